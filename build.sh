@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what the build needs (on Debian), then configures and builds into ./build.
+# Usage: ./build.sh [extra cmake arguments]
+set -euo pipefail
+cd "$(dirname "$0")"
+
+need=()
+command -v cmake >/dev/null || need+=(cmake)
+command -v g++ >/dev/null || need+=(g++)
+command -v make >/dev/null || need+=(make)
+[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+if [ "${VORDIN_NEED_QT:-0}" = 1 ] && [ ! -d /usr/include/x86_64-linux-gnu/qt6/QtWidgets ] && [ ! -d /usr/include/qt6/QtWidgets ]; then
+  need+=(qt6-base-dev libgl-dev)
+fi
+if [ ${#need[@]} -gt 0 ]; then
+  echo "Installing: ${need[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q "${need[@]}"
+fi
+
+BUILD_DIR=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" "$@" >/dev/null
+cmake --build "$BUILD_DIR" -j "$(nproc)"

@@ -1,0 +1,34 @@
+// Small substring, position and word services. Positions count from 1; 0 means none.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vordin {
+
+std::string TextBefore(std::string_view text, std::string_view sub);
+std::string TextAfter(std::string_view text, std::string_view sub);
+std::string DropFirstChar(std::string_view s);
+std::string DropLastChar(std::string_view s);
+bool HasPathChars(std::string_view name);
+int CharPos(char c, std::string_view s);
+int LastCharPos(char c, std::string_view s);
+std::string TextAfterLastChar(char c, std::string_view s);
+std::string TextBeforeNthChar(char c, int n, std::string_view s);
+bool HasChar(std::string_view delims, char c);
+
+int WordCount(std::string_view s, std::string_view delims);
+bool FindWordPosition(int n, std::string_view s, std::string_view delims, int& pos);
+std::string ExtractWord(int n, std::string_view s, std::string_view delims);
+
+// Leading and trailing bytes 0..32 removed.
+std::string Trim(std::string_view s);
+std::string_view TrimView(std::string_view s);
+// Upper case with ASCII rules ('a'..'z' only).
+std::string UpperCaseAscii(std::string_view s);
+// Case-insensitive ordering (folded through the identifier fold table): <0, 0, >0.
+int AnsiCompareText(std::string_view a, std::string_view b);
+bool StartsWithText(std::string_view s, std::string_view prefix);
+bool EndsWithText(std::string_view s, std::string_view suffix);
+
+}  // namespace vordin
