@@ -1,5 +1,6 @@
 #include "support/GTimer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -15,10 +16,30 @@ double SteadyDateTime() {
 }
 
 std::string FormatFixed(double value, int decimals) {
+    if (!std::isfinite(value)) return "0";
+    decimals = std::clamp(decimals, 0, 18);
+    // The exact value with spare digits, then rounded half away from zero at the wanted decimal.
     char buf[400];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, decimals + 20);
     if (r.ec != std::errc()) return "0";
-    return std::string(buf, r.ptr);
+    std::string digits(buf, r.ptr);
+    const std::size_t point = digits.find('.');
+    const bool roundUp = digits[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
+    digits.resize(decimals > 0 ? point + 1 + static_cast<std::size_t>(decimals) : point);
+    if (roundUp) {
+        std::size_t i = digits.size();
+        while (i-- > 0) {
+            if (digits[i] == '.') continue;
+            if (digits[i] != '9') {
+                ++digits[i];
+                break;
+            }
+            digits[i] = '0';
+        }
+        if (i == static_cast<std::size_t>(-1)) digits.insert(digits.begin(), '1');
+    }
+    const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+    return (value < 0 && !zero ? "-" : "") + digits;
 }
 
 TTimeMeasurer::TTimeMeasurer(TDateTimeClock clock) : FClock(std::move(clock)) { Start = Now(); }

@@ -43,7 +43,8 @@ void StartTimeMeasure(std::unique_ptr<TTimeMeasurer>& m, TDateTimeClock clock = 
 std::string StopTimeMeasure(std::unique_ptr<TTimeMeasurer>& m);
 std::string StopTimeMeasureWithRate(std::unique_ptr<TTimeMeasurer>& m, double count);
 
-// value in fixed notation with the given decimals and "." as the decimal separator, whatever the locale.
+// value in fixed notation with the given decimals (0..18), rounded half away from zero, and "." as the
+// decimal separator whatever the locale.
 std::string FormatFixed(double value, int decimals);
 
 }  // namespace vordin
