@@ -1,5 +1,8 @@
 #include "support/GTools.h"
 
+#include <chrono>
+#include <thread>
+
 namespace vordin {
 
 void WrapListToLines(const TStringList& items, TStringList& lines, int width) {
@@ -23,6 +26,26 @@ void WrapListToLines(const TStringList& items, TStringList& lines, int width) {
         }
         // Fits on no line, not even an empty one: it stands alone.
         lines.Add(last ? item : item + ",");
+    }
+}
+
+void TextToLines(std::string_view text, TStringList& lines) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.Add(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.Add(text.substr(start));
+}
+
+void DelaySeconds(std::uint16_t seconds, const std::function<void()>& pump, const TDateTimeClock& clock) {
+    const auto now = [&clock] { return clock ? clock() : SteadyDateTime(); };
+    const double until = now() + seconds / SecondsPerDay;
+    while (now() < until) {
+        if (pump) pump();
+        else std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
