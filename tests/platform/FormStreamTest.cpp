@@ -336,6 +336,25 @@ TEST(FormStream, EveryTruncationFails) {
     }
 }
 
+TEST(FormStream, CorruptedBytesConvertOrFail) {
+    // Every byte of every fixture replaced by a few telling values: the result is text or the
+    // loading error, never anything else.
+    for (const auto& fixture : Fixtures()) {
+        SCOPED_TRACE(fixture.Name);
+        for (std::size_t n = 0; n < fixture.Stream.size(); ++n) {
+            for (std::uint8_t value : {0x00, 0x01, 0x07, 0x0E, 0x16, 0x7F, 0xF2, 0xFF}) {
+                std::string stream = fixture.Stream;
+                stream[n] = char(value);
+                try {
+                    FormStreamToText(stream, "u.dfm");
+                } catch (const EFormStreamError& e) {
+                    EXPECT_STREQ(e.what(), "Error loading u.dfm");
+                }
+            }
+        }
+    }
+}
+
 TEST(FormStream, DamagedInputFails) {
     auto form = [] { return FormBytes().Signature().Obj("TForm1", "Form1"); };
     struct Case {
