@@ -54,7 +54,7 @@ public:
     TCodeTokenizer(const TCodeTokenizer&) = delete;
     TCodeTokenizer& operator=(const TCodeTokenizer&) = delete;
 
-    // Name of the file shown in the tokenizer's messages.
+    // The module's file name; messages read M + " in " + FileName + " on line " + row.
     std::string FileName;
 
     // Starts on text (see the header comment) and reads the first token.
