@@ -18,4 +18,10 @@ public:
     explicit EListError(int index);
 };
 
+// An error worded by the system itself, complete and meant for the user.
+class EOwnHandledError : public EVordinError {
+public:
+    using EVordinError::EVordinError;
+};
+
 }  // namespace vordin
