@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/VordinError.h"
+#include "support/GErrors.h"
 
 namespace vordin {
 

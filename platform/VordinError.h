@@ -18,10 +18,4 @@ public:
     explicit EListError(int index);
 };
 
-// An error worded by the system itself, complete and meant for the user.
-class EOwnHandledError : public EVordinError {
-public:
-    using EVordinError::EVordinError;
-};
-
 }  // namespace vordin

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/PCodTok.h"
-#include "platform/VordinError.h"
+#include "support/GErrors.h"
 
 using namespace vordin;
 
