@@ -36,19 +36,11 @@ using K = TOptionKey<P>;
 constexpr unsigned R = kfReport;
 constexpr unsigned Ignored = kfNoCompare;
 
-const K GeneralKeys[] = {
+const K ReportDirKey[] = {
     {"ReportDir", &P::ReportDir, 0, "", kfKeepIfEmpty | Ignored},
-    {"UseSubFolders", &P::UseSubFolders, 1, "", Ignored},
-    {"MultipleReportFiles", &P::MultipleReportFiles, 1},
-    {"ReportFormat", &P::ReportFormat, rfText},
-    {"ReportTimeStamp", &P::ReportTimeStamp, 1},
-    {"SectionsInTree", &P::SectionsInTree, 1},
-    {"KeepBackup", &P::KeepBackup, 1, "", Ignored},
-    {"ShowReportTime", &P::ShowReportTime, 0},
-    {"RefreshReports", &P::RefreshReports, 1, "", Ignored},
 };
 
-const K ReportKeys[] = {
+const K ReportLayoutKeys[] = {
     {"ReportHeaderMask", &P::ReportHeaderMask, 0, "%H (%1, was %2)"},
     {"ReportHeaderMaskNoHits", &P::ReportHeaderMaskNoHits, 0, "%H"},
     {"SectionHeaderMask", &P::SectionHeaderMask, 0, "%H (%1, was %2)"},
@@ -164,43 +156,6 @@ const K ReportKeys[] = {
     {"OOMetricsReportSections", &P::OOMetricsReportSections, 63, "", R},
     {"PropertyReportSections", &P::PropertyReportSections, 1, "", R},
     {"MissingPropertyReportSections", &P::MissingPropertyReportSections, 1, "", R},
-
-    {"ShowConstants", &P::ShowConstants, 1, "", R},
-    {"ShowClassFields", &P::ShowClassFields, 1, "", R},
-    {"ShowRecFields", &P::ShowRecFields, 1, "", R},
-    {"ShowLabels", &P::ShowLabels, 1, "", R},
-    {"ShowParameters", &P::ShowParameters, 1, "", R},
-    {"ShowProps", &P::ShowProps, 1, "", R},
-    {"ShowSubprograms", &P::ShowSubprograms, 1, "", R},
-    {"ShowTypes", &P::ShowTypes, 1, "", R},
-    {"ShowVariables", &P::ShowVariables, 1, "", R},
-    {"ShowLocalIds", &P::ShowLocalIds, 1, "", R},
-    {"SortMode", &P::SortMode, 0, "", R},
-};
-
-const K FormatKeys[] = {
-    {"UseFrames", &P::UseFrames, 1},
-    {"UseFrameBorder", &P::UseFrameBorder, 1},
-    {"ShowSectionIndex", &P::ShowSectionIndex, 1},
-    {"UseClassAttention", &P::UseClassAttention, 1},
-    {"UseClassIDName", &P::UseClassIDName, 1},
-    {"UseClassIDType", &P::UseClassIDType, 1},
-    {"UseClassIDLocation", &P::UseClassIDLocation, 1},
-    {"UseClassContents", &P::UseClassContents, 1},
-    {"UseClassLabel", &P::UseClassLabel, 1},
-    {"UseClassLegend", &P::UseClassLegend, 1},
-    {"UseClassNumeric", &P::UseClassNumeric, 1},
-    {"UseClassMainHeader", &P::UseClassMainHeader, 1},
-    {"UseClassReportHeader", &P::UseClassReportHeader, 1},
-    {"UseClassSectionHeader", &P::UseClassSectionHeader, 1},
-    {"UseClassTableBorder", &P::UseClassTableBorder, 1},
-    {"UseClassTableLegend", &P::UseClassTableLegend, 1},
-    {"StyleSheetPath", &P::StyleSheetPath},
-    {"HeaderIncludePath", &P::HeaderIncludePath},
-    {"FooterIncludePath", &P::FooterIncludePath},
-    {"IndexFrameStyleSheetPath", &P::IndexFrameStyleSheetPath},
-    {"IndexFrameHeaderIncludePath", &P::IndexFrameHeaderIncludePath},
-    {"IndexFrameFooterIncludePath", &P::IndexFrameFooterIncludePath},
 };
 
 constexpr std::string_view GeneralSection = "General";
@@ -223,9 +178,17 @@ const std::string_view DefaultPropertyChecks[] = {
 
 }  // namespace
 
-std::span<const TOptionKey<TProjectOptions>> ProjectGeneralKeys() { return GeneralKeys; }
-std::span<const TOptionKey<TProjectOptions>> ProjectReportKeys() { return ReportKeys; }
-std::span<const TOptionKey<TProjectOptions>> ProjectFormatKeys() { return FormatKeys; }
+std::span<const TOptionKey<TProjectOptions>> ProjectGeneralKeys() {
+    static const std::vector<K> keys = JoinKeys<P>({ReportDirKey, OutputKeysOf<P>()});
+    return keys;
+}
+
+std::span<const TOptionKey<TProjectOptions>> ProjectReportKeys() {
+    static const std::vector<K> keys = JoinKeys<P>({ReportLayoutKeys, IdentifierListKeysOf<P>()});
+    return keys;
+}
+
+std::span<const TOptionKey<TProjectOptions>> ProjectFormatKeys() { return FormatKeysOf<P>(); }
 
 TProjectOptionsHandler::TProjectOptionsHandler(bool isAppDefault) : IsAppDefault(isAppDefault) { SetDefaults(true); }
 
@@ -262,10 +225,7 @@ void TProjectOptionsHandler::SaveToFile(const std::string& fileName, bool keep, 
     TExtendedIniFile ini(fileName);
     if (!keep) ClearIniSections(ini);
     WriteTo(ini);
-    if (moduleNames) {
-        ini.EraseSection(ModulesSection);
-        WriteModuleList(ini, ModulesSection, *moduleNames, modulePaths ? *modulePaths : TStringList());
-    }
+    if (moduleNames) ReplaceModuleList(ini, ModulesSection, *moduleNames, modulePaths);
     ini.UpdateFile();
 }
 
@@ -277,8 +237,7 @@ void TProjectOptionsHandler::LoadModules(const std::string& fileName, TStringLis
 void TProjectOptionsHandler::SaveModules(const std::string& fileName, const TStringList& names,
                                          const TStringList& paths) {
     TExtendedIniFile ini(fileName);
-    ini.EraseSection(ModulesSection);
-    WriteModuleList(ini, ModulesSection, names, paths);
+    ReplaceModuleList(ini, ModulesSection, names, &paths);
     ini.UpdateFile();
 }
 

@@ -95,12 +95,13 @@ void ReadModuleList(const TExtendedIniFile& ini, std::string_view section, TStri
     }
 }
 
-void WriteModuleList(TExtendedIniFile& ini, std::string_view section, const TStringList& names,
-                     const TStringList& paths) {
+void ReplaceModuleList(TExtendedIniFile& ini, std::string_view section, const TStringList& names,
+                       const TStringList* paths) {
+    ini.EraseSection(section);
     for (int i = 0; i < names.Count(); ++i) {
         const std::string n = std::to_string(i + 1);
         ini.WriteString(section, "ModuleName" + n, names[i]);
-        ini.WriteString(section, "ModulePath" + n, i < paths.Count() ? paths[i] : std::string());
+        ini.WriteString(section, "ModulePath" + n, paths && i < paths->Count() ? (*paths)[i] : std::string());
     }
 }
 

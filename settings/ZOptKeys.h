@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/VordinError.h"
 #include "settings/ReportCodes.h"
@@ -190,6 +191,76 @@ bool KeysDiffer(const R& a, const R& b, std::span<const TOptionKey<R>> keys) {
     return false;
 }
 
+template <class R>
+std::vector<TOptionKey<R>> JoinKeys(std::initializer_list<std::span<const TOptionKey<R>>> parts) {
+    std::vector<TOptionKey<R>> keys;
+    for (auto part : parts) keys.insert(keys.end(), part.begin(), part.end());
+    return keys;
+}
+
+// The keys that project and multi-project options share, for a record R with fields of these names.
+template <class R>
+std::span<const TOptionKey<R>> OutputKeysOf() {
+    static const TOptionKey<R> keys[] = {
+        {"UseSubFolders", &R::UseSubFolders, 1, "", kfNoCompare},
+        {"MultipleReportFiles", &R::MultipleReportFiles, 1},
+        {"ReportFormat", &R::ReportFormat, 0},
+        {"ReportTimeStamp", &R::ReportTimeStamp, 1},
+        {"SectionsInTree", &R::SectionsInTree, 1},
+        {"KeepBackup", &R::KeepBackup, 1, "", kfNoCompare},
+        {"ShowReportTime", &R::ShowReportTime, 0},
+        {"RefreshReports", &R::RefreshReports, 1, "", kfNoCompare},
+    };
+    return keys;
+}
+
+template <class R>
+std::span<const TOptionKey<R>> IdentifierListKeysOf() {
+    static const TOptionKey<R> keys[] = {
+        {"ShowConstants", &R::ShowConstants, 1, "", kfReport},
+        {"ShowClassFields", &R::ShowClassFields, 1, "", kfReport},
+        {"ShowRecFields", &R::ShowRecFields, 1, "", kfReport},
+        {"ShowLabels", &R::ShowLabels, 1, "", kfReport},
+        {"ShowParameters", &R::ShowParameters, 1, "", kfReport},
+        {"ShowProps", &R::ShowProps, 1, "", kfReport},
+        {"ShowSubprograms", &R::ShowSubprograms, 1, "", kfReport},
+        {"ShowTypes", &R::ShowTypes, 1, "", kfReport},
+        {"ShowVariables", &R::ShowVariables, 1, "", kfReport},
+        {"ShowLocalIds", &R::ShowLocalIds, 1, "", kfReport},
+        {"SortMode", &R::SortMode, 0, "", kfReport},
+    };
+    return keys;
+}
+
+template <class R>
+std::span<const TOptionKey<R>> FormatKeysOf() {
+    static const TOptionKey<R> keys[] = {
+        {"UseFrames", &R::UseFrames, 1},
+        {"UseFrameBorder", &R::UseFrameBorder, 1},
+        {"ShowSectionIndex", &R::ShowSectionIndex, 1},
+        {"UseClassAttention", &R::UseClassAttention, 1},
+        {"UseClassIDName", &R::UseClassIDName, 1},
+        {"UseClassIDType", &R::UseClassIDType, 1},
+        {"UseClassIDLocation", &R::UseClassIDLocation, 1},
+        {"UseClassContents", &R::UseClassContents, 1},
+        {"UseClassLabel", &R::UseClassLabel, 1},
+        {"UseClassLegend", &R::UseClassLegend, 1},
+        {"UseClassNumeric", &R::UseClassNumeric, 1},
+        {"UseClassMainHeader", &R::UseClassMainHeader, 1},
+        {"UseClassReportHeader", &R::UseClassReportHeader, 1},
+        {"UseClassSectionHeader", &R::UseClassSectionHeader, 1},
+        {"UseClassTableBorder", &R::UseClassTableBorder, 1},
+        {"UseClassTableLegend", &R::UseClassTableLegend, 1},
+        {"StyleSheetPath", &R::StyleSheetPath},
+        {"HeaderIncludePath", &R::HeaderIncludePath},
+        {"FooterIncludePath", &R::FooterIncludePath},
+        {"IndexFrameStyleSheetPath", &R::IndexFrameStyleSheetPath},
+        {"IndexFrameHeaderIncludePath", &R::IndexFrameHeaderIncludePath},
+        {"IndexFrameFooterIncludePath", &R::IndexFrameFooterIncludePath},
+    };
+    return keys;
+}
+
 // A report family that keeps hit counters: its sections 1..Sections have their current counts at
 // counter entries First..First+Sections-1 (1-based), their previous counts further on by the
 // number of current entries.
@@ -214,8 +285,9 @@ void WriteHitCounters(TExtendedIniFile& ini, std::string_view section, std::span
 
 // Module lists of a project file: "ModuleName<i>" and "ModulePath<i>".
 void ReadModuleList(const TExtendedIniFile& ini, std::string_view section, TStringList& names, TStringList& paths);
-void WriteModuleList(TExtendedIniFile& ini, std::string_view section, const TStringList& names,
-                     const TStringList& paths);
+// Replaces the section by the pairs of names and paths (a missing path is written empty).
+void ReplaceModuleList(TExtendedIniFile& ini, std::string_view section, const TStringList& names,
+                       const TStringList* paths);
 
 // Drops every section of the memory copy, so that a save writes the new content alone.
 void ClearIniSections(TExtendedIniFile& ini);

@@ -1,0 +1,140 @@
+#include "settings/ZAppOpt.h"
+
+#include <filesystem>
+
+
+namespace vordin {
+
+namespace {
+
+using A = TZebAppOptions;
+using K = TOptionKey<A>;
+
+constexpr std::string_view CommonSection = "Common";
+constexpr std::string_view MRUSection = "MRU";
+
+// System colours: tooltip and window backgrounds.
+constexpr std::int32_t clInfoBk = -16777192;
+constexpr std::int32_t clWindow = -16777211;
+
+// Defaults as read; the window bounds are checked against the screen afterwards.
+const K CommonKeys[] = {
+    {"ProjectDir", &A::ProjectDir},
+    {"CurrentProjectPath", &A::CurrentProjectPath},
+    {"CurrentSourceDir", &A::CurrentSourceDir},
+    {"FontName", &A::FontName, 0, "Courier New"},
+    {"FontSize", &A::FontSize, 8},
+    {"FontBold", &A::FontBold, 0},
+    {"FontItalic", &A::FontItalic, 0},
+    {"FontUnderline", &A::FontUnderline, 0},
+    {"FontStrikeOut", &A::FontStrikeOut, 0},
+    {"FontColor", &A::FontColor, 0},
+    {"ViewerColor", &A::ViewerColor, clInfoBk},
+    {"SplitterPos", &A::SplitterPos, 30},
+    {"ShowToolbar", &A::ShowToolbar, 1},
+    {"Left", &A::Left, -1},
+    {"Top", &A::Top, -1},
+    {"Height", &A::Height, -1},
+    {"Width", &A::Width, -1},
+    {"StayOnTop", &A::StayOnTop, 0},
+    {"Arrangement", &A::Arrangement, 1},
+    {"TreeExpandMode", &A::TreeExpandMode, 2},
+    {"SourceViewMode", &A::SourceViewMode, 1},
+    {"SourceExternalPath", &A::SourceExternalPath},
+    {"SourceExternalCommand", &A::SourceExternalCommand},
+    {"SourceTextFontName", &A::SourceTextFontName, 0, "Courier New"},
+    {"SourceTextFontSize", &A::SourceTextFontSize, 8},
+    {"SourceTextFontBold", &A::SourceTextFontBold, 0},
+    {"SourceTextFontItalic", &A::SourceTextFontItalic, 0},
+    {"SourceTextFontUnderline", &A::SourceTextFontUnderline, 0},
+    {"SourceTextFontStrikeOut", &A::SourceTextFontStrikeOut, 0},
+    {"SourceTextFontColor", &A::SourceTextFontColor, 0},
+    {"SourceTextViewerColor", &A::SourceTextViewerColor, clInfoBk},
+    {"SourceTextTabSize", &A::SourceTextTabSize, 8},
+    {"SourceSplitterPos", &A::SourceSplitterPos, 50},
+    {"SourceLineNumbers", &A::SourceLineNumbers, 1},
+    {"BufferedViewer", &A::BufferedViewer, 1},
+    {"TreeFontName", &A::TreeFontName, 0, "MS Sans Serif"},
+    {"TreeFontSize", &A::TreeFontSize, 8},
+    {"TreeFontBold", &A::TreeFontBold, 0},
+    {"TreeFontItalic", &A::TreeFontItalic, 0},
+    {"TreeFontUnderline", &A::TreeFontUnderline, 0},
+    {"TreeFontStrikeOut", &A::TreeFontStrikeOut, 0},
+    {"TreeBackColor", &A::TreeBackColor, clWindow},
+    {"ShowWizard", &A::ShowWizard, 1},
+    {"LoadProject", &A::LoadProject, 1},
+    {"AutoSave", &A::AutoSave, 1},
+    {"SuggestMainFileFolder", &A::SuggestMainFileFolder, 0},
+    {"SubprogramDisplay", &A::SubprogramDisplay, 0, "subprogram"},
+    {"ShowImplLineNumber", &A::ShowImplLineNumber, 0},
+    {"InformNewVersions", &A::InformNewVersions, 1},
+    {"LastInformedVersion", &A::LastInformedVersion},
+    {"BufSize", &A::BufSize, 0},
+    {"BufType", &A::BufType, 0},
+    {"NumReportThreads", &A::NumReportThreads, 2},
+};
+
+std::int32_t NineTenths(std::int32_t size) { return static_cast<std::int32_t>(size * 0.9); }
+
+}  // namespace
+
+std::span<const TOptionKey<TZebAppOptions>> AppCommonKeys() { return CommonKeys; }
+
+TZebAppOptionsHandler::TZebAppOptionsHandler(TSettingsFolders folders, TScreenSize screen)
+    : MultiOptions(folders.ExeFolder), Folders(std::move(folders)), Screen(screen) {}
+
+std::string TZebAppOptionsHandler::GetFileName() const { return Folders.AppData + std::string(SettingsFileName); }
+
+void TZebAppOptionsHandler::SetDefaults(bool apply) {
+    if (!apply) return;
+    SetKeyDefaults<A>(Options, CommonKeys);
+    Options.ProjectDir = Folders.ExeFolder + "/Projects";
+    Options.CurrentSourceDir = Folders.ExeFolder;
+    Options.Height = NineTenths(Screen.Height);
+    Options.Width = NineTenths(Screen.Width);
+}
+
+void TZebAppOptionsHandler::LoadFromFile(TStringList* mru) {
+    SetDefaults(true);
+    const std::string fileName = GetFileName();
+    if (Folders.AppData.empty()) return;
+
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string shipped = Folders.ExeFolder + "/" + std::string(SettingsFileName);
+    if (!Folders.ExeFolder.empty() && fs::is_regular_file(shipped, ec) && !fs::exists(fileName, ec))
+        fs::copy_file(shipped, fileName);
+
+    {
+        const TExtendedIniFile ini(fileName);
+        ReadKeys<A>(ini, CommonSection, Options, CommonKeys, false);
+        if (Options.ProjectDir.empty()) Options.ProjectDir = Folders.ProjectsDir;
+        if (Options.SplitterPos < 0) Options.SplitterPos = 0;
+        if (Options.SourceSplitterPos < 0) Options.SourceSplitterPos = 0;
+        if (Options.Left > Screen.Width) Options.Left = 100;
+        if (Options.Top > Screen.Height) Options.Top = 100;
+        if (Options.Height < 460) Options.Height = NineTenths(Screen.Height);
+        if (Options.Width < 620) Options.Width = NineTenths(Screen.Width);
+        if (mru) ReadListKey(ini, MRUSection, "Path", *mru);
+    }
+    TemplateOptions.LoadFromFile(fileName);
+    MultiOptions.LoadFromFile(fileName);
+}
+
+void TZebAppOptionsHandler::SaveToFile(const TStringList& mru, std::int32_t left, std::int32_t top,
+                                       std::int32_t height, std::int32_t width) const {
+    if (Folders.AppData.empty()) return;
+    TExtendedIniFile ini(GetFileName());
+    ClearIniSections(ini);
+    WriteKeys<A>(ini, CommonSection, Options, CommonKeys);
+    ini.WriteInteger(CommonSection, "Left", left < 0 ? 0 : left);
+    ini.WriteInteger(CommonSection, "Top", top < 0 ? 0 : top);
+    ini.WriteInteger(CommonSection, "Height", height);
+    ini.WriteInteger(CommonSection, "Width", width);
+    WriteListKey(ini, MRUSection, "Path", mru, mru.Count());
+    TemplateOptions.WriteTo(ini);
+    MultiOptions.WriteTo(ini);
+    ini.UpdateFile();
+}
+
+}  // namespace vordin
