@@ -1,5 +1,8 @@
 #include "support/GTools.h"
 
+#include "platform/PathNames.h"
+#include "platform/UserFolders.h"
+
 namespace vordin {
 
 void WrapListToLines(const TStringList& items, TStringList& lines, int width) {
@@ -25,5 +28,7 @@ void WrapListToLines(const TStringList& items, TStringList& lines, int width) {
         lines.Add(last ? item : item + ",");
     }
 }
+
+std::string GetExeDir() { return std::string(PathFolder(ExecutablePath())); }
 
 }  // namespace vordin
