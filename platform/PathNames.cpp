@@ -188,4 +188,10 @@ void ClearFolderCache() {
     FolderCache.clear();
 }
 
+void ForgetFolderOf(std::string_view path) {
+    const std::string folder(PathFolder(MakeAbsoluteTo(path, {})));
+    std::lock_guard<std::mutex> lock(CacheLock);
+    FolderCache.erase(folder);
+}
+
 }  // namespace vordin

@@ -45,5 +45,7 @@ bool FolderExistsNoCase(std::string_view path);
 
 // Folder listings are kept until this is called (at the start of every run).
 void ClearFolderCache();
+// Drops the listing of the folder that holds path, after a file was made, moved or removed there.
+void ForgetFolderOf(std::string_view path);
 
 }  // namespace vordin

@@ -67,6 +67,7 @@ void BackupFile(std::string_view fileName) {
     DeleteFileIfExists(backup);
     std::error_code ec;
     fs::rename(path, backup, ec);
+    ForgetFolderOf(path);
 }
 
 void DeleteFileIfExists(std::string_view fileName) {
@@ -74,6 +75,7 @@ void DeleteFileIfExists(std::string_view fileName) {
     if (path.empty()) return;
     std::error_code ec;
     fs::remove(path, ec);
+    ForgetFolderOf(path);
 }
 
 void CopyFileContents(std::string_view source, std::string_view dest) {
@@ -81,6 +83,7 @@ void CopyFileContents(std::string_view source, std::string_view dest) {
     ReadFileBytes(std::string(source), bytes);
     std::string target = ExistingFile(dest);
     if (target.empty()) target = MakeAbsoluteTo(dest, {});
+    ForgetFolderOf(target);
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (out) out.close();
@@ -105,6 +108,7 @@ void ForceDirectory(std::string_view dir) {
             continue;
         }
         std::error_code ec;
+        ForgetFolderOf(next);
         if (!fs::create_directory(next, ec) && ec) return;
         current = next;
     }
