@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/VordinError.h"
 
@@ -19,5 +21,8 @@ public:
 // Replaces bytes with the content of the file, found case-insensitively (FindPathNoCase).
 // Raises EFileError: 'Cannot open file "<name>". <reason>'.
 void ReadFileBytes(const std::string& fileName, std::string& bytes);
+
+// The lines of text, split on CR LF, LF and lone CR; a final line end adds no empty line.
+std::vector<std::string_view> SplitLines(std::string_view text);
 
 }  // namespace vordin

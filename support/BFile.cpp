@@ -37,24 +37,11 @@ std::string ExistingFile(std::string_view fileName) {
     return kind == TPathKind::pkFile ? path : std::string();
 }
 
-void SplitLines(std::string_view text, TStringList& list) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            list.Add(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            start = i + 1;
-        }
-    }
-    if (start < text.size()) list.Add(text.substr(start));
-}
-
 }  // namespace
 
 std::string GetBackupFileName(std::string_view fileName) {
-    const std::size_t nameStart = fileName.find_last_of("/\\") == std::string_view::npos
-                                      ? 0
-                                      : fileName.find_last_of("/\\") + 1;
+    const std::size_t slash = fileName.find_last_of("/\\");
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
     const std::size_t dot = fileName.rfind('.');
     if (dot == std::string_view::npos || dot < nameStart) return std::string(fileName) + ".~";
     return std::string(fileName.substr(0, dot)) + ".~" + std::string(fileName.substr(dot + 1));
@@ -187,7 +174,7 @@ void LoadStringsWithRetry(const std::string& fileName, TStringList& list) {
     std::string bytes;
     LoadStreamWithRetry(fileName, bytes);
     list.Clear();
-    SplitLines(bytes, list);
+    for (std::string_view line : SplitLines(bytes)) list.Add(line);
 }
 
 TRetryDelay SetRetryDelay(TRetryDelay delay) {
