@@ -1,6 +1,8 @@
 #include "support/BFile.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -72,9 +74,13 @@ void CopyFileContents(std::string_view source, std::string_view dest) {
     if (target.empty()) target = MakeAbsoluteTo(dest, {});
     ForgetFolderOf(target);
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    errno = 0;
     if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (out) out.close();
-    if (!out) throw EFileError("Cannot create file \"" + std::string(dest) + "\".", 0);
+    if (!out) {
+        const int code = errno ? errno : EIO;
+        throw EFileError("Cannot create file \"" + std::string(dest) + "\". " + std::strerror(code), code);
+    }
 }
 
 void ForceDirectory(std::string_view dir) {

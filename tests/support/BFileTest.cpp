@@ -10,6 +10,7 @@
 #include "common/TempFolder.h"
 #include "platform/FileIO.h"
 #include "platform/PathNames.h"
+#include "support/GTools.h"
 
 namespace vordin {
 namespace {
@@ -214,6 +215,13 @@ TEST_F(Retry, MissingFileFailsAtOnce) {
     ClearFolderCache();
     LoadStreamWithRetry(Tmp.Path() + "\\SOME.PAS", bytes);
     EXPECT_EQ(bytes, "x");
+}
+
+TEST(BFileNames, ExeDirHoldsTheRunningProgram) {
+    const std::string dir = GetExeDir();
+    EXPECT_FALSE(dir.empty());
+    EXPECT_NE(dir.back(), '/');
+    EXPECT_TRUE(fs::exists(dir + "/support_tests"));
 }
 
 }  // namespace

@@ -78,8 +78,11 @@ TEST_F(IdeRegistry, RootDirAndEnvironmentVariables) {
     EXPECT_EQ(GetIdeRootDir(21), "");
     EXPECT_EQ(GetIdeEnvironmentVariable("MYLIB", 17), "D:\\lib");
     EXPECT_EQ(GetIdeEnvironmentVariable("MyLib", 18), "");
-    test::TScopedEnv none("VORDIN_REGISTRY", Tmp / "missing.reg");
-    EXPECT_EQ(GetIdeRootDir(17), "");
+    for (const std::string& file : {Tmp / "missing.reg", Tmp.Write("bad.reg", "\x01\x02garbage\n[x"), Tmp.Path()}) {
+        test::TScopedEnv other("VORDIN_REGISTRY", file);
+        EXPECT_EQ(GetIdeRootDir(17), "") << file;
+        EXPECT_EQ(GetIdeEnvironmentVariable("MyLib", 17), "") << file;
+    }
 }
 
 TEST_F(IdeRegistry, MacroExpansion) {
