@@ -130,7 +130,7 @@ private:
             }
         }
         const std::string digits(Text.substr(start, Pos - start));
-        if (digits == "." ) {
+        if (digits == ".") {
             Pos = start;
             Fail();
         }
@@ -160,20 +160,22 @@ private:
         }
         const double a = Expression();
         if (!TakeChar(')')) Fail();
-        auto domain = [&](bool ok) {
-            if (!ok) throw EExpressionError("Invalid argument of " + std::string(name));
-        };
+        const bool positive = a > 0;
+        const bool nonNegative = a >= 0;
         if (FastSameText(name, "abs")) return std::fabs(a);
         if (FastSameText(name, "arctan")) return std::atan(a);
         if (FastSameText(name, "cos")) return std::cos(a);
         if (FastSameText(name, "exp")) return Checked(std::exp(a));
         if (FastSameText(name, "frac")) return a - std::trunc(a);
         if (FastSameText(name, "int") || FastSameText(name, "trunc")) return std::trunc(a);
-        if (FastSameText(name, "ln")) return domain(a > 0), std::log(a);
+        if (FastSameText(name, "ln") && positive) return std::log(a);
         if (FastSameText(name, "round")) return std::nearbyint(a);
         if (FastSameText(name, "sin")) return std::sin(a);
         if (FastSameText(name, "sqr")) return Checked(a * a);
-        if (FastSameText(name, "sqrt")) return domain(a >= 0), std::sqrt(a);
+        if (FastSameText(name, "sqrt") && nonNegative) return std::sqrt(a);
+        if (FastSameText(name, "ln") || FastSameText(name, "sqrt")) {
+            throw EExpressionError("Invalid argument of " + std::string(name));
+        }
         throw EExpressionError("Unknown function " + std::string(name));
     }
 };
