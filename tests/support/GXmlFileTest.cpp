@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TestTempDir.h"
+#include "common/TempFolder.h"
 #include "platform/VordinError.h"
 #include "support/GTools.h"
 #include "support/GXmlFile.h"
@@ -15,8 +15,8 @@ namespace {
 // A file written for one test, removed afterwards.
 class XmlFileTest : public ::testing::Test {
 protected:
-    test::TTempDir temp;
-    std::filesystem::path dir = temp.Path();
+    test::TTempFolder temp;
+    std::filesystem::path dir{temp.Path()};
 
     std::string Write(const std::string& text) {
         const auto path = (dir / "Project.dproj").string();
