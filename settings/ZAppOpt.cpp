@@ -2,6 +2,11 @@
 
 #include <filesystem>
 
+#include "platform/PathNames.h"
+#include "platform/UserFolders.h"
+#include "support/BFile.h"
+#include "support/GFolder.h"
+
 
 namespace vordin {
 
@@ -80,6 +85,15 @@ std::int32_t NineTenths(std::int32_t size) { return static_cast<std::int32_t>(si
 
 std::span<const TOptionKey<TZebAppOptions>> AppCommonKeys() { return CommonKeys; }
 
+TSettingsFolders UserSettingsFolders() {
+    return {AppDataFolder, GetDocumentsSubFolder("Quendal", "VORDIN", "Projects"),
+            ProgramFolder()};
+}
+
+void InitSettingsFolders() {
+    DefaultReportDir = ForceDocumentsSubFolder("Quendal", "VORDIN", "Projects\\Output\\");
+}
+
 TZebAppOptionsHandler::TZebAppOptionsHandler(TSettingsFolders folders, TScreenSize screen)
     : MultiOptions(folders.ExeFolder), Folders(std::move(folders)), Screen(screen) {}
 
@@ -99,11 +113,11 @@ void TZebAppOptionsHandler::LoadFromFile(TStringList* mru) {
     const std::string fileName = GetFileName();
     if (Folders.AppData.empty()) return;
 
-    namespace fs = std::filesystem;
     std::error_code ec;
-    const std::string shipped = Folders.ExeFolder + "/" + std::string(SettingsFileName);
-    if (!Folders.ExeFolder.empty() && fs::is_regular_file(shipped, ec) && !fs::exists(fileName, ec))
-        fs::copy_file(shipped, fileName);
+    TPathKind kind = TPathKind::pkNone;
+    const std::string shipped = FindPathNoCase(Folders.ExeFolder + "/" + std::string(SettingsFileName), &kind);
+    if (!Folders.ExeFolder.empty() && kind == TPathKind::pkFile && !std::filesystem::exists(fileName, ec))
+        CopyFileContents(shipped, fileName);
 
     {
         const TExtendedIniFile ini(fileName);

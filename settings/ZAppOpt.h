@@ -28,6 +28,12 @@ struct TSettingsFolders {
     std::string ExeFolder;    // the program's folder, no trailing "/"
 };
 
+// The folders of the running program and its user (AppDataFolder must be set up first).
+TSettingsFolders UserSettingsFolders();
+
+// Start-up, before any handler exists: DefaultReportDir is set and its folder created when missing.
+void InitSettingsFolders();
+
 // Plain data, empty until the handler loads or sets defaults.
 struct TZebAppOptions {
     std::string CurrentProjectPath;

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "platform/PathNames.h"
+#include "platform/UserFolders.h"
+
 namespace vordin {
 
 const std::array<THitFamily, 4> MultiHitFamilies = {{
@@ -69,6 +72,8 @@ std::span<const K> ReportKeys() {
 }
 
 }  // namespace
+
+std::string ProgramFolder() { return std::string(PathFolder(ExecutablePath())); }
 
 TMultiProjectOptionsHandler::TMultiProjectOptionsHandler(std::string exeFolder) : ExeFolder(std::move(exeFolder)) {
     SetDefaults();

@@ -57,10 +57,13 @@ struct TMultiProjectOptions {
     std::string IndexFrameFooterIncludePath;
 };
 
+// The folder of the running program, no trailing "/".
+std::string ProgramFolder();
+
 class TMultiProjectOptionsHandler {
 public:
-    // exeFolder: the program's folder, the default report folder.
-    explicit TMultiProjectOptionsHandler(std::string exeFolder);
+    // exeFolder: the default report folder.
+    explicit TMultiProjectOptionsHandler(std::string exeFolder = ProgramFolder());
 
     TMultiProjectOptions Options;
 
