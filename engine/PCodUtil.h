@@ -1,11 +1,24 @@
-// Byte-order marks and double-byte characters of source and form files.
+// Description texts of elements, byte-order marks and double-byte characters of source files.
 #pragma once
 
 #include <istream>
 #include <string>
 #include <string_view>
 
+#include "engine/PCodElem.h"
+
 namespace vordin {
+
+std::string ScopeText(int scope);
+std::string ParamKindText(int paramKind);
+std::string TypeKindText(int typeKind);
+// Kind of the element in words, for most kinds with ", " and its scope; empty for other classes.
+std::string ElementKindText(const TAbsElement* element);
+std::string MultiElementKindText(const TMultiElement& element);
+// Name, with "<" generic arity ">" for a generic element.
+std::string ElementDisplayName(const TAbsElement* element);
+// Name with " = " type of a type, or " : " type of a constant or variable-like element.
+std::string VariableDisplayText(const TAbsElement* element);
 
 // Length (0, 2, 3 or 4) of the byte-order mark at the start of the stream; the stream is set back to 0.
 int ByteOrderMarkLength(std::istream& stream);

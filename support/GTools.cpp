@@ -1,5 +1,12 @@
 #include "support/GTools.h"
 
+#include <chrono>
+#include <thread>
+
+#include "platform/FileIO.h"
+#include "platform/PathNames.h"
+#include "platform/UserFolders.h"
+
 namespace vordin {
 
 void WrapListToLines(const TStringList& items, TStringList& lines, int width) {
@@ -25,5 +32,19 @@ void WrapListToLines(const TStringList& items, TStringList& lines, int width) {
         lines.Add(last ? item : item + ",");
     }
 }
+
+void TextToLines(std::string_view text, TStringList& lines) {
+    for (std::string_view line : SplitLines(text)) lines.Add(line);
+}
+
+void DelaySeconds(std::uint16_t seconds, const std::function<void()>& pump, const TDateTimeClock& clock) {
+    const auto now = [&clock] { return clock ? clock() : SteadyDateTime(); };
+    const double until = now() + seconds / SecondsPerDay;
+    while (now() < until) {
+        if (pump) pump();
+        else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+std::string GetExeDir() { return std::string(PathFolder(ExecutablePath())); }
 
 }  // namespace vordin

@@ -1,0 +1,11 @@
+// Reserved words of Delphi 2006 (Win32) (target 11).
+#pragma once
+
+#include <string_view>
+
+namespace vordin {
+
+// True with the word's keyword code in code when the word is reserved; else false, code untouched.
+bool IsReservedWordD10W(std::string_view word, int& code);
+
+}  // namespace vordin

@@ -1,0 +1,11 @@
+// Reserved words of Delphi 2007 (.NET) (target 14).
+#pragma once
+
+#include <string_view>
+
+namespace vordin {
+
+// True with the word's keyword code in code when the word is reserved; else false, code untouched.
+bool IsReservedWordD11N(std::string_view word, int& code);
+
+}  // namespace vordin

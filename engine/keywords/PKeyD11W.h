@@ -1,0 +1,11 @@
+// Reserved words of Delphi 2007 (Win32) (target 13).
+#pragma once
+
+#include <string_view>
+
+namespace vordin {
+
+// True with the word's keyword code in code when the word is reserved; else false, code untouched.
+bool IsReservedWordD11W(std::string_view word, int& code);
+
+}  // namespace vordin

@@ -1,0 +1,11 @@
+// Reserved words of Delphi XE2 (Win64) (target 19).
+#pragma once
+
+#include <string_view>
+
+namespace vordin {
+
+// True with the word's keyword code in code when the word is reserved; else false, code untouched.
+bool IsReservedWordDXE2W64(std::string_view word, int& code);
+
+}  // namespace vordin

@@ -1,0 +1,222 @@
+// The keyword words with the targets for which each is a reserved word and a directive word,
+// and the recognizer that each target's unit instantiates from them at compile time.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/keywords/PKeyCodes.h"
+
+namespace vordin {
+
+// Bit t set: the word is a keyword of that kind for target t.
+using TTargetMask = std::uint32_t;
+
+constexpr TTargetMask TargetRange(int first, int last) {
+    TTargetMask m = 0;
+    for (int t = first; t <= last; ++t) m |= TTargetMask{1} << t;
+    return m;
+}
+
+// The bit of a target; 0 for a number outside 0 .. KeywordTargetCount - 1.
+constexpr TTargetMask TargetBit(int target) {
+    return target >= 0 && target < KeywordTargetCount ? TTargetMask{1} << target : 0;
+}
+
+struct TKeywordEntry {
+    std::string_view Word;  // lower case ASCII letters
+    int Code;
+    TTargetMask Reserved;
+    TTargetMask Directive;
+};
+
+namespace keytable {
+inline constexpr TTargetMask All = TargetRange(0, 23);
+inline constexpr TTargetMask From1 = TargetRange(1, 23);
+inline constexpr TTargetMask From2 = TargetRange(2, 23);
+inline constexpr TTargetMask From3 = TargetRange(3, 23);
+inline constexpr TTargetMask From4 = TargetRange(4, 23);
+inline constexpr TTargetMask From6 = TargetRange(6, 23);
+inline constexpr TTargetMask From8 = TargetRange(8, 23);
+inline constexpr TTargetMask From16 = TargetRange(16, 23);
+}  // namespace keytable
+
+inline constexpr TKeywordEntry KeywordTable[] = {
+    {"absolute", kwAbsolute, 0, keytable::All},
+    {"abstract", kwAbstract, 0, keytable::From1},
+    {"and", kwAnd, keytable::All, 0},
+    {"array", kwArray, keytable::All, 0},
+    {"as", kwAs, keytable::From1, 0},
+    {"asm", kwAsm, keytable::All, 0},
+    {"assembler", kwAssembler, 0, keytable::All},
+    {"automated", kwAutomated, 0, keytable::From3},
+    {"begin", kwBegin, keytable::All, 0},
+    {"case", kwCase, keytable::All, 0},
+    {"cdecl", kwCdecl, 0, keytable::From1},
+    {"class", kwClass, keytable::From1, 0},
+    {"const", kwConst, keytable::All, 0},
+    {"constructor", kwConstructor, keytable::All, 0},
+    {"contains", kwContains, 0, keytable::From4},
+    {"default", kwDefault, 0, keytable::From1},
+    {"delayed", kwDelayed, 0, keytable::From16},
+    {"deprecated", kwDeprecated, 0, keytable::From6},
+    {"destructor", kwDestructor, keytable::All, 0},
+    {"dispid", kwDispid, 0, keytable::From2},
+    {"dispinterface", kwDispinterface, keytable::From3, 0},
+    {"div", kwDiv, keytable::All, 0},
+    {"do", kwDo, keytable::All, 0},
+    {"downto", kwDownto, keytable::All, 0},
+    {"dynamic", kwDynamic, 0, keytable::From1},
+    {"else", kwElse, keytable::All, 0},
+    {"end", kwEnd, keytable::All, 0},
+    {"except", kwExcept, keytable::From1, 0},
+    {"experimental", kwExperimental, 0, keytable::From8},
+    {"export", kwExport, 0, keytable::All},
+    {"exports", kwExports, keytable::All, 0},
+    {"external", kwExternal, 0, keytable::All},
+    {"far", kwFar, 0, keytable::All},
+    {"file", kwFile, keytable::All, 0},
+    {"final", kwFinal, 0, keytable::From8},
+    {"finalization", kwFinalization, keytable::From2, 0},
+    {"finally", kwFinally, keytable::From1, 0},
+    {"for", kwFor, keytable::All, 0},
+    {"forward", kwForward, 0, keytable::All},
+    {"function", kwFunction, keytable::All, 0},
+    {"goto", kwGoto, keytable::All, 0},
+    {"if", kwIf, keytable::All, 0},
+    {"implementation", kwImplementation, keytable::All, 0},
+    {"implements", kwImplements, 0, keytable::From4},
+    {"in", kwIn, keytable::All, 0},
+    {"index", kwIndex, 0, keytable::All},
+    {"inherited", kwInherited, keytable::All, 0},
+    {"initialization", kwInitialization, keytable::From1, 0},
+    {"inline", kwInline, keytable::All, 0},
+    {"interface", kwInterface, keytable::All, 0},
+    {"interrupt", kwInterrupt, TargetRange(0, 2), 0},
+    {"is", kwIs, keytable::From1, 0},
+    {"label", kwLabel, keytable::All, 0},
+    {"library", kwLibrary, keytable::All, keytable::From6},
+    {"local", kwLocal, 0, keytable::From6},
+    {"message", kwMessage, 0, keytable::From1},
+    {"mod", kwMod, keytable::All, 0},
+    {"name", kwName, 0, keytable::All},
+    {"near", kwNear, 0, keytable::All},
+    {"nil", kwNil, keytable::All, 0},
+    {"nodefault", kwNodefault, 0, keytable::From1},
+    {"not", kwNot, keytable::All, 0},
+    {"object", kwObject, keytable::All, 0},
+    {"of", kwOf, keytable::All, 0},
+    {"on", kwOn, keytable::From1, 0},
+    {"operator", kwOperator, 0, TargetRange(8, 8) | TargetRange(10, 23)},
+    {"or", kwOr, keytable::All, 0},
+    {"out", kwOut, 0, keytable::From3},
+    {"overload", kwOverload, 0, keytable::From4},
+    {"override", kwOverride, 0, keytable::From1},
+    {"package", kwPackage, 0, keytable::From4},
+    {"packed", kwPacked, keytable::All, 0},
+    {"pascal", kwPascal, 0, keytable::From2},
+    {"platform", kwPlatform, 0, keytable::From6},
+    {"procedure", kwProcedure, keytable::All, 0},
+    {"program", kwProgram, keytable::All, 0},
+    {"property", kwProperty, keytable::From1, 0},
+    {"private", kwPrivate, 0, keytable::All},
+    {"protected", kwProtected, 0, keytable::From1},
+    {"public", kwPublic, 0, keytable::All},
+    {"published", kwPublished, 0, keytable::From1},
+    {"raise", kwRaise, keytable::From1, 0},
+    {"read", kwRead, 0, keytable::From1},
+    {"readonly", kwReadonly, 0, keytable::From4},
+    {"record", kwRecord, keytable::All, 0},
+    {"register", kwRegister, 0, keytable::From2},
+    {"reintroduce", kwReintroduce, 0, keytable::From4},
+    {"repeat", kwRepeat, keytable::All, 0},
+    {"requires", kwRequires, 0, keytable::From4},
+    {"resident", kwResident, 0, keytable::All},
+    {"resourcestring", kwResourcestring, keytable::From3, 0},
+    {"safecall", kwSafecall, 0, keytable::From3},
+    {"set", kwSet, keytable::All, 0},
+    {"shl", kwShl, keytable::All, 0},
+    {"shr", kwShr, keytable::All, 0},
+    {"sealed", kwSealed, 0, keytable::From8},
+    {"static", kwStatic, 0, keytable::From8},
+    {"stored", kwStored, 0, keytable::From1},
+    {"stdcall", kwStdcall, 0, keytable::From2},
+    {"strict", kwStrict, 0, keytable::From8},
+    {"string", kwString, keytable::All, 0},
+    {"then", kwThen, keytable::All, 0},
+    {"threadvar", kwThreadvar, keytable::From2, 0},
+    {"to", kwTo, keytable::All, 0},
+    {"try", kwTry, keytable::From1, 0},
+    {"type", kwType, keytable::All, 0},
+    {"unit", kwUnit, keytable::All, 0},
+    {"until", kwUntil, keytable::All, 0},
+    {"uses", kwUses, keytable::All, 0},
+    {"var", kwVar, keytable::All, 0},
+    {"varargs", kwVarargs, 0, keytable::From6},
+    {"virtual", kwVirtual, 0, keytable::All},
+    {"while", kwWhile, keytable::All, 0},
+    {"with", kwWith, keytable::All, 0},
+    {"write", kwWrite, 0, keytable::From1},
+    {"writeonly", kwWriteonly, 0, keytable::From3},
+    {"xor", kwXor, keytable::All, 0},
+};
+
+// Reserved words have 2 to 14 letters.
+inline constexpr std::size_t MaxReservedWordLength = 14;
+
+// The reserved words of one target grouped by length: words First[n] .. First[n + 1] - 1 have n letters.
+struct TReservedWordSet {
+    struct TWord {
+        std::string_view Word;
+        int Code;
+    };
+    std::array<TWord, std::size(KeywordTable)> Words{};
+    std::array<std::uint8_t, MaxReservedWordLength + 2> First{};
+    std::uint32_t Lengths = 0;  // bit n: the target has a word of n letters
+    int Count = 0;
+};
+
+constexpr TReservedWordSet MakeReservedWordSet(int target) {
+    TReservedWordSet s;
+    for (std::size_t len = 0; len <= MaxReservedWordLength; ++len) {
+        s.First[len] = static_cast<std::uint8_t>(s.Count);
+        for (const TKeywordEntry& e : KeywordTable) {
+            if (!(e.Reserved & TargetBit(target)) || e.Word.size() != len) continue;
+            s.Words[static_cast<std::size_t>(s.Count++)] = {e.Word, e.Code};
+            s.Lengths |= std::uint32_t{1} << len;
+        }
+    }
+    s.First[MaxReservedWordLength + 1] = static_cast<std::uint8_t>(s.Count);
+    return s;
+}
+
+template <int Target>
+inline constexpr TReservedWordSet ReservedWordSet = MakeReservedWordSet(Target);
+
+// Same letters as the lower-case keyword, each in lower or upper case; ASCII only, lengths equal.
+inline bool SameKeywordLetters(const char* word, std::string_view keyword) {
+    for (std::size_t i = 0; i < keyword.size(); ++i) {
+        // keyword letters are a..z, so c | 0x20 equals one exactly when c is it or its capital
+        if ((static_cast<unsigned char>(word[i]) | 0x20u) != static_cast<unsigned char>(keyword[i])) return false;
+    }
+    return true;
+}
+
+// The recognizer of one target: a length gate, then the target's words of that length in place.
+template <int Target>
+bool RecognizeReservedWord(std::string_view word, int& code) {
+    constexpr const TReservedWordSet& set = ReservedWordSet<Target>;
+    const std::size_t n = word.size();
+    if (n > MaxReservedWordLength || !((set.Lengths >> n) & 1u)) return false;
+    for (std::size_t i = set.First[n]; i < set.First[n + 1]; ++i) {
+        if (SameKeywordLetters(word.data(), set.Words[i].Word)) {
+            code = set.Words[i].Code;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace vordin

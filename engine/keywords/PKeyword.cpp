@@ -1,0 +1,105 @@
+#include "engine/keywords/PKeyword.h"
+
+#include <array>
+#include <iterator>
+
+#include "engine/keywords/PKeyBP7.h"
+#include "engine/keywords/PKeyD1.h"
+#include "engine/keywords/PKeyD10N.h"
+#include "engine/keywords/PKeyD10W.h"
+#include "engine/keywords/PKeyD11N.h"
+#include "engine/keywords/PKeyD11W.h"
+#include "engine/keywords/PKeyD12W.h"
+#include "engine/keywords/PKeyD14W.h"
+#include "engine/keywords/PKeyD2.h"
+#include "engine/keywords/PKeyD3.h"
+#include "engine/keywords/PKeyD4.h"
+#include "engine/keywords/PKeyD5.h"
+#include "engine/keywords/PKeyD6.h"
+#include "engine/keywords/PKeyD7.h"
+#include "engine/keywords/PKeyD8.h"
+#include "engine/keywords/PKeyD9N.h"
+#include "engine/keywords/PKeyD9W.h"
+#include "engine/keywords/PKeyDXE2OSX.h"
+#include "engine/keywords/PKeyDXE2W32.h"
+#include "engine/keywords/PKeyDXE2W64.h"
+#include "engine/keywords/PKeyDXE3OSX.h"
+#include "engine/keywords/PKeyDXE3W32.h"
+#include "engine/keywords/PKeyDXE3W64.h"
+#include "engine/keywords/PKeyDXEW.h"
+#include "engine/keywords/PKeyTable.h"
+
+namespace vordin {
+
+namespace {
+
+static_assert(std::size(KeywordTable) == 117);
+
+constexpr std::array<TReservedWordProc, KeywordTargetCount> Recognizers = {
+    IsReservedWordBP7,     IsReservedWordD1,      IsReservedWordD2,      IsReservedWordD3,
+    IsReservedWordD4,      IsReservedWordD5,      IsReservedWordD6,      IsReservedWordD7,
+    IsReservedWordD8,      IsReservedWordD9W,     IsReservedWordD9N,     IsReservedWordD10W,
+    IsReservedWordD10N,    IsReservedWordD11W,    IsReservedWordD11N,    IsReservedWordD12W,
+    IsReservedWordD14W,    IsReservedWordDXEW,    IsReservedWordDXE2W32, IsReservedWordDXE2W64,
+    IsReservedWordDXE2OSX, IsReservedWordDXE3W32, IsReservedWordDXE3W64, IsReservedWordDXE3OSX,
+};
+
+bool IsReservedWordNone(std::string_view, int&) { return false; }
+
+struct TKeywordState {
+    THashDictionary Directives{DefaultBucketCount};
+    THashDictionary TargetDirectives{DefaultBucketCount};
+    TReservedWordProc ReservedWordProc = IsReservedWordNone;
+
+    TKeywordState() {
+        for (const TKeywordEntry& e : KeywordTable)
+            if (e.Directive) Directives.AddUnchecked(e.Word, e.Code);
+    }
+};
+
+TKeywordState& State() {
+    static TKeywordState state;
+    return state;
+}
+
+// Fills the dictionaries during start-up rather than at the first query.
+[[maybe_unused]] const TKeywordState& StartUpState = State();
+
+}  // namespace
+
+void SetKeywordTarget(int target) {
+    TKeywordState& s = State();
+    s.ReservedWordProc = TargetBit(target) ? Recognizers[static_cast<std::size_t>(target)] : IsReservedWordNone;
+    s.TargetDirectives.Assign(s.Directives);
+    for (const TKeywordEntry& e : KeywordTable)
+        if (e.Directive && !(e.Directive & TargetBit(target))) s.TargetDirectives.Remove(e.Word);
+}
+
+bool IsReservedWord(std::string_view word) {
+    int code = kwNone;
+    return State().ReservedWordProc(word, code);
+}
+
+bool IsStrictReservedWord(std::string_view word) {
+    int code = kwNone;
+    if (!State().ReservedWordProc(word, code)) return false;
+    return code != kwAs && code != kwIn && code != kwIs && code != kwOn;
+}
+
+int GetReservedWordCode(std::string_view word) {
+    int code = kwNone;
+    return State().ReservedWordProc(word, code) ? code : kwNone;
+}
+
+int GetDirectiveCode(std::string_view word) {
+    THashData data = kwNone;
+    return State().TargetDirectives.Find(word, data) ? static_cast<int>(data) : kwNone;
+}
+
+TReservedWordProc ReservedWordProc() { return State().ReservedWordProc; }
+
+const THashDictionary& Directives() { return State().Directives; }
+
+const THashDictionary& TargetDirectives() { return State().TargetDirectives; }
+
+}  // namespace vordin

@@ -1,0 +1,232 @@
+#include "support/GCustIni.h"
+
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+
+#include "platform/VordinError.h"
+#include "support/GAsmCode.h"
+#include "support/GString.h"
+
+namespace vordin {
+
+namespace {
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+std::string_view Unquote(std::string_view v) {
+    if (v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front()) return v.substr(1, v.size() - 2);
+    return v;
+}
+
+bool NeedsQuotes(std::string_view v) {
+    if (v.empty()) return false;
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    return blank(v.front()) || blank(v.back()) || Unquote(v).size() != v.size();
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// The whole file; nothing when it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(const std::string& fileName) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(fileName, ec)) return std::nullopt;
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
+template <typename Sections>
+auto FindSection(Sections& sections, std::string_view name) -> decltype(&sections[0]) {
+    for (auto& s : sections)
+        if (FastSameText(s.Name, name)) return &s;
+    return nullptr;
+}
+
+template <typename Section>
+auto FindEntry(Section* section, std::string_view key) -> decltype(&section->Entries[0]) {
+    if (section)
+        for (auto& e : section->Entries)
+            if (!e.Raw && FastSameText(e.Key, key)) return &e;
+    return nullptr;
+}
+
+[[noreturn]] void WriteFailed(const std::string& fileName, const std::string& reason) {
+    throw EVordinError("Cannot write file " + fileName + ": " + reason);
+}
+
+}  // namespace
+
+TIniText ParseIniText(std::string_view text) {
+    TIniText result;
+    TIniSection* current = nullptr;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = TrimView(text.substr(pos, end - pos));
+        pos = end;
+        if (pos < text.size() && text[pos] == '\r') ++pos;
+        if (pos < text.size() && text[pos] == '\n' && (pos == end || text[pos - 1] == '\r')) ++pos;
+        if (line.empty()) continue;
+        if (line.front() == '[') {
+            std::string_view name = line.substr(1);
+            name = TrimView(name.substr(0, name.find(']')));
+            current = &result.Sections.emplace_back(TIniSection{std::string(name), {}});
+            continue;
+        }
+        if (!current) {
+            result.Preamble.emplace_back(line);
+            continue;
+        }
+        std::size_t eq = line.find('=');
+        if (line.front() == ';' || eq == std::string_view::npos) {
+            current->Entries.push_back({std::string(line), {}, true});
+        } else {
+            current->Entries.push_back(
+                {std::string(TrimView(line.substr(0, eq))), std::string(Unquote(TrimView(line.substr(eq + 1)))), false});
+        }
+    }
+    return result;
+}
+
+std::string ReadProfileString(const std::string& fileName, std::string_view section, std::string_view key,
+                              std::string_view def, std::size_t bufferSize) {
+    std::optional<std::string> text = ReadWholeFile(fileName);
+    if (!text) return std::string(def);
+    TIniText ini = ParseIniText(*text);
+    const TIniEntry* e = FindEntry(FindSection(ini.Sections, section), key);
+    if (!e) return std::string(def);
+    return e->Value.substr(0, bufferSize > 0 ? bufferSize - 1 : 0);
+}
+
+TExtendedIniFile::TExtendedIniFile(std::string fileName) : Name(std::move(fileName)) {
+    std::error_code ec;
+    if (!std::filesystem::exists(Name, ec)) return;
+    std::optional<std::string> text = ReadWholeFile(Name);
+    if (!text) throw EVordinError("Cannot read file " + Name);
+    Data = ParseIniText(*text);
+}
+
+std::string TExtendedIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+    return ReadProfileString(Name, section, key, def, ExtendedIniBufferSize);
+}
+
+std::int32_t TExtendedIniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const {
+    std::string text = ReadString(section, key, "");
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+') {
+        digits.remove_prefix(1);
+        if (digits.empty() || digits.front() < '0' || digits.front() > '9') return def;
+    }
+    std::int32_t value = 0;
+    auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (err != std::errc() || end != digits.data() + digits.size()) return def;
+    return value;
+}
+
+bool TExtendedIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TExtendedIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
+        section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
+        TrimView(key).empty() || key.front() == ';' || key.front() == '[') {
+        throw EVordinError("Invalid INI entry [" + std::string(section) + "] " + std::string(key));
+    }
+    TIniSection* s = FindSection(Data.Sections, section);
+    if (!s) s = &Data.Sections.emplace_back(TIniSection{std::string(section), {}});
+    if (TIniEntry* e = FindEntry(s, key)) {
+        e->Value = value;
+    } else {
+        s->Entries.push_back({std::string(key), std::string(value), false});
+    }
+}
+
+void TExtendedIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
+    WriteString(section, key, FastIntToStr(value));
+}
+
+void TExtendedIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+void TExtendedIniFile::DeleteKey(std::string_view section, std::string_view key) {
+    TIniSection* s = FindSection(Data.Sections, section);
+    if (TIniEntry* e = FindEntry(s, key)) s->Entries.erase(s->Entries.begin() + (e - s->Entries.data()));
+}
+
+void TExtendedIniFile::EraseSection(std::string_view section) {
+    if (TIniSection* s = FindSection(Data.Sections, section))
+        Data.Sections.erase(Data.Sections.begin() + (s - Data.Sections.data()));
+}
+
+void TExtendedIniFile::ReadSection(std::string_view section, TStringList& keys) const {
+    keys.Clear();
+    if (const TIniSection* s = FindSection(Data.Sections, section))
+        for (const auto& e : s->Entries)
+            if (!e.Raw) keys.Add(e.Key);
+}
+
+void TExtendedIniFile::ReadSections(TStringList& sections) const {
+    sections.Clear();
+    for (const auto& s : Data.Sections) sections.Add(s.Name);
+}
+
+void TExtendedIniFile::ReadSectionValues(std::string_view section, TStringList& lines) const {
+    lines.Clear();
+    if (const TIniSection* s = FindSection(Data.Sections, section))
+        for (const auto& e : s->Entries)
+            if (!e.Raw) lines.Add(e.Key + "=" + e.Value);
+}
+
+bool TExtendedIniFile::ValueExists(std::string_view section, std::string_view key) const {
+    return FindEntry(FindSection(Data.Sections, section), key) != nullptr;
+}
+
+void TExtendedIniFile::UpdateFile() const {
+    std::string text;
+    for (const auto& line : Data.Preamble) text += line + "\r\n";
+    for (const auto& s : Data.Sections) {
+        text += "[" + s.Name + "]\r\n";
+        for (const auto& e : s.Entries) {
+            if (e.Raw) {
+                text += e.Key;
+            } else if (NeedsQuotes(e.Value)) {
+                text += e.Key + "=\"" + e.Value + "\"";
+            } else {
+                text += e.Key + "=" + e.Value;
+            }
+            text += "\r\n";
+        }
+        text += "\r\n";
+    }
+
+    const std::string temp = Name + ".tmp";
+    std::error_code ec;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) WriteFailed(Name, std::generic_category().message(errno));
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) {
+            std::filesystem::remove(temp, ec);
+            WriteFailed(Name, "write error");
+        }
+    }
+    std::filesystem::rename(temp, Name, ec);
+    if (ec) {
+        std::string reason = ec.message();
+        std::filesystem::remove(temp, ec);
+        WriteFailed(Name, reason);
+    }
+}
+
+}  // namespace vordin

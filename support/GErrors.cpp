@@ -1,0 +1,11 @@
+#include "support/GErrors.h"
+
+namespace vordin {
+
+ECancelled::ECancelled() : EVordinError("Cancelled by user") {}
+
+EOwnHandledError::EOwnHandledError(const std::string& message) : EVordinError(message) {}
+
+EIncludeBroken::EIncludeBroken() : EVordinError("") {}
+
+}  // namespace vordin

@@ -1,0 +1,28 @@
+// The system's own exception classes.
+#pragma once
+
+#include <string>
+
+#include "platform/VordinError.h"
+
+namespace vordin {
+
+// The user stopped the run.
+class ECancelled : public EVordinError {
+public:
+    ECancelled();
+};
+
+// An error whose message is complete and meant for the user.
+class EOwnHandledError : public EVordinError {
+public:
+    explicit EOwnHandledError(const std::string& message);
+};
+
+// An include directive that cannot be followed; carries no message.
+class EIncludeBroken : public EVordinError {
+public:
+    EIncludeBroken();
+};
+
+}  // namespace vordin

@@ -1,0 +1,86 @@
+#include "support/GThread.h"
+
+#include <exception>
+
+#include "platform/VordinError.h"
+#include "support/GErrors.h"
+
+namespace vordin {
+
+std::atomic<bool> StopRequested{false};
+
+void CheckStopRequested() {
+    if (StopRequested.exchange(false)) throw ECancelled();
+}
+
+TSimpleThread::TSimpleThread(TThreadProc proc, bool createSuspended) : Proc(std::move(proc)) {
+    if (!createSuspended) Start();
+}
+
+TSimpleThread::~TSimpleThread() {
+    if (Thread.joinable()) Thread.join();
+}
+
+void TSimpleThread::Start() {
+    if (Thread.joinable()) throw EVordinError("Thread already started");
+    Thread = std::thread([this] { Execute(); });
+}
+
+bool TSimpleThread::Finished() const {
+    std::lock_guard guard(Lock);
+    return Done;
+}
+
+void TSimpleThread::Execute() {
+    bool failed = false;
+    std::string error;
+    try {
+        if (Proc) Proc();
+    } catch (const std::exception& e) {
+        failed = true;
+        error = e.what();
+    } catch (...) {
+        failed = true;
+        error = "Unknown exception";
+    }
+    {
+        std::lock_guard guard(Lock);
+        Done = true;
+        Failed = failed;
+        Error = std::move(error);
+    }
+    Ended.notify_all();
+}
+
+TWaitResult TSimpleThread::WaitFor(const TMessagePump& pump) {
+    TWaitResult result;
+    if (!Thread.joinable()) return result;
+    if (pump) {
+        std::unique_lock lock(Lock);
+        while (!Done) {
+            lock.unlock();
+            if (pump()) result.QuitRequested = true;
+            lock.lock();
+            Ended.wait_for(lock, WaitPumpInterval, [this] { return Done; });
+        }
+    }
+    Thread.join();
+    if (pump && pump()) result.QuitRequested = true;
+    result.Failed = Failed;
+    result.Error = Error;
+    return result;
+}
+
+TWaitThread::TWaitThread(TThreadProc proc) : TSimpleThread(std::move(proc), true) {}
+
+TWaitResult TWaitThread::RunAndWait(const TMessagePump& pump) {
+    Start();
+    return WaitFor(pump);
+}
+
+TWaitResult RunInWaitThread(TThreadProc proc, const TMessagePump& pump) {
+    TWaitThread thread(std::move(proc));
+    return thread.RunAndWait(pump);
+}
+
+}  // namespace vordin

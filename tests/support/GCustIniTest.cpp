@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+#include "platform/VordinError.h"
+#include "support/GCustIni.h"
+
+using namespace vordin;
+namespace fs = std::filesystem;
+
+namespace {
+
+class IniFile : public ::testing::Test {
+protected:
+    fs::path Dir;
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        Dir = fs::temp_directory_path() /
+              ("vordin-ini-" + std::to_string(getpid()) + "-" + info->name());
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    std::string Path(const std::string& name) const { return (Dir / name).string(); }
+    static void Put(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string Get(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+};
+
+}  // namespace
+
+TEST_F(IniFile, ReadsGoToDiskWritesToMemoryUntilUpdateFile) {
+    const std::string p = Path("a.vdp");
+    {
+        TExtendedIniFile ini(p);
+        ini.WriteString("S", "K", "new");
+        EXPECT_EQ(ini.ReadString("S", "K", "d"), "d");  // not on disk yet
+        TStringList keys;
+        ini.ReadSection("s", keys);
+        ASSERT_EQ(keys.Count(), 1);
+        EXPECT_EQ(keys[0], "K");
+        EXPECT_TRUE(ini.ValueExists("S", "k"));
+        ini.WriteInteger("General", "Compiler", -21);
+        ini.WriteBool("General", "Flag", true);
+        ini.WriteString("S", "Empty", "");
+        ini.WriteString("s", "k", "newer");  // replaces in place, section and key without case
+        ini.UpdateFile();
+        EXPECT_EQ(ini.ReadString("S", "K", "d"), "newer");
+    }
+    EXPECT_EQ(Get(p), "[S]\r\nK=newer\r\nEmpty=\r\n\r\n[General]\r\nCompiler=-21\r\nFlag=1\r\n\r\n");
+
+    TExtendedIniFile ini(p);
+    EXPECT_EQ(ini.ReadString("S", "Empty", "d"), "");
+    EXPECT_EQ(ini.ReadInteger("GENERAL", "compiler", 0), -21);
+    EXPECT_TRUE(ini.ReadBool("General", "Flag", false));
+    TStringList list;
+    ini.ReadSections(list);
+    EXPECT_EQ(list.Texts(), (std::vector<std::string>{"S", "General"}));
+    ini.ReadSectionValues("General", list);
+    EXPECT_EQ(list.Texts(), (std::vector<std::string>{"Compiler=-21", "Flag=1"}));
+    ini.DeleteKey("S", "K");
+    ini.EraseSection("General");
+    ini.UpdateFile();
+    EXPECT_EQ(Get(p), "[S]\r\nEmpty=\r\n\r\n");
+    EXPECT_FALSE(fs::exists(p + ".tmp"));
+}
+
+TEST_F(IniFile, ReadOnlyUseNeverCreatesOrRewritesTheFile) {
+    const std::string missing = Path("missing.ini");
+    {
+        TExtendedIniFile ini(missing);
+        EXPECT_EQ(ini.ReadString("S", "K", "d"), "d");
+        EXPECT_EQ(ini.ReadInteger("S", "K", 7), 7);
+    }
+    EXPECT_FALSE(fs::exists(missing));
+
+    const std::string existing = Path("kept.ini");
+    const std::string text = "; kept\n[S]\nK = v \r\n";
+    Put(existing, text);
+    {
+        TExtendedIniFile ini(existing);
+        EXPECT_EQ(ini.ReadString("S", "K", "d"), "v");
+        ini.WriteString("S", "Other", "x");  // written but never saved
+    }
+    EXPECT_EQ(Get(existing), text);
+
+    // An explicit save of an empty copy gives an empty file.
+    TExtendedIniFile(missing).UpdateFile();
+    EXPECT_TRUE(fs::exists(missing));
+    EXPECT_EQ(Get(missing), "");
+}
+
+TEST_F(IniFile, ProfileReaderRules) {
+    const std::string p = Path("rules.ini");
+    Put(p,
+        "Orphan=before any section\r\n"
+        "[First]\r"
+        "Key=one\r"
+        "KEY=second of the name\n"
+        "  Spaced   =   padded value  \n"
+        "Quoted=\"  in quotes  \"\n"
+        "Single='single'\n"
+        "Mixed=\"mixed'\n"
+        "OneQuote=\"\n"
+        "Inner=a \"b\" c\n"
+        "Empty=\n"
+        "; Comment=no\n"
+        "NoEquals\n"
+        "Eq=a=b\n"
+        "[ second ]\r\n"
+        "Key=two\r\n"
+        "[FIRST]\r\n"
+        "Late=in the second First\r\n");
+    struct Case {
+        const char *section, *key, *expected;
+    } cases[] = {
+        {"First", "Key", "one"},
+        {"first", "key", "one"},
+        {"First", "spaced", "padded value"},
+        {"First", "Quoted", "  in quotes  "},
+        {"First", "Single", "single"},
+        {"First", "Mixed", "\"mixed'"},
+        {"First", "OneQuote", "\""},
+        {"First", "Inner", "a \"b\" c"},
+        {"First", "Empty", ""},
+        {"First", "; Comment", "<def>"},
+        {"First", "NoEquals", "<def>"},
+        {"First", "Eq", "a=b"},
+        {"Second", "Key", "two"},
+        {"First", "Late", "<def>"},  // only the first section of a name is searched
+        {"", "Orphan", "<def>"},
+        {"Third", "Key", "<def>"},
+        {"First", "Absent", "<def>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadProfileString(p, c.section, c.key, "<def>"), c.expected) << c.section << "/" << c.key;
+        EXPECT_EQ(TExtendedIniFile(p).ReadString(c.section, c.key, "<def>"), c.expected) << c.section << "/" << c.key;
+    }
+    EXPECT_EQ(ReadProfileString(Path("none.ini"), "First", "Key", "<def>"), "<def>");
+    EXPECT_EQ(ReadProfileString(Dir.string(), "First", "Key", "<def>"), "<def>");
+}
+
+TEST_F(IniFile, LongValuesAreCutToTheBuffer) {
+    const std::string p = Path("long.ini");
+    Put(p, "[S]\r\nK=" + std::string(40000, 'x') + "\r\nQ=\"" + std::string(3000, 'y') + "\"\r\n");
+    EXPECT_EQ(TExtendedIniFile(p).ReadString("S", "K", ""), std::string(32767, 'x'));
+    EXPECT_EQ(ReadProfileString(p, "S", "K", ""), std::string(2047, 'x'));
+    EXPECT_EQ(ReadProfileString(p, "S", "Q", ""), std::string(2047, 'y'));
+    EXPECT_EQ(ReadProfileString(p, "S", "K", "", 5), "xxxx");
+}
+
+TEST_F(IniFile, IntegerAndBooleanTexts) {
+    const std::string p = Path("num.ini");
+    Put(p, "[N]\nA=12\nB=-5\nC=+7\nD= 8 \nE=1x\nF=\nG=99999999999\nH=0x10\nI=+-3\nJ=2\nK=abc\nL=0\n");
+    TExtendedIniFile ini(p);
+    struct Case {
+        const char* key;
+        std::int32_t expected;
+    } cases[] = {{"A", 12}, {"B", -5}, {"C", 7},  {"D", 8},  {"E", -1}, {"F", -1},
+                 {"G", -1}, {"H", -1}, {"I", -1}, {"J", 2},  {"K", -1}, {"L", 0}};
+    for (const auto& c : cases) EXPECT_EQ(ini.ReadInteger("N", c.key, -1), c.expected) << c.key;
+    EXPECT_TRUE(ini.ReadBool("N", "J", false));
+    EXPECT_FALSE(ini.ReadBool("N", "L", true));
+    EXPECT_TRUE(ini.ReadBool("N", "K", true));
+    EXPECT_FALSE(ini.ReadBool("N", "Missing", false));
+}
+
+TEST_F(IniFile, EveryValueReadsBackUnchanged) {
+    const std::string p = Path("values.ini");
+    const std::vector<std::string> values = {" lead", "trail ", "'quoted'", "\"dq\"", "\"\"", "   ", "",
+                                             "a=b", "\"half", "x;y", "[not a section]"};
+    {
+        TExtendedIniFile ini(p);
+        for (std::size_t i = 0; i < values.size(); ++i) ini.WriteString("V", "K" + std::to_string(i), values[i]);
+        ini.UpdateFile();
+    }
+    const std::string first = Get(p);
+    TExtendedIniFile ini(p);
+    TStringList lines;
+    ini.ReadSectionValues("V", lines);
+    ASSERT_EQ(lines.Count(), static_cast<int>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string key = "K" + std::to_string(i);
+        EXPECT_EQ(ini.ReadString("V", key, "<def>"), values[i]) << key;
+        EXPECT_EQ(lines[static_cast<int>(i)], key + "=" + values[i]);
+    }
+    ini.UpdateFile();  // loading and saving again changes nothing
+    EXPECT_EQ(Get(p), first);
+}
+
+TEST_F(IniFile, CommentsAndLinesBeforeTheFirstSectionSurviveASave) {
+    const std::string p = Path("comments.ini");
+    Put(p, "; head\n[S]\n; note\nK=1\nloose line\n");
+    TExtendedIniFile ini(p);
+    ini.WriteString("S", "L", "2");
+    ini.UpdateFile();
+    EXPECT_EQ(Get(p), "; head\r\n[S]\r\n; note\r\nK=1\r\nloose line\r\nL=2\r\n\r\n");
+}
+
+TEST_F(IniFile, EntriesThatWouldBreakTheFileAreRefused) {
+    TExtendedIniFile ini(Path("bad.ini"));
+    EXPECT_THROW(ini.WriteString("S", "K", "one\r\n[Injected]\r\nX=1"), EVordinError);
+    EXPECT_THROW(ini.WriteString("S", "K", "lone\rcr"), EVordinError);
+    EXPECT_THROW(ini.WriteString("S]", "K", "v"), EVordinError);
+    EXPECT_THROW(ini.WriteString("S", "A=B", "v"), EVordinError);
+    EXPECT_THROW(ini.WriteString("S", "", "v"), EVordinError);
+    EXPECT_THROW(ini.WriteString("S", ";K", "v"), EVordinError);
+    TStringList sections;
+    ini.ReadSections(sections);
+    EXPECT_TRUE(sections.Empty());
+}
+
+TEST_F(IniFile, WriteFailuresAreReportedAndKeepTheOldFile) {
+    // The folder does not exist.
+    TExtendedIniFile noFolder(Path("absent/x.ini"));
+    noFolder.WriteString("S", "K", "v");
+    try {
+        noFolder.UpdateFile();
+        FAIL() << "no error";
+    } catch (const EVordinError& e) {
+        EXPECT_NE(std::string(e.what()).find("absent/x.ini"), std::string::npos) << e.what();
+    }
+
+    // The folder is a file.
+    Put(Path("plain"), "data");
+    TExtendedIniFile underFile(Path("plain/x.ini"));
+    underFile.WriteString("S", "K", "v");
+    EXPECT_THROW(underFile.UpdateFile(), EVordinError);
+    EXPECT_EQ(Get(Path("plain")), "data");
+
+    // The file name is taken by a folder that holds a file: the rename fails, nothing is lost.
+    fs::create_directories(Dir / "taken.ini");
+    Put(Path("taken.ini/inside"), "keep");
+    EXPECT_THROW(TExtendedIniFile{Path("taken.ini")}, EVordinError);  // exists but cannot be read
+    EXPECT_THROW(
+        [&] {
+            TExtendedIniFile ini(Path("other.ini"));
+            ini.WriteString("S", "K", "v");
+            fs::create_directories(Dir / "other.ini");
+            Put(Path("other.ini/inside"), "keep");
+            ini.UpdateFile();
+        }(),
+        EVordinError);
+    EXPECT_EQ(Get(Path("other.ini/inside")), "keep");
+    EXPECT_FALSE(fs::exists(Path("other.ini.tmp")));
+}
