@@ -190,9 +190,13 @@ std::span<const TOptionKey<TProjectOptions>> ProjectReportKeys() {
 
 std::span<const TOptionKey<TProjectOptions>> ProjectFormatKeys() { return FormatKeysOf<P>(); }
 
-TProjectOptionsHandler::TProjectOptionsHandler(bool isAppDefault) : IsAppDefault(isAppDefault) { SetDefaults(true); }
+TProjectOptionsHandler::TProjectOptionsHandler(bool isAppDefault) : IsAppDefault(isAppDefault) {
+    InitParserOptions(Options.ParserOptions);
+    SetDefaults(true);
+}
 
-void TProjectOptionsHandler::SetDefaults(bool /*clearPath*/) {
+void TProjectOptionsHandler::SetDefaults(bool clearPath) {
+    DefaultParserOptions(Options.ParserOptions, clearPath);
     SetKeyDefaults(Options, ProjectGeneralKeys());
     Options.ReportDir = DefaultReportDir;
     SetKeyDefaults(Options, ProjectReportKeys());
@@ -207,6 +211,7 @@ void TProjectOptionsHandler::LoadFromFile(const std::string& fileName) {
 }
 
 void TProjectOptionsHandler::ReadFrom(const TExtendedIniFile& ini) {
+    ReadParserOptions(Options.ParserOptions, ini, !IsAppDefault);
     ReadKeys(ini, GeneralSection, Options, ProjectGeneralKeys(), false);
     ReadHitCounters(ini, ReportsSection, ProjectHitFamilies, Options.HitCounters, -2);
     LoadReportOptions(&ini, ini.FileName());
@@ -214,6 +219,7 @@ void TProjectOptionsHandler::ReadFrom(const TExtendedIniFile& ini) {
 }
 
 void TProjectOptionsHandler::WriteTo(TExtendedIniFile& ini) const {
+    WriteParserOptions(Options.ParserOptions, ini, !IsAppDefault);
     WriteKeys(ini, GeneralSection, Options, ProjectGeneralKeys());
     WriteHitCounters(ini, ReportsSection, ProjectHitFamilies, Options.HitCounters);
     SaveReportOptions(ini);
@@ -298,13 +304,14 @@ void TProjectOptionsHandler::SetReportHits(TReportKind kind, int section, std::i
 }
 
 void CopyProjectOptions(const TProjectOptions& source, TProjectOptions& dest) {
+    AssignParserOptions(source.ParserOptions, dest.ParserOptions);
     CopyKeys(source, dest, ProjectGeneralKeys());
     CopyKeys(source, dest, ProjectReportKeys());
     CopyKeys(source, dest, ProjectFormatKeys());
 }
 
 bool ProjectOptionsChanged(const TProjectOptions& a, const TProjectOptions& b) {
-    return KeysDiffer(a, b, ProjectGeneralKeys()) || KeysDiffer(a, b, ProjectReportKeys()) ||
+    return ParserOptionsDiffer(a.ParserOptions, b.ParserOptions) || KeysDiffer(a, b, ProjectGeneralKeys()) || KeysDiffer(a, b, ProjectReportKeys()) ||
            KeysDiffer(a, b, ProjectFormatKeys());
 }
 

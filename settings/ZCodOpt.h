@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "engine/POptions.h"
 #include "settings/ReportCodes.h"
 #include "settings/ZOptKeys.h"
 #include "support/GCustIni.h"
@@ -38,6 +39,7 @@ extern std::string DefaultReportDir;
 
 // Plain data; TProjectOptionsHandler gives the defaults. Field order follows the files.
 struct TProjectOptions {
+    TParserOptions ParserOptions;
     std::string ReportDir;
     bool UseSubFolders{};
     bool MultipleReportFiles{};

@@ -273,12 +273,12 @@ TEST_F(ProjectFile, SavingWithoutKeepWritesTheOptionsAloneAndWithKeepLeavesOther
     TProjectOptionsHandler h(false);
     h.SaveToFile(File, true);
     std::string text = ReadText(File);
-    EXPECT_EQ(Sections(text), (std::vector<std::string>{"Common", "General", "MRU", "Modules", "Reports", "Format"}));
+    EXPECT_EQ(Sections(text), (std::vector<std::string>{"Common", "General", "MRU", "Modules", "Project", "Parser", "Reports", "Format"}));
     EXPECT_TRUE(HasLine(text, "OldKey=1"));
 
     h.SaveToFile(File, false);
     text = ReadText(File);
-    EXPECT_EQ(Sections(text), (std::vector<std::string>{"General", "Reports", "Format"}));
+    EXPECT_EQ(Sections(text), (std::vector<std::string>{"General", "Project", "Parser", "Reports", "Format"}));
     EXPECT_FALSE(HasLine(text, "OldKey=1"));
     EXPECT_EQ(std::filesystem::exists(File + ".tmp"), false);
 }
@@ -318,7 +318,7 @@ TEST_F(ProjectFile, ModuleLists) {
     // Options and modules in one save.
     TProjectOptionsHandler h(false);
     h.SaveToFile(File, false, &names, &paths);
-    EXPECT_EQ(Sections(ReadText(File)), (std::vector<std::string>{"General", "Reports", "Format", "Modules"}));
+    EXPECT_EQ(Sections(ReadText(File)), (std::vector<std::string>{"General", "Project", "Parser", "Reports", "Format", "Modules"}));
     TStringList n3, p3;
     TProjectOptionsHandler::LoadModules(File, n3, p3);
     EXPECT_EQ(n3.Texts(), names.Texts());
@@ -431,4 +431,41 @@ TEST_F(ProjectFile, EveryKeyWrittenIsReadBack) {
     EXPECT_TRUE(ProjectOptionsChanged(back.Options, h.Options));
     back.SaveToFile(File, false);
     EXPECT_EQ(FirstDifference(ReadText(File), changed), "");
+}
+
+TEST_F(ProjectFile, ParserOptionsComeFirstAndKeepWhatWasRead) {
+    auto h = Load("[Parser]\r\nCompiler=99\r\nSwitches1=A-\r\nSwitches2=B+\r\n[Project]\r\n"
+                  "Path=C:\\Src\\..\\App\\Main.dpr\r\nSearchDirs=..\\lib;D:\\Shared\r\n");
+    EXPECT_EQ(h.Options.ParserOptions.Compiler, 99);
+    EXPECT_EQ(h.Options.ParserOptions.Switches.Texts(), (std::vector<std::string>{"A-", "B+"}));
+    EXPECT_EQ(h.Options.ParserOptions.Path, "C:\\Src\\..\\App\\Main.dpr");
+    h.SaveToFile(File, false);
+    const std::string text = ReadText(File);
+    EXPECT_TRUE(HasLine(text, "Compiler=99"));
+    EXPECT_TRUE(HasLine(text, "Path=C:\\Src\\..\\App\\Main.dpr"));
+    EXPECT_TRUE(HasLine(text, "SearchDirs=..\\lib;D:\\Shared"));
+
+    // The template of the settings file neither reads nor writes the main file.
+    TProjectOptionsHandler t(true);
+    t.LoadFromFile(File);
+    EXPECT_EQ(t.Options.ParserOptions.Path, "");
+    EXPECT_EQ(t.Options.ParserOptions.Compiler, 99);
+    t.Options.ParserOptions.Path = "ignored.dpr";
+    t.SaveToFile(File, false);
+    EXPECT_EQ(ReadText(File).find("\r\nPath="), std::string::npos);
+
+    // Copies and comparisons take the parser options in.
+    TProjectOptionsHandler other(false);
+    EXPECT_TRUE(ProjectOptionsChanged(h.Options, other.Options));
+    CopyProjectOptions(h.Options, other.Options);
+    EXPECT_EQ(other.Options.ParserOptions.Compiler, 99);
+    EXPECT_FALSE(ProjectOptionsChanged(h.Options, other.Options));
+}
+
+TEST_F(ProjectFile, DefaultProjectFile) {
+    auto h = Load("");
+    h.SaveToFile(File, false);
+    const std::string golden = ReadText(std::filesystem::path(__FILE__).parent_path() / "golden" / "default.vdp");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(FirstDifference(ReadText(File), golden), "");
 }
