@@ -2,9 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/PathNames.h"
-#include "platform/UserFolders.h"
 #include "support/BFile.h"
+#include "support/GAsmCode.h"
 #include "support/GFolder.h"
 
 
@@ -79,6 +78,22 @@ const K CommonKeys[] = {
     {"NumReportThreads", &A::NumReportThreads, 2},
 };
 
+// The settings file in folder, whatever the letter case of its name; empty when there is none.
+std::string SettingsFileBesideProgram(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string best;
+    if (folder.empty()) return best;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code fileEc;
+        if (!FastSameText(name, SettingsFileName) || !it->is_regular_file(fileEc)) continue;
+        if (name == SettingsFileName) return it->path().string();
+        if (best.empty() || name < fs::path(best).filename().string()) best = it->path().string();
+    }
+    return best;
+}
+
 std::int32_t NineTenths(std::int32_t size) { return static_cast<std::int32_t>(size * 0.9); }
 
 }  // namespace
@@ -114,9 +129,8 @@ void TZebAppOptionsHandler::LoadFromFile(TStringList* mru) {
     if (Folders.AppData.empty()) return;
 
     std::error_code ec;
-    TPathKind kind = TPathKind::pkNone;
-    const std::string shipped = FindPathNoCase(Folders.ExeFolder + "/" + std::string(SettingsFileName), &kind);
-    if (!Folders.ExeFolder.empty() && kind == TPathKind::pkFile && !std::filesystem::exists(fileName, ec))
+    const std::string shipped = SettingsFileBesideProgram(Folders.ExeFolder);
+    if (!shipped.empty() && !std::filesystem::exists(fileName, ec))
         CopyFileContents(shipped, fileName);
 
     {
