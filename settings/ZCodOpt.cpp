@@ -228,23 +228,17 @@ void TProjectOptionsHandler::WriteTo(TExtendedIniFile& ini) const {
 
 void TProjectOptionsHandler::SaveToFile(const std::string& fileName, bool keep, const TStringList* moduleNames,
                                         const TStringList* modulePaths) const {
-    TExtendedIniFile ini(fileName);
-    if (!keep) ClearIniSections(ini);
-    WriteTo(ini);
-    if (moduleNames) ReplaceModuleList(ini, ModulesSection, *moduleNames, modulePaths);
-    ini.UpdateFile();
+    SaveSettingsFile(fileName, keep, [this](TExtendedIniFile& ini) { WriteTo(ini); }, ModulesSection, moduleNames,
+                     modulePaths);
 }
 
 void TProjectOptionsHandler::LoadModules(const std::string& fileName, TStringList& names, TStringList& paths) {
-    const TExtendedIniFile ini(fileName);
-    ReadModuleList(ini, ModulesSection, names, paths);
+    LoadModuleFile(fileName, ModulesSection, names, paths);
 }
 
 void TProjectOptionsHandler::SaveModules(const std::string& fileName, const TStringList& names,
                                          const TStringList& paths) {
-    TExtendedIniFile ini(fileName);
-    ReplaceModuleList(ini, ModulesSection, names, &paths);
-    ini.UpdateFile();
+    SaveModuleFile(fileName, ModulesSection, names, paths);
 }
 
 bool TProjectOptionsHandler::UsesFrames() const {
@@ -286,13 +280,11 @@ void TProjectOptionsHandler::SetDefaultPropertyChecks(TStringList& list) {
 }
 
 std::int32_t TProjectOptionsHandler::GetReportHits(TReportKind kind, int section) const {
-    const int i = HitCounterIndex(ProjectHitFamilies, kind, section);
-    return i < 0 ? 0 : Options.HitCounters[static_cast<std::size_t>(i)];
+    return HitCount(ProjectHitFamilies, Options.HitCounters, kind, section, false);
 }
 
 std::int32_t TProjectOptionsHandler::GetOldReportHits(TReportKind kind, int section) const {
-    const int i = HitCounterIndex(ProjectHitFamilies, kind, section);
-    return i < 0 ? 0 : Options.HitCounters[static_cast<std::size_t>(i + ProjectCurrentHits)];
+    return HitCount(ProjectHitFamilies, Options.HitCounters, kind, section, true);
 }
 
 void TProjectOptionsHandler::SetReportHits(TReportKind kind, int section, std::int32_t hits) {

@@ -119,33 +119,25 @@ void TMultiProjectOptionsHandler::WriteTo(TExtendedIniFile& ini) const {
 
 void TMultiProjectOptionsHandler::SaveToFile(const std::string& fileName, bool keep, const TStringList* moduleNames,
                                              const TStringList* modulePaths) const {
-    TExtendedIniFile ini(fileName);
-    if (!keep) ClearIniSections(ini);
-    WriteTo(ini);
-    if (moduleNames) ReplaceModuleList(ini, ModulesSection, *moduleNames, modulePaths);
-    ini.UpdateFile();
+    SaveSettingsFile(fileName, keep, [this](TExtendedIniFile& ini) { WriteTo(ini); }, ModulesSection, moduleNames,
+                     modulePaths);
 }
 
 void TMultiProjectOptionsHandler::LoadModules(const std::string& fileName, TStringList& names, TStringList& paths) {
-    const TExtendedIniFile ini(fileName);
-    ReadModuleList(ini, ModulesSection, names, paths);
+    LoadModuleFile(fileName, ModulesSection, names, paths);
 }
 
 void TMultiProjectOptionsHandler::SaveModules(const std::string& fileName, const TStringList& names,
                                               const TStringList& paths) {
-    TExtendedIniFile ini(fileName);
-    ReplaceModuleList(ini, ModulesSection, names, &paths);
-    ini.UpdateFile();
+    SaveModuleFile(fileName, ModulesSection, names, paths);
 }
 
 std::int32_t TMultiProjectOptionsHandler::GetReportHits(TReportKind kind, int section) const {
-    const int i = HitCounterIndex(MultiHitFamilies, kind, section);
-    return i < 0 ? 0 : Options.HitCounters[static_cast<std::size_t>(i)];
+    return HitCount(MultiHitFamilies, Options.HitCounters, kind, section, false);
 }
 
 std::int32_t TMultiProjectOptionsHandler::GetOldReportHits(TReportKind kind, int section) const {
-    const int i = HitCounterIndex(MultiHitFamilies, kind, section);
-    return i < 0 ? 0 : Options.HitCounters[static_cast<std::size_t>(i + MultiCurrentHits)];
+    return HitCount(MultiHitFamilies, Options.HitCounters, kind, section, true);
 }
 
 void CopyMultiProjectOptions(const TMultiProjectOptions& source, TMultiProjectOptions& dest) {

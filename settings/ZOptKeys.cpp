@@ -52,6 +52,13 @@ int HitCounterIndex(std::span<const THitFamily> families, TReportKind kind, int 
     return -1;
 }
 
+std::int32_t HitCount(std::span<const THitFamily> families, std::span<const std::int32_t> counters, TReportKind kind,
+                      int section, bool previous) {
+    const int i = HitCounterIndex(families, kind, section);
+    if (i < 0) return 0;
+    return counters[static_cast<std::size_t>(i) + (previous ? counters.size() / 2 : 0)];
+}
+
 namespace {
 
 std::string CounterKey(std::string_view prefix, std::string_view stem, int section) {
@@ -103,6 +110,16 @@ void ReplaceModuleList(TExtendedIniFile& ini, std::string_view section, const TS
         ini.WriteString(section, "ModuleName" + n, names[i]);
         ini.WriteString(section, "ModulePath" + n, paths && i < paths->Count() ? (*paths)[i] : std::string());
     }
+}
+
+void LoadModuleFile(const std::string& fileName, std::string_view section, TStringList& names, TStringList& paths) {
+    const TExtendedIniFile ini(fileName);
+    ReadModuleList(ini, section, names, paths);
+}
+
+void SaveModuleFile(const std::string& fileName, std::string_view section, const TStringList& names,
+                    const TStringList& paths) {
+    SaveSettingsFile(fileName, true, [](TExtendedIniFile&) {}, section, &names, &paths);
 }
 
 void ClearIniSections(TExtendedIniFile& ini) {

@@ -277,6 +277,10 @@ void FillHitCounters(std::int32_t* first, int n);
 // The 0-based counter index of a section of kind, or -1 when the kind has no counters there.
 int HitCounterIndex(std::span<const THitFamily> families, TReportKind kind, int section);
 
+// The current or previous count of a section; 0 when the kind has no counters there.
+std::int32_t HitCount(std::span<const THitFamily> families, std::span<const std::int32_t> counters, TReportKind kind,
+                      int section, bool previous);
+
 // "Num<stem>ReportHits<i>" for every section, then "OldNum<stem>ReportHits<i>".
 void ReadHitCounters(const TExtendedIniFile& ini, std::string_view section, std::span<const THitFamily> families,
                      std::span<std::int32_t> counters, std::int32_t def);
@@ -291,5 +295,22 @@ void ReplaceModuleList(TExtendedIniFile& ini, std::string_view section, const TS
 
 // Drops every section of the memory copy, so that a save writes the new content alone.
 void ClearIniSections(TExtendedIniFile& ini);
+
+// One save of a settings file through a temporary file: keep leaves the file's other sections, else
+// the file holds what write puts in alone; with names the module list replaces the modules section.
+template <class Write>
+void SaveSettingsFile(const std::string& fileName, bool keep, Write write, std::string_view modulesSection,
+                      const TStringList* names, const TStringList* paths) {
+    TExtendedIniFile ini(fileName);
+    if (!keep) ClearIniSections(ini);
+    write(ini);
+    if (names) ReplaceModuleList(ini, modulesSection, *names, paths);
+    ini.UpdateFile();
+}
+
+// The module list of a file: appended to the lists; written in place of the old one.
+void LoadModuleFile(const std::string& fileName, std::string_view section, TStringList& names, TStringList& paths);
+void SaveModuleFile(const std::string& fileName, std::string_view section, const TStringList& names,
+                    const TStringList& paths);
 
 }  // namespace vordin
