@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -47,11 +48,6 @@ struct TOptionKey {
     std::string_view Text = {};  // default of a string
     unsigned Flags = 0;
 };
-
-template <class R>
-bool IsListKey(const TOptionKey<R>& k) {
-    return std::holds_alternative<TStringList R::*>(k.Field);
-}
 
 template <class R>
 bool IsMaskKey(const TOptionKey<R>& k) {

@@ -180,3 +180,14 @@ TEST_F(SettingsFile, DefaultSettingsFile) {
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(FirstDifference(ReadText(File), golden), "");
 }
+
+TEST(SettingsFolders, StartUpCreatesTheReportFolder) {
+    TTempFolder docs;
+    TScopedEnv env("XDG_DOCUMENTS_DIR", docs.Path());
+    InitSettingsFolders();
+    EXPECT_EQ(DefaultReportDir, docs.Path() + "/VORDIN/Projects/Output/");
+    EXPECT_TRUE(std::filesystem::is_directory(DefaultReportDir));
+    EXPECT_EQ(UserSettingsFolders().ProjectsDir, docs.Path() + "/VORDIN/Projects");
+    EXPECT_FALSE(UserSettingsFolders().ExeFolder.empty());
+    DefaultReportDir.clear();
+}
