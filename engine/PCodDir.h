@@ -1,0 +1,92 @@
+// Compiler directives and conditional compilation of one module's scan.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/VordinError.h"
+#include "support/GStack.h"
+#include "support/StringList.h"
+
+namespace vordin {
+
+// The target compiler, 0..23.
+using TTargetVersion = int;
+
+class EDirectiveError : public EVordinError {
+public:
+    using EVordinError::EVordinError;
+};
+
+class EEndifDirectiveMissing : public EVordinError {
+public:
+    using EVordinError::EVordinError;
+};
+
+inline constexpr int SwitchNameCount = 29;
+// Long switch names and, at the same index, the short names used in switch states.
+extern const std::array<std::string_view, SwitchNameCount> LongSwitchNames;
+extern const std::array<std::string_view, SwitchNameCount> ShortSwitchNames;
+
+// Appends the conditional symbols that the target compiler predefines, "_QUENDAL_" first.
+void AddPredefinedSymbols(TTargetVersion target, TStringList& list);
+// True for target 0 when the list holds none of MSDOS, WINDOWS, DPMI.
+bool NeedsMsdosSymbol(TTargetVersion target, const TStringList& list);
+
+// Results of HandleDirective for the scanner.
+enum : int { drNoChange = 0, drInclude = 1, drExclude = 2, drExcludeDone = 3 };
+
+class TDirectiveHandler {
+public:
+    TDirectiveHandler(std::string_view defines, const TStringList& projectSwitches, std::string_view ifExpressions,
+                      TTargetVersion target);
+
+    // Back to the project's defines and switches plus the target's symbols, with no open block.
+    void Reset();
+    // Interprets one directive (text without "{$" or "(*$" and the closer); fileName receives the
+    // resource or link file that a directive names. Returns drNoChange, drInclude or drExclude(Done).
+    int HandleDirective(std::string_view text, std::string& fileName);
+    bool IsSwitchOn(std::string_view state) const;
+    bool IsDefined(std::string_view symbol) const;
+    void CheckBlocksClosed() const;
+    bool EvaluateIfExpression(std::string_view expression) const;
+
+    TTargetVersion Target() const { return FTarget; }
+    const TStringList& Symbols() const { return FSymbols; }
+    const TStringList& SwitchStates() const { return FSwitchStates; }
+    const TStringList& TrueExpressions() const { return FTrueExpressions; }
+    int OpenBlocks() const { return FBlockStack.Count(); }
+
+private:
+    struct TBlock {
+        std::uint16_t State;  // 1 active, 2 waiting, 3 done
+        std::uint16_t Kind;   // 1 $IFDEF/$IFNDEF, 3/4 $ELSE, 5 $IFOPT, 6 $IF, 7 $ELSEIF
+    };
+
+    bool Included() const;
+    bool EnclosingIncluded() const;
+    int TopKind() const;
+    int HandleIfDef(std::string_view text, bool negated);
+    int HandleIf(std::string_view text);
+    int HandleElse();
+    int HandleElseIf(std::string_view text);
+    int HandleEndif();
+    int HandleIfEnd();
+    int Pop();
+    void HandleSwitchOrFile(std::string_view text, std::string& fileName);
+    bool SetSwitch(std::string_view name, std::string_view value);
+    void ReplaceSwitchState(const std::string& off, const std::string& on);
+
+    TTargetVersion FTarget;
+    std::string FDefines;
+    TStringList FProjectSwitches;
+    TStringList FSymbols;
+    TStringList FSwitchStates;
+    std::string FIFExpressions;
+    TStringList FTrueExpressions;
+    TStack<TBlock> FBlockStack;
+};
+
+}  // namespace vordin

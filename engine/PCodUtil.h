@@ -1,0 +1,21 @@
+// Byte-order marks and double-byte characters of source and form files.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <string_view>
+
+namespace vordin {
+
+// Length (0, 2, 3 or 4) of the byte-order mark at the start of the stream; the stream is set back to 0.
+int ByteOrderMarkLength(std::istream& stream);
+// The same test on the first bytes of a text.
+int ByteOrderMarkLengthOfText(std::string_view text);
+// "ANSI" for no mark, the name of a known mark, else "Unknown (" + mark + ")".
+std::string EncodingName(std::string_view mark);
+
+bool IsDbcsLeadByte(unsigned char c);
+// 0 single byte, 1 lead byte, 2 trail byte of the byte at index (0-based) of a zero-terminated text.
+int DbcsByteType(const char* text, int index);
+
+}  // namespace vordin

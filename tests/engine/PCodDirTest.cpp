@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/PCodDir.h"
+#include "support/GSList.h"
+
+using namespace vordin;
+
+namespace {
+
+const TStringList DefaultSwitchStates = {"A+", "B-", "C+", "D+", "E-", "F-", "G+", "H+", "HINTS ON", "I+",
+                                         "J-", "K+", "L+", "M-", "N+", "O+", "P+", "Q-", "R-", "S+",
+                                         "T-", "U-", "V+", "W-", "WARNINGS ON", "X+", "YD", "Z-"};
+
+// Hands each "{$...}" of the source to the handler; returns the results as digits, or the error text.
+std::string Scan(TDirectiveHandler& handler, std::string_view source) {
+    std::string results, fileName;
+    try {
+        for (std::size_t p = source.find("{$"); p != std::string_view::npos; p = source.find("{$", p)) {
+            const auto close = source.find('}', p);
+            results += static_cast<char>('0' + handler.HandleDirective(source.substr(p + 2, close - p - 2), fileName));
+            p = close;
+        }
+    } catch (const EDirectiveError& e) {
+        return e.what();
+    }
+    return results;
+}
+
+std::string Scan(TTargetVersion target, std::string_view defines, std::string_view source,
+                std::string_view ifExpressions = "") {
+    TDirectiveHandler handler(defines, DefaultSwitchStates, ifExpressions, target);
+    return Scan(handler, source);
+}
+
+}  // namespace
+
+TEST(DirectiveHandler, PredefinedSymbolsOfEveryTarget) {
+    const char* expected[24] = {
+        "CPU86;CPU87;VER70",
+        "CPU386;VER80;WINDOWS",
+        "CPU86;CPU87;VER90;WIN32",
+        "CPU386;VER100;WIN32",
+        "CPU386;VER120;WIN32",
+        "CPU386;VER130;WIN32",
+        "CPU386;CONDITIONALEXPRESSIONS;MSWINDOWS;VER140;WIN32",
+        "CONDITIONALEXPRESSIONS;CPU386;MSWINDOWS;VER150;WIN32",
+        "CIL;CLR;CONDITIONALEXPRESSIONS;MANAGEDCODE;VER160",
+        "CONDITIONALEXPRESSIONS;CPU386;MSWINDOWS;VER170;WIN32",
+        "CIL;CLR;CONDITIONALEXPRESSIONS;MANAGEDCODE;VER170",
+        "CONDITIONALEXPRESSIONS;CPU386;MSWINDOWS;VER180;WIN32",
+        "CIL;CLR;CONDITIONALEXPRESSIONS;MANAGEDCODE;VER180",
+        "CONDITIONALEXPRESSIONS;CPU386;MSWINDOWS;VER180;VER185;WIN32",
+        "CIL;CLR;CONDITIONALEXPRESSIONS;MANAGEDCODE;VER190",
+        "CONDITIONALEXPRESSIONS;CPU386;MSWINDOWS;UNICODE;VER200;WIN32",
+        "CONDITIONALEXPRESSIONS;CPU386;MSWINDOWS;UNICODE;VER210;WIN32",
+        "CONDITIONALEXPRESSIONS;CPU386;MSWINDOWS;UNICODE;VER220;WIN32",
+        "ASSEMBLER;CONDITIONALEXPRESSIONS;CPU386;CPUX86;DCC;MSWINDOWS;UNICODE;VER230;WIN32",
+        "ASSEMBLER;CONDITIONALEXPRESSIONS;CPUX64;DCC;MSWINDOWS;UNICODE;VER230;WIN64",
+        "ALIGN_STACK;ASSEMBLER;CONDITIONALEXPRESSIONS;CPU386;CPUX86;DCC;MACOS;MACOS32;PC_MAPPED_EXCEPTIONS;"
+        "POSIX;POSIX32;UNICODE;VER230",
+        "ASSEMBLER;CONDITIONALEXPRESSIONS;CPU386;CPUX86;DCC;MSWINDOWS;UNICODE;VER240;WIN32",
+        "ASSEMBLER;CONDITIONALEXPRESSIONS;CPUX64;DCC;MSWINDOWS;UNICODE;VER240;WIN64",
+        "ALIGN_STACK;ASSEMBLER;CONDITIONALEXPRESSIONS;CPU386;CPUX86;DCC;MACOS;MACOS32;PC_MAPPED_EXCEPTIONS;"
+        "POSIX;POSIX32;UNICODE;VER240",
+    };
+    for (int target = 0; target < 24; ++target) {
+        TStringList symbols;
+        AddPredefinedSymbols(target, symbols);
+        EXPECT_EQ(StringsToSemicolonText(symbols), std::string("_QUENDAL_;") + expected[target]) << target;
+        // The handler holds exactly these (and MSDOS for Borland Pascal 7).
+        TDirectiveHandler handler("", DefaultSwitchStates, "", target);
+        EXPECT_EQ(handler.Symbols().Count(), symbols.Count() + (target == 0 ? 1 : 0)) << target;
+        for (const auto& s : symbols.Items) EXPECT_TRUE(handler.IsDefined(s.Text)) << target << " " << s.Text;
+    }
+    TStringList none;
+    AddPredefinedSymbols(24, none);
+    AddPredefinedSymbols(-1, none);
+    EXPECT_EQ(StringsToSemicolonText(none), "_QUENDAL_;_QUENDAL_");
+}
+
+TEST(DirectiveHandler, MsdosSymbolOfBorlandPascal) {
+    EXPECT_TRUE(TDirectiveHandler("", {}, "", 0).IsDefined("MSDOS"));
+    EXPECT_FALSE(TDirectiveHandler("Windows", {}, "", 0).IsDefined("MSDOS"));
+    EXPECT_FALSE(TDirectiveHandler("A;dpmi", {}, "", 0).IsDefined("MSDOS"));
+    EXPECT_FALSE(TDirectiveHandler("", {}, "", 1).IsDefined("MSDOS"));
+    const TDirectiveHandler handler(" A ; b;;", {}, "", 7);
+    EXPECT_TRUE(handler.IsDefined("a"));
+    EXPECT_TRUE(handler.IsDefined("B"));
+    EXPECT_FALSE(handler.IsDefined(""));
+}
+
+TEST(DirectiveHandler, ConditionalSequences) {
+    const struct {
+        TTargetVersion target;
+        const char* defines;
+        const char* source;
+        const char* results;  // one digit per directive, or the error message
+    } cases[] = {
+        {15, "", "{$IFDEF UNICODE}{$ENDIF}", "11"},
+        {15, "", "{$IFDEF WIN64}{$ENDIF}", "21"},
+        {19, "", "{$IFDEF WIN64}{$ELSE}{$ENDIF}", "121"},
+        {20, "", "{$IFNDEF MSWINDOWS}{$IFDEF POSIX}{$ENDIF}{$ENDIF}", "1111"},
+        {2, "", "{$IFDEF CPU386}{$ELSE}{$IFDEF CPU87}{$ENDIF}{$ENDIF}", "21111"},
+        {7, "DEBUG", "{$ifdef debug}{$else}{$endif}", "121"},
+        // Excluded code changes only the block stack.
+        {7, "", "{$IFDEF NEVER}{$DEFINE X}{$IFDEF X}{$ELSE}{$ENDIF}{$ENDIF}{$IFDEF X}{$ENDIF}", "20222121"},
+        {7, "", "{$DEFINE X}{$IFDEF X}{$UNDEF X}{$IFDEF X}{$ENDIF}{$ENDIF}", "010211"},
+        {7, "", "{$IFDEF NEVER}{$DEFINE}{$UNDEF}{$ENDIF}", "2001"},
+        {5, "", "{$IFDEF NEVER}{$IF X}{$ELSEIF Y}{$IFEND}{$ENDIF}", "22221"},
+        {6, "", "{$IFDEF A}{$ELSE}{$ELSE}{$ENDIF}", "2121"},
+        {6, "A", "{$IFDEF A}{$ELSEIF Defined(A)}{$ELSE}{$ENDIF}", "1301"},
+        {6, "", "{$IFDEF A}{$ELSEIF Defined(_QUENDAL_)}{$ELSE}{$ENDIF}", "2121"},
+        {7, "", "{$IF Defined(A)}{$ELSEIF Defined(B)}{$ELSE}{$IFEND}", "2211"},
+        {7, "B", "{$IF Defined(A)}{$ELSEIF Defined(B)}{$ELSEIF Defined(B)}{$ELSE}{$IFEND}", "21301"},
+        {7, "A", "{$IF Defined(A)}{$ELSE}{$ENDIF}", "121"},  // $ENDIF in an excluded branch passes
+        {21, "A", "{$IF Defined(A)}{$ENDIF}", "11"},
+        {23, "", "{$IF Defined(A)}{$ELSEIF True}{$ENDIF}", "211"},
+        {23, "", "{$IF Defined(A)}{$ELSEIF Declared(A)}{$ENDIF}", "221"},
+        {7, "", "{$IFDEF A}{$IF X}{$ELSE}{$ELSE}{$IFEND}{$ENDIF}", "222221"},
+        // Errors
+        {20, "A", "{$IF Defined(A)}{$ENDIF}", "$IFEND expected but $ENDIF found"},
+        {6, "", "{$IF X}{$ELSE}{$ELSE}", "Invalid compiler directive: '$ELSE'"},
+        {5, "", "{$IF Defined(A)}", "Invalid compiler directive 'IF'"},
+        {5, "", "{$IFDEF A}{$ELSEIF X}", "Invalid compiler directive 'ELSEIF'"},
+        {5, "", "{$IFEND}", "Invalid compiler directive 'IFEND'"},
+        {6, "", "{$ENDIF}", "Invalid compiler directive: '$ENDIF'"},
+        {6, "", "{$ELSE}", "Invalid compiler directive: '$ELSE'"},
+        {6, "", "{$ELSEIF X}", "Invalid compiler directive: '$ELSEIF'"},
+        {6, "", "{$IFEND}", "Invalid compiler directive: '$IFEND'"},
+        {6, "", "{$IFDEF A}{$ELSE}{$ELSEIF X}", "Invalid compiler directive: '$ELSEIF'"},
+        {6, "", "{$IFDEF A}{$ELSEIF}", "Missing or invalid conditional symbol in '$ELSEIF' directive"},
+        {6, "", "{$IF}", "Missing or invalid conditional symbol in '$IF' directive"},
+        {6, "", "{$DEFINE}", "Missing or invalid conditional symbol in '$DEFINE' directive"},
+        {6, "", "{$UNDEF}", "Missing or invalid conditional symbol in '$UNDEF' directive"},
+        {6, "", "{$IFDEF}", "Missing or invalid conditional symbol in $IFDEF directive"},
+        {6, "", "{$IFNDEF}", "Missing or invalid conditional symbol in $IFnDEF directive"},
+        // Unknown directives change nothing.
+        {7, "", "{$IFDEF WIN32}{$FOO bar}{$}{$WEAKPACKAGEUNIT ON}{$ENDIF}", "10001"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Scan(c.target, c.defines, c.source), c.results) << c.target << " " << c.source;
+}
+
+TEST(DirectiveHandler, DeepNestingAndOpenBlocks) {
+    TDirectiveHandler handler("", {}, "", 21);
+    std::string source;
+    for (int i = 0; i < 5000; ++i) source += i % 2 ? "{$IF Defined(WIN32)}" : "{$IFDEF NEVER}";
+    Scan(handler, source);
+    EXPECT_EQ(handler.OpenBlocks(), 5000);
+    EXPECT_THROW(handler.CheckBlocksClosed(), EEndifDirectiveMissing);
+    try {
+        handler.CheckBlocksClosed();
+    } catch (const EEndifDirectiveMissing& e) {
+        EXPECT_STREQ(e.what(), "$ENDIF directive missing");
+    }
+    std::string closing;
+    for (int i = 0; i < 5000; ++i) closing += "{$ENDIF}";
+    EXPECT_EQ(Scan(handler, closing), std::string(4999, '2') + "1");
+    EXPECT_NO_THROW(handler.CheckBlocksClosed());
+    // A reset forgets open blocks and the module's own defines.
+    Scan(handler, "{$DEFINE MINE}{$IFDEF A}");
+    handler.Reset();
+    EXPECT_EQ(handler.OpenBlocks(), 0);
+    EXPECT_FALSE(handler.IsDefined("MINE"));
+    EXPECT_TRUE(handler.IsDefined("VER240"));
+}
+
+TEST(DirectiveHandler, Switches) {
+    const struct {
+        const char* source;
+        const char* on;   // states that must be in force
+        const char* off;  // states that must not be
+    } cases[] = {
+        {"{$H-}{$H+}", "H+", "H-"},
+        {"{$LONGSTRINGS OFF}", "H-", "H+"},
+        {"{$h -}", "H-", "H+"},
+        {"{$RangeChecks on}", "R+", "R-"},
+        {"{$IFDEF NEVER}{$H-}{$ENDIF}", "H+", "H-"},
+        {"{$R+,H-}", "R+;H-", "R-;H+"},
+        {"{$Q+,RANGECHECKS+,b+}", "Q+;R+;B+", "Q-;R-;B-"},
+        {"{$Q+,R+, B+}", "Q-;R-;B-", "Q+;R+;B+"},  // two words: not split
+        {"{$A8,H-}", "A+;H-", "H+"},
+        {"{$HINTS OFF}", "HINTS-;HINTS ON", "HINTS+"},
+        {"{$WARNINGS+}", "WARNINGS+", "WARNINGS-"},
+        {"{$DEFINITIONINFO ON}", "YD+;YD", ""},
+        {"{$H maybe}{$MINSTACKSIZE 16384}{$M 16384,1048576}", "H+;M-", ""},
+        {"{$R-,X}", "R-", "R+"},  // not every piece is a switch state: nothing is split
+    };
+    for (const auto& c : cases) {
+        TDirectiveHandler handler("", DefaultSwitchStates, "", 15);
+        Scan(handler, c.source);
+        TStringList on, off;
+        SemicolonTextToStrings(c.on, on);
+        SemicolonTextToStrings(c.off, off);
+        for (const auto& s : on.Items) EXPECT_TRUE(handler.IsSwitchOn(s.Text)) << c.source << " " << s.Text;
+        for (const auto& s : off.Items) EXPECT_FALSE(handler.IsSwitchOn(s.Text)) << c.source << " " << s.Text;
+    }
+    EXPECT_EQ(Scan(15, "", "{$H-}{$H+}{$IFOPT H-}{$ENDIF}{$IFOPT H+}{$ENDIF}{$IFOPT}{$ENDIF}"), "00211121");
+}
+
+TEST(DirectiveHandler, ResourceAndLinkFiles) {
+    const struct {
+        const char* directive;
+        const char* fileName;
+    } cases[] = {
+        {"R *.dfm", "*.dfm"},
+        {"R myres", "myres.res"},
+        {"r 'my file'", "my file.res"},
+        {"R 'my file.res'", "my file.res"},
+        {"R ..\\res\\main", "..\\res\\main.res"},
+        {"R ../res.d/main", "../res.d/main.res"},
+        {"R main.RES", "main.RES"},
+        {"RESOURCE icons.res", "icons.res"},
+        {"RESOURCE icons", "icons"},
+        {"L obj\\zlib.obj", "obj\\zlib.obj"},
+        {"LINK zlib.obj", "zlib.obj"},
+        {"R+", ""},
+        {"R-,H-", ""},
+        {"L+", ""},
+        {"M 16384,1048576", ""},
+        {"I inc.inc", ""},
+    };
+    for (const auto& c : cases) {
+        TDirectiveHandler handler("", DefaultSwitchStates, "", 21);
+        std::string fileName;
+        EXPECT_EQ(handler.HandleDirective(c.directive, fileName), 0);
+        EXPECT_EQ(fileName, c.fileName) << c.directive;
+    }
+    TDirectiveHandler handler("", DefaultSwitchStates, "", 21);
+    std::string fileName;
+    handler.HandleDirective("IFDEF NEVER", fileName);
+    handler.HandleDirective("R *.dfm", fileName);
+    EXPECT_EQ(fileName, "");
+}
+
+TEST(DirectiveHandler, IfExpressions) {
+    const struct {
+        TTargetVersion target;
+        const char* defines;
+        const char* expression;
+        bool result;
+        const char* trueExpressions = "";
+    } cases[] = {
+        {21, "A", "Defined(A) and not Defined(B)", true},
+        {21, "A", "not (Defined(A) and Defined(B))", false},  // "NOT FALSE" only appears after the NOT step
+        {21, "A", "Defined(A) or Defined(B) and Defined(C)", true},
+        {21, "C", "Defined(A) and Defined(B) or Defined(C)", true},
+        {21, "A;B", "Defined(A) and Defined(B) xor Defined(C)", true},
+        {21, "A;B;C", "Defined(A) xor Defined(B) and Defined(C)", false},
+        {21, "", "Defined(A) or Defined(B)", false},
+        {21, "a", "DEFINED( A ) OR  defined(b)", true},
+        {21, "", "not Defined(A)", true},
+        {21, "A", "not Defined(A)", false},
+        {21, "", "Defined(MSWINDOWS) and Defined(VER240)", true},
+        {21, "", "(Defined(MSWINDOWS))", true},
+        {21, "", "DEFINED(X", false},
+        {21, "", "NOT DEFINED(X", true},
+        {21, "", "Defined()", false},
+        {19, "", "SizeOf(Pointer) = 8", true},
+        {22, "", "SizeOf(Pointer) = 8", true},
+        {22, "", "SizeOf(Pointer) = 4", false},
+        {21, "", "SizeOf(Pointer) = 8", false},
+        {21, "", "sizeof(pointer) = 4", true},
+        {19, "", "SizeOf(Pointer)=8", false},
+        {21, "", "CompilerVersion >= 20", false},
+        {21, "", "CompilerVersion >= 20", true, "CompilerVersion >= 20"},
+        {21, "", "compilerversion >= 20 and Declared(TBytes)", true, ";Declared(TBytes); CompilerVersion >= 20;;"},
+        {21, "", "Declared(TBytes) or Defined(A)", true, "Declared(TBytes)"},
+        {21, "", "RTLVersion > 14", false, ";"},
+        {21, "", "", false},
+    };
+    for (const auto& c : cases) {
+        const TDirectiveHandler handler(c.defines, {}, c.trueExpressions, c.target);
+        EXPECT_EQ(handler.EvaluateIfExpression(c.expression), c.result) << c.target << " " << c.expression;
+    }
+}
