@@ -65,16 +65,7 @@ TCodeLines::TCodeLines(TSourceModule* module, TTargetVersion target, TDirectiveH
     FFileLines.reserve(InitialCapacity);
 }
 
-void TCodeLines::Reserve() {
-    if (FFileIndexes.size() < FFileIndexes.capacity()) return;
-    const std::size_t capacity = FFileIndexes.capacity() + Growth;
-    FLines.reserve(capacity);
-    FFileIndexes.reserve(capacity);
-    FFileLines.reserve(capacity);
-}
-
 void TCodeLines::AddLine(std::string text, int fileIndex, int fileLine) {
-    Reserve();
     FLines.push_back(std::move(text));
     FFileIndexes.push_back(fileIndex);
     FFileLines.push_back(fileLine);

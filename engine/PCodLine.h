@@ -29,7 +29,6 @@ enum TCodeLineStatus : std::uint8_t {
 class TCodeLines {
 public:
     static constexpr int InitialCapacity = 1024;
-    static constexpr int Growth = 1024;
 
     // A form-file store passes no directive handler and breakOnMissingInc false.
     TCodeLines(TSourceModule* module, TTargetVersion target, TDirectiveHandler* directiveHandler,
@@ -79,7 +78,6 @@ private:
         std::size_t Pos;  // where scanning goes on in that line
     };
 
-    void Reserve();
     void SetStatus(int index, TCodeLineStatus status) { FStatuses[static_cast<std::size_t>(index)] = status; }
     TCodeLineStatus Status(int index) const { return FStatuses[static_cast<std::size_t>(index)]; }
     std::size_t FindCloser(const std::string& text, std::size_t from, std::string_view closer) const;
