@@ -3,6 +3,10 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/FileIO.h"
+#include "platform/PathNames.h"
+#include "platform/UserFolders.h"
+
 namespace vordin {
 
 void WrapListToLines(const TStringList& items, TStringList& lines, int width) {
@@ -30,14 +34,7 @@ void WrapListToLines(const TStringList& items, TStringList& lines, int width) {
 }
 
 void TextToLines(std::string_view text, TStringList& lines) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.Add(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.Add(text.substr(start));
+    for (std::string_view line : SplitLines(text)) lines.Add(line);
 }
 
 void DelaySeconds(std::uint16_t seconds, const std::function<void()>& pump, const TDateTimeClock& clock) {
@@ -48,5 +45,6 @@ void DelaySeconds(std::uint16_t seconds, const std::function<void()>& pump, cons
         else std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
+std::string GetExeDir() { return std::string(PathFolder(ExecutablePath())); }
 
 }  // namespace vordin

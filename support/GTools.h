@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "support/GTimer.h"
@@ -21,5 +22,8 @@ void TextToLines(std::string_view text, TStringList& lines);
 // one that processes its pending events). Without a pump it sleeps instead.
 void DelaySeconds(std::uint16_t seconds, const std::function<void()>& pump,
                   const TDateTimeClock& clock = {});
+
+// The folder of the running program, without a trailing "/"; empty when unknown.
+std::string GetExeDir();
 
 }  // namespace vordin

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/TempFolder.h"
 #include "platform/VordinError.h"
 #include "support/GTools.h"
 #include "support/GXmlFile.h"
@@ -14,14 +15,8 @@ namespace {
 // A file written for one test, removed afterwards.
 class XmlFileTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
-
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("vordin_xml_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    test::TTempFolder temp;
+    std::filesystem::path dir{temp.Path()};
 
     std::string Write(const std::string& text) {
         const auto path = (dir / "Project.dproj").string();

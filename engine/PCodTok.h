@@ -1,0 +1,113 @@
+// Tokenizer of preprocessed Pascal text and of form text.
+//
+// Input: one contiguous text, the module's lines joined with line ends (CR LF or LF), held by the
+// caller for as long as the tokenizer reads it and any token text taken from it is used. Only a
+// line feed counts as a line end; Line is the number of line feeds passed so far (0-based).
+//
+// Token texts are views: into the input for most tokens (comment values included), into fixed
+// texts for "(." and ".)", and into one reusable buffer of the tokenizer for string literals
+// that had to be joined ('' pairs, several parts, # codes). A view into that buffer is valid
+// until the next NextToken; TokenTextIsScratch() tells which kind the current text is.
+// Reading a token never allocates, except when the reusable buffer grows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vordin {
+
+using TTokenKind = std::uint8_t;
+
+inline constexpr TTokenKind tkEndOfInput = 0;
+inline constexpr TTokenKind tkIdentifier = 1;    // may start with "&"
+inline constexpr TTokenKind tkString = 2;        // quoted parts and # codes joined; also "5d"
+inline constexpr TTokenKind tkInteger = 3;       // decimal, "-" digits, "$" hex
+inline constexpr TTokenKind tkReal = 4;
+inline constexpr TTokenKind tkCharLiteral = 5;   // never produced by the tokenizer
+inline constexpr TTokenKind tkComment = 6;       // { } and (* *)
+inline constexpr TTokenKind tkColon = 7;
+inline constexpr TTokenKind tkEquals = 8;
+inline constexpr TTokenKind tkLeftParen = 9;
+inline constexpr TTokenKind tkRightParen = 10;
+inline constexpr TTokenKind tkLeftBracket = 11;  // "[" or "(."
+inline constexpr TTokenKind tkRightBracket = 12; // "]" or ".)"
+inline constexpr TTokenKind tkAssign = 13;
+inline constexpr TTokenKind tkCaret = 14;
+inline constexpr TTokenKind tkSemicolon = 15;
+inline constexpr TTokenKind tkRange = 16;
+inline constexpr TTokenKind tkComma = 17;
+inline constexpr TTokenKind tkLineComment = 18;
+inline constexpr TTokenKind tkDot = 19;
+inline constexpr TTokenKind tkOperator = 20;     // + - * / < > (one character each)
+inline constexpr TTokenKind tkAt = 21;
+// Any other character is a token of one character whose kind is the character's code.
+
+// Longest line the tokenizer accepts is MaxLineLength - 1 bytes (line feed not counted).
+inline constexpr std::size_t MaxLineLength = 8192;
+
+class TCodeTokenizer {
+public:
+    TCodeTokenizer();
+    virtual ~TCodeTokenizer();
+    TCodeTokenizer(const TCodeTokenizer&) = delete;
+    TCodeTokenizer& operator=(const TCodeTokenizer&) = delete;
+
+    // The module's file name; messages read M + " in " + FileName + " on line " + row.
+    std::string FileName;
+
+    // Starts on text (see the header comment) and reads the first token.
+    void Start(std::string_view text);
+    // Reads the next token.
+    void NextToken();
+    // Continues the current identifier over "." parts; returns the whole dotted name, which also
+    // becomes the current token's text.
+    std::string_view ReadIdentifier();
+
+    TTokenKind TokenKind() const { return FKind; }
+    std::string_view TokenText() const { return FText; }
+    // Line feeds passed so far: the 0-based line of the end of the current token.
+    int Line() const { return FLine; }
+    // Offset in the input where reading goes on.
+    std::size_t Position() const { return static_cast<std::size_t>(FPos - FBegin); }
+    // True when TokenText points into the tokenizer's reusable buffer.
+    bool TokenTextIsScratch() const { return FScratch; }
+
+protected:
+    // Per byte: bit 1 starts an identifier, bit 2 continues one.
+    explicit TCodeTokenizer(const std::uint8_t* charClass);
+
+private:
+    const std::uint8_t* FClass;
+    const char* FBegin = nullptr;
+    const char* FPos = nullptr;
+    const char* FEnd = nullptr;       // end of the readable text
+    bool FLineTooLong = false;        // FEnd stops before a line that is too long
+    int FLine = 0;
+    TTokenKind FKind = tkEndOfInput;
+    const char* FTokenStart = nullptr;
+    std::string_view FText;
+    bool FScratch = false;
+    std::string FValue;               // joined string literals
+
+    unsigned char At(const char* p) const { return p < FEnd ? static_cast<unsigned char>(*p) : 0; }
+    bool IsIdentStart(unsigned char c) const { return (FClass[c] & 1) != 0; }
+    bool IsIdentChar(unsigned char c) const { return (FClass[c] & 2) != 0; }
+    const char* SkipIdentChars(const char* p) const;
+    [[noreturn]] void Fail(const char* message) const;
+    void ReadString();
+    void ReadNumber();
+    void ReadBlockComment(const char* valueStart, char closer);
+    void SetToken(TTokenKind kind, const char* end);
+};
+
+// For targets above 12: bytes 0x80 to 0xFF are identifier characters as well.
+class TCodeTokenizer2007 : public TCodeTokenizer {
+public:
+    TCodeTokenizer2007();
+};
+
+std::unique_ptr<TCodeTokenizer> CreateTokenizer(int target);
+
+}  // namespace vordin

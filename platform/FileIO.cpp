@@ -1,0 +1,62 @@
+#include "platform/FileIO.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/PathNames.h"
+
+namespace vordin {
+
+EFileError::EFileError(const std::string& message, int code) : EVordinError(message), Code(code) {}
+
+bool EFileError::NotFound() const { return Code == ENOENT || Code == ENOTDIR || Code == ENAMETOOLONG; }
+
+namespace {
+
+[[noreturn]] void RaiseFileError(const std::string& fileName, int code) {
+    throw EFileError("Cannot open file \"" + fileName + "\". " + std::strerror(code), code);
+}
+
+}  // namespace
+
+void ReadFileBytes(const std::string& fileName, std::string& bytes) {
+    std::string path = FindPathNoCase(fileName);
+    if (path.empty()) path = NormalizePath(fileName);
+    if (path.empty() || path.size() > MaxPathLength) RaiseFileError(fileName, ENAMETOOLONG);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) RaiseFileError(fileName, errno);
+    std::string data;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int code = errno;
+            ::close(fd);
+            RaiseFileError(fileName, code);
+        }
+        if (n == 0) break;
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    bytes = std::move(data);
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.push_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            start = i + 1;
+        }
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+}  // namespace vordin

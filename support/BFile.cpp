@@ -1,0 +1,193 @@
+#include "support/BFile.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "platform/FileIO.h"
+#include "platform/PathNames.h"
+#include "support/GTools.h"
+#include "support/GAsmCode.h"
+#include "support/GString.h"
+
+namespace vordin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void SleepSeconds(int seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); }
+
+std::mutex DelayLock;
+TRetryDelay RetryDelay = SleepSeconds;
+
+void WaitBeforeRetry() {
+    TRetryDelay delay;
+    {
+        std::lock_guard<std::mutex> lock(DelayLock);
+        delay = RetryDelay;
+    }
+    if (delay) delay(3);
+}
+
+std::string ExistingFile(std::string_view fileName) {
+    TPathKind kind;
+    std::string path = FindPathNoCase(fileName, &kind);
+    return kind == TPathKind::pkFile ? path : std::string();
+}
+
+}  // namespace
+
+std::string GetBackupFileName(std::string_view fileName) {
+    const std::size_t slash = fileName.find_last_of("/\\");
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos || dot < nameStart) return std::string(fileName) + ".~";
+    return std::string(fileName.substr(0, dot)) + ".~" + std::string(fileName.substr(dot + 1));
+}
+
+void BackupFile(std::string_view fileName) {
+    const std::string path = ExistingFile(fileName);
+    if (path.empty()) return;
+    const std::string backup = GetBackupFileName(path);
+    DeleteFileIfExists(backup);
+    std::error_code ec;
+    fs::rename(path, backup, ec);
+    ForgetFolderOf(path);
+}
+
+void DeleteFileIfExists(std::string_view fileName) {
+    const std::string path = ExistingFile(fileName);
+    if (path.empty()) return;
+    std::error_code ec;
+    fs::remove(path, ec);
+    ForgetFolderOf(path);
+}
+
+void CopyFileContents(std::string_view source, std::string_view dest) {
+    std::string bytes;
+    ReadFileBytes(std::string(source), bytes);
+    std::string target = ExistingFile(dest);
+    if (target.empty()) target = MakeAbsoluteTo(dest, {});
+    ForgetFolderOf(target);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    errno = 0;
+    if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (out) out.close();
+    if (!out) {
+        const int code = errno ? errno : EIO;
+        throw EFileError("Cannot create file \"" + std::string(dest) + "\". " + std::strerror(code), code);
+    }
+}
+
+void ForceDirectory(std::string_view dir) {
+    const std::string full = MakeAbsoluteTo(dir, {});
+    if (full.size() > MaxPathLength) return;
+    // Reuse folders that exist in another letter case; create the rest.
+    std::string current = "/";
+    std::size_t i = 1;
+    while (i < full.size()) {
+        std::size_t j = full.find('/', i);
+        if (j == std::string::npos) j = full.size();
+        const std::string next = (current.size() > 1 ? current + "/" : current) + full.substr(i, j - i);
+        i = j + 1;
+        TPathKind kind;
+        const std::string existing = FindPathNoCase(next, &kind);
+        if (kind == TPathKind::pkFolder) {
+            current = existing;
+            continue;
+        }
+        std::error_code ec;
+        ForgetFolderOf(next);
+        if (!fs::create_directory(next, ec) && ec) return;
+        current = next;
+    }
+}
+
+bool HasPathDelimiter(std::string_view name) { return name.find_first_of("\\/") != std::string_view::npos; }
+
+bool HasDrive(std::string_view fileName) {
+    if (fileName.size() >= 2 && fileName[1] == ':' &&
+        ((fileName[0] >= 'A' && fileName[0] <= 'Z') || (fileName[0] >= 'a' && fileName[0] <= 'z'))) {
+        return true;
+    }
+    auto sep = [](char c) { return c == '\\' || c == '/'; };
+    return fileName.size() > 2 && sep(fileName[0]) && sep(fileName[1]) && !sep(fileName[2]);
+}
+
+std::string MakeAbsolutePath(std::string_view fileName) {
+    if (fileName.empty()) return {};
+    std::string found = FindPathNoCase(fileName);
+    return found.empty() ? MakeAbsoluteTo(fileName, {}) : found;
+}
+
+bool IsRelativePath(std::string_view path) { return !path.empty() && !IsAbsolutePathName(path); }
+
+std::string CombinePath(std::string_view dir, std::string_view fileName) {
+    std::string joined;
+    if (IsAbsolutePathName(fileName) || dir.empty()) {
+        joined = fileName;
+    } else {
+        joined = std::string(dir) + "/" + std::string(fileName);
+    }
+    std::string result = NormalizePath(joined);
+    return result.size() > MaxPathLength ? std::string() : result;
+}
+
+bool IsInFolder(std::string_view fileName, std::string_view folder, bool allowPrefix, bool fileNameIsFolder) {
+    const std::string path = NormalizePath(fileName);
+    const std::string_view d = fileNameIsFolder ? std::string_view(path) : PathFolder(path);
+    if (d.empty() || TrimView(folder).empty()) return false;
+    return allowPrefix ? PathIsInside(d, folder, true) : SamePathText(d, folder);
+}
+
+bool IsIncludeDirective(std::string_view line, int pos, int& namePos) {
+    const long long len = static_cast<long long>(line.size());
+    const long long p = pos;
+    if (p < 1 || len <= p + 2) return false;
+    auto at = [&](long long i) { return line[static_cast<std::size_t>(i - 1)]; };
+    if (at(p) != 'I' && at(p) != 'i') return false;
+    if (at(p + 1) == ' ') {
+        namePos = pos + 2;
+        return true;
+    }
+    if (len <= p + 7) return false;
+    constexpr std::string_view rest = "NCLUDE";
+    for (int k = 0; k < 6; ++k) {
+        if ((at(p + 1 + k) & ~0x20) != rest[static_cast<std::size_t>(k)]) return false;
+    }
+    if (at(p + 7) != ' ') return false;
+    namePos = pos + 8;
+    return true;
+}
+
+void LoadStreamWithRetry(const std::string& fileName, std::string& bytes) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            ReadFileBytes(fileName, bytes);
+            return;
+        } catch (const EFileError& e) {
+            if (attempt >= 3 || e.NotFound()) throw;
+        }
+        WaitBeforeRetry();
+    }
+}
+
+void LoadStringsWithRetry(const std::string& fileName, TStringList& list) {
+    std::string bytes;
+    LoadStreamWithRetry(fileName, bytes);
+    list.Clear();
+    TextToLines(bytes, list);
+}
+
+TRetryDelay SetRetryDelay(TRetryDelay delay) {
+    std::lock_guard<std::mutex> lock(DelayLock);
+    std::swap(RetryDelay, delay);
+    return delay;
+}
+
+}  // namespace vordin

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/PCodTok.h"
+#include "support/GErrors.h"
+
+using namespace vordin;
+
+namespace {
+
+struct Tok {
+    int Kind;
+    std::string Text;
+    int Line;
+    bool operator==(const Tok&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Tok& t) {
+    os << "{" << t.Kind << ", \"";
+    for (unsigned char c : t.Text) {
+        if (c < 32 || c >= 127)
+            os << "\\x" << std::hex << int(c) << std::dec;
+        else
+            os << c;
+    }
+    return os << "\", " << t.Line << "}";
+}
+
+// Every token up to and including the end of input.
+std::vector<Tok> Tokenize(const std::string& text, bool highBytes = false) {
+    auto tokenizer = CreateTokenizer(highBytes ? 13 : 12);
+    std::vector<Tok> out;
+    tokenizer->Start(text);
+    for (;;) {
+        out.push_back({tokenizer->TokenKind(), std::string(tokenizer->TokenText()), tokenizer->Line()});
+        if (tokenizer->TokenKind() == tkEndOfInput || out.size() > 1000) break;
+        tokenizer->NextToken();
+    }
+    return out;
+}
+
+struct Case {
+    const char* Name;
+    std::string Input;
+    bool HighBytes;
+    std::vector<Tok> Expected;
+};
+
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
+        {"empty input", "", false, {{0, "", 0}}},
+        {"blanks and line ends only", " \t\r\n\r\n  ", false, {{0, "", 2}}},
+        {"brace comment across lines", "a {x\r\ny} b", false,
+         {{1, "a", 0}, {6, "x\r\ny", 1}, {1, "b", 1}, {0, "", 1}}},
+        {"paren comment keeps its asterisks", "(* p*q *)x", false, {{6, " p*q ", 0}, {1, "x", 0}, {0, "", 0}}},
+        {"line comment ends before its line break", "c // rest\r\nd", false,
+         {{1, "c", 0}, {18, " rest", 0}, {1, "d", 1}, {0, "", 1}}},
+        {"line comment at the end", "//", false, {{18, "", 0}, {0, "", 0}}},
+        {"unclosed brace comment", "a {open\nrest", false, {{1, "a", 0}, {6, "open\nrest", 1}, {0, "", 1}}},
+        {"unclosed paren comment", "(* open*", false, {{6, " open*", 0}, {0, "", 0}}},
+        {"quotes, doubled quotes and codes joined", "'It''s'#13'x'", false, {{2, "It's\rx", 0}, {0, "", 0}}},
+        {"plain string", "s := 'abc';", false, {{1, "s", 0}, {13, ":=", 0}, {2, "abc", 0}, {15, ";", 0}, {0, "", 0}}},
+        {"empty string and separate literals", "'' 'b'", false, {{2, "", 0}, {2, "b", 0}, {0, "", 0}}},
+        {"character codes", "#13#10 #65#66 #321 #", false,
+         {{2, "\r\n", 0}, {2, "AB", 0}, {2, "A", 0}, {2, std::string(1, '\0'), 0}, {0, "", 0}}},
+        {"hex character codes", "#$41#$0a'b'", false, {{2, "A\nb", 0}, {0, "", 0}}},
+        {"unterminated string ends at its line", "'abc\r\n'x'", false, {{2, "abc", 0}, {2, "x", 1}, {0, "", 1}}},
+        {"unterminated string with a line feed only", "'abc\n'x'", false, {{2, "abc", 0}, {2, "x", 1}, {0, "", 1}}},
+        {"string at the end of input", "'abc", false, {{2, "abc", 0}, {0, "", 0}}},
+        {"integer after an operator", "A := B+1;", false,
+         {{1, "A", 0}, {13, ":=", 0}, {1, "B", 0}, {20, "+", 0}, {3, "1", 0}, {15, ";", 0}, {0, "", 0}}},
+        {"real swallows a following sign", "A := 1.5+2;", false,
+         {{1, "A", 0}, {13, ":=", 0}, {4, "1.5+2", 0}, {15, ";", 0}, {0, "", 0}}},
+        {"range of integers", "1..5", false, {{3, "1", 0}, {16, "..", 0}, {3, "5", 0}, {0, "", 0}}},
+        {"range after a real", "1.5..2", false, {{4, "1.5", 0}, {16, "..", 0}, {3, "2", 0}, {0, "", 0}}},
+        {"minus glued to digits is a sign", "x-1 a - b 1-2", false,
+         {{1, "x", 0}, {3, "-1", 0}, {1, "a", 0}, {20, "-", 0}, {1, "b", 0}, {3, "1", 0}, {3, "-2", 0}, {0, "", 0}}},
+        {"numbers in every notation", "$FF $1a2B 1E5 1.5e-3 -.5 5d 12", false,
+         {{3, "$FF", 0},
+          {3, "$1a2B", 0},
+          {4, "1E5", 0},
+          {4, "1.5e-3", 0},
+          {4, "-.5", 0},
+          {2, "5d", 0},
+          {3, "12", 0},
+          {0, "", 0}}},
+        {"sign before an exponent letter ends the real", "2.5+E", false,
+         {{4, "2.5", 0}, {20, "+", 0}, {1, "E", 0}, {0, "", 0}}},
+        {"number glued to a name is dropped", "123abc 1_x", false, {{1, "abc", 0}, {1, "_x", 0}, {0, "", 0}}},
+        {"escaped identifier", "&begin &", false, {{1, "&begin", 0}, {1, "&", 0}, {0, "", 0}}},
+        {"brackets and ranges", "A[1..2]", false,
+         {{1, "A", 0}, {11, "[", 0}, {3, "1", 0}, {16, "..", 0}, {3, "2", 0}, {12, "]", 0}, {0, "", 0}}},
+        {"dot-parenthesis brackets", "(.1, 2.)", false,
+         {{11, "[", 0}, {3, "1", 0}, {17, ",", 0}, {3, "2", 0}, {12, " ]", 0}, {0, "", 0}}},
+        {"punctuation", ":=: =()^,;@<>*/.", false,
+         {{13, ":=", 0},
+          {7, ":", 0},
+          {8, "=", 0},
+          {9, "(", 0},
+          {10, ")", 0},
+          {14, "^", 0},
+          {17, ",", 0},
+          {15, ";", 0},
+          {21, "@", 0},
+          {20, "<", 0},
+          {20, ">", 0},
+          {20, "*", 0},
+          {20, "/", 0},
+          {19, ".", 0},
+          {0, "", 0}}},
+        {"relational pairs are two tokens", "<=<>", false,
+         {{20, "<", 0}, {8, "=", 0}, {20, "<", 0}, {20, ">", 0}, {0, "", 0}}},
+        {"other characters are their own kind", "!%?\\|}", false,
+         {{'!', "!", 0}, {'%', "%", 0}, {'?', "?", 0}, {'\\', "\\", 0}, {'|', "|", 0}, {'}', "}", 0}, {0, "", 0}}},
+        {"dotted name stays in parts", "a.b", false, {{1, "a", 0}, {19, ".", 0}, {1, "b", 0}, {0, "", 0}}},
+        {"high bytes are characters of their own", "Gr\xC3\xB6\xC3\x9F" "e", false,
+         {{1, "Gr", 0}, {0xC3, "\xC3", 0}, {0xB6, "\xB6", 0}, {0xC3, "\xC3", 0}, {0x9F, "\x9F", 0}, {1, "e", 0}, {0, "", 0}}},
+        {"high bytes in identifiers", "Gr\xC3\xB6\xC3\x9F" "e \xC3\xA9t\xC3\xA9", true,
+         {{1, "Gr\xC3\xB6\xC3\x9F" "e", 0}, {1, "\xC3\xA9t\xC3\xA9", 0}, {0, "", 0}}},
+        {"number glued to high bytes", "1\xC3\xA9", true, {{1, "\xC3\xA9", 0}, {0, "", 0}}},
+        {"number before a high byte", "1\xC3", false, {{3, "1", 0}, {0xC3, "\xC3", 0}, {0, "", 0}}},
+        {"stray zero byte is a blank", std::string("a\0b", 3), false, {{1, "a", 0}, {1, "b", 0}, {0, "", 0}}},
+        {"lines count line feeds", "a\r\n\r\nb\nc\r\n", false, {{1, "a", 0}, {1, "b", 2}, {1, "c", 3}, {0, "", 4}}},
+    };
+    return cases;
+}
+
+}  // namespace
+
+TEST(CodeTokenizer, TokenStreams) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Tokenize(c.Input, c.HighBytes), c.Expected);
+    }
+}
+
+TEST(CodeTokenizer, CreateTokenizerByTarget) {
+    EXPECT_EQ(dynamic_cast<TCodeTokenizer2007*>(CreateTokenizer(12).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TCodeTokenizer2007*>(CreateTokenizer(13).get()), nullptr);
+    EXPECT_NE(dynamic_cast<TCodeTokenizer2007*>(CreateTokenizer(23).get()), nullptr);
+    EXPECT_EQ(dynamic_cast<TCodeTokenizer2007*>(CreateTokenizer(0).get()), nullptr);
+}
+
+TEST(CodeTokenizer, TextsPointIntoTheInputUnlessJoined) {
+    const std::string text = "x 'plain' 'it''s' {c}";
+    TCodeTokenizer t;
+    t.Start(text);
+    EXPECT_FALSE(t.TokenTextIsScratch());
+    EXPECT_EQ(t.TokenText().data(), text.data());
+    t.NextToken();
+    EXPECT_FALSE(t.TokenTextIsScratch());
+    EXPECT_EQ(t.TokenText().data(), text.data() + 3);
+    t.NextToken();
+    EXPECT_TRUE(t.TokenTextIsScratch());
+    EXPECT_EQ(t.TokenText(), "it's");
+    t.NextToken();
+    EXPECT_FALSE(t.TokenTextIsScratch());
+    EXPECT_EQ(t.TokenText().data(), text.data() + 19);
+}
+
+TEST(CodeTokenizer, ReadIdentifierJoinsDottedNames) {
+    TCodeTokenizer t;
+    t.Start("System.SysUtils.Format(x) A.&begin.b2;");
+    EXPECT_EQ(t.ReadIdentifier(), "System.SysUtils.Format");
+    EXPECT_EQ(t.TokenText(), "System.SysUtils.Format");
+    t.NextToken();
+    EXPECT_EQ(t.TokenKind(), tkLeftParen);
+    t.NextToken();
+    EXPECT_EQ(t.ReadIdentifier(), "x");  // no dot: the identifier itself
+    t.NextToken();
+    t.NextToken();
+    EXPECT_EQ(t.ReadIdentifier(), "A.&begin.b2");
+    t.NextToken();
+    EXPECT_EQ(t.TokenKind(), tkSemicolon);
+}
+
+TEST(CodeTokenizer, Errors) {
+    struct ErrorCase {
+        const char* Name;
+        std::string Input;
+        int TokensBefore;  // NextToken calls after Start before the failing call
+        bool ReadIdent;    // the failing call is ReadIdentifier
+        const char* Message;
+    };
+    const std::string longLine(MaxLineLength, 'x');
+    const std::vector<ErrorCase> cases = {
+        {"not on an identifier", "a\n\n 123", 1, true, "Identifier expected in Unit1.pas on line 3"},
+        {"dot before a blank", "System. x", 0, true, "Identifier expected in Unit1.pas on line 1"},
+        {"dot before a digit", "a.1", 0, true, "Identifier expected in Unit1.pas on line 1"},
+        {"range after a name", "a..b", 0, true, "Identifier expected in Unit1.pas on line 1"},
+        {"long line after others", "a;\r\n" + longLine + "\r\nb", 1, false, "Line too long in Unit1.pas on line 2"},
+        {"long line counts its carriage return", "a\n" + longLine.substr(1) + "\r\n", 1, false,
+         "Line too long in Unit1.pas on line 2"},
+        {"long last line without line end", "a\n" + longLine, 1, false, "Line too long in Unit1.pas on line 2"},
+        {"long line inside a comment", "a {\n\n" + longLine + "}", 1, false, "Line too long in Unit1.pas on line 3"},
+        {"long first line", longLine, -1, false, "Line too long in Unit1.pas on line 1"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCodeTokenizer t;
+        t.FileName = "Unit1.pas";
+        try {
+            t.Start(c.Input);
+            ASSERT_GE(c.TokensBefore, 0) << "Start should have failed";
+            for (int i = 0; i < c.TokensBefore; ++i) t.NextToken();
+            if (c.ReadIdent)
+                t.ReadIdentifier();
+            else
+                t.NextToken();
+            ADD_FAILURE() << "no error";
+        } catch (const EOwnHandledError& e) {
+            EXPECT_EQ(std::string(e.what()), c.Message);
+        }
+    }
+}
+
+TEST(CodeTokenizer, LongestAcceptedLine) {
+    const std::string text = "a\r\n" + std::string(MaxLineLength - 2, 'x') + "\r\n" +
+                             std::string(MaxLineLength - 1, 'y') + "\nz";
+    EXPECT_EQ(Tokenize(text).size(), 5u);
+}
+
+TEST(CodeTokenizer, RestartReadsNewText) {
+    TCodeTokenizer t;
+    t.Start("a\nb\nc");
+    t.NextToken();
+    EXPECT_EQ(t.Line(), 1);
+    t.Start("d");
+    EXPECT_EQ(t.TokenText(), "d");
+    EXPECT_EQ(t.Line(), 0);
+}

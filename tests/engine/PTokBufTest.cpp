@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/PCodTok.h"
+#include "engine/PTokBuf.h"
+
+using namespace vordin;
+
+namespace {
+
+// Takes every buffered token, as the parser does, and returns their texts.
+std::vector<std::string> TakeAll(TStatementBuf& buf, std::vector<int>* lines = nullptr) {
+    std::vector<std::string> texts;
+    while (buf.Unread > 0) {
+        const int i = buf.Total - buf.Unread;
+        texts.emplace_back(buf.TokenText(i));
+        if (lines) lines->push_back(buf.TokenLine(i));
+        --buf.Unread;
+    }
+    return texts;
+}
+
+using Texts = std::vector<std::string>;
+
+}  // namespace
+
+TEST(StatementBuf, FillsOneStatementAtATime) {
+    struct Case {
+        const char* Input;
+        std::vector<Texts> Fills;  // one entry per Fill
+        std::vector<int> AssignmentKinds;
+    };
+    const std::vector<Case> cases = {
+        {"a := 1; b := 2;", {{"a", ":=", "1", ";"}, {"b", ":=", "2", ";"}, {""}}, {1, 1, 2}},
+        {"if x then y else z;", {{"if", "x", "then", "y", "else", "z", ";"}}, {2}},
+        {"end else begin x := 1; end;", {{"end", "else", "begin"}, {"x", ":=", "1", ";"}, {"end", ";"}}, {2, 1, 2}},
+        {"end end else if", {{"end", "end", "else", "if"}}, {2}},
+        {"while a do b;", {{"while", "a", "do"}, {"b", ";"}}, {2, 2}},
+        {"asm mov eax, 1 end;", {{"asm"}, {"mov", "eax", ",", "1", "end", ";"}}, {2, 2}},
+        {"BEGIN x", {{"BEGIN"}, {"x", ""}, {""}}, {2, 2, 2}},
+        {"x := y", {{"x", ":=", "y", ""}}, {1}},
+        {"", {{""}, {""}}, {2, 2}},
+        {"end", {{"end", ""}}, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Input);
+        TCodeTokenizer t;
+        TStatementBuf buf;
+        const std::string text = std::string("; ") + c.Input;  // Start reads the first token itself
+        t.Start(text);
+        buf.SetTokenizer(&t);
+        for (std::size_t f = 0; f < c.Fills.size(); ++f) {
+            buf.Fill();
+            EXPECT_EQ(buf.Total, static_cast<int>(c.Fills[f].size()));
+            EXPECT_EQ(buf.AssignmentKind, c.AssignmentKinds[f]);
+            EXPECT_EQ(TakeAll(buf), c.Fills[f]);
+        }
+    }
+}
+
+TEST(StatementBuf, KindsLinesAndJoinedTexts) {
+    TCodeTokenizer t;
+    TStatementBuf buf;
+    // The tokenizer builds both string values in one reusable buffer; the look-ahead keeps both.
+    t.Start(";s :=\r\n'a''b' + 'c''d'\r\n;");
+    buf.SetTokenizer(&t);
+    buf.Fill();
+    ASSERT_EQ(buf.Total, 6);
+    EXPECT_EQ(buf.TokenKind(0), tkIdentifier);
+    EXPECT_EQ(buf.TokenKind(1), tkAssign);
+    EXPECT_EQ(buf.TokenKind(2), tkString);
+    EXPECT_EQ(buf.TokenKind(3), tkOperator);
+    EXPECT_EQ(buf.TokenKind(5), tkSemicolon);
+    std::vector<int> lines;
+    EXPECT_EQ(TakeAll(buf, &lines), (Texts{"s", ":=", "a'b", "+", "c'd", ";"}));
+    EXPECT_EQ(lines, (std::vector<int>{0, 0, 1, 1, 1, 2}));
+}
+
+TEST(StatementBuf, FillWaitsUntilEveryTokenIsTaken) {
+    TCodeTokenizer t;
+    TStatementBuf buf;
+    t.Start("; a; b;");
+    buf.SetTokenizer(&t);
+    buf.Fill();
+    --buf.Unread;
+    buf.Fill();
+    EXPECT_EQ(buf.Total, 2);
+    EXPECT_EQ(buf.Unread, 1);
+    EXPECT_EQ(buf.TokenText(buf.Total - buf.Unread), ";");
+}
+
+TEST(StatementBuf, NewPassDropsLeftoverTokens) {
+    TCodeTokenizer t;
+    TStatementBuf buf;
+    t.Start("a; b;");
+    buf.SetTokenizer(&t);
+    buf.Fill();
+    t.Start("c;");
+    buf.SetTokenizer(&t);
+    EXPECT_EQ(buf.Unread, 0);
+    buf.Fill();
+    EXPECT_EQ(TakeAll(buf), (Texts{";"}));  // "c" is the current token after Start
+}
+
+TEST(StatementBuf, CountArguments) {
+    struct Case {
+        const char* Input;  // the first two tokens are taken before counting: a name and "("
+        int Expected;
+    };
+    const std::vector<Case> cases = {
+        {"f(a, f(b, c), d[1, 2]);", 3},
+        {"f();", 1},
+        {"f(a);", 1},
+        {"f([1, 2], (3, 4), x);", 3},
+        {"f(a, b", 2},                   // the statement ends before ")"
+        {"f(a) + g(b, c);", 1},          // counting stops at the matching ")"
+        {"f(a, b) := 1; g(c, d, e);", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Input);
+        TCodeTokenizer t;
+        TStatementBuf buf;
+        t.Start(c.Input);
+        buf.SetTokenizer(&t);
+        buf.Fill();
+        buf.Unread -= 1;  // "(" becomes current; the tokenizer's first token "f" was current before
+        EXPECT_EQ(buf.CountArguments(), c.Expected);
+    }
+}
