@@ -6,6 +6,7 @@
 #include "engine/PCodUtil.h"
 #include "engine/PSrcMod.h"
 #include "platform/VordinError.h"
+#include "support/BFile.h"
 #include "support/GAsmCode.h"
 #include "support/GErrors.h"
 #include "support/GString.h"
@@ -34,17 +35,7 @@ std::string LowerExtension(std::string_view name) {
     const auto dot = name.find_last_of('.');
     const auto slash = name.find_last_of("\\/");
     if (dot == std::string_view::npos || (slash != std::string_view::npos && slash > dot)) return {};
-    std::string ext(name.substr(dot));
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext;
-}
-
-// 1-based position of the file name when text is an include directive ("I name" or "INCLUDE name").
-int IncludeNamePos(std::string_view text) {
-    if (text.size() >= 3 && (text[0] == 'I' || text[0] == 'i') && text[1] == ' ') return 3;
-    if (text.size() >= 9 && FastSameText(text.substr(0, 7), "INCLUDE") && text[7] == ' ') return 9;
-    return 0;
+    return LowerCaseAscii(name.substr(dot));
 }
 
 }  // namespace
@@ -243,8 +234,8 @@ void TCodeLines::TakeResourceFile(std::string name) {
 }
 
 void TCodeLines::HandleDirective(int i, const std::string& text, bool& active) {
-    const int namePos = IncludeNamePos(text);
-    if (active && FBreakOnMissingInc && namePos > 0) {
+    int namePos = 0;
+    if (active && FBreakOnMissingInc && IsIncludeDirective(text, 1, namePos)) {
         throw EOwnHandledError("Cannot find " + text.substr(static_cast<std::size_t>(namePos - 1)) +
                                " referenced in " + FileNameOfLine(i));
     }
