@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/PCodElem.h"
 #include "engine/PCodLine.h"
 #include "engine/PSrcLoc.h"
 #include "support/GDynArr.h"
@@ -157,7 +158,7 @@ private:
     std::vector<std::string> FIncludeChain;
 };
 
-class TSourceModuleList {
+class TSourceModuleList final : public IModuleInfo {
 public:
     // The list does not own its modules.
     int Add(std::string_view name, TSourceModule* module) { return FList.Add(name, reinterpret_cast<std::intptr_t>(module)); }
@@ -179,7 +180,7 @@ public:
     const TDynPointerArray& GetImplementationUsesMarks(int index) const;
     void ListFiles(TStringList& list) const;
     // Line of the module's "implementation" keyword; -1 outside the list.
-    int ImplementationLine(int index) const;
+    int ImplementationLine(int index) const override;
     // The module of a location, nullptr for a negative or unknown module index.
     TSourceModule* FindModule(int index) const;
 

@@ -52,7 +52,8 @@ TEST(SourceModuleList, ModulesTakeTheirIndexInOrder) {
     EXPECT_THROW(m.Modules.GetModule(2), EListError);
     EXPECT_THROW(m.Modules.GetModule(-1), EListError);
     m.Unit->ImplementationLine = 12;
-    EXPECT_EQ(m.Modules.ImplementationLine(1), 12);
+    const IModuleInfo& info = m.Modules;
+    EXPECT_EQ(info.ImplementationLine(1), 12);
     EXPECT_EQ(m.Modules.ImplementationLine(7), -1);
 }
 
