@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/PCodUtil.h"
 #include "support/GAsmCode.h"
 #include "support/GSList.h"
 #include "support/GString.h"
@@ -84,14 +85,6 @@ std::string_view SwitchStateName(std::string_view piece) {
     if (piece.size() < 2) return {};
     const std::string_view name = TrimView(piece.substr(0, piece.size() - 1));
     return IsSwitchName(name) ? name : std::string_view();
-}
-
-// A file name without extension gets ".res".
-std::string WithResourceExtension(std::string_view name) {
-    const auto dot = name.rfind('.');
-    const auto sep = name.find_last_of("\\/:");
-    if (dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep)) return std::string(name);
-    return std::string(name) + ".res";
 }
 
 std::string IfDefMessage(std::string_view directive) {
@@ -340,9 +333,10 @@ void TDirectiveHandler::HandleSwitchOrFile(std::string_view text, std::string& f
             value = text.substr(start, text.find_first_of(Blanks, start) - start);
         }
     }
-    if (SetSwitch(name, value)) return;
+    if (SetSwitch(name, value) || value.empty()) return;
     if (FastSameText(name, "R")) {
-        fileName = WithResourceExtension(value);
+        // A name without extension gets ".res".
+        fileName = ExtractFileExt(value).empty() ? ChangeFileExt(value, ".res") : std::string(value);
     } else if (FastSameText(name, "RESOURCE") || FastSameText(name, "L") || FastSameText(name, "LINK")) {
         fileName = std::string(value);
     }

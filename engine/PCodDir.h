@@ -7,13 +7,11 @@
 #include <string_view>
 
 #include "platform/VordinError.h"
+#include "support/BUtils.h"
 #include "support/GStack.h"
 #include "support/StringList.h"
 
 namespace vordin {
-
-// The target compiler, 0..23.
-using TTargetVersion = int;
 
 class EDirectiveError : public EVordinError {
 public:
