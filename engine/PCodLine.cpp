@@ -31,13 +31,6 @@ TCodeLineStatus WithExcluded(TCodeLineStatus s) {
     return s == stBlank || s == stInvalid ? stInvalid : stPartInvalid;
 }
 
-std::string LowerExtension(std::string_view name) {
-    const auto dot = name.find_last_of('.');
-    const auto slash = name.find_last_of("\\/");
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && slash > dot)) return {};
-    return LowerCaseAscii(name.substr(dot));
-}
-
 }  // namespace
 
 TCodeLines::TCodeLines(TSourceModule* module, TTargetVersion target, TDirectiveHandler* directiveHandler,
@@ -222,7 +215,7 @@ TCodeLines::TCommentEnd TCodeLines::CutComment(int i, std::size_t pos, std::size
 void TCodeLines::TakeResourceFile(std::string name) {
     if (!FModule) return;
     if (!name.empty() && name.front() == '*') name.replace(0, 1, FModule->Name);
-    const std::string ext = LowerExtension(name);
+    const std::string ext = LowerCaseAscii(ExtractFileExt(name));
     if ((FFormsAsDFM && (ext == ".dfm" || ext == ".nfm")) || (!FFormsAsDFM && ext == ".xfm")) {
         FModule->HasFormFile = true;
         FModule->FormFile = std::move(name);

@@ -7,11 +7,11 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include "support/BUtils.h"
 #include <vector>
 
 namespace vordin {
-
-using TTargetVersion = int;
 
 class TDirectiveHandler;
 class TSourceModule;

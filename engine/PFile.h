@@ -4,11 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "support/BUtils.h"
 #include "support/StringList.h"
 
 namespace vordin {
-
-using TTargetVersion = int;
 
 // Finds the first include directive ("{$I name}", "{$INCLUDE name}", "(*$I name*)") of line outside
 // string literals and line comments. A leading "*" of the name becomes unitName. Raises EIncludeBroken

@@ -25,7 +25,7 @@ TStringList UsesInFileNames;
 namespace {
 
 std::string WithoutPasExtension(std::string_view name) {
-    if (EndsWithText(name, ".pas")) name.remove_suffix(4);
+    if (FastSameText(ExtractFileExt(name), ".pas")) name.remove_suffix(4);
     return std::string(name);
 }
 
@@ -348,8 +348,8 @@ std::string LocationEncodingName(const TSourceLocation& l, const TSourceModuleLi
     return EncodingName(module ? std::string_view(module->ByteOrderMark) : std::string_view());
 }
 
-bool IsDpk(std::string_view fileName) { return EndsWithText(PathName(fileName), ".dpk"); }
-bool IsDpr(std::string_view fileName) { return EndsWithText(PathName(fileName), ".dpr"); }
+bool IsDpk(std::string_view fileName) { return FastSameText(ExtractFileExt(fileName), ".dpk"); }
+bool IsDpr(std::string_view fileName) { return FastSameText(ExtractFileExt(fileName), ".dpr"); }
 
 std::string ErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules) {
     std::string text = "...\r\n";

@@ -385,6 +385,7 @@ TEST(UnitLocation, NamedWithInFileAndExistingModules) {
     TTempFolder root;
     root.Write("Main/Sub Dir/Unit3.pas");
     root.Write("Main/Vcl.Forms.pas");
+    root.Write("Main/Windows.PAS");
     TRunFixture f;
     f.MainFolder = root / "Main";
     UsesInUnitNames.Add("UNIT3");
@@ -395,6 +396,15 @@ TEST(UnitLocation, NamedWithInFileAndExistingModules) {
     EXPECT_TRUE(unit3.Locate(path));
     EXPECT_EQ(path, root / "Main/Sub Dir/Unit3.pas");
     EXPECT_EQ(unit3.SearchFolders[unit3.SearchFolders.Count() - 1], root / "Main/sub dir");
+
+    // An aliased uses entry names its module in lower case; the file is found all the same.
+    TStringList aliasNames, aliasTargets;
+    SplitUnitAliases("WinProcs=Windows;WinTypes=Windows", aliasNames, aliasTargets);
+    TSourceModule& windows = f.Add(aliasTargets[aliasNames.IndexOf("WINTYPES")]);
+    EXPECT_EQ(windows.Name, "windows");
+    EXPECT_TRUE(windows.Locate(path));
+    EXPECT_EQ(path, root / "Main/Windows.PAS");
+    EXPECT_EQ(windows.QualifiedName, "");
 
     // A module named like the default-namespace candidate skips it; the unit scope's equal candidate stays.
     f.Namespaces.DefaultNamespace = "Vcl";
