@@ -333,7 +333,7 @@ void TDirectiveHandler::HandleSwitchOrFile(std::string_view text, std::string& f
             value = text.substr(start, text.find_first_of(Blanks, start) - start);
         }
     }
-    if (SetSwitch(name, value)) return;
+    if (SetSwitch(name, value) || value.empty()) return;
     if (FastSameText(name, "R")) {
         // A name without extension gets ".res".
         fileName = ExtractFileExt(value).empty() ? ChangeFileExt(value, ".res") : std::string(value);

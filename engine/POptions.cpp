@@ -1,5 +1,10 @@
 #include "engine/POptions.h"
 
+#include <charconv>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/FileIO.h"
 #include "support/GAsmCode.h"
 #include "support/GString.h"
 
@@ -14,6 +19,42 @@ constexpr std::string_view Parser = "Parser";
 bool IsDotNetTarget(std::int32_t target) { return target == 8 || target == 10 || target == 12 || target == 14; }
 
 std::string SwitchKey(int number) { return "Switches" + FastIntToStr(number); }
+
+// The values of the keys "Switches1", "Switches2", ... of the file on disk, up to the first empty or
+// missing one, from one read of the file (a key-by-key read would parse a file of many keys once per key).
+std::vector<std::string> ReadSwitchKeys(const std::string& fileName) {
+    std::string bytes;
+    try {
+        ReadFileBytes(fileName, bytes);
+    } catch (const EVordinError&) {
+        return {};
+    }
+    const TIniText ini = ParseIniText(bytes);
+    const TIniSection* section = nullptr;
+    for (const auto& s : ini.Sections)
+        if (FastSameText(s.Name, Parser)) {
+            section = &s;
+            break;
+        }
+    if (!section) return {};
+    std::unordered_map<int, std::string> byNumber;  // the first key of a number counts
+    for (const auto& e : section->Entries) {
+        if (e.Raw || !StartsWithText(e.Key, "Switches")) continue;
+        const std::string_view digits = std::string_view(e.Key).substr(8);
+        int number = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (ec != std::errc() || end != digits.data() + digits.size() || number < 1 ||
+            FastIntToStr(number) != digits)
+            continue;
+        byNumber.try_emplace(number, e.Value.substr(0, ExtendedIniBufferSize - 1));
+    }
+    std::vector<std::string> values;
+    for (int number = 1;; ++number) {
+        const auto it = byNumber.find(number);
+        if (it == byNumber.end() || it->second.empty()) return values;
+        values.push_back(it->second);
+    }
+}
 
 }  // namespace
 
@@ -77,12 +118,9 @@ void ReadParserOptions(TParserOptions& options, const TExtendedIniFile& ini, boo
     options.FormsAsDFM = ini.ReadBool(Parser, "FormsAsDFM", true);
     options.UnitAliases = ini.ReadString(Parser, "UnitAliases", DefaultUnitAliases(options.Compiler));
     // The switch keys hold exactly the list; without any the list stays as it was.
-    for (int number = 1;; ++number) {
-        const std::string state = ini.ReadString(Parser, SwitchKey(number), "");
-        if (state.empty()) break;
-        if (number == 1) options.Switches.Clear();
-        options.Switches.Add(state);
-    }
+    const std::vector<std::string> states = ReadSwitchKeys(ini.FileName());
+    if (!states.empty()) options.Switches.Clear();
+    for (const auto& state : states) options.Switches.Add(state);
     options.Defines = ini.ReadString(Parser, "Defines", "");
     options.IFExpressions = ini.ReadString(Parser, "IFExpressions", "");
     options.AllowMultiByte = ini.ReadBool(Parser, "AllowMultiByte", false);

@@ -26,6 +26,8 @@ std::string Trim(std::string_view s);
 std::string_view TrimView(std::string_view s);
 // Upper case with ASCII rules ('a'..'z' only).
 std::string UpperCaseAscii(std::string_view s);
+// Lower case with ASCII rules ('A'..'Z' only).
+std::string LowerCaseAscii(std::string_view s);
 // Case-insensitive ordering (folded through the identifier fold table): <0, 0, >0.
 int AnsiCompareText(std::string_view a, std::string_view b);
 bool StartsWithText(std::string_view s, std::string_view prefix);

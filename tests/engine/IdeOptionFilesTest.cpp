@@ -264,6 +264,21 @@ TEST(IdeLibraryPaths, RegistryValuesWithMacros) {
               "C:\\Program Files\\Borland\\Delphi7\\Lib;C:\\Program Files\\Borland\\Delphi7\\Bin;"
               "C:\\Program Files\\Borland\\Delphi7\\Source\\Rtl;D:\\My Lib\\src;..\\Mine");
 
+    // A project's option file and the IDE's paths together, as a run combines them.
+    const std::string main = dir.Write("Proj.dpr");
+    dir.Write("Proj.dof", "[Directories]\r\nSearchPath=$(DELPHI)\\Source\\Vcl;..\\Common\r\n"
+                          "Conditionals=RELEASE\r\n[Compiler]\r\nUnitAliases=WinTypes=Windows\r\n");
+    auto r = ReadOptions(main, 7);
+    ASSERT_TRUE(r.Read);
+    std::string searchDirs = r.SearchPath + ";D:\\Mine";
+    AddLibraryPath(7, searchDirs);
+    ExpandPathMacros(searchDirs, 7, nullptr);
+    EXPECT_EQ(searchDirs,
+              "C:\\Program Files\\Borland\\Delphi7\\Lib;C:\\Program Files\\Borland\\Delphi7\\Bin;"
+              "C:\\Program Files\\Borland\\Delphi7\\Source\\Vcl;..\\Common;D:\\Mine");
+    EXPECT_EQ(r.Defines, "RELEASE");
+    EXPECT_EQ(r.UnitAliases, "WinTypes=Windows");
+
     const struct {
         int target;
         const char* browsing;

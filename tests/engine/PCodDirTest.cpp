@@ -221,6 +221,7 @@ TEST(DirectiveHandler, ResourceAndLinkFiles) {
         {"L+", ""},
         {"M 16384,1048576", ""},
         {"I inc.inc", ""},
+        {"R ''", ""},
     };
     for (const auto& c : cases) {
         TDirectiveHandler handler("", DefaultSwitchStates, "", 21);

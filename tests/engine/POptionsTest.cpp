@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "engine/POptions.h"
+#include "support/GSList.h"
 #include "support/GString.h"
 
 using namespace vordin;
@@ -99,6 +100,14 @@ TEST_F(ParserOptions, SwitchKeys) {
     EXPECT_EQ(Options.Switches.Count(), 2);  // no switch key: the list stays
     Read("[Parser]\r\nSwitches1=\r\nSwitches2=A+\r\n");
     EXPECT_EQ(Options.Switches.Count(), 2);
+
+    Read("[Parser]\r\nSWITCHES2=B-\r\nSwitches01=X+\r\nSwitches1=A+\r\nSwitches1=C+\r\nswitches3=D+\r\n");
+    EXPECT_EQ(StringsToSemicolonText(Options.Switches), "A+;B-;D+");
+    // Many keys are read from one pass over the file.
+    std::string many = "[Parser]\r\n";
+    for (int i = 1; i <= 20000; ++i) many += "Switches" + std::to_string(i) + "=S" + std::to_string(i) + "+\r\n";
+    Read(many);
+    EXPECT_EQ(Options.Switches.Count(), 20000);
 
     // Writing leaves higher keys of the file in place; the next read takes them in.
     const std::string path = Put("[Parser]\r\nSwitches1=X+\r\nSwitches2=Y+\r\nSwitches3=Z+\r\n");

@@ -1,0 +1,112 @@
+// The lines of one module's text with the file and file line of each, and the scanner that turns
+// a module's source into the text the tokenizer reads.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "support/BUtils.h"
+#include <vector>
+
+namespace vordin {
+
+class TDirectiveHandler;
+class TSourceModule;
+
+enum TCodeLineStatus : std::uint8_t {
+    stBlank,
+    stPartInvalid,
+    stInvalid,
+    stCode,
+    stCodeSuppressed,
+    stComment,
+    stPartComment
+};
+
+class TCodeLines {
+public:
+    static constexpr int InitialCapacity = 1024;
+
+    // A form-file store passes no directive handler and breakOnMissingInc false.
+    TCodeLines(TSourceModule* module, TTargetVersion target, TDirectiveHandler* directiveHandler,
+               bool allowMultiByte, bool breakOnMissingInc, bool formsAsDFM, bool suppressedLines,
+               std::string_view suppressedLineMarker);
+
+    int Count() const { return FCount; }
+    int Capacity() const { return static_cast<int>(FFileIndexes.capacity()); }
+
+    void AddLine(std::string text, int fileIndex, int fileLine);
+    void DeleteLine(int index);
+    // Every line gets fileIndex and its own position as file line.
+    void SetFileIndexAll(int fileIndex);
+
+    // Indexes outside 0..Count-1 raise EListError.
+    int GetFileIndex(int index) const;
+    int GetFileLine(int index) const;
+    const std::string& GetLine(int index) const;
+    // The line's text; empty outside 0..Count-1 and after ReleaseTexts.
+    std::string_view LineText(int index) const;
+    void SetLine(int index, std::string text);
+    // stBlank for lines not scanned.
+    TCodeLineStatus GetStatus(int index) const;
+    bool IsSuppressed(int index) const { return GetStatus(index) == stCodeSuppressed; }
+
+    // Appends the lines of the text (split on CR LF, LF and CR) with file index 0 and their position.
+    void LoadFromStream(std::istream& stream);
+    void LoadFromText(std::string_view text);
+    // All line texts, each ended by CR LF.
+    void SaveToStream(std::ostream& stream) const;
+    // The same text into one buffer, reusing its storage.
+    void SaveToText(std::string& text) const;
+
+    // Frees the line texts; Count, file indexes, file lines and statuses stay.
+    void ReleaseTexts();
+    bool TextsReleased() const { return FTextsReleased; }
+
+    // Removes comments, hands directives to the directive handler, blanks excluded code, sets the
+    // statuses and names the module's form and resource files. Raises EOwnHandledError.
+    void Scan();
+
+    TSourceModule* Module() const { return FModule; }
+
+private:
+    struct TCommentEnd {
+        int Line;         // line holding the closer
+        std::size_t Pos;  // where scanning goes on in that line
+    };
+
+    void SetStatus(int index, TCodeLineStatus status) { FStatuses[static_cast<std::size_t>(index)] = status; }
+    TCodeLineStatus Status(int index) const { return FStatuses[static_cast<std::size_t>(index)]; }
+    std::size_t FindCloser(const std::string& text, std::size_t from, std::string_view closer) const;
+    // Cuts the comment or directive that opens at pos of line i out of the text; the text between
+    // opener and closer (lines joined by one blank) goes to body when given.
+    TCommentEnd CutComment(int i, std::size_t pos, std::size_t openerLength, std::string_view closer,
+                           bool setStatuses, bool active, std::string* body);
+    void HandleDirective(int i, const std::string& text, bool& active);
+    void TakeResourceFile(std::string name);
+    void ScanLineComment(int i, std::size_t pos, bool active);
+    [[noreturn]] void SyntaxError(int line) const;
+    std::string FileNameOfLine(int line) const;
+    std::string OwnFileName() const;
+
+    std::vector<std::string> FLines;
+    std::vector<std::int32_t> FFileIndexes;
+    std::vector<std::int32_t> FFileLines;
+    std::vector<TCodeLineStatus> FStatuses;
+    int FCount = 0;
+    bool FTextsReleased = false;
+
+    TSourceModule* FModule;
+    TTargetVersion FTarget;
+    TDirectiveHandler* FDirectiveHandler;
+    bool FAllowMultiByte;
+    bool FBreakOnMissingInc;
+    bool FFormsAsDFM;
+    bool FSuppressedLines;
+    std::string FSuppressedLineMarker;
+};
+
+}  // namespace vordin

@@ -1,0 +1,148 @@
+#include "engine/PFile.h"
+
+#include "platform/PathNames.h"
+#include "support/BFile.h"
+#include "support/GAsmCode.h"
+#include "support/GErrors.h"
+#include "support/GString.h"
+
+namespace vordin {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// True and found := the file as it exists on disk when path names a file (not a folder).
+bool ExistingFile(std::string_view path, std::string& found) {
+    if (path.empty()) return false;
+    TPathKind kind = TPathKind::pkNone;
+    std::string onDisk = FindPathNoCase(path, &kind);
+    if (kind != TPathKind::pkFile) return false;
+    found = std::move(onDisk);
+    return true;
+}
+
+// Target 0 knows only names of 8 characters before the extension.
+std::string ShortName(std::string_view name) {
+    const std::string_view file = PathName(name);
+    const std::string_view folder = name.substr(0, name.size() - file.size());
+    const auto dot = file.find_last_of('.');
+    const std::string_view stem = file.substr(0, dot);
+    if (stem.size() <= 8) return std::string(name);
+    return std::string(folder) + std::string(stem.substr(0, 8)) +
+           std::string(dot == std::string_view::npos ? std::string_view() : file.substr(dot));
+}
+
+bool IsExcluded(const std::string& path, const TStringList* excludedFolders, const TStringList* excludedNames) {
+    if (excludedFolders) {
+        for (int i = 0; i < excludedFolders->Count(); ++i) {
+            const std::string& folder = (*excludedFolders)[i];
+            if (TrimView(folder).empty()) continue;
+            if (IsInFolder(path, folder, excludedFolders->Object(i) == 1, false)) return true;
+        }
+    }
+    return excludedNames && excludedNames->IndexOf(PathName(path)) >= 0;
+}
+
+}  // namespace
+
+bool FindIncludeDirective(std::string_view unitName, std::string_view line, std::string& includeName,
+                          TTargetVersion target, std::string& directiveText, std::string& textAfter,
+                          std::string& textBefore) {
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = line[i];
+        if (c == '\'') {
+            const std::size_t close = line.find('\'', i + 1);
+            if (close == std::string_view::npos) return false;
+            i = close + 1;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && line[i + 1] == '/' && target >= 2) return false;
+        const bool brace = c == '{' && i + 1 < n && line[i + 1] == '$';
+        const bool paren = c == '(' && i + 2 < n && line[i + 1] == '*' && line[i + 2] == '$';
+        if (!brace && !paren) {
+            ++i;
+            continue;
+        }
+        const std::size_t letter = i + (brace ? 2 : 3);
+        const std::string_view closer = brace ? "}" : "*)";
+        int namePos = 0;
+        if (!IsIncludeDirective(line, static_cast<int>(letter) + 1, namePos)) {
+            const std::size_t close = line.find(closer, letter);
+            if (close == std::string_view::npos) return false;
+            i = close + closer.size();
+            continue;
+        }
+        const std::size_t nameStart = static_cast<std::size_t>(namePos - 1);
+        const std::size_t close = line.find(closer, nameStart);
+        if (close == std::string_view::npos) return false;
+        std::string name = Trim(line.substr(nameStart, close - nameStart));
+        if (name.empty()) throw EIncludeBroken();
+        if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') {
+            name = name.substr(1, name.size() - 2);
+        } else {
+            name = name.substr(0, name.find(' '));
+        }
+        if (!name.empty() && name.front() == '*') name.replace(0, 1, unitName);
+        includeName = std::move(name);
+        textBefore = std::string(line.substr(0, i));
+        directiveText = std::string(line.substr(i, close + closer.size() - i));
+        textAfter = std::string(line.substr(close + closer.size()));
+        return true;
+    }
+    return false;
+}
+
+bool ResolvePath(std::string& path, std::string_view base) {
+    std::string found;
+    if (path.empty()) return false;
+    if (IsRelativePath(path)) {
+        if (!ExistingFile(CombinePath(base, path), found)) return false;
+    } else if (IsSeparator(path[0]) && !(path.size() > 1 && IsSeparator(path[1]))) {
+        // A root-relative name is tried below the base folder first, then from the root.
+        if (!ExistingFile(CombinePath(base, std::string_view(path).substr(1)), found) && !ExistingFile(path, found))
+            return false;
+    } else if (!ExistingFile(path, found)) {
+        return false;
+    }
+    path = std::move(found);
+    return true;
+}
+
+bool FindUnitFile(std::string_view name, std::string_view folder, TStringList& searchFolders, TTargetVersion target,
+                  bool addPas, bool explicitPath, std::string& path, const TStringList* excludedFolders,
+                  const TStringList* excludedNames) {
+    path = target == 0 ? ShortName(name) : std::string(name);
+    bool found = false;
+    if (explicitPath) {
+        // A relative explicit name is taken against folder, never against the current folder.
+        std::string candidate = path;
+        found = !IsRelativePath(path) && ExistingFile(path, candidate);
+        if (!found && ExistingFile(CombinePath(folder, path), candidate)) {
+            found = true;
+            const std::string dir(PathFolder(candidate));
+            bool known = false;
+            for (int i = 0; i < searchFolders.Count() && !known; ++i) known = SamePathText(searchFolders[i], dir);
+            if (!known) searchFolders.Add(dir);
+        }
+        if (found) path = std::move(candidate);
+    } else {
+        if (addPas) path += ".pas";
+        if (HasPathDelimiter(path)) {
+            found = ResolvePath(path, folder);
+        } else {
+            for (int i = 0; i < searchFolders.Count() && !found; ++i) {
+                std::string candidate = searchFolders[i] + "/" + path;
+                if (ResolvePath(candidate, folder)) {
+                    path = std::move(candidate);
+                    found = true;
+                }
+            }
+        }
+    }
+    return found && !IsExcluded(path, excludedFolders, excludedNames);
+}
+
+}  // namespace vordin

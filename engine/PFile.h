@@ -1,0 +1,31 @@
+// Finding include directives in a source line and unit, include and resource files on disk.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "support/BUtils.h"
+#include "support/StringList.h"
+
+namespace vordin {
+
+// Finds the first include directive ("{$I name}", "{$INCLUDE name}", "(*$I name*)") of line outside
+// string literals and line comments. A leading "*" of the name becomes unitName. Raises EIncludeBroken
+// for an empty name.
+bool FindIncludeDirective(std::string_view unitName, std::string_view line, std::string& includeName,
+                          TTargetVersion target, std::string& directiveText, std::string& textAfter,
+                          std::string& textBefore);
+
+// Finds a unit, include or resource file (names may be Windows-style; found whatever the letter case).
+// explicitPath: name is the file itself, else relative to folder, whose folder then joins searchFolders.
+// Otherwise a name with a folder part is resolved against folder and a bare name is tried in each
+// search folder in order. A file in an excluded folder (object 1: subfolders too) or with an excluded
+// name counts as not found. path receives the file as it exists on disk.
+bool FindUnitFile(std::string_view name, std::string_view folder, TStringList& searchFolders, TTargetVersion target,
+                  bool addPas, bool explicitPath, std::string& path, const TStringList* excludedFolders,
+                  const TStringList* excludedNames);
+
+// Makes path absolute against base and true when it names an existing file; path then becomes it.
+bool ResolvePath(std::string& path, std::string_view base);
+
+}  // namespace vordin

@@ -1,0 +1,209 @@
+// One module of a run (the main file or a used unit) and the run's list of modules.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/PCodElem.h"
+#include "engine/PCodLine.h"
+#include "engine/PSrcLoc.h"
+#include "support/GDynArr.h"
+#include "support/StringList.h"
+
+namespace vordin {
+
+class TCodeParser;
+class TDirectiveHandler;
+class TIncludeFileCache;
+class TNamespaceHandler;
+class TParseContext;
+class TSourceModule;
+class TSourceModuleList;
+
+// Shows a status text (prefix and name); may raise ECancelled.
+using TStatusEvent = std::function<void(const std::string& prefix, const std::string& name)>;
+// Reports the current line and the lines to add to the run's total; may raise ECancelled.
+using TProgressEvent = std::function<void(std::int32_t current, std::int32_t increment)>;
+
+// What every module of a run shares: the run's tables, settings and callbacks. A module creating a
+// used unit hands its own copy on.
+struct TModuleRunData {
+    TSourceModuleList* Modules = nullptr;
+    const TParseContext* Context = nullptr;
+    TDirectiveHandler* DirectiveHandler = nullptr;
+    TNamespaceHandler* NamespaceHandler = nullptr;
+    TStringList* ParseOrder = nullptr;
+    TIncludeFileCache* IncludeCache = nullptr;
+    std::string SearchDirs;     // normalised ";" list
+    std::string ExcludedFiles;  // normalised ";" list
+    const TStringList* ExcludedSearchFolders = nullptr;  // object 1: subfolders too
+    const TStringList* IdExcludeFolders = nullptr;
+    const TStringList* AliasNames = nullptr;
+    const TStringList* AliasTargets = nullptr;
+    TTargetVersion Target = 21;
+    bool AllowMultiByte = false;
+    bool BreakOnMissingInc = false;
+    std::int32_t FilesParsed = 0;
+    std::int32_t FilesParsedMode = 0;
+    bool FormsAsDFM = true;
+    bool SuppressedLines = false;
+    std::string SuppressedLineMarker = "ZEBOFF";
+    const TStringList* SearchStrings = nullptr;
+    TStringList* SearchHits = nullptr;
+    TStringList* SearchMisses = nullptr;
+    TStringList* RepeatedLines = nullptr;
+    // Empty callbacks post through the shell messages, testing the stop flag first.
+    TStatusEvent OnStatus;
+    TProgressEvent OnProgress;
+};
+
+// One uses-clause entry's mark: 0 unnecessary, 1 needed in the interface, 2 only in the implementation.
+using TUsesMark = std::intptr_t;
+
+class TSourceModule {
+public:
+    // Stores the inputs and appends the module to run.Modules, which gives its ModuleIndex.
+    TSourceModule(int level, std::string_view name, std::string_view explicitFile, std::string_view mainFolder,
+                  bool isMainPackage, bool isMainProgram, const TModuleRunData& run);
+    TSourceModule(const TSourceModule&) = delete;
+    TSourceModule& operator=(const TSourceModule&) = delete;
+    ~TSourceModule();
+
+    std::string Name;
+    std::string ExplicitFile;
+    std::string QualifiedName;
+    const TModuleRunData Run;
+    bool IsMainPackage;
+    bool IsMainProgram;
+    std::int32_t Level;
+    bool HasSource = false;
+    bool FormLoaded = false;
+    std::string FormFile;
+    bool HasFormFile = false;
+    bool FormWasBinary = false;
+    // Item 0: the module's own file; then each include file in the order read; object = its line count.
+    TStringList Files;
+    TDynPointerArray FileData1{16, 16};
+    TDynPointerArray FileData2{16, 16};
+    TStringList ResourceFiles;
+    TDynPointerArray ResourceData1{16, 16};
+    TDynPointerArray ResourceData2{16, 16};
+    TCodeLines FormLines;
+    std::int32_t FileCount = 0;
+    bool Reported = false;
+    TCodeLines SourceLines;
+    std::shared_ptr<TCodeParser> Parser;
+    std::int32_t ModuleIndex = -1;
+    TStringList InterfaceUses;
+    TStringList ImplementationUses;
+    TStringList InterfaceUsesNames;
+    TStringList ImplementationUsesNames;
+    TDynPointerArray InterfaceUsesMarks{64, 64};
+    TDynPointerArray ImplementationUsesMarks{64, 64};
+    TStringList SearchFolders;
+    std::string MainFolder;
+    TStringList ExcludedFileNames;
+    bool InterfaceUsesRead = false;
+    bool ImplementationUsesRead = false;
+    bool ImplementationParsed = false;
+    bool InterfaceParsed = false;
+    std::int32_t LineCounter = 0;
+    std::int32_t ImplementationLine = -1;
+    TDynPointerArray RoutineStarts{64, 64};
+    TDynPointerArray RoutineEnds{64, 64};
+    TDynPointerArray RoutineElements{64, 64};
+    bool EmptyInterface = false;
+    std::string ByteOrderMark;
+
+    void ReleaseText() { SourceLines.ReleaseTexts(); }
+    void FreeParser() { Parser.reset(); }
+    // Module index of the run's module of that name; -1 when none.
+    int IndexOfModule(std::string_view name) const;
+    // Appends "name;path" for the module's own file and for each include file.
+    void AddFileEntries(TStringList& list) const;
+    const TDynPointerArray& GetInterfaceUsesMarks() const { return InterfaceUsesMarks; }
+    const TDynPointerArray& GetImplementationUsesMarks() const { return ImplementationUsesMarks; }
+
+    // Queries by line index of SourceLines; a line outside the text gives an empty text, -1 as
+    // file line, the module's own name as file name and no suppression.
+    std::string_view LineText(int line) const;
+    int LineNumberInFile(int line) const;
+    std::string LineFileName(int line) const;
+    bool IsLineSuppressed(int line) const;
+    int FormLineNumber(int line) const;
+    std::string FormFileName() const;
+    // QualifiedName, or Name when that is empty.
+    const std::string& UnitName() const { return QualifiedName.empty() ? Name : QualifiedName; }
+
+    // Finds the module's file: the explicit file, else the candidates of the namespace handler in the
+    // main folder and the search folders. Never raises.
+    bool Locate(std::string& path);
+    // Reads one file (already the last item of Files) into SourceLines, include files expanded.
+    void LoadSource(const std::string& fileName, bool useCache);
+
+    void Status(const std::string& prefix, const std::string& name) const;
+    void Progress(std::int32_t current, std::int32_t increment) const;
+
+private:
+    void LoadLines(const std::string& fileName, bool useCache, TStringList& lines);
+    void CollectSearchStrings(const TStringList& lines) const;
+    void CollectRepeatedLines(const TStringList& lines) const;
+    void AddSourceLine(std::string_view text, int fileIndex, int fileLine);
+    bool OnIncludeChain(const std::string& path) const;
+
+    // Files being loaded, outermost first, to stop an include cycle.
+    std::vector<std::string> FIncludeChain;
+};
+
+class TSourceModuleList final : public IModuleInfo {
+public:
+    // The list does not own its modules.
+    int Add(std::string_view name, TSourceModule* module) { return FList.Add(name, reinterpret_cast<std::intptr_t>(module)); }
+    int Count() const { return FList.Count(); }
+    // Case-insensitive; -1 when no module has the name.
+    int IndexOf(std::string_view name) const { return FList.IndexOf(name); }
+    // Deletes every module and empties the list.
+    void FreeModules();
+
+    // By module index; an index outside the list raises EListError.
+    TSourceModule* GetModule(int index) const;
+    const std::string& GetModuleName(int index) const;
+    bool IsMainPackage(int index) const;
+    bool IsMainProgram(int index) const;
+    bool HasSource(int index) const;
+    const TStringList& GetInterfaceUses(int index) const;
+    const TStringList& GetImplementationUses(int index) const;
+    const TDynPointerArray& GetInterfaceUsesMarks(int index) const;
+    const TDynPointerArray& GetImplementationUsesMarks(int index) const;
+    void ListFiles(TStringList& list) const;
+    // Line of the module's "implementation" keyword; -1 outside the list.
+    int ImplementationLine(int index) const override;
+    // The module of a location, nullptr for a negative or unknown module index.
+    TSourceModule* FindModule(int index) const;
+
+private:
+    TStringList FList;
+};
+
+// Process-wide lists; used by one run at a time.
+extern TStringList DirectUnitNames;
+extern TStringList UsesInUnitNames;
+extern TStringList UsesInFileNames;
+
+std::string LocationModuleName(const TSourceLocation& l, const TSourceModuleList& modules);
+std::string LocationFileName(const TSourceLocation& l, const TSourceModuleList& modules);
+std::string LocationLineText(const TSourceLocation& l, const TSourceModuleList& modules);
+int LocationLineNumber(const TSourceLocation& l, const TSourceModuleList& modules);
+int LocationFormLineNumber(const TSourceLocation& l, const TSourceModuleList& modules);
+std::string LocationEncodingName(const TSourceLocation& l, const TSourceModuleList& modules);
+
+bool IsDpk(std::string_view fileName);
+bool IsDpr(std::string_view fileName);
+
+// The excerpt of a syntax error: up to eleven numbered lines ending with the error line.
+std::string ErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules);
+
+}  // namespace vordin

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/PCodDir.h"
+#include "engine/PCodLine.h"
+#include "engine/PSrcMod.h"
+#include "support/GErrors.h"
+
+using namespace vordin;
+
+namespace {
+
+TStringList Switches(bool longStrings) {
+    TStringList s = {"A+", "B-", "C+", "D+", "E-", "F-", "G+", "I+", "J-", "K+", "L+", "M-", "N+", "O+",
+                     "P+", "Q-", "R-", "S+", "T-", "U-", "V+", "W-", "X+", "YD", "Z-"};
+    s.Add(longStrings ? "H+" : "H-");
+    return s;
+}
+
+// A module named Unit1 whose own file is the given lines.
+struct TScanFixture {
+    explicit TScanFixture(TTargetVersion target = 21, bool longStrings = true,
+                          std::string_view defines = "")
+        : Handler(defines, Switches(longStrings), "", target) {
+        Run.Modules = &Modules;
+        Run.DirectiveHandler = &Handler;
+        Run.Target = target;
+        Run.SuppressedLines = true;
+        Run.SuppressedLineMarker = " ZEBOFF ";
+    }
+    TSourceModule& Make(const std::vector<std::string>& lines) {
+        Module = std::make_unique<TSourceModule>(1, "Unit1", "", "/src", false, false, Run);
+        Module->Files.Add("/src/Unit1.pas");
+        Module->FileCount = 1;
+        for (std::size_t i = 0; i < lines.size(); ++i) Module->SourceLines.AddLine(lines[i], 0, static_cast<int>(i));
+        return *Module;
+    }
+    // Scans and returns the lines, or the error text.
+    std::vector<std::string> Scan(const std::vector<std::string>& lines) {
+        TCodeLines& code = Make(lines).SourceLines;
+        try {
+            code.Scan();
+        } catch (const EOwnHandledError& e) {
+            return {std::string("error: ") + e.what()};
+        }
+        std::vector<std::string> out;
+        for (int i = 0; i < code.Count(); ++i) out.push_back(code.GetLine(i));
+        return out;
+    }
+    std::vector<TCodeLineStatus> Statuses() const {
+        std::vector<TCodeLineStatus> out;
+        for (int i = 0; i < Module->SourceLines.Count(); ++i) out.push_back(Module->SourceLines.GetStatus(i));
+        return out;
+    }
+
+    TDirectiveHandler Handler;
+    TSourceModuleList Modules;
+    TModuleRunData Run;
+    std::unique_ptr<TSourceModule> Module;
+};
+
+using Lines = std::vector<std::string>;
+
+std::vector<std::string> ScanLines(const Lines& lines, TTargetVersion target = 21, bool longStrings = true,
+                                   std::string_view defines = "") {
+    TScanFixture f(target, longStrings, defines);
+    return f.Scan(lines);
+}
+
+}  // namespace
+
+TEST(CodeLines, StoreKeepsFileIndexesThroughGrowthAndDeletion) {
+    TCodeLines lines(nullptr, 21, nullptr, false, false, true, false, "");
+    for (int i = 0; i < 2500; ++i) lines.AddLine("line " + std::to_string(i), i % 3, i);
+    EXPECT_EQ(lines.Count(), 2500);
+    EXPECT_GE(lines.Capacity(), 2500);
+    lines.DeleteLine(1);
+    EXPECT_EQ(lines.Count(), 2499);
+    EXPECT_EQ(lines.GetLine(1), "line 2");
+    EXPECT_EQ(lines.GetFileIndex(1), 2);
+    EXPECT_EQ(lines.GetFileLine(1), 2);
+    lines.SetFileIndexAll(0);
+    EXPECT_EQ(lines.GetFileIndex(2498), 0);
+    EXPECT_EQ(lines.GetFileLine(2498), 2498);
+    EXPECT_THROW(lines.GetLine(2499), EListError);
+    EXPECT_THROW(lines.GetFileIndex(-1), EListError);
+}
+
+TEST(CodeLines, StreamsAndReleasedTexts) {
+    TCodeLines lines(nullptr, 21, nullptr, false, false, true, false, "");
+    std::istringstream in("a\r\nb\nc\rd");
+    lines.LoadFromStream(in);
+    ASSERT_EQ(lines.Count(), 4);
+    EXPECT_EQ(lines.GetFileLine(3), 3);
+    std::ostringstream out;
+    lines.SaveToStream(out);
+    EXPECT_EQ(out.str(), "a\r\nb\r\nc\r\nd\r\n");
+    std::string text = "old";
+    lines.SaveToText(text);
+    EXPECT_EQ(text, out.str());
+
+    lines.Scan();
+    lines.ReleaseTexts();
+    EXPECT_EQ(lines.Count(), 4);
+    EXPECT_EQ(lines.GetFileLine(2), 2);
+    EXPECT_EQ(lines.LineText(1), "");
+    EXPECT_THROW(lines.GetLine(1), EListError);
+    lines.SaveToText(text);
+    EXPECT_EQ(text, "");
+}
+
+TEST(CodeLinesScan, CommentsAreCutOut) {
+    struct Case {
+        Lines in, out;
+    } cases[] = {
+        {{"a := b; {x} c := d;"}, {"a := b;   c := d;"}},
+        {{"a (* x *) b"}, {"a   b"}},
+        {{"end{x}.", "more"}, {"end."}},
+        {{"x := 1;", "y := 2;", "a {start", "middle", "end} b := 3;", "c;"},
+         {"x := 1;", "y := 2;", "a ", "", " b := 3;", "c;"}},
+        {{"s := '{not a comment}'; {c}"}, {"s := '{not a comment}';  "}},
+        {{"a // b"}, {"a"}},
+        {{"{"}, {"error: Syntax error at row 1 in Unit1"}},
+        {{"x := 1;", "y := 2;", "{ never closed", "z"}, {"error: Syntax error at row 3 in Unit1"}},
+        {{"(*$IFDEF X"}, {"error: Syntax error at row 1 in Unit1"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScanLines(c.in), c.out) << c.in[0];
+    // Below Delphi 2 a line comment is ordinary text.
+    EXPECT_EQ(ScanLines({"a // b"}, 1), Lines{"a // b"});
+}
+
+TEST(CodeLinesScan, StatusesOfLines) {
+    TScanFixture f;
+    f.Scan({"", "x := 1;", "{ only comment }", "x := 1; // note", "x := 1; // zeboffx why", "// ZEBOFF",
+            "x := 1; { ZEBOFF }", ");", "{$DEFINE A}", "{ open", "  still", "closed } y;"});
+    EXPECT_EQ(f.Statuses(),
+              (std::vector<TCodeLineStatus>{stBlank, stCode, stComment, stPartComment, stCodeSuppressed, stComment,
+                                            stPartComment, stBlank, stBlank, stComment, stComment, stPartComment}));
+    EXPECT_TRUE(f.Module->IsLineSuppressed(4));
+    EXPECT_FALSE(f.Module->IsLineSuppressed(3));
+}
+
+TEST(CodeLinesScan, ExcludedCodeIsBlanked) {
+    TScanFixture f;
+    const Lines out = f.Scan({"y := 1; {$IFDEF X} z := 2;", "q := 'end.';", "end.", "{$ELSE}", "w := 3;",
+                              "{$ENDIF}", "end.", "after"});
+    EXPECT_EQ(out, (Lines{"y := 1;          ", "            ", "    ", " ", "w := 3;", " ", "end."}));
+    EXPECT_EQ(f.Statuses()[0], stPartInvalid);
+    EXPECT_EQ(f.Statuses()[1], stInvalid);
+    EXPECT_EQ(f.Statuses()[2], stInvalid);
+    EXPECT_EQ(f.Statuses()[4], stCode);
+    // With X defined the first branch is kept and its "end." ends the module.
+    TScanFixture g(21, true, "X");
+    EXPECT_EQ(g.Scan({"{$IFDEF X}", "q := 'end.';", "end.", "{$ENDIF}", "x"}), (Lines{" ", "q := 'end.';", "end."}));
+}
+
+TEST(CodeLinesScan, DirectiveOverTwoLines) {
+    TScanFixture f(21, true, "DEBUG");
+    EXPECT_EQ(f.Scan({"{$IFDEF", "DEBUG} a := 1;", "{$ENDIF}"}), (Lines{"", " a := 1;", " "}));
+    TScanFixture g;
+    EXPECT_EQ(g.Scan({"{$IFDEF", "DEBUG} a := 1;", "{$ENDIF}"}), (Lines{"", "        ", " "}));
+}
+
+TEST(CodeLinesScan, ShortStringsGetTheirLength) {
+    struct Case {
+        Lines in, out;
+        TTargetVersion target;
+    } cases[] = {
+        {{"s: string;"}, {"s: string[255];"}, 21},
+        {{"function F: string", ";"}, {"function F: string[255]", ";"}, 21},
+        {{"s: string[20];"}, {"s: string[20];"}, 21},
+        {{"s: AnsiString;"}, {"s: AnsiString;"}, 21},
+        {{"x: Strings;"}, {"x: Strings;"}, 21},
+        {{"p(string)"}, {"p(string[255])"}, 21},
+        {{"s: string;"}, {"s: string;"}, 1},
+        {{"s: string"}, {"error: Syntax error at row 2 in Unit1"}, 21},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScanLines(c.in, c.target, false), c.out) << c.in[0];
+    EXPECT_EQ(ScanLines({"s: string;"}, 21, true), Lines{"s: string;"});
+}
+
+TEST(CodeLinesScan, FormAndResourceFilesAreNamed) {
+    TScanFixture f;
+    f.Scan({"{$R *.dfm}", "{$R extra.res}", "{$IFDEF NEVER}{$R never.res}{$ENDIF}", "{$L obj.obj}"});
+    EXPECT_TRUE(f.Module->HasFormFile);
+    EXPECT_EQ(f.Module->FormFile, "Unit1.dfm");
+    ASSERT_EQ(f.Module->ResourceFiles.Count(), 2);
+    EXPECT_EQ(f.Module->ResourceFiles[0], "extra.res");
+    EXPECT_EQ(f.Module->ResourceFiles[1], "obj.obj");
+    EXPECT_EQ(f.Module->ResourceData1.Count, 2);
+    EXPECT_EQ(f.Module->ResourceData2.Count, 2);
+    // A CLX form with forms as DFM is just a resource.
+    TScanFixture g;
+    g.Scan({"{$R *.xfm}"});
+    EXPECT_FALSE(g.Module->HasFormFile);
+    EXPECT_EQ(g.Module->ResourceFiles[0], "Unit1.xfm");
+}
+
+TEST(CodeLinesScan, DirectiveErrorsNameRowAndFile) {
+    EXPECT_EQ(ScanLines({"x;", "{$ELSE}"}), Lines{"error: Invalid compiler directive: '$ELSE' at row 2 in Unit1"});
+    EXPECT_EQ(ScanLines({"{$IFDEF X}", "x;"}), Lines{"error: $ENDIF directive missing in /src/Unit1.pas"});
+    TScanFixture f;
+    f.Run.BreakOnMissingInc = true;
+    EXPECT_EQ(f.Scan({"x;", "{$I missing.inc}"}), Lines{"error: Cannot find missing.inc referenced in Unit1"});
+    EXPECT_EQ(f.Scan({"{$IFDEF NEVER}{$I missing.inc}{$ENDIF}"}), Lines{"   "});
+}
+
+TEST(CodeLinesScan, MultiByteTrailByteDoesNotClose) {
+    const std::string text = "a {x\x83}y} b";
+    EXPECT_EQ(ScanLines({text}), Lines{"a  y} b"});
+    TScanFixture f;
+    f.Run.AllowMultiByte = true;
+    EXPECT_EQ(f.Scan({text}), Lines{"a   b"});
+}

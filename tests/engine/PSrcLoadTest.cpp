@@ -1,0 +1,430 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/TempFolder.h"
+#include "engine/PCache.h"
+#include "engine/PCodDir.h"
+#include "engine/PFile.h"
+#include "engine/PNamspac.h"
+#include "engine/PSrcMod.h"
+#include "platform/PathNames.h"
+#include "platform/ShellMessages.h"
+#include "support/BFile.h"
+#include "support/GErrors.h"
+#include "support/GSList.h"
+#include "support/GThread.h"
+
+using namespace vordin;
+using test::TTempFolder;
+
+namespace {
+
+const TStringList DefaultSwitches = {"A+", "B-", "C+", "D+", "E-", "F-", "G+", "H+", "I+", "J-", "K+", "L+", "M-",
+                                     "N+", "O+", "P+", "Q-", "R-", "S+", "T-", "U-", "V+", "W-", "X+", "YD", "Z-"};
+
+// One run over a project folder: the run's shared tables and a way to load modules one by one.
+struct TRunFixture {
+    explicit TRunFixture(TTargetVersion target = 21) : Handler("", DefaultSwitches, "", target) {
+        Run.Modules = &Modules;
+        Run.DirectiveHandler = &Handler;
+        Run.NamespaceHandler = &Namespaces;
+        Run.IncludeCache = &Cache;
+        Run.Target = target;
+        Run.ExcludedSearchFolders = &ExcludedFolders;
+        Run.OnStatus = [this](const std::string& prefix, const std::string& name) { Statuses.push_back(prefix + name); };
+        Run.OnProgress = [this](std::int32_t current, std::int32_t add) {
+            Progress.push_back(std::to_string(current) + "+" + std::to_string(add));
+        };
+        UsesInUnitNames.Clear();
+        UsesInFileNames.Clear();
+        ClearFolderCache();
+    }
+    ~TRunFixture() { Modules.FreeModules(); }
+
+    TSourceModule& Add(std::string_view name, std::string_view explicitFile = "") {
+        return *new TSourceModule(Modules.Count() == 0 ? 0 : 1, name, explicitFile, MainFolder, false, false, Run);
+    }
+    // Locates, loads and scans a module as the recursive parse does.
+    TSourceModule& Load(std::string_view name, std::string_view explicitFile = "") {
+        TSourceModule& m = Add(name, explicitFile);
+        std::string path;
+        if (!m.Locate(path)) throw std::runtime_error("not found: " + std::string(name));
+        m.Files.Add(path);
+        m.FileData1.Append(nullptr);
+        m.FileData2.Append(nullptr);
+        m.FileCount = 1;
+        m.LineCounter = 0;
+        m.Reported = true;
+        m.LoadSource(path, false);
+        m.SourceLines.Scan();
+        return m;
+    }
+    // The error of loading and scanning a module.
+    std::string LoadError(std::string_view name) {
+        try {
+            Load(name);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+
+    std::string MainFolder;
+    TDirectiveHandler Handler;
+    TNamespaceHandler Namespaces;
+    TIncludeFileCache Cache;
+    TStringList ExcludedFolders;
+    TSourceModuleList Modules;
+    TModuleRunData Run;
+    std::vector<std::string> Statuses, Progress;
+};
+
+struct TLine {
+    std::string Text;
+    int File, FileLine;
+    TCodeLineStatus Status;
+    bool operator==(const TLine&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TLine& l) {
+    return os << "{\"" << l.Text << "\", " << l.File << ", " << l.FileLine << ", " << int(l.Status) << "}";
+}
+
+std::vector<TLine> LinesOf(const TSourceModule& m) {
+    std::vector<TLine> out;
+    const TCodeLines& c = m.SourceLines;
+    for (int i = 0; i < c.Count(); ++i) out.push_back({c.GetLine(i), c.GetFileIndex(i), c.GetFileLine(i), c.GetStatus(i)});
+    return out;
+}
+
+std::vector<std::string> TextsOf(const TSourceModule& m) {
+    std::vector<std::string> out;
+    for (int i = 0; i < m.SourceLines.Count(); ++i) out.push_back(m.SourceLines.GetLine(i));
+    return out;
+}
+
+// A project whose units include files through Windows-style, mis-cased names.
+struct TProject : TRunFixture {
+    TProject() {
+        MainFolder = Root.Path();
+        Root.Write("Project1.dpr", "program Project1;\r\nuses Unit1;\r\nbegin\r\nend.\r\n");
+        Root.Write("Unit1.pas",
+                   "unit Unit1;\r\n"
+                   "{$I Defs.INC}\r\n"
+                   "interface\r\n"
+                   "x := 1; {$I sub\\NESTED.inc} y := 2;\r\n"
+                   "{$IFDEF FEATURE}\r\n"
+                   "\ta := 'yes'; // chosen\r\n"
+                   "{$ELSE}\r\n"
+                   "b := 'no';\r\n"
+                   "{$ENDIF}\r\n"
+                   "implementation\r\n"
+                   "end.\r\n"
+                   "trailing text\r\n");
+        Root.Write("defs.inc", "{$DEFINE FEATURE}");
+        Root.Write("Sub/Nested.inc", "n1 := 1;\n{$I ..\\DEEPER.inc}\n");
+        Root.Write("deeper.inc", "d := 4; { deep }");
+        // A unit in a search folder whose include lies beside it and, under the same name, in the main folder.
+        Root.Write("Lib/Unit2.pas", "\xEF\xBB\xBFunit Unit2;\n{$I beside}\nend.\n");
+        Root.Write("Lib/Beside.pas", "from := 'lib';");
+        Root.Write("beside.pas", "from := 'main';");
+        Run.SearchDirs = NormalizeSemicolonList(Root.Path() + "/LIB; " + Root.Path() + "/Other");
+        ClearFolderCache();
+    }
+    TTempFolder Root;
+};
+
+}  // namespace
+
+TEST(SourceLoading, ModulesLoadAndScanWithIncludeFilesInPlace) {
+    TProject p;
+    TSourceModule& unit1 = p.Load("Unit1");
+    EXPECT_TRUE(unit1.HasSource);
+    EXPECT_EQ(unit1.Files.Texts(), (std::vector<std::string>{p.Root / "Unit1.pas", p.Root / "defs.inc",
+                                                             p.Root / "Sub/Nested.inc", p.Root / "deeper.inc"}));
+    EXPECT_EQ(unit1.FileCount, 4);
+    EXPECT_EQ(unit1.Files.Object(0), 12);
+    EXPECT_EQ(unit1.Files.Object(2), 2);
+    EXPECT_EQ(LinesOf(unit1), (std::vector<TLine>{
+                                  {"unit Unit1;", 0, 0, stCode},
+                                  {" ", 1, 0, stBlank},
+                                  {"", 0, 1, stBlank},
+                                  {"interface", 0, 2, stCode},
+                                  {"x := 1; ", 0, 3, stCode},
+                                  {"n1 := 1;", 2, 0, stCode},
+                                  {"d := 4;  ", 3, 0, stPartComment},
+                                  {"", 2, 1, stBlank},
+                                  {"y := 2;", 0, 3, stCode},
+                                  {" ", 0, 4, stBlank},
+                                  {"a := 'yes';", 0, 5, stPartComment},
+                                  {" ", 0, 6, stInvalid},
+                                  {"          ", 0, 7, stInvalid},
+                                  {" ", 0, 8, stBlank},
+                                  {"implementation", 0, 9, stCode},
+                                  {"end.", 0, 10, stCode},
+                              }));
+    EXPECT_EQ(unit1.LineFileName(6), p.Root / "deeper.inc");
+    EXPECT_EQ(unit1.LineFileName(8), "Unit1");
+    EXPECT_EQ(unit1.ByteOrderMark, "");
+
+    // The unit in a search folder takes the include beside it, not the one of the main folder.
+    TSourceModule& unit2 = p.Load("Unit2");
+    EXPECT_EQ(unit2.Files[0], p.Root / "Lib/Unit2.pas");
+    EXPECT_EQ(unit2.Files[1], p.Root / "Lib/Beside.pas");
+    EXPECT_EQ(unit2.ByteOrderMark, "\xEF\xBB\xBF");
+    EXPECT_EQ(TextsOf(unit2), (std::vector<std::string>{"unit Unit2;", "from := 'lib';", "", "end."}));
+    EXPECT_EQ(unit2.ModuleIndex, 1);
+    EXPECT_EQ(LocationEncodingName({0, 1, 0}, p.Modules), "UTF8");
+}
+
+TEST(SourceLoading, StatusAndProgressOfLoading) {
+    TProject p;
+    std::string big;
+    for (int i = 0; i < 250; ++i) big += "x;\n";
+    p.Root.Write("Big.pas", big + "{$I defs.inc}\n");
+    ClearFolderCache();
+    p.Load("Big");
+    EXPECT_EQ(p.Statuses, (std::vector<std::string>{"Loading Big.pas", "Loading defs.inc", "Loading Big.pas"}));
+    EXPECT_EQ(p.Progress, (std::vector<std::string>{"1+0", "101+0", "201+0", "252+0"}));
+}
+
+TEST(SourceLoading, ReportsGoThroughTheShellWhenNoCallbackIsBound) {
+    TProject p;
+    p.Run.OnStatus = nullptr;
+    p.Run.OnProgress = nullptr;
+    TRecordingShellMessages shell;
+    SetShellMessages(&shell);
+    p.Load("Unit2");
+    shell.Deliver();
+    ASSERT_GE(shell.Received.size(), 2u);
+    EXPECT_EQ(shell.Received[0].Text1 + shell.Received[0].Text2, "Loading Unit2.pas");
+    StopRequested = true;
+    EXPECT_THROW(p.Load("Unit1"), ECancelled);
+    EXPECT_FALSE(StopRequested);
+    SetShellMessages(nullptr);
+}
+
+TEST(SourceLoading, IncludeCycles) {
+    TProject p;
+    p.Root.Write("Cyc.pas", "unit Cyc;\n{$I a.inc}\nend.\n");
+    p.Root.Write("a.inc", "a1;\n{$I b.inc}\n");
+    p.Root.Write("b.inc", "b1;\n{$I c.inc}\n");
+    p.Root.Write("c.inc", "{$I A.INC}\n");
+    p.Root.Write("Self.pas", "unit Self;\n{$I self.pas}\nend.\n");
+    p.Root.Write("Twice.pas", "unit Twice;\n{$I deeper.inc}{$I deeper.inc}\nend.\n");
+    p.Root.Write("Pair.pas", "unit Pair;\n{$I p.inc}\nend.\n");
+    p.Root.Write("p.inc", "{$I q.inc}");
+    p.Root.Write("q.inc", "{$I p.inc}");
+    ClearFolderCache();
+    EXPECT_EQ(p.LoadError("Cyc"), "Circular include of " + (p.Root / "a.inc") + " at line 1 in " + (p.Root / "c.inc"));
+    EXPECT_EQ(p.LoadError("Pair"), "Circular include of " + (p.Root / "p.inc") + " at line 1 in " + (p.Root / "q.inc"));
+    // A file that includes itself is skipped; one file twice side by side is legal.
+    EXPECT_EQ(TextsOf(p.Load("Self")), (std::vector<std::string>{"unit Self;", "", "end."}));
+    EXPECT_EQ(TextsOf(p.Load("Twice")),
+              (std::vector<std::string>{"unit Twice;", "d := 4;  ", "d := 4;  ", "", "end."}));
+}
+
+TEST(SourceLoading, BadIncludesAndBadFiles) {
+    TProject p;
+    p.Root.Write("Miss.pas", "unit Miss;\n{$I nowhere.inc}\n{$I Dir.inc}\nend.\n");
+    p.Root.Folder("Dir.inc");
+    p.Root.Write("Broken.pas", "unit Broken;\n\n{$I  }\nend.\n");
+    p.Root.Write("Nul.pas", std::string("unit Nul;\n\0\0\x01\xFF x;\nend.\n", 23));
+    p.Root.Write("Bin.pas", std::string("\x7F" "ELF\0\x02{\0\0\r\x90", 11));
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("unit Wide;\r\nend.")) utf16 += std::string{c, '\0'};
+    p.Root.Write("Wide.pas", utf16);
+    ClearFolderCache();
+    // A missing include file or a folder stays in the text as a directive and is ignored ...
+    EXPECT_EQ(TextsOf(p.Load("Miss")), (std::vector<std::string>{"unit Miss;", " ", "", " ", "", "end."}));
+    EXPECT_EQ(p.LoadError("Broken"), "$I-directive broken at line 3 in " + (p.Root / "Broken.pas"));
+    EXPECT_EQ(p.LoadError("Nul"), "no error");
+    EXPECT_EQ(p.LoadError("Bin"), "Syntax error at row 1 in Bin");
+    TSourceModule& wide = p.Load("Wide");
+    EXPECT_EQ(wide.ByteOrderMark, "\xFF\xFE");
+    EXPECT_EQ(LocationEncodingName({0, static_cast<std::int16_t>(wide.ModuleIndex), 0}, p.Modules),
+              "Little Endian UCS-2");
+    // ... unless a missing include ends the run.
+    TProject q;
+    q.Run.BreakOnMissingInc = true;
+    q.Root.Write("Miss.pas", "unit Miss;\n{$I nowhere.inc}\nend.\n");
+    q.Root.Write("Dir.pas", "unit Dir;\n{$I Dir.inc}\nend.\n");
+    q.Root.Folder("Dir.inc");
+    ClearFolderCache();
+    EXPECT_EQ(q.LoadError("Miss"), "Cannot find nowhere.inc referenced in Miss");
+    EXPECT_EQ(q.LoadError("Dir"), "Cannot find Dir.inc referenced in Dir");
+}
+
+TEST(SourceLoading, FirstTenIncludeFilesAreCached) {
+    TProject p;
+    std::string text = "unit Many;\n";
+    for (int i = 1; i <= 11; ++i) {
+        p.Root.Write("inc" + std::to_string(i) + ".inc", "v" + std::to_string(i) + ";");
+        text += "{$I inc" + std::to_string(i) + ".inc}\n";
+    }
+    p.Root.Write("Many.pas", text + "end.\n");
+    ClearFolderCache();
+    p.Load("Many");
+    EXPECT_NE(p.Cache.Find(p.Root / "inc10.inc"), nullptr);
+    EXPECT_EQ(p.Cache.Find(p.Root / "inc11.inc"), nullptr);
+    p.Root.Write("inc1.inc", "changed;");
+    p.Root.Write("inc11.inc", "changed;");
+    const std::vector<std::string> again = TextsOf(p.Load("Many"));
+    EXPECT_EQ(again[1], "v1;");
+    EXPECT_EQ(again[21], "changed;");
+}
+
+TEST(SourceLoading, SearchStringsAndRepeatedLines) {
+    TProject p;
+    TStringList search = {"GetMem", "Absent"};
+    TStringList hits, misses, repeated;
+    p.Run.SearchStrings = &search;
+    p.Run.SearchHits = &hits;
+    p.Run.SearchMisses = &misses;
+    p.Run.RepeatedLines = &repeated;
+    p.Root.Write("Rep.pas",
+                 "unit Rep;\n{$I rep.inc}\nx;\nGetMem(P);\nInc(I);\n  Inc(I);\nend;\nend;\n\n\nx;\nGetMem(Q);\nend.\n");
+    p.Root.Write("rep.inc", "// x\n// x\n");
+    ClearFolderCache();
+    p.Load("Rep");
+    EXPECT_EQ(hits.Texts(), (std::vector<std::string>{"GetMem;Rep;3", "GetMem;Rep;11"}));
+    EXPECT_EQ(misses.Texts(), (std::vector<std::string>{"Absent;Rep;-1", "GetMem;Rep;-1", "Absent;Rep;-1"}));
+    EXPECT_EQ(repeated.Texts(), (std::vector<std::string>{"Rep;4;Inc(I);"}));
+}
+
+TEST(IncludeDirective, FoundOutsideLiteralsAndComments) {
+    struct Case {
+        std::string line;
+        bool found;
+        std::string name, before, directive, after;
+    } cases[] = {
+        {"x := 1; {$I defs.inc} y := 2;", true, "defs.inc", "x := 1; ", "{$I defs.inc}", " y := 2;"},
+        {"{$I 'my defs.inc'}", true, "my defs.inc", "", "{$I 'my defs.inc'}", ""},
+        {"{$I my defs.inc}", true, "my", "", "{$I my defs.inc}", ""},
+        {"(*$INCLUDE *.inc*)x", true, "Unit1.inc", "", "(*$INCLUDE *.inc*)", "x"},
+        {"{$IFDEF A}{$i b}", true, "b", "{$IFDEF A}", "{$i b}", ""},
+        {"s := '{$I no}';", false, "", "", "", ""},
+        {"// {$I no}", false, "", "", "", ""},
+        {"{$I open", false, "", "", "", ""},
+        {"{$IFDEF open", false, "", "", "", ""},
+        {"{$I+} {$INCLUDED x}", false, "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string name, directive, after, before;
+        EXPECT_EQ(FindIncludeDirective("Unit1", c.line, name, 21, directive, after, before), c.found) << c.line;
+        if (!c.found) continue;
+        EXPECT_EQ(name, c.name) << c.line;
+        EXPECT_EQ(before, c.before) << c.line;
+        EXPECT_EQ(directive, c.directive) << c.line;
+        EXPECT_EQ(after, c.after) << c.line;
+    }
+    std::string name, directive, after, before;
+    EXPECT_TRUE(FindIncludeDirective("U", "// {$I old}", name, 1, directive, after, before));
+    EXPECT_THROW(FindIncludeDirective("U", "{$I  }", name, 21, directive, after, before), EIncludeBroken);
+}
+
+TEST(UnitLocation, CandidatesAndFolders) {
+    TTempFolder root;
+    root.Write("Main/Project1.dpr");
+    root.Write("Lib/Vcl.Forms.pas");
+    root.Write("Lib/System.Classes.pas");
+    root.Write("Lib/Windows.pas");
+    root.Write("Lib/Sub/Deep.pas");
+    root.Write("Lib2/Sibling.pas");
+    root.Write("Other/Sibling.pas");
+    root.Write("Main/Explicit/Unit3.pas");
+    root.Write("Main/LongUnit.pas");
+    root.Write("Main/Corp.App.Tools.pas");
+    TStringList scopes = {"Vcl", "System", ""};
+    struct Case {
+        std::string name, explicitFile, defaultNamespace, excludedFiles, excludedFolder;
+        bool subfolders;
+        TTargetVersion target;
+        std::string expectedPath, expectedQualified;
+    } cases[] = {
+        {"Forms", "", "", "", "", false, 21, "Lib/Vcl.Forms.pas", "Vcl.Forms"},
+        {"FORMS", "", "Vcl", "", "", false, 21, "Lib/Vcl.Forms.pas", "Vcl.FORMS"},
+        {"Classes", "", "", "", "", false, 21, "Lib/System.Classes.pas", "System.Classes"},
+        {"Tools", "", "Corp.App", "", "", false, 21, "Main/Corp.App.Tools.pas", "Corp.App.Tools"},
+        {"Windows", "", "", "", "", false, 21, "Lib/Windows.pas", ""},
+        {"Windows", "", "", "Windows.pas;System.pas", "", false, 21, "", ""},
+        {"Windows", "", "", "", "LIB", false, 21, "", ""},
+        {"Deep", "", "", "", "", false, 21, "", ""},
+        {"Sibling", "", "", "", "Lib", true, 21, "Lib2/Sibling.pas", ""},
+        // The first file found ends the search, even when it is then refused.
+        {"Sibling", "", "", "", "Lib2", true, 21, "", ""},
+        {"LongUnitName", "", "", "", "", false, 0, "Main/LongUnit.pas", ""},
+        {"LongUnitName", "", "", "", "", false, 21, "", ""},
+        {"Unit3", "explicit\\UNIT3.PAS", "", "", "", false, 21, "Main/Explicit/Unit3.pas", ""},
+        {"Project1", root / "MAIN/project1.DPR", "", "", "", false, 21, "Main/Project1.dpr", ""},
+        {"Missing", "", "Vcl", "", "", false, 21, "", ""},
+    };
+    for (const auto& c : cases) {
+        TRunFixture f(c.target);
+        f.MainFolder = root / "Main";
+        f.Run.SearchDirs = NormalizeSemicolonList(root / "Other" + ";" + root / "lib" + ";" + root / "Lib2");
+        f.Run.ExcludedFiles = c.excludedFiles;
+        f.Namespaces.UnitScopes = scopes;
+        f.Namespaces.DefaultNamespace = c.defaultNamespace;
+        if (!c.excludedFolder.empty()) f.ExcludedFolders.Add(root / c.excludedFolder, c.subfolders ? 1 : 0);
+        TSourceModule& m = f.Add(c.name, c.explicitFile);
+        std::string path;
+        const bool found = m.Locate(path);
+        EXPECT_EQ(found, !c.expectedPath.empty()) << c.name << " " << c.excludedFolder;
+        if (found) {
+            EXPECT_EQ(path, root / c.expectedPath) << c.name;
+        }
+        EXPECT_EQ(m.QualifiedName, c.expectedQualified) << c.name;
+    }
+}
+
+TEST(UnitLocation, NamedWithInFileAndExistingModules) {
+    TTempFolder root;
+    root.Write("Main/Sub Dir/Unit3.pas");
+    root.Write("Main/Vcl.Forms.pas");
+    root.Write("Main/Windows.PAS");
+    TRunFixture f;
+    f.MainFolder = root / "Main";
+    UsesInUnitNames.Add("UNIT3");
+    UsesInFileNames.Add("sub dir\\unit3.pas");
+    TSourceModule& unit3 = f.Add("Unit3");
+    EXPECT_EQ(unit3.ExplicitFile, root / "Main/sub dir/unit3.pas");
+    std::string path;
+    EXPECT_TRUE(unit3.Locate(path));
+    EXPECT_EQ(path, root / "Main/Sub Dir/Unit3.pas");
+    EXPECT_EQ(unit3.SearchFolders[unit3.SearchFolders.Count() - 1], root / "Main/sub dir");
+
+    // An aliased uses entry names its module in lower case; the file is found all the same.
+    TStringList aliasNames, aliasTargets;
+    SplitUnitAliases("WinProcs=Windows;WinTypes=Windows", aliasNames, aliasTargets);
+    TSourceModule& windows = f.Add(aliasTargets[aliasNames.IndexOf("WINTYPES")]);
+    EXPECT_EQ(windows.Name, "windows");
+    EXPECT_TRUE(windows.Locate(path));
+    EXPECT_EQ(path, root / "Main/Windows.PAS");
+    EXPECT_EQ(windows.QualifiedName, "");
+
+    // A module named like the default-namespace candidate skips it; the unit scope's equal candidate stays.
+    f.Namespaces.DefaultNamespace = "Vcl";
+    f.Namespaces.UnitScopes = {"Vcl"};
+    f.Add("Vcl.Forms");
+    f.Namespaces.BuildCandidates("Forms", &f.Modules);
+    EXPECT_EQ(f.Namespaces.Candidates.Texts(), (std::vector<std::string>{"Vcl.Forms", "Forms"}));
+    f.Namespaces.UnitNamespace = "Corp";
+    f.Namespaces.BuildCandidates("Forms", nullptr);
+    EXPECT_EQ(f.Namespaces.Candidates.Texts(),
+              (std::vector<std::string>{"Vcl.Forms", "Corp.Forms", "Vcl.Forms", "Forms"}));
+}
+
+TEST(UnitLocation, NamesAndAliases) {
+    EXPECT_EQ(NamespaceOf("Vcl.Forms.Extra"), "Vcl.Forms");
+    EXPECT_EQ(NamespaceOf("Forms"), "Forms");
+    EXPECT_TRUE(HasDot("A.B"));
+    EXPECT_FALSE(HasDot("AB"));
+    TStringList names = {"keep"}, targets = {"kept"};
+    SplitUnitAliases("WinTypes=Windows;;WinProcs=WINDOWS;Lone;=X", names, targets);
+    EXPECT_EQ(names.Texts(), (std::vector<std::string>{"keep", "wintypes", "winprocs", "lone", ""}));
+    EXPECT_EQ(targets.Texts(), (std::vector<std::string>{"kept", "windows", "windows", "", "x"}));
+}

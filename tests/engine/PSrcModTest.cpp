@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/PSrcMod.h"
+#include "platform/VordinError.h"
+
+using namespace vordin;
+
+namespace {
+
+struct TTwoModules {
+    TTwoModules() {
+        Run.Modules = &Modules;
+        Main = std::make_unique<TSourceModule>(0, "Project1", "/p/Project1.dpr", "/p", false, true, Run);
+        Unit = std::make_unique<TSourceModule>(1, "Forms", "", "/p", false, false, Run);
+        Unit->QualifiedName = "Vcl.Forms";
+        Unit->Files.Add("/lib/Vcl.Forms.pas");
+        Unit->Files.Add("/lib/inc/Defs.PAS");
+        Unit->Files.Add("/lib/inc/Opts.inc");
+        Unit->FileCount = 3;
+        for (int i = 0; i < 30; ++i) Unit->SourceLines.AddLine("line" + std::to_string(i + 1), i < 20 ? 0 : 1, i < 20 ? i : i - 20);
+        Unit->SourceLines.AddLine("opt", 2, 0);
+        Unit->ByteOrderMark = "\xEF\xBB\xBF";
+        Unit->FormLines.AddLine("object Form1: TForm1", 0, 0);
+        Unit->FormFile = "/lib/Vcl.Forms.dfm";
+    }
+    TModuleRunData Run;
+    TSourceModuleList Modules;
+    std::unique_ptr<TSourceModule> Main, Unit;
+};
+
+TSourceLocation At(int module, int line) { return {0, static_cast<std::int16_t>(module), line}; }
+
+}  // namespace
+
+TEST(SourceModuleList, ModulesTakeTheirIndexInOrder) {
+    TTwoModules m;
+    EXPECT_EQ(m.Main->ModuleIndex, 0);
+    EXPECT_EQ(m.Unit->ModuleIndex, 1);
+    EXPECT_EQ(m.Modules.IndexOf("FORMS"), 1);
+    EXPECT_EQ(m.Unit->IndexOfModule("project1"), 0);
+    EXPECT_EQ(m.Unit->IndexOfModule("Vcl.Forms"), -1);
+    EXPECT_EQ(m.Modules.GetModuleName(1), "Forms");
+    EXPECT_TRUE(m.Modules.IsMainProgram(0));
+    EXPECT_FALSE(m.Modules.IsMainPackage(0));
+    EXPECT_FALSE(m.Modules.HasSource(1));
+    EXPECT_EQ(&m.Modules.GetInterfaceUsesMarks(1), &m.Unit->InterfaceUsesMarks);
+    EXPECT_EQ(m.Unit->InterfaceUsesMarks.Capacity(), 64);
+    EXPECT_THROW(m.Modules.GetModule(2), EListError);
+    EXPECT_THROW(m.Modules.GetModule(-1), EListError);
+    m.Unit->ImplementationLine = 12;
+    const IModuleInfo& info = m.Modules;
+    EXPECT_EQ(info.ImplementationLine(1), 12);
+    EXPECT_EQ(m.Modules.ImplementationLine(7), -1);
+}
+
+TEST(SourceModuleList, FileEntriesAndLineQueries) {
+    TTwoModules m;
+    TStringList files;
+    m.Modules.ListFiles(files);
+    EXPECT_EQ(files.Texts(), (std::vector<std::string>{"Vcl.Forms;/lib/Vcl.Forms.pas", "Defs;/lib/inc/Defs.PAS",
+                                                       "Opts.inc;/lib/inc/Opts.inc"}));
+    EXPECT_EQ(LocationModuleName(At(1, 3), m.Modules), "Vcl.Forms");
+    EXPECT_EQ(LocationModuleName(At(1, 22), m.Modules), "Defs");
+    EXPECT_EQ(LocationModuleName(At(1, 30), m.Modules), "Opts.inc");
+    EXPECT_EQ(LocationModuleName(At(PredefinedModule, 0), m.Modules), "[System]");
+    EXPECT_EQ(LocationFileName(At(1, 22), m.Modules), "/lib/inc/Defs.PAS");
+    EXPECT_EQ(LocationFileName(At(1, 2), m.Modules), "Vcl.Forms");
+    EXPECT_EQ(LocationLineText(At(1, 22), m.Modules), "line23");
+    EXPECT_EQ(LocationLineNumber(At(1, 22), m.Modules), 3);
+    EXPECT_EQ(LocationFormLineNumber(At(1, 0), m.Modules), 1);
+    EXPECT_EQ(LocationEncodingName(At(1, 0), m.Modules), "UTF8");
+    EXPECT_EQ(LocationEncodingName(At(0, 0), m.Modules), "ANSI");
+    EXPECT_EQ(m.Unit->FormFileName(), "Vcl.Forms.dfm");
+    EXPECT_TRUE(IsDpr("C:\\P\\Project1.DPR"));
+    EXPECT_TRUE(IsDpk("pack.dpk"));
+    EXPECT_FALSE(IsDpk("pack.dpr"));
+}
+
+TEST(SourceModuleList, LineQueriesOutsideTheTextAreEmpty) {
+    TTwoModules m;
+    for (TSourceLocation l : {At(-1, 0), At(PredefinedModule, 3), At(9, 0), At(1, -1), At(1, 31), At(1, 1 << 30)}) {
+        EXPECT_EQ(LocationLineText(l, m.Modules), "") << l.Module << " " << l.Line;
+        EXPECT_EQ(LocationLineNumber(l, m.Modules), 0);
+    }
+    EXPECT_EQ(LocationFileName(At(1, 99), m.Modules), "Vcl.Forms");
+    EXPECT_FALSE(m.Unit->IsLineSuppressed(99));
+    m.Unit->ReleaseText();
+    EXPECT_EQ(LocationLineText(At(1, 3), m.Modules), "");
+    EXPECT_EQ(LocationLineNumber(At(1, 22), m.Modules), 3);
+    EXPECT_EQ(ErrorContextLines(At(1, 1), m.Modules), "...\r\n1     \r\n2     \r\n...");
+}
+
+TEST(SourceModuleList, ErrorExcerpt) {
+    TTwoModules m;
+    EXPECT_EQ(ErrorContextLines(At(1, 3), m.Modules),
+              "...\r\n1     line1\r\n2     line2\r\n3     line3\r\n4     line4\r\n...");
+    const std::string excerpt = ErrorContextLines(At(1, 25), m.Modules);
+    EXPECT_EQ(excerpt.substr(0, 17), "...\r\n16    line16");
+    EXPECT_EQ(excerpt.substr(excerpt.size() - 17), "26    line26\r\n...");
+    EXPECT_EQ(std::count(excerpt.begin(), excerpt.end(), '\n'), 12);
+    // A long row number is not cut.
+    TCodeLines& lines = m.Unit->SourceLines;
+    for (int i = lines.Count(); i < 1000001; ++i) lines.AddLine("", 0, i);
+    EXPECT_NE(ErrorContextLines(At(1, 1000000), m.Modules).find("1000001\r\n"), std::string::npos);
+    EXPECT_EQ(ErrorContextLines(At(-1, 2), m.Modules), "...\r\n1     \r\n2     \r\n3     \r\n...");
+}
