@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -96,12 +98,58 @@ TIniText ParseIniText(std::string_view text) {
     return result;
 }
 
+namespace {
+
+// The parsed text of the file read last, reused while the file's size and time stay the same:
+// settings loads read a thousand single values from one file.
+struct TParsedFileCache {
+    std::mutex Lock;
+    std::string Name;
+    std::filesystem::file_time_type Time;
+    std::uintmax_t Size = 0;
+    std::shared_ptr<const TIniText> Text;
+};
+
+TParsedFileCache& ParsedFileCache() {
+    static TParsedFileCache cache;
+    return cache;
+}
+
+void ForgetParsedFile() {
+    TParsedFileCache& c = ParsedFileCache();
+    std::lock_guard<std::mutex> guard(c.Lock);
+    c.Text.reset();
+}
+
+std::shared_ptr<const TIniText> ParsedFile(const std::string& fileName) {
+    std::error_code ec1, ec2;
+    const auto time = std::filesystem::last_write_time(fileName, ec1);
+    const auto size = std::filesystem::file_size(fileName, ec2);
+    TParsedFileCache& c = ParsedFileCache();
+    if (!ec1 && !ec2) {
+        std::lock_guard<std::mutex> guard(c.Lock);
+        if (c.Text && c.Name == fileName && c.Time == time && c.Size == size) return c.Text;
+    }
+    std::optional<std::string> text = ReadWholeFile(fileName);
+    if (!text) return nullptr;
+    auto parsed = std::make_shared<const TIniText>(ParseIniText(*text));
+    if (!ec1 && !ec2 && text->size() == size) {
+        std::lock_guard<std::mutex> guard(c.Lock);
+        c.Name = fileName;
+        c.Time = time;
+        c.Size = size;
+        c.Text = parsed;
+    }
+    return parsed;
+}
+
+}  // namespace
+
 std::string ReadProfileString(const std::string& fileName, std::string_view section, std::string_view key,
                               std::string_view def, std::size_t bufferSize) {
-    std::optional<std::string> text = ReadWholeFile(fileName);
-    if (!text) return std::string(def);
-    TIniText ini = ParseIniText(*text);
-    const TIniEntry* e = FindEntry(FindSection(ini.Sections, section), key);
+    const std::shared_ptr<const TIniText> ini = ParsedFile(fileName);
+    if (!ini) return std::string(def);
+    const TIniEntry* e = FindEntry(FindSection(ini->Sections, section), key);
     if (!e) return std::string(def);
     return e->Value.substr(0, bufferSize > 0 ? bufferSize - 1 : 0);
 }
@@ -192,6 +240,7 @@ bool TExtendedIniFile::ValueExists(std::string_view section, std::string_view ke
 }
 
 void TExtendedIniFile::UpdateFile() const {
+    ForgetParsedFile();
     std::string text;
     for (const auto& line : Data.Preamble) text += line + "\r\n";
     for (const auto& s : Data.Sections) {
@@ -227,6 +276,7 @@ void TExtendedIniFile::UpdateFile() const {
         std::filesystem::remove(temp, ec);
         WriteFailed(Name, reason);
     }
+    ForgetParsedFile();
 }
 
 }  // namespace vordin
