@@ -270,7 +270,7 @@ TEST(PascalElements, PackKeepsOrderAndOwnership) {
     // An owning table: the elements taken out of Items are still freed with the table.
     auto table = std::make_unique<TPascalElements>();
     auto* a = Proc(*table, "A", esGlobal, At(0, 1));
-    Proc(*table, "B", esGlobal, At(0, 2));
+    auto* b = Proc(*table, "B", esGlobal, At(0, 2));
     auto* c = Proc(*table, "C", esGlobal, At(0, 3));
     Proc(*table, "D", esGlobal, At(0, 4));
     table->ClearItem(1);
@@ -282,7 +282,10 @@ TEST(PascalElements, PackKeepsOrderAndOwnership) {
     EXPECT_EQ(table->Item(0), a);
     EXPECT_EQ(table->Item(1), c);
     EXPECT_EQ(table->Item(2), nullptr);
-    EXPECT_EQ(table->KeyCount(), 4);  // keys stay
+    EXPECT_EQ(table->KeyCount(), 4);  // keys stay, and the elements they name stay alive
+    const std::vector<TAbsElement*> stillKeyed = Walk(*table, "b");
+    ASSERT_EQ(stillKeyed, (std::vector<TAbsElement*>{b}));
+    EXPECT_EQ(stillKeyed[0]->Name, "B");
     auto* e = Proc(*table, "E", esGlobal, At(0, 5));
     EXPECT_EQ(table->Item(2), e);
     table.reset();  // frees A to E under the sanitizers' eyes
