@@ -1,0 +1,413 @@
+#include "engine/PPasElem.h"
+
+#include <algorithm>
+
+#include "engine/PObjPool.h"
+#include "engine/PUtilSub.h"
+#include "support/GAsmCode.h"
+
+namespace vordin {
+
+namespace {
+
+int ScopeOf(const TAbsElement* e) {
+    const auto* base = ElementAs<TAbsBaseElement>(e);
+    return base != nullptr ? base->GetScope() : 0;
+}
+
+bool IsInterfacedOrGlobal(const TAbsElement* e) {
+    const int scope = ScopeOf(e);
+    return scope == esInterfaced || scope == esGlobal;
+}
+
+bool AcceptsArgumentCount(const TAbsElement* e, int argumentCount) {
+    return argumentCount == -1 || ArgumentCountFits(e, argumentCount);
+}
+
+int ObjectModule(const TStringList& list, int index) { return static_cast<int>(list.Object(index)); }
+
+const std::string EmptyName;
+
+}  // namespace
+
+// --- TPascalElements
+
+std::size_t TPascalElements::TFoldHash::operator()(std::string_view s) const {
+    std::uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : s) {
+        h ^= FoldByte(c);
+        h *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h);
+}
+
+TPascalElements::TPascalElements(int bucketCount, bool caseSensitiveHash)
+    : THashDictionary(bucketCount, caseSensitiveHash), FItems(64, nullptr) {}
+
+TPascalElements::~TPascalElements() {
+    // Owned elements go last to first; the dictionary's nodes never own their data.
+    while (!FOwned.empty()) FOwned.pop_back();
+}
+
+TAbsElement* TPascalElements::Item(int index) const {
+    return index >= 0 && index < FCount ? FItems[static_cast<std::size_t>(index)] : nullptr;
+}
+
+void TPascalElements::ClearItem(int index) {
+    if (index >= 0 && index < FCount) FItems[static_cast<std::size_t>(index)] = nullptr;
+}
+
+const std::string& TPascalElements::MakeKey(std::string_view name, int number) {
+    char digits[12];
+    const int n = IntToDigits(static_cast<std::uint32_t>(number), digits);
+    FKey.assign(name);
+    FKey += '*';
+    FKey.append(digits, static_cast<std::size_t>(n));
+    return FKey;
+}
+
+void TPascalElements::Append(TAbsElement* element) {
+    FItems[static_cast<std::size_t>(FCount)] = element;
+    ++FCount;
+    if (FCount == FGrowMark) {
+        FGrowMark = FCount + 63;
+        FItems.resize(static_cast<std::size_t>(FCount) + 64, nullptr);
+    }
+    if (!DoesNotOwn) FOwned.emplace_back(element);
+}
+
+void TPascalElements::NoteNumber(std::string_view name, int number) {
+    auto it = FNextNumber.find(name);
+    if (it == FNextNumber.end())
+        FNextNumber.emplace(std::string(name), number);
+    else if (it->second < number)
+        it->second = number;
+}
+
+void TPascalElements::AddFirst(TAbsElement* element) {
+    AddUnchecked(MakeKey(element->Name, 1), reinterpret_cast<THashData>(element));
+    NoteNumber(element->Name, 2);
+    Append(element);
+}
+
+void TPascalElements::Add(TAbsElement* element) {
+    // Keys of one name run 1..k without gaps, so the next free number is kept instead of probed.
+    const auto it = FNextNumber.find(element->Name);
+    const int number = it == FNextNumber.end() ? 1 : it->second;
+    AddUnchecked(MakeKey(element->Name, number), reinterpret_cast<THashData>(element));
+    NoteNumber(element->Name, number + 1);
+    Append(element);
+}
+
+bool TPascalElements::FindNext(std::string_view name, TAbsElement*& element) {
+    THashData data = 0;
+    if (!Find(MakeKey(name, FindCounter), data)) return false;
+    element = reinterpret_cast<TAbsElement*>(data);
+    ++FindCounter;
+    return true;
+}
+
+bool TPascalElements::FindPredefined(std::string_view name, TAbsElement*& element) {
+    THashData data = 0;
+    if (!Find(MakeKey(name, 1), data)) return false;
+    auto* e = reinterpret_cast<TAbsElement*>(data);
+    if (e == nullptr || e->HasSourceLocation()) return false;
+    element = e;
+    return true;
+}
+
+template <typename Accept>
+TAbsElement* TPascalElements::FirstNamesake(std::string_view name, Accept&& accept) {
+    ResetFind();
+    TAbsElement* e = nullptr;
+    while (FindNext(name, e))
+        if (e != nullptr && accept(e)) return e;
+    return nullptr;
+}
+
+template <typename Accept>
+TAbsElement* TPascalElements::FindInModules(std::string_view name, int ownModule, int moduleFilter,
+                                            const TStringList* interfaceUses,
+                                            const TStringList* implementationUses, bool searchUsedUnits,
+                                            Accept&& accept, int& interfaceUseModule,
+                                            int& implementationUseModule) {
+    interfaceUseModule = -1;
+    implementationUseModule = -1;
+    auto declaredIn = [&](int module) {
+        return [&, module](TAbsElement* e) {
+            return IsInterfacedOrGlobal(e) && e->HasSourceLocation() && e->GetModuleIndex() == module && accept(e);
+        };
+    };
+    if (moduleFilter != -1) return FirstNamesake(name, declaredIn(moduleFilter));
+    if (TAbsElement* own = FirstNamesake(name, declaredIn(ownModule))) return own;
+    if (!searchUsedUnits) return nullptr;
+
+    Candidates.Count = 0;
+    CandidateModules.Count = 0;
+    ResetFind();
+    TAbsElement* e = nullptr;
+    while (FindNext(name, e)) {
+        if (e == nullptr || ScopeOf(e) != esInterfaced || !e->HasSourceLocation()) continue;
+        const int module = e->GetModuleIndex();
+        if (module == ownModule || !accept(e)) continue;
+        Candidates.Append(e);
+        CandidateModules.Append(module);
+    }
+    if (Candidates.Count == 0) return nullptr;
+    // The unit listed last wins; the implementation clause before the interface clause.
+    auto pick = [&](const TStringList* uses, int& decided) -> TAbsElement* {
+        if (uses == nullptr) return nullptr;
+        for (int u = uses->Count() - 1; u >= 0; --u) {
+            const int module = ObjectModule(*uses, u);
+            for (int c = 0; c < Candidates.Count; ++c) {
+                if (CandidateModules[c] == module) {
+                    decided = module;
+                    return Candidates[c];
+                }
+            }
+        }
+        return nullptr;
+    };
+    if (TAbsElement* found = pick(implementationUses, implementationUseModule)) return found;
+    return pick(interfaceUses, interfaceUseModule);
+}
+
+TAbsElement* TPascalElements::FindDeclaration(std::string_view name, int ownModule, int moduleFilter,
+                                              const TStringList* interfaceUses,
+                                              const TStringList* implementationUses, bool searchUsedUnits,
+                                              int argumentCount, int& interfaceUseModule,
+                                              int& implementationUseModule) {
+    auto accept = [argumentCount](const TAbsElement* e) { return AcceptsArgumentCount(e, argumentCount); };
+    if (TAbsElement* found = FindInModules(name, ownModule, moduleFilter, interfaceUses, implementationUses,
+                                           searchUsedUnits, accept, interfaceUseModule, implementationUseModule))
+        return found;
+    return FirstNamesake(name, [](const TAbsElement* e) { return !e->HasSourceLocation(); });
+}
+
+TAbsElement* TPascalElements::FindTypeDeclaration(std::string_view name, int typeKind, int ownModule,
+                                                  int moduleFilter, int genericArity,
+                                                  const TStringList* interfaceUses,
+                                                  const TStringList* implementationUses, bool searchUsedUnits) {
+    auto accept = [typeKind, genericArity](const TAbsElement* e) {
+        const auto* typed = ElementAs<TAbsTypedElement>(e);
+        return typed != nullptr && typed->TypeKind == typeKind && typed->GenericArity == genericArity;
+    };
+    int interfaceUseModule = -1, implementationUseModule = -1;
+    return FindInModules(name, ownModule, moduleFilter, interfaceUses, implementationUses, searchUsedUnits, accept,
+                         interfaceUseModule, implementationUseModule);
+}
+
+TAbsElement* TPascalElements::FindForwardLocal(std::string_view name, int ownModule) {
+    return FirstNamesake(name, [ownModule](const TAbsElement* e) {
+        return e->HasDirective(drForward) && e->HasSourceLocation() && ScopeOf(e) == esLocal &&
+               e->GetModuleIndex() == ownModule && !e->HasAttribute(eaImplemented);
+    });
+}
+
+TAbsElement* TPascalElements::FindOpenGlobal(std::string_view name, int ownModule, bool unimplementedOnly) {
+    return FirstNamesake(name, [ownModule, unimplementedOnly](const TAbsElement* e) {
+        return e->HasSourceLocation() && e->GetModuleIndex() == ownModule && IsInterfacedOrGlobal(e) &&
+               !(unimplementedOnly && e->HasAttribute(eaImplemented));
+    });
+}
+
+TTypeKind TPascalElements::GetTypeKindAt(int index) const {
+    const auto* typed = ElementAs<TAbsTypedElement>(Item(index));
+    return typed != nullptr ? typed->TypeKind : tkSimple;
+}
+
+const std::string& TPascalElements::GetNameAt(int index) const {
+    const TAbsElement* e = Item(index);
+    return e != nullptr ? e->Name : EmptyName;
+}
+
+void TPascalElements::Pack() {
+    int kept = 0;
+    for (int i = 0; i < FCount; ++i)
+        if (TAbsElement* e = FItems[static_cast<std::size_t>(i)]) FItems[static_cast<std::size_t>(kept++)] = e;
+    std::fill(FItems.begin() + kept, FItems.begin() + FCount, nullptr);
+    FCount = kept;
+}
+
+void TPascalElements::Clear() {
+    THashDictionary::Clear();
+    FNextNumber.clear();
+    std::fill(FItems.begin(), FItems.end(), nullptr);
+    FCount = 0;
+    FindCounter = 1;
+    Candidates.Count = 0;
+    CandidateModules.Count = 0;
+    while (!FOwned.empty()) FOwned.pop_back();
+}
+
+// --- TOwnedObjectList
+
+TOwnedObjectList::~TOwnedObjectList() {
+    for (int i = FItems.Count - 1; i >= 0; --i) FItems[i].Free(FItems[i].Object);
+}
+
+// --- TBadCaseArray
+
+TBadCaseArray::TBadCaseArray() {
+    FList.Sorted = true;
+    FList.Duplicates = TDuplicates::dupAccept;
+    FList.Items.reserve(4);
+}
+
+void TBadCaseArray::Add(std::string_view name, const TSourceLocation& location, TAbsElement* element) {
+    TSourceLocation at = location;
+    at.Tag = 0;
+    FEntries.push_back(std::make_unique<TBadCase>(TBadCase{at, element}));
+    FList.Add(name, reinterpret_cast<std::intptr_t>(FEntries.back().get()));
+}
+
+// --- TParseContext
+
+namespace {
+
+constexpr std::array<TContextSlotKind, ContextSlotCount> MakeSlotKinds() {
+    std::array<TContextSlotKind, ContextSlotCount> kinds{};
+    for (int s = 0; s < ContextTableCount; ++s) kinds[static_cast<std::size_t>(s)] = skTable;
+    kinds[csLiterals] = skStringLocations;
+    for (int s : {csBooleanComparisons, csEmptyBlocks, csEmptyForBodies, csEmptyBranches, csEmptyWithBodies,
+                  csEmptyRepeats, csEmptyWhileBodies, csExits, csRaises, csInterfaceForwards, csEmptyParamLists,
+                  csMultiWiths, csWithHitLocations})
+        kinds[static_cast<std::size_t>(s)] = skLocations;
+    for (int s = csCaseStructures; s <= csWhileStructures; ++s) kinds[static_cast<std::size_t>(s)] = skOwnedObjects;
+    kinds[csRaiseNames] = skStrings;
+    kinds[csBadCases] = skBadCases;
+    kinds[csWithHits] = skElements;
+    return kinds;
+}
+
+constexpr std::array<TContextSlotKind, ContextSlotCount> SlotKinds = MakeSlotKinds();
+
+}  // namespace
+
+TContextSlotKind ContextSlotKind(int slot) {
+    return slot >= 0 && slot < ContextSlotCount ? SlotKinds[static_cast<std::size_t>(slot)] : skNone;
+}
+
+bool ContextTableOwns(int slot) {
+    switch (slot) {
+        case csLabels:
+        case csModules:
+        case 15:
+        case csDispInterfaceMethods:
+        case csInterfaceProcedures:
+        case csInterfaceFunctions:
+        case 24:
+        case 25:
+        case csModuleBlocks:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void* TParseContext::SlotOf(int slot, TContextSlotKind kind) const {
+    return ContextSlotKind(slot) == kind ? Slots[static_cast<std::size_t>(slot)] : nullptr;
+}
+
+TPascalElements* TParseContext::Table(int slot) const {
+    return static_cast<TPascalElements*>(SlotOf(slot, skTable));
+}
+TSourceLocationArray* TParseContext::Locations(int slot) const {
+    return static_cast<TSourceLocationArray*>(SlotOf(slot, skLocations));
+}
+TStringSourceLocationArray* TParseContext::StringLocations(int slot) const {
+    return static_cast<TStringSourceLocationArray*>(SlotOf(slot, skStringLocations));
+}
+TDynArray<TAbsElement*>* TParseContext::Elements(int slot) const {
+    return static_cast<TDynArray<TAbsElement*>*>(SlotOf(slot, skElements));
+}
+TOwnedObjectList* TParseContext::Objects(int slot) const {
+    return static_cast<TOwnedObjectList*>(SlotOf(slot, skOwnedObjects));
+}
+TStringList* TParseContext::Strings(int slot) const { return static_cast<TStringList*>(SlotOf(slot, skStrings)); }
+TBadCaseArray* TParseContext::BadCases() const { return static_cast<TBadCaseArray*>(SlotOf(csBadCases, skBadCases)); }
+
+bool TParseContext::Empty() const {
+    return std::all_of(Slots.begin(), Slots.end(), [](void* p) { return p == nullptr; });
+}
+
+void CreateParseContext(TParseContext& context) {
+    if (!context.Empty()) FreeParseContext(context);
+    try {
+        for (int s = 0; s < ContextSlotCount; ++s) {
+            void*& slot = context.Slots[static_cast<std::size_t>(s)];
+            switch (ContextSlotKind(s)) {
+                case skTable: {
+                    auto* table = new TPascalElements(DefaultBucketCount, false);
+                    table->DoesNotOwn = !ContextTableOwns(s);
+                    slot = table;
+                    break;
+                }
+                case skStringLocations:
+                    slot = new TStringSourceLocationArray(false);
+                    break;
+                case skLocations:
+                    slot = s == csWithHitLocations ? new TSourceLocationArray(8, 8) : new TSourceLocationArray(64, 64);
+                    break;
+                case skElements:
+                    slot = new TDynArray<TAbsElement*>(8, 8);
+                    break;
+                case skOwnedObjects:
+                    slot = new TOwnedObjectList(64, 64);
+                    break;
+                case skStrings: {
+                    auto* list = new TStringList();
+                    list->Sorted = true;
+                    list->Duplicates = TDuplicates::dupIgnore;
+                    slot = list;
+                    break;
+                }
+                case skBadCases:
+                    slot = new TBadCaseArray();
+                    break;
+                case skNone:
+                    break;
+            }
+        }
+    } catch (...) {
+        FreeParseContext(context);
+        throw;
+    }
+}
+
+void FreeParseContext(TParseContext& context) {
+    // The pooled elements become cleared objects for the next run before the tables go.
+    ResetPools();
+    for (int s = 0; s < ContextSlotCount; ++s) {
+        void*& slot = context.Slots[static_cast<std::size_t>(s)];
+        if (slot == nullptr) continue;
+        switch (ContextSlotKind(s)) {
+            case skTable:
+                delete static_cast<TPascalElements*>(slot);
+                break;
+            case skStringLocations:
+                delete static_cast<TStringSourceLocationArray*>(slot);
+                break;
+            case skLocations:
+                delete static_cast<TSourceLocationArray*>(slot);
+                break;
+            case skElements:
+                delete static_cast<TDynArray<TAbsElement*>*>(slot);
+                break;
+            case skOwnedObjects:
+                delete static_cast<TOwnedObjectList*>(slot);
+                break;
+            case skStrings:
+                delete static_cast<TStringList*>(slot);
+                break;
+            case skBadCases:
+                delete static_cast<TBadCaseArray*>(slot);
+                break;
+            case skNone:
+                break;
+        }
+        slot = nullptr;
+    }
+}
+
+}  // namespace vordin

@@ -1,0 +1,272 @@
+// Symbol tables of the elements of a run, and the parse context that holds them with the per-run lists.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/PCodElem.h"
+#include "engine/PSrcLoc.h"
+#include "engine/PStrLoc.h"
+#include "support/GAsmCode.h"
+#include "support/GDynArr.h"
+#include "support/GHash.h"
+#include "support/StringList.h"
+
+namespace vordin {
+
+// Symbol table of one element kind. Every element is entered under the key name "*" n, n its running
+// number among the namesakes of the table (1, 2, 3, ...), and appended to Items in order of addition.
+// A table that owns its elements (DoesNotOwn clear when they are added) keeps them in an owning list
+// of its own besides Items, so that clearing entries of Items and packing never loses one.
+class TPascalElements : public THashDictionary {
+public:
+    explicit TPascalElements(int bucketCount = DefaultBucketCount, bool caseSensitiveHash = false);
+    ~TPascalElements() override;
+
+    // Set for tables filled from the element pools: such a table frees nothing.
+    bool DoesNotOwn = false;
+    // The running number that FindNext tries next.
+    int FindCounter = 1;
+    // Scratch lists of the declaration lookups: namesakes of other modules and their module indexes.
+    TDynArray<TAbsElement*> Candidates{64, 64};
+    TDynArray<int> CandidateModules{64, 64};
+
+    // Number of entries of Items (the dictionary's key count is KeyCount).
+    int Count() const { return FCount; }
+    int KeyCount() const { return THashDictionary::Count(); }
+    // Length of the item storage; it always exceeds Count.
+    int Capacity() const { return static_cast<int>(FItems.size()); }
+    std::span<TAbsElement* const> Items() const { return {FItems.data(), static_cast<std::size_t>(FCount)}; }
+    // Entry index of Items; null outside 0..Count-1.
+    TAbsElement* Item(int index) const;
+    // Sets entry index of Items to null (Pack then removes it); the key and the element stay.
+    void ClearItem(int index);
+
+    // Enters the element under name*1 without looking for the key; a second namesake entered this way
+    // hides the first. Later Add calls of the name go on from 2.
+    void AddFirst(TAbsElement* element);
+    // Enters the element under the first free running number of its name.
+    void Add(TAbsElement* element);
+
+    void ResetFind() { FindCounter = 1; }
+    // Looks up name*FindCounter; on a hit the element, FindCounter + 1 and true.
+    bool FindNext(std::string_view name, TAbsElement*& element);
+    // The element of name*1 when it has no source location.
+    bool FindPredefined(std::string_view name, TAbsElement*& element);
+
+    // The declaration of a name as name resolution sees it: the own module's (or the filter module's),
+    // then the interfaced ones of used units (implementation uses last to first, then interface uses
+    // last to first), then a predefined one. Uses lists hold unit names with module indexes as objects;
+    // argumentCount -1 accepts any routine. interfaceUseModule and implementationUseModule tell which
+    // uses entry decided (-1 when none).
+    TAbsElement* FindDeclaration(std::string_view name, int ownModule, int moduleFilter,
+                                 const TStringList* interfaceUses, const TStringList* implementationUses,
+                                 bool searchUsedUnits, int argumentCount, int& interfaceUseModule,
+                                 int& implementationUseModule);
+    // The same for types of one type kind and generic arity, without the predefined fallback.
+    TAbsElement* FindTypeDeclaration(std::string_view name, int typeKind, int ownModule, int moduleFilter,
+                                     int genericArity, const TStringList* interfaceUses,
+                                     const TStringList* implementationUses, bool searchUsedUnits);
+    // The first local routine of the own module declared "forward" and not implemented yet.
+    TAbsElement* FindForwardLocal(std::string_view name, int ownModule);
+    // The first interfaced or global declaration of the own module; with unimplementedOnly only one
+    // whose body has not been reached.
+    TAbsElement* FindOpenGlobal(std::string_view name, int ownModule, bool unimplementedOnly);
+
+    // Type kind of entry index (0 for an entry without one); its name (empty for none).
+    TTypeKind GetTypeKindAt(int index) const;
+    const std::string& GetNameAt(int index) const;
+
+    // Removes the null entries of Items, keeping the order of the others; keys are not touched.
+    void Pack();
+    // Empties the table: keys, running numbers, items and the elements it owns.
+    void Clear() override;
+
+private:
+    struct TFoldHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const;
+    };
+    struct TFoldEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return FastSameText(a, b); }
+    };
+
+    const std::string& MakeKey(std::string_view name, int number);
+    void Append(TAbsElement* element);
+    // Raises the next running number of the element's name to at least number.
+    void NoteNumber(std::string_view name, int number);
+    template <typename Accept>
+    TAbsElement* FirstNamesake(std::string_view name, Accept&& accept);
+    template <typename Accept>
+    TAbsElement* FindInModules(std::string_view name, int ownModule, int moduleFilter,
+                               const TStringList* interfaceUses, const TStringList* implementationUses,
+                               bool searchUsedUnits, Accept&& accept, int& interfaceUseModule,
+                               int& implementationUseModule);
+
+    std::vector<TAbsElement*> FItems;
+    int FCount = 0;
+    int FGrowMark = 63;
+    std::vector<std::unique_ptr<TAbsElement>> FOwned;
+    // Next running number per name, names folded as FastSameText folds them.
+    std::unordered_map<std::string, int, TFoldHash, TFoldEqual> FNextNumber;
+    std::string FKey;
+};
+
+// A list of objects that it owns and frees, last to first, when it is destroyed; the class of the
+// objects is known to those who append and read them.
+class TOwnedObjectList {
+public:
+    TOwnedObjectList(int capacity, int delta) : FItems(capacity, delta) {}
+    ~TOwnedObjectList();
+    TOwnedObjectList(const TOwnedObjectList&) = delete;
+    TOwnedObjectList& operator=(const TOwnedObjectList&) = delete;
+
+    template <typename T>
+    T* Append(std::unique_ptr<T> object) {
+        T* p = object.release();
+        FItems.Append(TEntry{p, [](void* q) { delete static_cast<T*>(q); }});
+        return p;
+    }
+    int Count() const { return FItems.Count; }
+    // Entry index as the class it was appended as; null outside 0..Count-1.
+    template <typename T>
+    T* At(int index) const {
+        return index >= 0 && index < FItems.Count ? static_cast<T*>(FItems[index].Object) : nullptr;
+    }
+
+private:
+    struct TEntry {
+        void* Object = nullptr;
+        void (*Free)(void*) = nullptr;
+    };
+    TDynArray<TEntry> FItems;
+};
+
+// Identifiers written in another letter case than declared: sorted by the text as written, duplicates
+// accepted; each entry owns its location (tag 0) and element.
+struct TBadCase {
+    TSourceLocation Location;
+    TAbsElement* Element = nullptr;
+};
+
+class TBadCaseArray {
+public:
+    TBadCaseArray();
+    void Add(std::string_view name, const TSourceLocation& location, TAbsElement* element);
+    int Count() const { return FList.Count(); }
+    const std::string& Name(int index) const { return FList[index]; }
+    const TBadCase& Entry(int index) const { return *reinterpret_cast<const TBadCase*>(FList.Object(index)); }
+
+private:
+    TStringList FList;
+    std::vector<std::unique_ptr<TBadCase>> FEntries;
+};
+
+// Slots of the parse context: 0 to 29 the symbol tables, 30 to 63 the per-run lists.
+enum TContextSlot : int {
+    csConstants = 0,
+    csLabels = 1,
+    csModules = 2,
+    csFormObjects = 3,
+    csTypes = 4,
+    csMethodProcedures = 5,
+    csMethodFunctions = 6,
+    csClassOperators = 7,
+    csRecordOperators = 8,
+    csRecordProcedures = 9,
+    csRecordFunctions = 10,
+    csConstructors = 11,
+    csDestructors = 12,
+    csRecordConstructors = 13,
+    csRecordDestructors = 14,
+    csDispInterfaceMethods = 16,
+    csInterfaceProcedures = 17,
+    csInterfaceFunctions = 18,
+    csVariables = 19,
+    csRecordFields = 20,
+    csClassFields = 21,
+    csProperties = 22,
+    csRecordProperties = 23,
+    csParameters = 26,
+    csProcedures = 27,
+    csFunctions = 28,
+    csModuleBlocks = 29,
+    csLiterals = 32,                 // string and character literals
+    csBooleanComparisons = 34,       // "=" followed by false or true
+    csEmptyBlocks = 38,              // "end" right after "begin"
+    csEmptyForBodies = 39,
+    csEmptyBranches = 40,
+    csEmptyWithBodies = 41,
+    csEmptyRepeats = 42,
+    csEmptyWhileBodies = 43,
+    csCaseStructures = 46,
+    csForStructures = 47,
+    csIfStructures = 48,
+    csRepeatStructures = 49,
+    csTryStructures = 50,
+    csWhileStructures = 51,
+    csExits = 52,
+    csRaises = 53,
+    csRaiseNames = 54,               // "identifier;module;line", sorted, duplicates ignored
+    csInterfaceForwards = 56,
+    csEmptyParamLists = 57,
+    csMultiWiths = 58,               // with statements with more than one target
+    csBadCases = 61,
+    csWithHits = 62,                 // elements found through a with target that are found without as well
+    csWithHitLocations = 63,
+};
+
+inline constexpr int ContextSlotCount = 64;
+inline constexpr int ContextTableCount = 30;
+
+// What a slot holds; slots of lists that nothing fills stay empty (skNone).
+enum TContextSlotKind : std::uint8_t {
+    skNone,
+    skTable,
+    skStringLocations,
+    skLocations,
+    skElements,
+    skOwnedObjects,
+    skStrings,
+    skBadCases,
+};
+
+TContextSlotKind ContextSlotKind(int slot);
+// True for the symbol tables that own their elements (labels, modules, interface and dispinterface
+// routines, module blocks and the unused ones).
+bool ContextTableOwns(int slot);
+
+// 64 pointer slots, copied by value into every module, parser and finder; all copies share the
+// containers, which CreateParseContext makes and FreeParseContext frees.
+class TParseContext {
+public:
+    std::array<void*, ContextSlotCount> Slots{};
+
+    // The container of a slot, or null when the slot holds another kind or nothing.
+    TPascalElements* Table(int slot) const;
+    TSourceLocationArray* Locations(int slot) const;
+    TStringSourceLocationArray* StringLocations(int slot) const;
+    TDynArray<TAbsElement*>* Elements(int slot) const;
+    TOwnedObjectList* Objects(int slot) const;
+    TStringList* Strings(int slot) const;
+    TBadCaseArray* BadCases() const;
+
+    bool Empty() const;
+
+private:
+    void* SlotOf(int slot, TContextSlotKind kind) const;
+};
+
+// Makes the 30 symbol tables and the per-run lists of a run; frees earlier ones first.
+void CreateParseContext(TParseContext& context);
+// Releases the run's data: resets the element pools first (pooled elements become cleared objects
+// for the next run), then frees every slot; owning tables free their elements. Slots become null.
+void FreeParseContext(TParseContext& context);
+
+}  // namespace vordin

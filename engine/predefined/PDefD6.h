@@ -1,0 +1,8 @@
+// Predefined identifiers of Delphi 6 (target 6).
+#pragma once
+
+namespace vordin {
+
+void DeclareSystemD6();
+
+}  // namespace vordin

@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/PObjPool.h"
+#include "engine/PPasElem.h"
+
+using namespace vordin;
+
+namespace {
+
+constexpr TSourceLocation At(int module, int line) {
+    return TSourceLocation{0, static_cast<std::int16_t>(module), line};
+}
+constexpr TSourceLocation PredefinedAt{0, PredefinedModule, -2147483647};
+
+// The key under which the table holds the element, or "" when it holds it under none.
+std::string KeyOf(TPascalElements& table, const TAbsElement* e) {
+    std::string key;
+    table.ForEach([&](THashDictNode* n) {
+        if (reinterpret_cast<TAbsElement*>(n->Data) == e) key = n->Name;
+        return key.empty();
+    });
+    return key;
+}
+
+std::vector<TAbsElement*> Walk(TPascalElements& table, std::string_view name) {
+    std::vector<TAbsElement*> found;
+    table.ResetFind();
+    TAbsElement* e = nullptr;
+    while (table.FindNext(name, e)) found.push_back(e);
+    return found;
+}
+
+// A procedure owned by the table it is added to.
+TPascalProcedure* Proc(TPascalElements& table, std::string_view name, int scope, TSourceLocation at) {
+    auto* p = new TPascalProcedure(name, scope, at);
+    table.Add(p);
+    return p;
+}
+
+TStringList Uses(std::initializer_list<int> modules) {
+    TStringList list;
+    for (int m : modules) list.Add("U" + std::to_string(m), m);
+    return list;
+}
+
+}  // namespace
+
+TEST(PascalElements, NamesakesAreNumberedInOrderOfAddition) {
+    TPascalElements table;
+    TPascalProcedure* a = Proc(table, "Foo", esGlobal, At(0, 1));
+    TPascalProcedure* b = Proc(table, "foo", esGlobal, At(0, 2));
+    TPascalProcedure* c = Proc(table, "FOO", esGlobal, At(0, 3));
+    Proc(table, "Bar", esGlobal, At(0, 4));
+    EXPECT_EQ(KeyOf(table, a), "Foo*1");
+    EXPECT_EQ(KeyOf(table, b), "foo*2");
+    EXPECT_EQ(KeyOf(table, c), "FOO*3");
+    EXPECT_EQ(Walk(table, "fOO"), (std::vector<TAbsElement*>{a, b, c}));
+    EXPECT_EQ(table.FindCounter, 4);  // a miss leaves the counter
+    EXPECT_EQ(table.Count(), 4);
+    EXPECT_EQ(table.KeyCount(), 4);
+    EXPECT_TRUE(Walk(table, "Baz").empty());
+}
+
+TEST(PascalElements, ManyNamesakesKeepGaplessNumbers) {
+    TPascalElements table;
+    table.DoesNotOwn = true;
+    std::vector<std::unique_ptr<TPascalParameter>> senders;
+    for (int i = 0; i < 3000; ++i) {
+        senders.push_back(std::make_unique<TPascalParameter>());
+        senders.back()->Name = i % 2 ? "Sender" : "SENDER";
+        table.Add(senders.back().get());
+    }
+    THashData data = 0;
+    ASSERT_TRUE(table.Find("sender*101", data));  // beyond the first hundred as well
+    EXPECT_EQ(reinterpret_cast<TAbsElement*>(data), senders[100].get());
+    ASSERT_TRUE(table.Find("Sender*3000", data));
+    EXPECT_EQ(reinterpret_cast<TAbsElement*>(data), senders[2999].get());
+    EXPECT_FALSE(table.Find("Sender*3001", data));
+    EXPECT_EQ(Walk(table, "Sender").size(), 3000u);
+}
+
+TEST(PascalElements, AddFirstEntersNumberOneAndLaterAddsGoOn) {
+    TPascalElements table;
+    table.DoesNotOwn = true;
+    TPascalType first, second, third;
+    first.Name = second.Name = third.Name = "Integer";
+    table.AddFirst(&first);
+    table.AddFirst(&second);  // hides the first
+    EXPECT_EQ(table.Count(), 2);
+    EXPECT_EQ(Walk(table, "INTEGER"), (std::vector<TAbsElement*>{&second}));
+    table.Add(&third);
+    EXPECT_EQ(KeyOf(table, &third), "Integer*2");
+    EXPECT_EQ(Walk(table, "Integer"), (std::vector<TAbsElement*>{&second, &third}));
+}
+
+TEST(PascalElements, FindPredefinedLooksAtNumberOneOnly) {
+    TPascalElements table;
+    table.DoesNotOwn = true;
+    TPascalConstant located, predefined, nullPlaced;
+    located.Name = predefined.Name = "X";
+    located.SetLocation(At(0, 5));
+    predefined.SetLocation(PredefinedAt);
+    nullPlaced.Name = "Y";
+    nullPlaced.SetLocation(NullLocation);
+    table.Add(&located);
+    table.Add(&predefined);
+    table.Add(&nullPlaced);
+    TAbsElement* e = nullptr;
+    EXPECT_FALSE(table.FindPredefined("X", e));  // X*1 has a source location
+    ASSERT_TRUE(table.FindPredefined("y", e));  // no location and not marked predefined
+    EXPECT_EQ(e, &nullPlaced);
+    EXPECT_FALSE(table.FindPredefined("Z", e));
+}
+
+TEST(PascalElements, FindDeclarationOrder) {
+    TPascalElements table;
+    auto* own = Proc(table, "X", esInterfaced, At(0, 1));
+    auto* unit1 = Proc(table, "X", esInterfaced, At(1, 1));
+    auto* unit2 = Proc(table, "X", esInterfaced, At(2, 1));
+    auto* global3 = Proc(table, "X", esGlobal, At(3, 1));  // not visible from other modules
+    auto* local4 = Proc(table, "X", esLocal, At(4, 1));     // never a declaration found here
+    auto* predefined = Proc(table, "X", esSystem, PredefinedAt);
+    (void)local4;
+
+    struct Case {
+        const char* what;
+        int own, filter;
+        std::vector<int> intf, impl;
+        bool search;
+        TAbsElement* expected;
+        int ui, up;
+    };
+    const std::vector<Case> cases{
+        {"own module first", 0, -1, {1}, {2}, true, own, -1, -1},
+        {"global namesake of the own module", 3, -1, {}, {}, true, global3, -1, -1},
+        {"implementation uses", 5, -1, {}, {1}, true, unit1, -1, 1},
+        {"later implementation entry wins", 5, -1, {}, {1, 2}, true, unit2, -1, 2},
+        {"implementation before interface", 5, -1, {2}, {1}, true, unit1, -1, 1},
+        {"later interface entry wins", 5, -1, {2, 1}, {}, true, unit1, 1, -1},
+        {"unresolved entries match nothing", 5, -1, {-1}, {-1}, true, predefined, -1, -1},
+        {"global of another module is no candidate", 5, -1, {3}, {}, true, predefined, -1, -1},
+        {"candidate in no uses list", 5, -1, {}, {}, true, predefined, -1, -1},
+        {"used units not searched", 5, -1, {1}, {2}, false, predefined, -1, -1},
+        {"filter", 0, 2, {}, {}, false, unit2, -1, -1},
+        {"filter on a global namesake", 0, 3, {}, {}, false, global3, -1, -1},
+        {"filter without namesake", 0, 6, {1}, {2}, true, predefined, -1, -1},
+        {"System filter", 0, -2, {}, {}, false, predefined, -1, -1},
+    };
+    for (const Case& c : cases) {
+        TStringList intf, impl;
+        for (int m : c.intf) intf.Add("U", m);
+        for (int m : c.impl) impl.Add("U", m);
+        int ui = 99, up = 99;
+        TAbsElement* found = table.FindDeclaration("x", c.own, c.filter, &intf, &impl, c.search, -1, ui, up);
+        EXPECT_EQ(found, c.expected) << c.what;
+        EXPECT_EQ(ui, c.ui) << c.what;
+        EXPECT_EQ(up, c.up) << c.what;
+    }
+    int ui = 0, up = 0;
+    EXPECT_EQ(table.FindDeclaration("Y", 0, -1, nullptr, nullptr, true, -1, ui, up), nullptr);
+}
+
+TEST(PascalElements, FindDeclarationByArgumentCount) {
+    ResetPools();
+    TPascalElements table;
+    table.DoesNotOwn = true;
+    auto withParams = [&](int module, int count, bool overload) {
+        TPascalProcedure* p = TakeProcedure("P", At(module, count), esInterfaced);
+        for (int i = 0; i < count; ++i) p->Parameters.Use().Append(TakeParameter("A", At(module, count), esLocal, pkValue));
+        if (overload) p->DirectiveWords.Include(drOverload);
+        table.Add(p);
+        return p;
+    };
+    TPascalProcedure* one = withParams(0, 1, false);
+    TPascalProcedure* two = withParams(0, 2, false);
+    TPascalProcedure* other = withParams(1, 3, false);
+    const TStringList impl = Uses({1});
+    int ui = 0, up = 0;
+    EXPECT_EQ(table.FindDeclaration("P", 0, -1, nullptr, &impl, true, -1, ui, up), one);
+    EXPECT_EQ(table.FindDeclaration("P", 0, -1, nullptr, &impl, true, 2, ui, up), two);
+    EXPECT_EQ(table.FindDeclaration("P", 0, -1, nullptr, &impl, true, 3, ui, up), other);
+    EXPECT_EQ(up, 1);
+    EXPECT_EQ(table.FindDeclaration("P", 0, -1, nullptr, &impl, true, 4, ui, up), nullptr);
+    TPascalProcedure* overloaded = withParams(2, 0, true);
+    const TStringList impl2 = Uses({1, 2});
+    EXPECT_EQ(table.FindDeclaration("P", 0, -1, nullptr, &impl2, true, 4, ui, up), overloaded);
+    ResetPools();
+}
+
+TEST(PascalElements, FindTypeDeclarationMatchesKindAndArityWithoutPredefined) {
+    TPascalElements table;
+    table.DoesNotOwn = true;
+    TPascalType predefined, record, generic, other;
+    for (TPascalType* t : {&predefined, &record, &generic, &other}) t->Name = "T";
+    predefined.SetLocation(PredefinedAt);
+    predefined.SetScope(esSystem);
+    predefined.TypeKind = tkClass;
+    record.SetLocation(At(0, 1));
+    record.SetScope(esGlobal);
+    record.TypeKind = tkRecord;
+    generic.SetLocation(At(0, 2));
+    generic.SetScope(esGlobal);
+    generic.TypeKind = tkClass;
+    generic.GenericArity = 1;
+    other.SetLocation(At(1, 1));
+    other.SetScope(esInterfaced);
+    other.TypeKind = tkClass;
+    for (TPascalType* t : {&predefined, &record, &generic, &other}) table.Add(t);
+    const TStringList intf = Uses({1});
+    EXPECT_EQ(table.FindTypeDeclaration("t", tkRecord, 0, -1, 0, &intf, nullptr, true), &record);
+    EXPECT_EQ(table.FindTypeDeclaration("t", tkClass, 0, -1, 1, &intf, nullptr, true), &generic);
+    EXPECT_EQ(table.FindTypeDeclaration("t", tkClass, 0, -1, 0, &intf, nullptr, true), &other);
+    EXPECT_EQ(table.FindTypeDeclaration("t", tkClass, 0, -1, 0, &intf, nullptr, false), nullptr);
+    EXPECT_EQ(table.FindTypeDeclaration("t", tkClass, 0, 1, 0, nullptr, nullptr, false), &other);
+    EXPECT_EQ(table.FindTypeDeclaration("t", tkClass, 0, 2, 0, nullptr, nullptr, false), nullptr);
+}
+
+TEST(PascalElements, ForwardLocalAndOpenGlobal) {
+    TPascalElements table;
+    auto* implemented = Proc(table, "R", esLocal, At(0, 1));
+    implemented->DirectiveWords.Include(drForward);
+    implemented->SetAttribute(eaImplemented, true);
+    auto* elsewhere = Proc(table, "R", esLocal, At(1, 1));
+    elsewhere->DirectiveWords.Include(drForward);
+    auto* notForward = Proc(table, "R", esLocal, At(0, 2));
+    auto* forward = Proc(table, "R", esLocal, At(0, 3));
+    forward->DirectiveWords.Include(drForward);
+    EXPECT_EQ(table.FindForwardLocal("r", 0), forward);
+    EXPECT_EQ(table.FindForwardLocal("r", 2), nullptr);
+    (void)notForward;
+
+    auto* doneGlobal = Proc(table, "G", esInterfaced, At(0, 4));
+    doneGlobal->SetAttribute(eaImplemented, true);
+    Proc(table, "G", esSystem, PredefinedAt);
+    auto* openGlobal = Proc(table, "G", esGlobal, At(0, 5));
+    EXPECT_EQ(table.FindOpenGlobal("G", 0, false), doneGlobal);
+    EXPECT_EQ(table.FindOpenGlobal("G", 0, true), openGlobal);
+    EXPECT_EQ(table.FindOpenGlobal("G", 1, false), nullptr);
+}
+
+TEST(PascalElements, ItemStorageGrowsInSteps) {
+    TPascalElements table;
+    table.DoesNotOwn = true;
+    std::vector<TPascalType> types(130);
+    EXPECT_EQ(table.Capacity(), 64);
+    std::map<int, int> capacityAt;
+    for (int i = 0; i < 130; ++i) {
+        types[static_cast<std::size_t>(i)].Name = "T" + std::to_string(i);
+        types[static_cast<std::size_t>(i)].TypeKind = tkInteger;
+        table.Add(&types[static_cast<std::size_t>(i)]);
+        capacityAt[table.Count()] = table.Capacity();
+        EXPECT_GT(table.Capacity(), table.Count());
+    }
+    EXPECT_EQ(capacityAt[62], 64);
+    EXPECT_EQ(capacityAt[63], 127);
+    EXPECT_EQ(capacityAt[125], 127);
+    EXPECT_EQ(capacityAt[126], 190);
+    EXPECT_EQ(table.GetNameAt(129), "T129");
+    EXPECT_EQ(table.GetTypeKindAt(129), tkInteger);
+    EXPECT_EQ(table.GetNameAt(130), "");
+    EXPECT_EQ(table.GetTypeKindAt(-1), tkSimple);
+}
+
+TEST(PascalElements, PackKeepsOrderAndOwnership) {
+    // An owning table: the elements taken out of Items are still freed with the table.
+    auto table = std::make_unique<TPascalElements>();
+    auto* a = Proc(*table, "A", esGlobal, At(0, 1));
+    auto* b = Proc(*table, "B", esGlobal, At(0, 2));
+    auto* c = Proc(*table, "C", esGlobal, At(0, 3));
+    Proc(*table, "D", esGlobal, At(0, 4));
+    table->ClearItem(1);
+    table->ClearItem(3);
+    table->ClearItem(7);  // outside: nothing
+    table->Pack();
+    EXPECT_EQ(table->Count(), 2);
+    ASSERT_EQ(table->Items().size(), 2u);
+    EXPECT_EQ(table->Item(0), a);
+    EXPECT_EQ(table->Item(1), c);
+    EXPECT_EQ(table->Item(2), nullptr);
+    EXPECT_EQ(table->KeyCount(), 4);  // keys stay, and the elements they name stay alive
+    const std::vector<TAbsElement*> stillKeyed = Walk(*table, "b");
+    ASSERT_EQ(stillKeyed, (std::vector<TAbsElement*>{b}));
+    EXPECT_EQ(stillKeyed[0]->Name, "B");
+    auto* e = Proc(*table, "E", esGlobal, At(0, 5));
+    EXPECT_EQ(table->Item(2), e);
+    table.reset();  // frees A to E under the sanitizers' eyes
+}
+
+TEST(PascalElements, ClearEmptiesKeysNumbersAndOwnedElements) {
+    TPascalElements table;
+    Proc(table, "A", esGlobal, At(0, 1));
+    Proc(table, "A", esGlobal, At(0, 2));
+    table.Clear();
+    EXPECT_EQ(table.Count(), 0);
+    EXPECT_EQ(table.KeyCount(), 0);
+    auto* again = Proc(table, "a", esGlobal, At(0, 3));
+    EXPECT_EQ(KeyOf(table, again), "a*1");
+}
+
+TEST(ParseContext, SlotsAndOwnership) {
+    TParseContext context;
+    CreateParseContext(context);
+    for (int s = 0; s < ContextTableCount; ++s) {
+        ASSERT_NE(context.Table(s), nullptr) << s;
+        EXPECT_EQ(context.Table(s)->DoesNotOwn, !ContextTableOwns(s)) << s;
+        EXPECT_EQ(context.Table(s)->BucketCount(), 521);
+    }
+    for (int s : std::initializer_list<int>{csLabels, csModules, 15, csDispInterfaceMethods, csInterfaceProcedures, csInterfaceFunctions, 24, 25,
+                  csModuleBlocks})
+        EXPECT_TRUE(ContextTableOwns(s)) << s;
+    for (int s : {csConstants, csFormObjects, csTypes, csRecordDestructors, csVariables, csRecordProperties,
+                  csParameters, csFunctions})
+        EXPECT_FALSE(ContextTableOwns(s)) << s;
+    EXPECT_NE(context.StringLocations(csLiterals), nullptr);
+    EXPECT_NE(context.Locations(csEmptyBlocks), nullptr);
+    EXPECT_EQ(context.Locations(csWithHitLocations)->Capacity(), 8);
+    EXPECT_EQ(context.Locations(csExits)->Capacity(), 64);
+    EXPECT_NE(context.Objects(csIfStructures), nullptr);
+    EXPECT_NE(context.Elements(csWithHits), nullptr);
+    EXPECT_NE(context.BadCases(), nullptr);
+    ASSERT_NE(context.Strings(csRaiseNames), nullptr);
+    EXPECT_TRUE(context.Strings(csRaiseNames)->Sorted);
+    // Asking a slot for another kind of container gives none.
+    EXPECT_EQ(context.Locations(csTypes), nullptr);
+    EXPECT_EQ(context.Table(csExits), nullptr);
+    EXPECT_EQ(context.Table(64), nullptr);
+    EXPECT_EQ(context.Slots[30], nullptr);  // lists that nothing fills are left out
+
+    const TParseContext copy = context;  // copies share the containers
+    EXPECT_EQ(copy.Table(csTypes), context.Table(csTypes));
+    FreeParseContext(context);
+    EXPECT_TRUE(context.Empty());
+}
+
+TEST(ParseContext, ListsFreeWhatTheyOwn) {
+    struct Record {
+        explicit Record(int& counter) : Live(counter) { ++Live; }
+        ~Record() { --Live; }
+        int& Live;
+    };
+    int live = 0;
+    TParseContext context;
+    CreateParseContext(context);
+    context.Objects(csCaseStructures)->Append(std::make_unique<Record>(live));
+    context.Objects(csCaseStructures)->Append(std::make_unique<Record>(live));
+    EXPECT_EQ(live, 2);
+    EXPECT_EQ(context.Objects(csCaseStructures)->At<Record>(5), nullptr);
+
+    TPascalType t;
+    TBadCaseArray& bad = *context.BadCases();
+    bad.Add("integer", TSourceLocation{7, 1, 2}, &t);
+    bad.Add("Abc", At(1, 3), &t);
+    bad.Add("abc", At(1, 4), &t);
+    ASSERT_EQ(bad.Count(), 3);
+    EXPECT_TRUE(FastSameText(bad.Name(0), "abc"));
+    EXPECT_EQ(bad.Name(2), "integer");
+    EXPECT_EQ(bad.Entry(2).Location.Tag, 0);
+    EXPECT_EQ(bad.Entry(2).Location.Line, 2);
+    EXPECT_EQ(bad.Entry(2).Element, &t);
+
+    context.Table(csLabels)->Add(new TPascalLabel("L", esLocal, At(1, 1)));
+    context.Table(csModules)->Add(new TModule("U", mkUnit, At(1, 0)));
+    // Creating again releases the earlier containers first.
+    CreateParseContext(context);
+    EXPECT_EQ(live, 0);
+    EXPECT_EQ(context.Table(csLabels)->Count(), 0);
+    FreeParseContext(context);
+    FreeParseContext(context);  // twice is harmless
+}
