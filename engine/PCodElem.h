@@ -222,10 +222,10 @@ struct TBitSet64 {
             if (Has(b)) return b;
         return 0;
     }
-    // Clears first..last, then sets code (nothing when code is outside 0..63).
+    // Clears first..last, then sets code; a code outside the group (0 for "none") leaves it empty.
     constexpr void SetInGroup(int first, int last, int code) {
         for (int b = first; b <= last; ++b) Exclude(b);
-        Include(code);
+        if (code >= first && code <= last) Include(code);
     }
     friend constexpr bool operator==(const TBitSet64&, const TBitSet64&) = default;
 };

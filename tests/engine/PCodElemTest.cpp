@@ -499,6 +499,9 @@ TEST(ElementAttributes, GroupsHoldOneCode) {
     EXPECT_EQ(p.GetScope(), 0);
     p.SetScope(0);
     EXPECT_EQ(p.GetScope(), 0);
+    p.SetVisibility(0);
+    p.SetParamKind(0);
+    EXPECT_FALSE(p.HasAttribute(0));  // "none" sets no bit outside its group
 
     p.SetVisibility(viStrictPrivate);
     p.SetVisibility(viPublished);
