@@ -72,7 +72,9 @@ public:
         }
     }
     std::string GetSectionTitle(int section) override {
-        return section == 1 ? Prefix + "Usage" : section == 4 ? Prefix + "References" : std::string();
+        if (section == 1) return Prefix + "Usage";
+        if (section == 4) return Prefix + "References";
+        return "Section " + std::to_string(section);
     }
     void GetIndexLines(TStringList& lines) override { WriteSectionIndex(lines, rkUses); }
 };
