@@ -183,6 +183,15 @@ private:
     void SaveOwnLines();
 };
 
+// Makes a report of one class from the arguments every report class takes; the shell keeps one per
+// report kind.
+using TReportClass = std::unique_ptr<TAbstractReport> (*)(const TReportArgs& args);
+
+template <class TReport>
+std::unique_ptr<TAbstractReport> CreateReport(const TReportArgs& args) {
+    return std::make_unique<TReport>(args);
+}
+
 // Runs the report (with the report time when showReportTime), then finishes it, also when Run raised;
 // an error of the run is passed on in preference to one of the finish.
 void RunReport(TAbstractReport& report, bool showReportTime);

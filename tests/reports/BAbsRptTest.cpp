@@ -17,11 +17,13 @@ std::string BuildSample(TTestOwner& owner, TReportFormat format, const std::stri
                         const std::function<void(TReportArgs&)>& adjust = {}) {
     TReportArgs args = SampleArgs(owner, format, folder);
     if (adjust) adjust(args);
-    TSampleReport report(args);
-    FixClock(report);
-    report.SectionMask = SampleSections;
-    RunReport(report, args.ShowReportTime);
-    return report.GetReportFileName();
+    // Made the way the shell makes its reports, through the class's maker.
+    const TReportClass reportClass = CreateReport<TSampleReport>;
+    const std::unique_ptr<TAbstractReport> report = reportClass(args);
+    FixClock(*report);
+    report->SectionMask = SampleSections;
+    RunReport(*report, args.ShowReportTime);
+    return report->GetReportFileName();
 }
 
 class ReportGolden : public ::testing::TestWithParam<TReportFormat> {};
