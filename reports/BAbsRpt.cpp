@@ -146,13 +146,13 @@ TAbstractReport::TAbstractReport(const TReportArgs& args)
 }
 
 void TAbstractReport::AddLine(std::string_view s) {
-    if (Format == rfXML) return;
+    if (Format == rfXML || FFinished) return;
     if (Format == rfHTML) Lines->Add(std::string(s) + "<BR>");
     else Lines->Add(s);
 }
 
 void TAbstractReport::AddRawLine(std::string_view s) {
-    if (Format != rfXML) Lines->Add(s);
+    if (Format != rfXML && !FFinished) Lines->Add(s);
 }
 
 void TAbstractReport::AddEmptyLine() { AddLine(""); }
@@ -345,10 +345,11 @@ void TAbstractReport::WritePageFoot() {
 
 void TAbstractReport::Finish() {
     if (FFinished) return;
-    FFinished = true;
     if (FCancelled || ThreadTerminated()) AddLine(CancelledReportLine);
     if (Format == rfHTML && Position >= 3 && Position <= 8 && (FPageHeadWritten || (Position == 3 && !OwnsLines)))
         WritePageFoot();
+    // From here on the output is closed: later lines would stand after the end of the page.
+    FFinished = true;
     if (Format == rfXML) {
         // An own file closes everything; in a combined file the "reports" element stays for the reports
         // that follow, and the last one closes it.

@@ -119,7 +119,7 @@ public:
     TDateTimeText DateTimeText = CurrentDateTimeText;
     TDateTimeClock TimerClock;
 
-    // Output primitives; in XML they write nothing.
+    // Output primitives; in XML, and once the report is finished, they write nothing.
     void AddLine(std::string_view s);
     void AddRawLine(std::string_view s);
     void AddEmptyLine();

@@ -115,6 +115,30 @@ TEST(ReportXml, LinesWriteNothingAndItemsKeepTheirNumbers) {
     EXPECT_EQ(list.Text(), "<report name=\"Uses Report\">\r\n</report>\r\n");
 }
 
+TEST(ReportXml, NamesAreEscapedAndAnOwnFileClosesEveryElement) {
+    TTempFolder dir;
+    TTestOwner owner;
+    TReportArgs args = SampleArgs(owner, rfXML, dir.Path());
+    args.Title = "R&D <'x'> Report";
+    args.Position = 1;
+    TSampleReport report(args);
+    FixClock(report);
+    report.SectionMask = SampleSections;
+    report.Prefix = "\"Q\" ";
+    RunReport(report, true);
+    // Nothing reaches the output once it is finished.
+    report.WriteReportTime("late", true);
+    report.AddLine("late");
+    const std::string file = report.GetReportFileName();
+    const std::string xml = ReadText(file);
+    EXPECT_NE(xml.find("<report name=\"R&amp;D &lt;&apos;x&apos;&gt; Report\">"), std::string::npos);
+    EXPECT_NE(xml.find("<section name=\"&quot;Q&quot; Usage\" count=\"3\" oldcount=\"5\">"), std::string::npos);
+    EXPECT_TRUE(xml.ends_with("    <time_used>0.00</time_used>\r\n  </report>\r\n</reports>\r\n"));
+    if (HaveXmllint()) {
+        EXPECT_EQ(XmllintErrors(file, false), "");
+    }
+}
+
 // Three sample reports at positions 1, 2, 3 sharing one list, saved to file.
 std::string BuildCombined(TTestOwner& owner, TReportFormat format, const std::string& file) {
     TStringList list;

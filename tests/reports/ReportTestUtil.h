@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "common/TempFolder.h"
 #include "reports/ZAbsRpt.h"
 #include "reports/ZRptCat.h"
@@ -107,9 +109,15 @@ inline bool HaveXmllint() { return std::system("command -v xmllint >/dev/null 2>
 
 // xmllint's verdict on a file: empty when it has no complaint, else its messages.
 inline std::string XmllintErrors(const std::string& file, bool html) {
-    const std::string out = file + ".lint";
+    const auto quoted = [](const std::string& s) {
+        std::string q = "'";
+        for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return q + "'";
+    };
+    const std::string out = (std::filesystem::temp_directory_path() / "vordin-xmllint.out").string() +
+                            std::to_string(::getpid());
     const std::string cmd =
-        std::string("xmllint ") + (html ? "--html " : "") + "--noout '" + file + "' >'" + out + "' 2>&1";
+        std::string("xmllint ") + (html ? "--html " : "") + "--noout " + quoted(file) + " >" + quoted(out) + " 2>&1";
     const int rc = std::system(cmd.c_str());
     std::string text = ReadText(out);
     std::filesystem::remove(out);
