@@ -65,9 +65,9 @@ TProjectOptions& TAbsCodeReport::Options() const { return ProjectOwner->OptionsH
 
 void TAbsCodeReport::Run() {
     try {
-        // Announced here rather than at creation, so that a stop at once still leaves a finished file.
-        if (OnStatus) OnStatus("Building " + Title, "");
+        // Announced once the head stands, so that a stop at once still leaves a complete document.
         WriteReportHead();
+        if (OnStatus) OnStatus("Building " + Title, "");
         WriteBody();
         WriteReportTail();
     } catch (const ECancelled&) {

@@ -29,7 +29,7 @@ public:
         ShowTypes, ShowVariables, ShowLocalIds;
     std::int32_t SortMode;
 
-    // Announces the report, then head, body and tail. A stop (ECancelled) marks the report cancelled and
+    // Head, the announcement "Building <title>", body and tail. A stop (ECancelled) marks the report cancelled and
     // passes on; with a thread asked to terminate, an error ends the report quietly.
     void Run() override;
     // OutputFolder, the title without " Report", "." and the format's extension.

@@ -295,6 +295,33 @@ TEST(ReportCancel, StoppedReportSaysSoAndStaysWellFormed) {
     }
 }
 
+TEST(ReportCancel, StopAtTheAnnouncementStillGivesACompleteDocument) {
+    TTempFolder dir;
+    const auto stopAtOnce = [](TReportArgs& a) {
+        a.OnStatus = [](const std::string& text, const std::string&) {
+            if (text == "Building Uses Report") throw ECancelled();
+        };
+    };
+    for (const TReportFormat format : {rfText, rfHTML, rfXML}) {
+        TTestOwner owner;
+        EXPECT_THROW(BuildSample(owner, format, dir.Path(), stopAtOnce), ECancelled);
+        const std::string file = dir / ("Uses." + ReportFileExtension(format, false));
+        const std::string out = ReadText(file);
+        EXPECT_EQ(out.find("Usage"), std::string::npos);
+        if (format == rfText) {
+            EXPECT_TRUE(out.ends_with(std::string(76, '*') + "\r\n\r\nCancelled by user, report may be incomplete!\r\n"));
+        } else if (format == rfHTML) {
+            EXPECT_TRUE(out.starts_with("<HTML>\r\n"));
+            EXPECT_TRUE(out.ends_with("Cancelled by user, report may be incomplete!<BR>\r\n</BODY>\r\n</HTML>\r\n"));
+        } else {
+            EXPECT_TRUE(out.ends_with("  <created>2026-01-02 03:04:05</created>\r\n</report>\r\n"));
+        }
+        if (format != rfText && HaveXmllint()) {
+            EXPECT_EQ(XmllintErrors(file, format == rfHTML), "");
+        }
+    }
+}
+
 TEST(ReportCancel, TerminatedThreadSkipsSectionsAndEndsQuietly) {
     TTempFolder dir;
     TTestOwner owner;
