@@ -98,6 +98,38 @@ std::string FormatSectionHeading(std::string_view heading, int count, bool showC
     return s;
 }
 
+namespace {
+
+// The name part of a path written with "\\" or "/".
+std::string_view BareName(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view WithoutExtension(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+std::string ReportFilePath(const TProjectOptions& options, std::string_view projectFileName) {
+    const std::string ext = ReportFileExtension(options.ReportFormat, true);
+    const std::string_view named = projectFileName.empty() ? std::string_view(options.ParserOptions.Path)
+                                                           : projectFileName;
+    std::string path = options.ReportDir;
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    if (options.UseSubFolders) path.append(WithoutExtension(BareName(named))).append("/");
+    if (!projectFileName.empty()) path.append(WithoutExtension(BareName(projectFileName)));
+    return path + ext;
+}
+
+std::string ReportFolder(const TProjectOptions& options, std::string_view projectFileName) {
+    const std::string path = ReportFilePath(options, projectFileName);
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
 std::string CurrentDateTimeText() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};

@@ -38,6 +38,12 @@ std::string ApplyHeadingMask(std::string_view heading, int count, int oldCount, 
 // the heading. addColon appends ":".
 std::string FormatSectionHeading(std::string_view heading, int count, bool showCounts, bool addColon, int oldCount,
                                  std::string_view mask, std::string_view code);
+// The combined report file of a project: the report folder ("ReportDir"), with "UseSubFolders" the
+// subfolder named after the project file (after the main file for a project without one), then the
+// project file's name with the format's extension. Names may be written with "\\" or "/".
+std::string ReportFilePath(const TProjectOptions& options, std::string_view projectFileName);
+// The folder part of ReportFilePath: where every report file of the project goes.
+std::string ReportFolder(const TProjectOptions& options, std::string_view projectFileName);
 // The local time as "yyyy-mm-dd hh:nn:ss".
 std::string CurrentDateTimeText();
 

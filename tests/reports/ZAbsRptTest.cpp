@@ -166,3 +166,35 @@ TEST(CodeReport, FileNameAndHeadingCounts) {
 
 }  // namespace
 }  // namespace vordin::test
+
+namespace vordin::test {
+namespace {
+
+TEST(ReportFolderRules, CombinedFileAndFolder) {
+    TProjectOptions o;
+    o.ReportDir = "D:\\Out";
+    o.ParserOptions.Path = "C:\\src\\Main.dpr";
+    struct Case {
+        std::string project;
+        bool sub;
+        TReportFormat format;
+        std::string path, folder;
+    } cases[] = {
+        {"C:\\P\\demo.vdp", true, rfText, "D:\\Out/demo/demo.txt", "D:\\Out/demo"},
+        {"/p/demo.vdp", false, rfHTML, "D:\\Out/demo.htm", "D:\\Out"},
+        {"", true, rfXML, "D:\\Out/Main/.xml", "D:\\Out/Main"},
+        {"", false, rfText, "D:\\Out/.txt", "D:\\Out"},
+    };
+    for (const auto& c : cases) {
+        o.UseSubFolders = c.sub;
+        o.ReportFormat = c.format;
+        EXPECT_EQ(ReportFilePath(o, c.project), c.path);
+        EXPECT_EQ(ReportFolder(o, c.project), c.folder);
+    }
+    o.ReportDir = "/out/";
+    o.UseSubFolders = false;
+    EXPECT_EQ(ReportFilePath(o, "demo.vdp"), "/out/demo.txt");
+}
+
+}  // namespace
+}  // namespace vordin::test
