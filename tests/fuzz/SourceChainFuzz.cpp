@@ -1,7 +1,7 @@
 // Fuzz target: a module's text loaded with its include files expanded, scanned and tokenized with both
 // tokenizers. Byte 0 picks the target and the options; the other bytes are the module's own file. The
 // module's file and two include files (a.inc, b.inc) are served from the include cache, so an input
-// reads nothing from disk; other include names are looked up in an empty folder.
+// reads no file; include names are only looked up in a folder that holds a.inc and b.inc, empty.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
