@@ -1,5 +1,6 @@
 // A module read from disk with its include files, scanned and tokenized: the whole way from file to tokens.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ostream>
 #include <string>
@@ -10,7 +11,9 @@
 #include "engine/PCodDir.h"
 #include "engine/PCodTok.h"
 #include "engine/PSrcMod.h"
+#include "platform/FileIO.h"
 #include "platform/PathNames.h"
+#include "support/BFile.h"
 
 using namespace vordin;
 using test::TTempFolder;
@@ -49,6 +52,34 @@ std::vector<Tok> Tokenize(TCodeTokenizer& tokenizer, std::string_view text) {
 const TStringList Switches = {"A+", "B-", "C+", "D+", "E-", "F-", "G+", "H+", "I+", "J-", "K+", "L+", "M-",
                               "N+", "O+", "P+", "Q-", "R-", "S+", "T-", "U-", "V+", "W-", "X+", "YD", "Z-"};
 
+// One run that loads and scans modules of a folder, reporting nothing.
+struct TChain {
+    TChain() {
+        Run.Modules = &Modules;
+        Run.DirectiveHandler = &Handler;
+        Run.IncludeCache = &Cache;
+        Run.Target = 21;
+        Run.OnStatus = [](const std::string&, const std::string&) {};
+        Run.OnProgress = [](std::int32_t, std::int32_t) {};
+    }
+    ~TChain() { Modules.FreeModules(); }
+
+    TSourceModule& Load(const std::string& folder, const std::string& name) {
+        auto* module = new TSourceModule(0, name, "", folder, false, false, Run);
+        const std::string path = folder + "/" + name + ".pas";
+        module->Files.Add(path);
+        module->FileCount = 1;
+        module->LoadSource(path, false);
+        module->SourceLines.Scan();
+        return *module;
+    }
+
+    TDirectiveHandler Handler{"", Switches, "", 21};
+    TIncludeFileCache Cache;
+    TSourceModuleList Modules;
+    TModuleRunData Run;
+};
+
 }  // namespace
 
 TEST(SourceChain, FileToTokens) {
@@ -73,28 +104,10 @@ TEST(SourceChain, FileToTokens) {
     root.Write("inc/defs.inc", "{$DEFINE FEATURE}\nv := -1; w := '{ kept } // (* too';");
     ClearFolderCache();
 
-    TDirectiveHandler handler("", Switches, "", 21);
-    TIncludeFileCache cache;
-    TSourceModuleList modules;
-    TModuleRunData run;
-    run.Modules = &modules;
-    run.DirectiveHandler = &handler;
-    run.IncludeCache = &cache;
-    run.Target = 21;
-    run.OnStatus = [](const std::string&, const std::string&) {};
-    run.OnProgress = [](std::int32_t, std::int32_t) {};
-    auto* module = new TSourceModule(0, "Unit1", "", root.Path(), false, false, run);
-    struct TFree {
-        TSourceModuleList& List;
-        ~TFree() { List.FreeModules(); }
-    } freeModules{modules};
-    const std::string path = root / "Unit1.pas";
-    module->Files.Add(path);
-    module->FileCount = 1;
-    module->LoadSource(path, false);
-    module->SourceLines.Scan();
+    TChain chain;
+    TSourceModule& module = chain.Load(root.Path(), "Unit1");
     std::string text;
-    module->SourceLines.SaveToText(text);
+    module.SourceLines.SaveToText(text);
 
     const std::vector<Tok> expected = {
         {tkIdentifier, "unit", 0},   {tkIdentifier, "Unit1", 0},   {tkSemicolon, ";", 0},
@@ -140,7 +153,23 @@ TEST(SourceChain, FileToTokens) {
     };
     for (const Origin& o : origins) {
         SCOPED_TRACE(o.Line);
-        EXPECT_EQ(module->LineFileName(o.Line), o.File);
-        EXPECT_EQ(module->LineNumberInFile(o.Line) + 1, o.FileLine);
+        EXPECT_EQ(module.LineFileName(o.Line), o.File);
+        EXPECT_EQ(module.LineNumberInFile(o.Line) + 1, o.FileLine);
     }
+}
+
+TEST(SourceChain, IncludedPipeFailsInsteadOfWaiting) {
+    TTempFolder root;
+    root.Write("Unit1.pas", "unit Unit1;\n{$I pipe.inc}\nend.\n");
+    ASSERT_EQ(::mkfifo((root / "pipe.inc").c_str(), 0600), 0);
+    ClearFolderCache();
+    const TRetryDelay old = SetRetryDelay([](int) {});
+    TChain chain;
+    try {
+        chain.Load(root.Path(), "Unit1");
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + (root / "pipe.inc") + "\".", 0), 0u) << e.what();
+    }
+    SetRetryDelay(old);
 }
