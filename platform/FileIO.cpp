@@ -1,6 +1,7 @@
 #include "platform/FileIO.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,8 +27,15 @@ void ReadFileBytes(const std::string& fileName, std::string& bytes) {
     std::string path = FindPathNoCase(fileName);
     if (path.empty()) path = NormalizePath(fileName);
     if (path.empty() || path.size() > MaxPathLength) RaiseFileError(fileName, ENAMETOOLONG);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, so that a named pipe or a device is refused instead of waited on or read forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) RaiseFileError(fileName, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int code = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        RaiseFileError(fileName, code);
+    }
     std::string data;
     char buffer[65536];
     for (;;) {

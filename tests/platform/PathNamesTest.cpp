@@ -1,6 +1,7 @@
 #include "platform/PathNames.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "common/TempFolder.h"
 #include "platform/FileIO.h"
@@ -133,6 +134,18 @@ TEST_F(PathLookup, ReadFileBytesFindsMisCasedNamesAndNamesMissingOnes) {
         EXPECT_TRUE(e.NotFound());
         EXPECT_NE(std::string(e.what()).find("Cannot open file \"" + Tmp.Path() + "/none.pas\""), std::string::npos);
     }
+}
+
+TEST_F(PathLookup, ReadFileBytesRefusesPipesAndDevicesAtOnce) {
+    const std::string pipe = Tmp.Path() + "/pipe.inc";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string bytes = "old";
+    // Neither waits for a writer nor reads without end.
+    for (const std::string& name : {pipe, std::string("/dev/zero"), Tmp.Path() + "/Proj"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(ReadFileBytes(name, bytes), EFileError);
+    }
+    EXPECT_EQ(bytes, "old");
 }
 
 }  // namespace

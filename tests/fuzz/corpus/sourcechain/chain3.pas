@@ -1,0 +1,5 @@
+Uunit W;
+{$IFNDEF DEBUG} a {$ELSE} bÃ© := 'ƒ}'; {xƒ}y} {$ENDIF}
+{$I missing.inc}
+{$I b.inc}
+end.
