@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <initializer_list>
 #include <stdexcept>
 #include <utility>
@@ -20,7 +21,7 @@ namespace {
 // Unit folders, as they are on disk.
 const char* const kFolders[] = {"Core", "Model", "Services", "Ui", "Tools"};
 constexpr int kFolderCount = sizeof(kFolders) / sizeof(kFolders[0]);
-constexpr int kFormEvery = 40;  // every 40th unit is a form unit
+constexpr int kFormEvery = 37;  // every 37th unit is a form unit
 
 // splitmix64: the same numbers for a seed on every platform.
 class TRandom {
@@ -759,6 +760,50 @@ fs::path FindCaseInsensitive(const fs::path& base, const std::string& rel) {
     return cur;
 }
 
+// Numbers of the units whose identifiers (a letter prefix and the unit's number, as TBase12,
+// k12First) a source text names in its interface (or program block) and in its implementation.
+// Uses clauses and code under GEN_NEVER are skipped.
+void CollectReferences(const std::string& text, std::vector<int>& intfRefs, std::vector<int>& implRefs) {
+    bool inImpl = false, inUses = false, inNever = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 2;
+        const std::string trimmed = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+        if (inNever) {
+            inNever = trimmed != "{$ENDIF}";
+            continue;
+        }
+        if (trimmed == "{$IFDEF GEN_NEVER}") {
+            inNever = true;
+            continue;
+        }
+        if (trimmed == "implementation") inImpl = true;
+        if (trimmed == "uses") inUses = true;
+        if (inUses) {
+            inUses = line.empty() || line.back() != ';';
+            continue;
+        }
+        for (std::size_t i = 0; i < line.size();) {
+            if (!std::isalpha(static_cast<unsigned char>(line[i]))) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < line.size() && std::isalpha(static_cast<unsigned char>(line[j]))) ++j;
+            std::size_t k = j;
+            while (k < line.size() && std::isdigit(static_cast<unsigned char>(line[k]))) ++k;
+            std::size_t e = k;
+            while (e < line.size() && (std::isalnum(static_cast<unsigned char>(line[e])) || line[e] == '_')) ++e;
+            if (k > j && line.compare(i, 6, "Button") != 0)
+                (inImpl ? implRefs : intfRefs).push_back(std::stoi(line.substr(j, k - j)));
+            i = e;
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckProject(const TGeneratedProject& project) {
@@ -796,6 +841,24 @@ std::vector<std::string> CheckProject(const TGeneratedProject& project) {
                     problems.push_back(m.Name + ": unit " + e.Name + " not found");
                 else if (!sameFile(found, want))
                     problems.push_back(m.Name + ": unit " + e.Name + " found as " + found.string());
+            }
+    }
+    // The marks agree with the references in the text.
+    for (std::size_t v = 0; v < project.Modules.size(); ++v) {
+        const auto& m = project.Modules[v];
+        std::ifstream f(root / m.RelPath, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        std::vector<int> intfRefs, implRefs;
+        CollectReferences(text, intfRefs, implRefs);
+        auto has = [](const std::vector<int>& refs, int j) { return std::find(refs.begin(), refs.end(), j) != refs.end(); };
+        for (const auto* list : {&m.InterfaceUses, &m.ImplementationUses})
+            for (const auto& e : *list) {
+                if (e.Module < 0) continue;
+                int want = 0;
+                if (list == &m.InterfaceUses && has(intfRefs, e.Module)) want = 1;
+                else if (has(implRefs, e.Module)) want = 2;
+                if (want != e.Mark)
+                    problems.push_back(m.Name + ": entry " + e.Name + " has mark " + N(e.Mark) + ", its references say " + N(want));
             }
     }
     // Interface uses must not form a cycle (depth-first search with colours).
