@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -179,11 +178,10 @@ std::vector<TUnitPlan> PlanUnits(const TGeneratorOptions& options, TRandom& rnd)
         if (rnd.Chance(40)) p.IntfUnused = Pick(earlier, 1, rnd);
         // Implementation uses may name later units too (circular implementation uses).
         std::vector<int> others;
-        for (int j = 1; j <= count; ++j) {
+        for (int j = std::max(1, i - 40); j <= std::min(count, i + 40); ++j) {
             if (j == i || !isLibrary(j)) continue;
             auto listed = [&](const std::vector<int>& v) { return std::find(v.begin(), v.end(), j) != v.end(); };
-            if (listed(p.IntfNeeded) || listed(p.IntfImplOnly) || listed(p.IntfUnused)) continue;
-            if (std::abs(j - i) <= 40) others.push_back(j);
+            if (!listed(p.IntfNeeded) && !listed(p.IntfImplOnly) && !listed(p.IntfUnused)) others.push_back(j);
         }
         p.ImplNeeded = Pick(others, 1 + rnd.Below(3), rnd);
         if (rnd.Chance(35)) p.ImplUnused = Pick(others, 1, rnd);
