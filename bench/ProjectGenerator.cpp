@@ -88,6 +88,13 @@ public:
     long long Lines = 0;
 };
 
+// A uses clause of the entries, one a line.
+void WriteUses(TTextOut& out, const std::vector<TGeneratedUsesEntry>& entries) {
+    out.Line("uses");
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        out.Line("  " + entries[k].Name + (k + 1 < entries.size() ? "," : ";"));
+}
+
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -283,7 +290,7 @@ const char* const kWorkRoutineEnd =
     "end;\n";
 
 // The interface part of a library unit.
-void WriteUnitInterface(TTextOut& out, const TUnitPlan& p, const std::vector<std::string>& intfNames) {
+void WriteUnitInterface(TTextOut& out, const TUnitPlan& p, const std::vector<TGeneratedUsesEntry>& intf) {
     const std::string n = N(p.Number);
     out.Line("unit " + p.Name + ";");
     out.Line();
@@ -292,10 +299,8 @@ void WriteUnitInterface(TTextOut& out, const TUnitPlan& p, const std::vector<std
     out.Line();
     out.Line("interface");
     out.Line();
-    if (!intfNames.empty()) {
-        out.Line("uses");
-        for (std::size_t k = 0; k < intfNames.size(); ++k)
-            out.Line("  " + intfNames[k] + (k + 1 < intfNames.size() ? "," : ";"));
+    if (!intf.empty()) {
+        WriteUses(out, intf);
         out.Line();
     }
     // Roles of the interface references: ancestor, field type, array bound, parameter type.
@@ -439,8 +444,7 @@ TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOpt
             out.Line();
             out.Line("interface");
             out.Line();
-            out.Line("uses");
-            for (std::size_t k = 0; k < intf.size(); ++k) out.Line("  " + intf[k].Name + (k + 1 < intf.size() ? "," : ";"));
+            WriteUses(out, intf);
             out.Block(Expand(
                 "\n"
                 "type\n"
@@ -460,8 +464,7 @@ TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOpt
                 {{"N", n}}));
             if (!impl.empty()) {
                 out.Line();
-                out.Line("uses");
-                for (std::size_t k = 0; k < impl.size(); ++k) out.Line("  " + impl[k].Name + (k + 1 < impl.size() ? "," : ";"));
+                WriteUses(out, impl);
             }
             out.Line();
             out.Line("{$R *.dfm}");
@@ -511,14 +514,11 @@ TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOpt
             std::string dfmName = p.FileName.substr(0, p.FileName.size() - 4) + ".dfm";
             addFile(p.Folder + "/" + dfmName, dfm, false);
         } else {
-            std::vector<std::string> intfNames;
-            for (const auto& e : intf) intfNames.push_back(e.Name);
-            WriteUnitInterface(out, p, intfNames);
+            WriteUnitInterface(out, p, intf);
             out.Line("implementation");
             out.Line();
             if (!impl.empty()) {
-                out.Line("uses");
-                for (std::size_t k = 0; k < impl.size(); ++k) out.Line("  " + impl[k].Name + (k + 1 < impl.size() ? "," : ";"));
+                WriteUses(out, impl);
                 out.Line();
             }
             out.Line("var");
