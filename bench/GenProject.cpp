@@ -1,0 +1,74 @@
+// Writes a large generated Delphi project.
+// Usage: vordin_genproject OUTDIR [--units N] [--lines-per-unit M] [--seed S] [--check]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "bench/ProjectGenerator.h"
+
+using namespace vordin;
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "Usage: vordin_genproject OUTDIR [--units N] [--lines-per-unit M] [--seed S] [--check]\n");
+    return 2;
+}
+
+bool ParseNumber(const char* text, long long min, long long& value) {
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || v < min) return false;
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string outDir;
+    TGeneratorOptions options;
+    bool check = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        long long v = 0;
+        if (arg == "--check") {
+            check = true;
+        } else if ((arg == "--units" || arg == "--lines-per-unit" || arg == "--seed") && i + 1 < argc) {
+            if (!ParseNumber(argv[++i], arg == "--seed" ? 0 : 1, v) || (arg != "--seed" && v > 1000000)) {
+                std::fprintf(stderr, "Invalid value for %s: %s\n", arg.c_str(), argv[i]);
+                return 2;
+            }
+            if (arg == "--units") options.Units = static_cast<int>(v);
+            else if (arg == "--lines-per-unit") options.LinesPerUnit = static_cast<int>(v);
+            else options.Seed = static_cast<std::uint64_t>(v);
+        } else if (!arg.empty() && arg[0] != '-' && outDir.empty()) {
+            outDir = arg;
+        } else {
+            return Usage();
+        }
+    }
+    if (outDir.empty()) return Usage();
+    try {
+        const auto t0 = std::chrono::steady_clock::now();
+        const TGeneratedProject project = GenerateProject(outDir, options);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("Main file: %s\n", project.MainFile.c_str());
+        std::printf("Search folders:");
+        for (const auto& f : project.SearchFolders) std::printf(" %s", f.c_str());
+        std::printf("\nModules: %zu (program and units), files: %zu, lines: %lld, bytes: %lld, %.2f s\n",
+                    project.Modules.size(), project.Files.size(), project.Lines, project.Bytes, seconds);
+        if (check) {
+            const auto problems = CheckProject(project);
+            for (const auto& p : problems) std::printf("Problem: %s\n", p.c_str());
+            std::printf("Check: %s\n", problems.empty() ? "ok" : "failed");
+            if (!problems.empty()) return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Error: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,884 @@
+#include "bench/ProjectGenerator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <initializer_list>
+#include <stdexcept>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace vordin {
+
+namespace {
+
+// Unit folders, as they are on disk.
+const char* const kFolders[] = {"Core", "Model", "Services", "Ui", "Tools"};
+constexpr int kFolderCount = sizeof(kFolders) / sizeof(kFolders[0]);
+constexpr int kFormEvery = 37;  // every 37th unit is a form unit
+
+// splitmix64: the same numbers for a seed on every platform.
+class TRandom {
+public:
+    explicit TRandom(std::uint64_t seed) : State(seed) {}
+    std::uint64_t Next() {
+        std::uint64_t z = (State += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int Below(int n) { return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<std::uint64_t>(n)); }
+    bool Chance(int percent) { return Below(100) < percent; }
+
+private:
+    std::uint64_t State;
+};
+
+// Replaces every %KEY% of the template by its value.
+std::string Expand(std::string_view tmpl, std::initializer_list<std::pair<const char*, std::string>> values) {
+    std::string out;
+    out.reserve(tmpl.size() + 32);
+    for (std::size_t i = 0; i < tmpl.size(); ++i) {
+        if (tmpl[i] == '%') {
+            const std::size_t end = tmpl.find('%', i + 1);
+            if (end != std::string_view::npos) {
+                const std::string_view key = tmpl.substr(i + 1, end - i - 1);
+                bool found = false;
+                for (const auto& [k, v] : values)
+                    if (key == k) {
+                        out += v;
+                        found = true;
+                        break;
+                    }
+                if (found) {
+                    i = end;
+                    continue;
+                }
+            }
+        }
+        out += tmpl[i];
+    }
+    return out;
+}
+
+// A text file in CR LF lines.
+class TTextOut {
+public:
+    void Line(std::string_view text = {}) {
+        Text.append(text);
+        Text += "\r\n";
+        ++Lines;
+    }
+    // Several lines separated by '\n'.
+    void Block(std::string_view text) {
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t nl = text.find('\n', start);
+            if (nl == std::string_view::npos) nl = text.size();
+            Line(text.substr(start, nl - start));
+            start = nl + 1;
+        }
+    }
+    std::string Text;
+    long long Lines = 0;
+};
+
+// A uses clause of the entries, one a line.
+void WriteUses(TTextOut& out, const std::vector<TGeneratedUsesEntry>& entries) {
+    out.Line("uses");
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        out.Line("  " + entries[k].Name + (k + 1 < entries.size() ? "," : ";"));
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The same name in another letter case (never the same text).
+std::string Miscase(const std::string& s, TRandom& rnd) {
+    switch (rnd.Below(3)) {
+    case 0: {
+        std::string u = Upper(s);
+        if (u != s) return u;
+        return Lower(s);
+    }
+    case 1: {
+        std::string l = Lower(s);
+        if (l != s) return l;
+        return Upper(s);
+    }
+    default: {
+        std::string m = s;
+        for (std::size_t i = 0; i < m.size(); i += 2)
+            m[i] = static_cast<char>(std::isupper(static_cast<unsigned char>(m[i]))
+                                         ? std::tolower(static_cast<unsigned char>(m[i]))
+                                         : std::toupper(static_cast<unsigned char>(m[i])));
+        return m == s ? Upper(s) : m;
+    }
+    }
+}
+
+// What a unit uses and how; indexes are unit numbers (1-based, the program is 0).
+struct TUnitPlan {
+    int Number = 0;
+    std::string Name;
+    std::string Folder;
+    std::string FileName;  // on disk
+    bool IsForm = false;
+    std::vector<int> IntfNeeded;   // referenced in the interface: mark 1
+    std::vector<int> IntfImplOnly; // listed in the interface, referenced in the implementation only: mark 2
+    std::vector<int> IntfUnused;   // listed in the interface, never referenced: mark 0
+    std::vector<int> ImplNeeded;   // implementation clause, referenced: mark 2
+    std::vector<int> ImplUnused;   // implementation clause, never referenced: mark 0
+};
+
+std::string N(int n) { return std::to_string(n); }
+
+// Picks up to count distinct units from candidates, removing them from the candidates.
+std::vector<int> Pick(std::vector<int>& candidates, int count, TRandom& rnd) {
+    std::vector<int> out;
+    while (count-- > 0 && !candidates.empty()) {
+        const int k = rnd.Below(static_cast<int>(candidates.size()));
+        out.push_back(candidates[static_cast<std::size_t>(k)]);
+        candidates.erase(candidates.begin() + k);
+    }
+    return out;
+}
+
+std::vector<TUnitPlan> PlanUnits(const TGeneratorOptions& options, TRandom& rnd) {
+    const int count = std::max(1, options.Units);
+    std::vector<TUnitPlan> plans(static_cast<std::size_t>(count) + 1);
+    for (int i = 1; i <= count; ++i) {
+        TUnitPlan& p = plans[static_cast<std::size_t>(i)];
+        p.Number = i;
+        p.IsForm = i % kFormEvery == 0;
+        p.Folder = kFolders[(i - 1) % kFolderCount];
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%s%03d", p.IsForm ? "Frm" : p.Folder.c_str(), i);
+        p.Name = buf;
+        // Some files are stored in another letter case than the unit name.
+        p.FileName = (i % 7 == 3 ? Lower(p.Name) : p.Name) + (i % 11 == 5 ? ".PAS" : ".pas");
+    }
+    auto isLibrary = [&](int j) { return !plans[static_cast<std::size_t>(j)].IsForm; };
+    for (int i = 1; i <= count; ++i) {
+        TUnitPlan& p = plans[static_cast<std::size_t>(i)];
+        // Interface uses only earlier units: the interface graph stays acyclic.
+        std::vector<int> earlier;
+        for (int j = std::max(1, i - 60); j < i; ++j)
+            if (isLibrary(j)) earlier.push_back(j);
+        if (!p.IsForm) {
+            p.IntfNeeded = Pick(earlier, 1 + rnd.Below(3), rnd);
+            p.IntfImplOnly = Pick(earlier, rnd.Below(3), rnd);
+        } else {
+            p.IntfImplOnly = Pick(earlier, 1, rnd);
+        }
+        if (rnd.Chance(40)) p.IntfUnused = Pick(earlier, 1, rnd);
+        // Implementation uses may name later units too (circular implementation uses).
+        std::vector<int> others;
+        for (int j = std::max(1, i - 40); j <= std::min(count, i + 40); ++j) {
+            if (j == i || !isLibrary(j)) continue;
+            auto listed = [&](const std::vector<int>& v) { return std::find(v.begin(), v.end(), j) != v.end(); };
+            if (!listed(p.IntfNeeded) && !listed(p.IntfImplOnly) && !listed(p.IntfUnused)) others.push_back(j);
+        }
+        p.ImplNeeded = Pick(others, 1 + rnd.Below(3), rnd);
+        if (rnd.Chance(35)) p.ImplUnused = Pick(others, 1, rnd);
+    }
+    return plans;
+}
+
+// Lines that reference unit j from an implementation routine (variables Result, S and Count exist).
+std::string ImplReference(int j, int variant) {
+    switch (variant % 4) {
+    case 0:
+        return Expand("  Inc(Result, Add%J%(Count, MaxItems%J%)); // routine and constant of another unit",
+                      {{"J", N(j)}});
+    case 1:
+        return Expand(
+            "  with TBase%J%.Create do\n"
+            "  try\n"
+            "    Count%J% := Count;\n"
+            "    Inc(Result, Compute%J%(Result));\n"
+            "  finally\n"
+            "    Free;\n"
+            "  end;",
+            {{"J", N(j)}});
+    case 2:
+        return Expand(
+            "  S := S + Caption%J%;\n"
+            "  if k%J%First in [k%J%First, k%J%Second] then\n"
+            "    Inc(Result);",
+            {{"J", N(j)}});
+    default:
+        return Expand("  Inc(Result, Ord(High(TKind%J%)) + Length(Add%J%('a', 'b')));", {{"J", N(j)}});
+    }
+}
+
+const char* const kWorkRoutine =
+    "{ Routine %R% of %NAME% }\n"
+    "function Work%N%_%R%(Count: Integer): Integer;\n"
+    "var\n"
+    "  I, J: Integer;\n"
+    "  S: string;\n"
+    "  P: TPoint%N%;\n"
+    "  K: TKind%N%;\n"
+    "  Kinds: TKinds%N%;\n"
+    "  Values: TValues%N%;\n"
+    "\n"
+    "  (* nested helper *)\n"
+    "  function Twice(X: Integer): Integer;\n"
+    "  begin\n"
+    "    Result := X * 2;\n"
+    "  end;\n"
+    "\n"
+    "begin\n"
+    "  Result := 0;\n"
+    "  S := 'Routine ''%R%'' of %NAME%' + #13#10;\n"
+    "  for I := Low(Values) to High(Values) do\n"
+    "    Values[I] := Twice(I) + Count;\n"
+    "  I := 0;\n"
+    "  while I < Count do\n"
+    "  begin\n"
+    "    Inc(Result, Values[I mod Length(Values)]);\n"
+    "    Inc(I);\n"
+    "  end;\n"
+    "  J := 0;\n"
+    "  repeat\n"
+    "    Inc(J);\n"
+    "  until J >= 3;\n"
+    "  with P do\n"
+    "  begin\n"
+    "    X := J;\n"
+    "    Y := Result;\n"
+    "    Kind := k%N%First;\n"
+    "  end;\n"
+    "  Kinds := [];\n"
+    "  for K := Low(TKind%N%) to High(TKind%N%) do\n"
+    "    case K of\n"
+    "      k%N%None: Dec(Result);\n"
+    "      k%N%First, k%N%Second:\n"
+    "        begin\n"
+    "          Inc(Result, P.X);\n"
+    "          Include(Kinds, K);\n"
+    "        end;\n"
+    "    else\n"
+    "      Result := -Result;\n"
+    "    end;\n"
+    "  try\n"
+    "    Result := Result div (Count + 1);\n"
+    "  except\n"
+    "    Result := 0;\n"
+    "  end;\n";
+
+const char* const kWorkRoutineEnd =
+    "{$IFDEF GEN_LOGGING}\n"
+    "  S := S + ' logged';\n"
+    "{$ELSE}\n"
+    "  S := '';\n"
+    "{$ENDIF}\n"
+    "  if (Length(S) > 1000) and (k%N%Second in Kinds) then\n"
+    "    Result := 0;\n"
+    "end;\n";
+
+// The interface part of a library unit.
+void WriteUnitInterface(TTextOut& out, const TUnitPlan& p, const std::vector<TGeneratedUsesEntry>& intf) {
+    const std::string n = N(p.Number);
+    out.Line("unit " + p.Name + ";");
+    out.Line();
+    out.Line("{$I Common.inc}");
+    out.Line("{$INCLUDE ..\\Inc\\Settings.inc}");
+    out.Line();
+    out.Line("interface");
+    out.Line();
+    if (!intf.empty()) {
+        WriteUses(out, intf);
+        out.Line();
+    }
+    // Roles of the interface references: ancestor, field type, array bound, parameter type.
+    const int ancestor = p.IntfNeeded.empty() ? 0 : p.IntfNeeded[0];
+    std::vector<int> rest(p.IntfNeeded.size() > 1 ? p.IntfNeeded.begin() + 1 : p.IntfNeeded.end(),
+                          p.IntfNeeded.end());
+    const int bound = rest.empty() ? 0 : rest[0];
+    const int fieldUnit = rest.size() > 1 ? rest[1] : 0;
+    out.Block(Expand(
+        "const\n"
+        "  MaxItems%N% = %MAX%;\n"
+        "  Caption%N%: string = 'Unit ''%NAME%''';  // typed constant\n"
+        "  Defaults%N%: array[0..2] of Integer = (1, 2, %N%);\n"
+        "\n"
+        "type\n"
+        "  TKind%N% = (k%N%None, k%N%First, k%N%Second);\n"
+        "  TKinds%N% = set of TKind%N%;\n"
+        "  TPoint%N% = record\n"
+        "    X, Y: Integer;\n"
+        "    Kind: TKind%N%;\n"
+        "  end;",
+        {{"N", n}, {"MAX", N(4 + p.Number % 13)}, {"NAME", p.Name}}));
+    if (bound)
+        out.Line(Expand("  TValues%N% = array[0..MaxItems%B%] of Integer;", {{"N", n}, {"B", N(bound)}}));
+    else
+        out.Line(Expand("  TValues%N% = array[0..MaxItems%N%] of Integer;", {{"N", n}}));
+    out.Line();
+    out.Line("  { The unit's class }");
+    out.Line(Expand("  TBase%N% = class(%ANC%)", {{"N", n}, {"ANC", ancestor ? "TBase" + N(ancestor) : "TObject"}}));
+    out.Line("  private");
+    out.Line("    FCount" + n + ": Integer;");
+    out.Line("    FName" + n + ": string;");
+    if (fieldUnit) out.Line(Expand("    FKind%N%: TKind%F%;", {{"N", n}, {"F", N(fieldUnit)}}));
+    out.Line("  protected");
+    out.Line("    procedure SetCount" + n + "(Value: Integer); virtual;");
+    out.Line("  public");
+    out.Line("    constructor Create;");
+    out.Line("    destructor Destroy; override;");
+    out.Line("    function Compute" + n + "(A: Integer): Integer; virtual;");
+    if (ancestor) out.Line("    function Compute" + N(ancestor) + "(A: Integer): Integer; override;");
+    out.Line("    property Count" + n + ": Integer read FCount" + n + " write SetCount" + n + ";");
+    out.Line("    property Name" + n + ": string read FName" + n + " write FName" + n + ";");
+    out.Line("  end;");
+    out.Line();
+    out.Line("function Add" + n + "(A, B: Integer): Integer; overload;");
+    out.Line("function Add" + n + "(const A, B: string): string; overload;");
+    if (fieldUnit) out.Line(Expand("procedure Place%N%(const P: TPoint%F%);", {{"N", n}, {"F", N(fieldUnit)}}));
+    out.Line("procedure Run" + n + ";");
+    out.Line();
+}
+
+}  // namespace
+
+TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOptions& options) {
+    TRandom rnd(options.Seed);
+    std::vector<TUnitPlan> plans = PlanUnits(options, rnd);
+    const int count = static_cast<int>(plans.size()) - 1;
+
+    TGeneratedProject project;
+    project.OutDir = fs::absolute(fs::path(outDir)).lexically_normal().string();
+    if (!project.OutDir.empty() && project.OutDir.back() == '/') project.OutDir.pop_back();
+    const fs::path root(project.OutDir);
+
+    std::vector<std::pair<std::string, std::string>> files;  // relative path, text
+    auto addFile = [&](const std::string& rel, TTextOut& out, bool countLines) {
+        if (countLines) project.Lines += out.Lines;
+        files.emplace_back(rel, std::move(out.Text));
+    };
+
+    // Include files.
+    {
+        TTextOut inc;
+        inc.Block(
+            "{ Settings shared by every unit }\n"
+            "{$DEFINE GEN_FEATURE}\n"
+            "{$IFNDEF GEN_LOGGING}\n"
+            "  {$DEFINE GEN_QUIET}\n"
+            "{$ENDIF}\n"
+            "{$B-,H+}");
+        addFile("Inc/Settings.inc", inc, true);
+        for (int f = 0; f < kFolderCount; ++f) {
+            TTextOut common;
+            common.Block(
+                "// Defines of the folder\n"
+                "{$DEFINE GEN_LOGGING}\n"
+                "(* GEN_NEVER stays undefined *)");
+            addFile(std::string(kFolders[f]) + "/Common.inc", common, true);
+        }
+    }
+
+    project.Modules.resize(static_cast<std::size_t>(count) + 1);
+    TGeneratedModule& program = project.Modules[0];
+    program.Name = "Project1";
+    program.RelPath = "Project1.dpr";
+    program.IsProgram = true;
+
+    auto entry = [&](int j, int mark, TRandom& r) {
+        TGeneratedUsesEntry e;
+        e.Name = r.Chance(10) ? Miscase(plans[static_cast<std::size_t>(j)].Name, r) : plans[static_cast<std::size_t>(j)].Name;
+        e.Mark = mark;
+        e.Module = j;
+        return e;
+    };
+
+    for (int i = 1; i <= count; ++i) {
+        const TUnitPlan& p = plans[static_cast<std::size_t>(i)];
+        TGeneratedModule& m = project.Modules[static_cast<std::size_t>(i)];
+        m.Name = p.Name;
+        m.RelPath = p.Folder + "/" + p.FileName;
+        m.HasForm = p.IsForm;
+        const std::string n = N(i);
+
+        // The uses clauses in a mixed order.
+        std::vector<TGeneratedUsesEntry> intf, impl;
+        for (int j : p.IntfNeeded) intf.push_back(entry(j, 1, rnd));
+        for (int j : p.IntfImplOnly) intf.push_back(entry(j, 2, rnd));
+        for (int j : p.IntfUnused) intf.push_back(entry(j, 0, rnd));
+        for (int j : p.ImplNeeded) impl.push_back(entry(j, 2, rnd));
+        for (int j : p.ImplUnused) impl.push_back(entry(j, 0, rnd));
+        for (std::size_t k = intf.size(); k > 1; --k) std::swap(intf[k - 1], intf[static_cast<std::size_t>(rnd.Below(static_cast<int>(k)))]);
+        for (std::size_t k = impl.size(); k > 1; --k) std::swap(impl[k - 1], impl[static_cast<std::size_t>(rnd.Below(static_cast<int>(k)))]);
+
+        // Units referenced only from the implementation, spread over the work routines.
+        std::vector<int> implRefs = p.IntfImplOnly;
+        implRefs.insert(implRefs.end(), p.ImplNeeded.begin(), p.ImplNeeded.end());
+        const int unused = !p.IntfUnused.empty() ? p.IntfUnused[0] : (!p.ImplUnused.empty() ? p.ImplUnused[0] : 0);
+
+        TTextOut out;
+        if (p.IsForm) {
+            std::vector<TGeneratedUsesEntry> vcl;
+            for (const char* u : {"Classes", "Controls", "Forms", "StdCtrls"}) {
+                TGeneratedUsesEntry e;
+                e.Name = u;
+                e.Mark = -1;
+                vcl.push_back(e);
+            }
+            intf.insert(intf.begin(), vcl.begin(), vcl.end());
+            out.Line("unit " + p.Name + ";");
+            out.Line();
+            out.Line("{$I Common.inc}");
+            out.Line();
+            out.Line("interface");
+            out.Line();
+            WriteUses(out, intf);
+            out.Block(Expand(
+                "\n"
+                "type\n"
+                "  TForm%N% = class(TForm)\n"
+                "    Button1: TButton;\n"
+                "    procedure Button1Click(Sender: TObject);\n"
+                "  private\n"
+                "    { Private declarations }\n"
+                "  public\n"
+                "    { Public declarations }\n"
+                "  end;\n"
+                "\n"
+                "var\n"
+                "  Form%N%: TForm%N%;\n"
+                "\n"
+                "implementation\n",
+                {{"N", n}}));
+            if (!impl.empty()) {
+                out.Line();
+                WriteUses(out, impl);
+            }
+            out.Line();
+            out.Line("{$R *.dfm}");
+            out.Line();
+            out.Line("procedure TForm" + n + ".Button1Click(Sender: TObject);");
+            out.Line("var");
+            out.Line("  Result, Count: Integer;");
+            out.Line("  S: string;");
+            out.Line("begin");
+            out.Line("  Result := 0;");
+            out.Line("  Count := Tag;");
+            out.Line("  S := Caption;");
+            for (std::size_t k = 0; k < implRefs.size(); ++k) out.Block(ImplReference(implRefs[k], static_cast<int>(k) + i));
+            out.Line("  Caption := S + ' ' + #39 + Chr(Ord('0') + Result mod 10) + #39;");
+            out.Line("end;");
+            out.Line();
+            out.Line("end.");
+
+            TTextOut dfm;
+            dfm.Block(Expand(
+                "object Form%N%: TForm%N%\n"
+                "  Left = 192\n"
+                "  Top = 114\n"
+                "  Width = 320\n"
+                "  Height = 240\n"
+                "  Caption = 'Form %N%'\n"
+                "  Color = clBtnFace\n"
+                "  Font.Charset = DEFAULT_CHARSET\n"
+                "  Font.Color = clWindowText\n"
+                "  Font.Height = -11\n"
+                "  Font.Name = 'MS Sans Serif'\n"
+                "  Font.Style = []\n"
+                "  OldCreateOrder = False\n"
+                "  PixelsPerInch = 96\n"
+                "  TextHeight = 13\n"
+                "  object Button1: TButton\n"
+                "    Left = 8\n"
+                "    Top = 8\n"
+                "    Width = 75\n"
+                "    Height = 25\n"
+                "    Caption = 'Run'\n"
+                "    TabOrder = 0\n"
+                "    OnClick = Button1Click\n"
+                "  end\n"
+                "end",
+                {{"N", n}}));
+            std::string dfmName = p.FileName.substr(0, p.FileName.size() - 4) + ".dfm";
+            addFile(p.Folder + "/" + dfmName, dfm, false);
+        } else {
+            WriteUnitInterface(out, p, intf);
+            out.Line("implementation");
+            out.Line();
+            if (!impl.empty()) {
+                WriteUses(out, impl);
+                out.Line();
+            }
+            out.Line("var");
+            out.Line("  Counter" + n + ": Integer;");
+            out.Line();
+            // Work routines up to the wanted size.
+            const long long tail = 60;
+            int routines = 0;
+            std::size_t nextRef = 0;
+            while (routines < 1 || out.Lines + tail < options.LinesPerUnit || nextRef < implRefs.size()) {
+                ++routines;
+                const std::string r = N(routines);
+                out.Block(Expand(kWorkRoutine, {{"N", n}, {"R", r}, {"NAME", p.Name}}));
+                if (nextRef < implRefs.size()) {
+                    out.Block(ImplReference(implRefs[nextRef], static_cast<int>(nextRef) + i));
+                    ++nextRef;
+                }
+                if (routines == 1 && unused) {
+                    // Code that is compiled out: its reference marks nothing.
+                    out.Line("{$IFDEF GEN_NEVER}");
+                    out.Line("  Inc(Result, Add" + N(unused) + "(1, 2));");
+                    out.Line("{$ENDIF}");
+                }
+                if (routines % 3 == 0) {
+                    out.Line("{$IF Defined(GEN_FEATURE) and (CompilerVersion >= 15)}");
+                    out.Line("  Inc(Result, Counter" + n + ");");
+                    out.Line("{$ELSE}");
+                    out.Line("  Result := -1;");
+                    out.Line("{$IFEND}");
+                }
+                out.Block(Expand(kWorkRoutineEnd, {{"N", n}}));
+                out.Line();
+            }
+            const std::vector<int>& needed = p.IntfNeeded;
+            const int ancestor = needed.empty() ? 0 : needed[0];
+            out.Block(Expand(
+                "function Add%N%(A, B: Integer): Integer;\n"
+                "begin\n"
+                "  Result := A + B;\n"
+                "end;\n"
+                "\n"
+                "function Add%N%(const A, B: string): string;\n"
+                "begin\n"
+                "  Result := A + B;\n"
+                "end;\n"
+                "\n"
+                "constructor TBase%N%.Create;\n"
+                "begin\n"
+                "  inherited Create;\n"
+                "  FCount%N% := MaxItems%N%;\n"
+                "  FName%N% := Caption%N%;\n"
+                "end;\n"
+                "\n"
+                "destructor TBase%N%.Destroy;\n"
+                "begin\n"
+                "  FName%N% := '';\n"
+                "  inherited Destroy;\n"
+                "end;\n"
+                "\n"
+                "procedure TBase%N%.SetCount%N%(Value: Integer);\n"
+                "begin\n"
+                "  if Value <> FCount%N% then\n"
+                "    FCount%N% := Value;\n"
+                "end;\n"
+                "\n"
+                "function TBase%N%.Compute%N%(A: Integer): Integer;\n"
+                "begin\n"
+                "  Result := A + FCount%N% + Defaults%N%[A mod 3];\n"
+                "end;\n",
+                {{"N", n}}));
+            if (ancestor) {
+                out.Line();
+                out.Block(Expand(
+                    "function TBase%N%.Compute%A%(A: Integer): Integer;\n"
+                    "begin\n"
+                    "  Result := inherited Compute%A%(A) + 1;\n"
+                    "end;",
+                    {{"N", n}, {"A", N(ancestor)}}));
+            }
+            if (needed.size() > 2) {
+                out.Line();
+                out.Block(Expand(
+                    "procedure Place%N%(const P: TPoint%F%);\n"
+                    "begin\n"
+                    "  Counter%N% := P.X + P.Y;\n"
+                    "end;",
+                    {{"N", n}, {"F", N(needed[2])}}));
+            }
+            out.Line();
+            out.Line("procedure Run" + n + ";");
+            out.Line("var");
+            out.Line("  Item: TBase" + n + ";");
+            out.Line("begin");
+            out.Line("  Item := TBase" + n + ".Create;");
+            out.Line("  try");
+            out.Line("    Item.Count" + n + " := 3;");
+            for (int r = 1; r <= routines; ++r)
+                out.Line("    Counter" + n + " := Counter" + n + " + Work" + n + "_" + N(r) + "(Item.Count" + n + ");");
+            out.Line("  finally");
+            out.Line("    Item.Free;");
+            out.Line("  end;");
+            out.Line("end;");
+            out.Line();
+            out.Line("initialization");
+            out.Line("  Counter" + n + " := 0;");
+            out.Line("finalization");
+            out.Line("  Counter" + n + " := -1;");
+            out.Line("end.");
+        }
+        m.InterfaceUses = std::move(intf);
+        m.ImplementationUses = std::move(impl);
+        addFile(m.RelPath, out, true);
+    }
+
+    // The program: every unit, some with an "in" clause whose path is written in another case.
+    {
+        TTextOut out;
+        out.Line("program Project1;");
+        out.Line();
+        out.Line("{$I Inc\\Settings.inc}");
+        out.Line();
+        out.Line("uses");
+        TGeneratedUsesEntry forms;
+        forms.Name = "Forms";
+        forms.Mark = -1;
+        program.InterfaceUses.push_back(forms);
+        for (int i = 1; i <= count; ++i) {
+            const TUnitPlan& p = plans[static_cast<std::size_t>(i)];
+            TGeneratedUsesEntry e;
+            e.Name = p.Name;
+            e.Module = i;
+            e.Mark = (p.IsForm || i % 3 != 0) ? 1 : 0;
+            if (p.IsForm || i % 3 == 1) {
+                const std::string folder = rnd.Chance(60) ? Miscase(p.Folder, rnd) : p.Folder;
+                const std::string file = rnd.Chance(60) ? Miscase(p.FileName, rnd) : p.FileName;
+                e.InPath = folder + "\\" + file;
+            }
+            program.InterfaceUses.push_back(e);
+        }
+        for (std::size_t k = 0; k < program.InterfaceUses.size(); ++k) {
+            const auto& e = program.InterfaceUses[k];
+            std::string text = "  " + e.Name;
+            if (!e.InPath.empty()) text += " in '" + e.InPath + "'";
+            if (e.Module > 0 && plans[static_cast<std::size_t>(e.Module)].IsForm) text += " {Form" + N(e.Module) + "}";
+            out.Line(text + (k + 1 < program.InterfaceUses.size() ? "," : ";"));
+        }
+        out.Line();
+        out.Line("begin");
+        out.Line("  Application.Initialize;");
+        for (int i = 1; i <= count; ++i) {
+            const TUnitPlan& p = plans[static_cast<std::size_t>(i)];
+            if (p.IsForm)
+                out.Line("  Application.CreateForm(TForm" + N(i) + ", Form" + N(i) + ");");
+            else if (i % 3 != 0)
+                out.Line("  Run" + N(i) + ";");
+        }
+        out.Line("  Application.Run;");
+        out.Line("end.");
+        addFile(program.RelPath, out, true);
+    }
+
+    // Write everything.
+    for (int f = 0; f < kFolderCount; ++f) project.SearchFolders.push_back((root / kFolders[f]).string());
+    project.MainFile = (root / program.RelPath).string();
+    TTextOut manifest;
+    manifest.Text = ManifestText(project, options);
+    files.emplace_back("manifest.txt", std::move(manifest.Text));
+    for (const auto& [rel, text] : files) {
+        const fs::path path = root / rel;
+        fs::create_directories(path.parent_path());
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f.write(text.data(), static_cast<std::streamsize>(text.size()));
+        f.close();
+        if (!f) throw std::runtime_error("Cannot write " + path.string());
+        project.Files.push_back(rel);
+        project.Bytes += static_cast<long long>(text.size());
+    }
+    return project;
+}
+
+std::string ManifestText(const TGeneratedProject& project, const TGeneratorOptions& options) {
+    std::string text;
+    auto line = [&](const std::string& s) {
+        text += s;
+        text += "\r\n";
+    };
+    line("# Generated Delphi project: " + N(options.Units) + " units, seed " + std::to_string(options.Seed));
+    line("# Marks hold for targets Delphi 7 to XE3 (CompilerVersion >= 15).");
+    line("# module<TAB>section<TAB>entry<TAB>mark; mark 0 unnecessary, 1 needed in the interface,");
+    line("# 2 needed only in the implementation, - unit without source in the project");
+    for (const auto& m : project.Modules) {
+        auto section = [&](const char* name, const std::vector<TGeneratedUsesEntry>& entries) {
+            for (const auto& e : entries)
+                line(m.Name + "\t" + name + "\t" + e.Name + "\t" + (e.Mark < 0 ? std::string("-") : N(e.Mark)));
+        };
+        section(m.IsProgram ? "program" : "interface", m.InterfaceUses);
+        section("implementation", m.ImplementationUses);
+    }
+    return text;
+}
+
+namespace {
+
+// Finds a relative path below base, each component case-insensitively; empty when missing.
+fs::path FindCaseInsensitive(const fs::path& base, const std::string& rel) {
+    fs::path cur = base;
+    std::string norm = rel;
+    std::replace(norm.begin(), norm.end(), '\\', '/');
+    std::size_t start = 0;
+    while (start <= norm.size()) {
+        std::size_t slash = norm.find('/', start);
+        if (slash == std::string::npos) slash = norm.size();
+        const std::string part = norm.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            cur = cur.parent_path();
+            continue;
+        }
+        std::error_code ec;
+        if (fs::exists(cur / part, ec)) {
+            cur /= part;
+            continue;
+        }
+        fs::path found;
+        std::vector<std::string> names;
+        for (const auto& d : fs::directory_iterator(cur, ec)) names.push_back(d.path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const auto& name : names)
+            if (Lower(name) == Lower(part)) {
+                found = cur / name;
+                break;
+            }
+        if (found.empty()) return {};
+        cur = found;
+    }
+    return cur;
+}
+
+// Numbers of the units whose identifiers (a letter prefix and the unit's number, as TBase12,
+// k12First) a source text names in its interface (or program block) and in its implementation.
+// Uses clauses and code under GEN_NEVER are skipped.
+void CollectReferences(const std::string& text, std::vector<int>& intfRefs, std::vector<int>& implRefs) {
+    bool inImpl = false, inUses = false, inNever = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 2;
+        const std::string trimmed = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+        if (inNever) {
+            inNever = trimmed != "{$ENDIF}";
+            continue;
+        }
+        if (trimmed == "{$IFDEF GEN_NEVER}") {
+            inNever = true;
+            continue;
+        }
+        if (trimmed == "implementation") inImpl = true;
+        if (trimmed == "uses") inUses = true;
+        if (inUses) {
+            inUses = line.empty() || line.back() != ';';
+            continue;
+        }
+        for (std::size_t i = 0; i < line.size();) {
+            if (!std::isalpha(static_cast<unsigned char>(line[i]))) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < line.size() && std::isalpha(static_cast<unsigned char>(line[j]))) ++j;
+            std::size_t k = j;
+            while (k < line.size() && std::isdigit(static_cast<unsigned char>(line[k]))) ++k;
+            std::size_t e = k;
+            while (e < line.size() && (std::isalnum(static_cast<unsigned char>(line[e])) || line[e] == '_')) ++e;
+            if (k > j && line.compare(i, 6, "Button") != 0)
+                (inImpl ? implRefs : intfRefs).push_back(std::stoi(line.substr(j, k - j)));
+            i = e;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckProject(const TGeneratedProject& project) {
+    std::vector<std::string> problems;
+    const fs::path root(project.OutDir);
+    auto sameFile = [](const fs::path& a, const fs::path& b) {
+        std::error_code ec;
+        return fs::equivalent(a, b, ec);
+    };
+    for (const auto& m : project.Modules) {
+        const fs::path self = root / m.RelPath;
+        if (!fs::exists(self)) problems.push_back("Missing file " + m.RelPath);
+        if (m.HasForm && FindCaseInsensitive(self.parent_path(), self.stem().string() + ".dfm").empty())
+            problems.push_back("Missing form file of " + m.Name);
+        if (!m.IsProgram) {
+            if (FindCaseInsensitive(self.parent_path(), "Common.inc").empty())
+                problems.push_back("Missing Common.inc of " + m.Name);
+            if (!m.HasForm && FindCaseInsensitive(self.parent_path(), "..\\Inc\\Settings.inc").empty())
+                problems.push_back("Missing Settings.inc of " + m.Name);
+        }
+        for (const auto* list : {&m.InterfaceUses, &m.ImplementationUses})
+            for (const auto& e : *list) {
+                if (e.Module < 0) continue;
+                const fs::path want = root / project.Modules[static_cast<std::size_t>(e.Module)].RelPath;
+                fs::path found;
+                if (!e.InPath.empty()) {
+                    found = FindCaseInsensitive(root, e.InPath);
+                } else {
+                    for (const auto& folder : project.SearchFolders) {
+                        found = FindCaseInsensitive(folder, e.Name + ".pas");
+                        if (!found.empty()) break;
+                    }
+                }
+                if (found.empty())
+                    problems.push_back(m.Name + ": unit " + e.Name + " not found");
+                else if (!sameFile(found, want))
+                    problems.push_back(m.Name + ": unit " + e.Name + " found as " + found.string());
+            }
+    }
+    // The marks agree with the references in the text.
+    for (std::size_t v = 0; v < project.Modules.size(); ++v) {
+        const auto& m = project.Modules[v];
+        std::ifstream f(root / m.RelPath, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        std::vector<int> intfRefs, implRefs;
+        CollectReferences(text, intfRefs, implRefs);
+        auto has = [](const std::vector<int>& refs, int j) { return std::find(refs.begin(), refs.end(), j) != refs.end(); };
+        for (const auto* list : {&m.InterfaceUses, &m.ImplementationUses})
+            for (const auto& e : *list) {
+                if (e.Module < 0) continue;
+                int want = 0;
+                if (list == &m.InterfaceUses && has(intfRefs, e.Module)) want = 1;
+                else if (has(implRefs, e.Module)) want = 2;
+                if (want != e.Mark)
+                    problems.push_back(m.Name + ": entry " + e.Name + " has mark " + N(e.Mark) + ", its references say " + N(want));
+            }
+    }
+    // Interface uses must not form a cycle (depth-first search with colours).
+    const std::size_t count = project.Modules.size();
+    std::vector<int> colour(count, 0);
+    std::function<bool(std::size_t)> visit = [&](std::size_t v) {
+        colour[v] = 1;
+        for (const auto& e : project.Modules[v].InterfaceUses) {
+            if (e.Module < 0 || project.Modules[v].IsProgram) continue;
+            const auto w = static_cast<std::size_t>(e.Module);
+            if (colour[w] == 1) return false;
+            if (colour[w] == 0 && !visit(w)) return false;
+        }
+        colour[v] = 2;
+        return true;
+    };
+    for (std::size_t v = 0; v < count; ++v)
+        if (colour[v] == 0 && !visit(v)) {
+            problems.push_back("Circular interface uses through " + project.Modules[v].Name);
+            break;
+        }
+    return problems;
+}
+
+}  // namespace vordin

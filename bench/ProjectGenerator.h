@@ -1,0 +1,57 @@
+// Generates a large, valid Delphi project for benchmarks and tests: a program file, units in
+// several folders, include files, form files and a manifest of the marks every uses entry should get.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vordin {
+
+struct TGeneratorOptions {
+    int Units = 300;           // units of the project, form units included
+    int LinesPerUnit = 1000;   // aim of lines per unit (at least the fixed part of a unit)
+    std::uint64_t Seed = 1;
+};
+
+// One entry of a uses clause. Mark: 0 unnecessary, 1 needed in the interface (or the program),
+// 2 needed only in the implementation; -1 for a unit without source in the project (VCL).
+struct TGeneratedUsesEntry {
+    std::string Name;  // as written in the clause
+    int Mark = 0;
+    int Module = -1;   // index into TGeneratedProject::Modules, -1 for an external unit
+    std::string InPath;  // the file name of an "in" clause as written (Windows style), or empty
+};
+
+struct TGeneratedModule {
+    std::string Name;                // unit name as declared
+    std::string RelPath;             // file path relative to the output folder, '/' separated
+    bool IsProgram = false;
+    bool HasForm = false;
+    std::vector<TGeneratedUsesEntry> InterfaceUses;       // the program's uses clause for the program
+    std::vector<TGeneratedUsesEntry> ImplementationUses;
+};
+
+struct TGeneratedProject {
+    std::string OutDir;
+    std::string MainFile;                    // absolute path of the program file
+    std::vector<std::string> SearchFolders;  // absolute paths of the unit folders
+    std::vector<TGeneratedModule> Modules;   // the program first
+    std::vector<std::string> Files;          // every written file, relative to OutDir
+    long long Lines = 0;                     // lines of the program, units and include files
+    long long Bytes = 0;                     // bytes of all written files
+};
+
+// Builds the project in memory and writes it below outDir (created when missing), with
+// "manifest.txt". Throws std::runtime_error when a file cannot be written.
+TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOptions& options);
+
+// The manifest text: one line per uses entry, "module<TAB>section<TAB>entry<TAB>mark", CR LF lines.
+std::string ManifestText(const TGeneratedProject& project, const TGeneratorOptions& options);
+
+// Checks the written project on disk: every uses entry of a project unit is found case-insensitively
+// (through its "in" path or in the search folders), every include and form file exists and the
+// interface uses are acyclic. Returns the problems found, empty when there are none.
+std::vector<std::string> CheckProject(const TGeneratedProject& project);
+
+}  // namespace vordin
