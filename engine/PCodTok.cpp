@@ -119,7 +119,7 @@ void TCodeTokenizer::NextToken() {
     case '$': {
         const char* q = p + 1;
         while (HexValue(At(q)) >= 0) ++q;
-        SetToken(tkInteger, q);
+        SetToken(tkIntegerLiteral, q);
         return;
     }
     case ':':
@@ -315,7 +315,7 @@ void TCodeTokenizer::ReadNumber() {
         }
         ++p;
     }
-    TTokenKind kind = tkInteger;
+    TTokenKind kind = tkIntegerLiteral;
     bool ended = false;
     while (!ended && IsDigit(At(p))) {
         ++p;
