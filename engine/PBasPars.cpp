@@ -1,5 +1,7 @@
 #include "engine/PBasPars.h"
 
+#include <memory>
+
 #include "engine/PNamspac.h"
 #include "engine/PObjPool.h"
 #include "engine/keywords/PKeyword.h"
@@ -206,8 +208,9 @@ void TBaseCodeParser::ParseImplementation(std::string_view source, int moduleInd
     CheckForwardDeclarations();
 }
 
+// At end of input the last line of the text counts, not the position after it.
 void TBaseCodeParser::ReportProgress() {
-    ProgressLine = TokenLine + 1;
+    ProgressLine = GetLocation().Line + 1;
     if (OnProgress) OnProgress(ProgressLine, ProgressLine - LastReportedLine);
     LastReportedLine = ProgressLine;
 }
@@ -240,19 +243,8 @@ void TBaseCodeParser::CheckForwardDeclarations() {
 }
 
 void TBaseCodeParser::OpenRoutine(TAbsSubProg* routine) {
-    if (Routines.Count >= MaxOpenRoutines) {
-        const TSourceLocation l = GetLocation();
-        const bool known = Modules && Modules->FindModule(l.Module);
-        try {
-            Routines.Push(nullptr);
-        } catch (const EStackOverflow& e) {
-            throw EOwnHandledError(std::string(e.what()) + " at " + (known ? LocationFileName(l, *Modules) : ModuleName) +
-                                   " row " +
-                                   std::to_string(known ? LocationLineNumber(l, *Modules) : l.Line + 1));
-        }
-    }
     if (!routine->EnclosingRoutine && Routines.Count > 0) routine->EnclosingRoutine = CurrentRoutine();
-    auto* frame = new TCurrentSubProg(routine);
+    auto frame = std::make_unique<TCurrentSubProg>(routine);
     if (auto* function = ElementAs<TAbsPascalFunction>(routine); function && TargetVersion != 0) {
         TPascalVariable* result = TakeVariable("Result", GetLocation(), esLocal);
         result->SetPredefined(true);
@@ -261,7 +253,16 @@ void TBaseCodeParser::OpenRoutine(TAbsSubProg* routine) {
         frame->Variables.Append(result);
     }
     for (int i = 0; i < routine->GetParamCount(); ++i) frame->Parameters.Append(routine->GetParam(i));
-    Routines.Push(frame);
+    try {
+        Routines.Push(frame.get());
+    } catch (const EStackOverflow& e) {
+        // Input nested this deep ends the run with the place where it happened.
+        const TSourceLocation l = GetLocation();
+        const bool known = Modules && Modules->FindModule(l.Module);
+        throw EOwnHandledError(std::string(e.what()) + " at " + (known ? LocationFileName(l, *Modules) : ModuleName) +
+                               " row " + std::to_string(known ? LocationLineNumber(l, *Modules) : l.Line + 1));
+    }
+    frame.release();
     Scope = esLocal;
 }
 

@@ -155,21 +155,18 @@ void TCodeParser::ParseUnitHeading() {
 }
 
 void TCodeParser::OpenModuleBlock(int blockKind) {
+    TPascalElements* blocks = Context.Table(csModuleBlocks);
+    if (!blocks) return;
     if (blockKind == bkMainBlock && State != psMainFile) blockKind = bkInitialization;
     const TSourceLocation location = GetLocation();
     auto* block = new TModuleBlock(location, blockKind);
     block->BodyStart = location;
-    if (TPascalElements* blocks = Context.Table(csModuleBlocks)) blocks->Add(block);
+    blocks->Add(block);
     if (TSourceModule* module = OwnModule()) {
         void* line = reinterpret_cast<void*>(static_cast<std::intptr_t>(location.Line));
         module->RoutineStarts.Append(line);
         module->RoutineEnds.Append(line);
         module->RoutineElements.Append(block);
-    }
-    if (!Context.Table(csModuleBlocks)) {
-        // Without a table nothing would own the block; it is still needed as the open frame.
-        delete block;
-        return;
     }
     OpenRoutine(block);
 }
@@ -211,22 +208,13 @@ void TCodeParser::ParseHints(TAbsElement* element) {
     }
 }
 
-void TCodeParser::SkipBlock(bool stopAtFinalization) {
+void TCodeParser::SkipBlock() {
     int depth = 0;
     for (; TokenKind != tkEndOfInput; NextToken()) {
         if (TokenKind != tkIdentifier) continue;
         const int code = ReservedCode(TokenText);
-        if (code == kwEnd) {
-            if (depth <= 1) {
-                if (depth == 1 || !stopAtFinalization) return;
-                return;
-            }
-            --depth;
-        } else if (code == kwBegin || code == kwCase || code == kwTry || code == kwAsm) {
-            ++depth;
-        } else if (code == kwFinalization && depth == 0 && stopAtFinalization) {
-            return;
-        }
+        if (code == kwBegin || code == kwCase || code == kwTry || code == kwAsm) ++depth;
+        if (code == kwEnd && --depth <= 0) return;
     }
 }
 
@@ -289,7 +277,7 @@ void TCodeParser::ParseRoutineDeclaration() {
                 continue;
             }
             if (code == kwBegin || code == kwAsm) {
-                SkipBlock(false);
+                SkipBlock();
                 if (--pending == 0) break;
             }
         }

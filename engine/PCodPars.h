@@ -65,7 +65,7 @@ private:
     // Steps over a routine heading to its ";" and its directives; true when a body follows.
     bool SkipRoutineHeading();
     // Steps over begin ... end (or asm ... end); "end" stays current.
-    void SkipBlock(bool stopAtFinalization);
+    void SkipBlock();
     // The type opened by the current class, object, record or interface word is complete here
     // ("class;", "class of", "class(TBase);").
     bool ShortTypeFollows();

@@ -202,7 +202,7 @@ TEST(CodeParser, ProgressCoversEveryLineOnce) {
     for (const auto& [current, add] : f.Progress) sum += add;
     ASSERT_FALSE(f.Progress.empty());
     EXPECT_EQ(sum, f.Progress.back().first);
-    EXPECT_EQ(f.Progress.back().first, 7);  // the line after the last, where the input ends
+    EXPECT_EQ(f.Progress.back().first, 6);  // the last line, not the position after it
 }
 
 // Broken sources and the number of the syntax error they raise.
@@ -373,6 +373,23 @@ TEST(CodeParser, RoutineFramesStopAtTheirLimit) {
     EXPECT_EQ(p.Routines.Count, MaxOpenRoutines);
     while (p.Routines.Count > 0) p.CloseRoutine();
     EXPECT_EQ(p.Scope, esGlobal);
+}
+
+TEST(CodeParser, ThreadvarInsideARoutine) {
+    TParserFixture f;
+    TSourceModule& m = f.AddAndParse("U", "unit U;\r\ninterface\r\nimplementation\r\nthreadvar X: Integer;\r\nend.\r\n");
+    TCodeParser& p = *m.Parser;
+    TPascalProcedure routine("R", esGlobal, p.GetLocation());
+    p.OpenRoutine(&routine);
+    std::string text;
+    m.SourceLines.SaveToText(text);
+    try {
+        p.ParseImplementation(text, m.ModuleIndex);
+        FAIL();
+    } catch (const EOwnHandledError& e) {
+        EXPECT_EQ(SyntaxErrorNumber(e.what()), 257);
+    }
+    p.CloseRoutine();
 }
 
 TEST(CodeParser, FunctionFramesDeclareResult) {
