@@ -119,7 +119,7 @@ TEST(CodeParser, ModuleHeadingsMakeModuleElements) {
 
 TEST(CodeParser, ModuleBlocksAndStates) {
     TParserFixture f;
-    TSourceModule& p = f.AddAndParse("P", "program P;\r\nbegin\r\n  if A then begin B; end;\r\nend.\r\n",
+    TSourceModule& p = f.AddAndParse("P", "program P;\r\nprocedure Q; begin end;\r\nbegin\r\n  if A then begin B; end;\r\nend.\r\n",
                                      TModuleFile::Project);
     TSourceModule& u = f.AddAndParse("U",
                                      "unit U;\r\n"
@@ -139,8 +139,8 @@ TEST(CodeParser, ModuleBlocksAndStates) {
     ASSERT_EQ(blocks.Count(), 3);
     auto* main = ElementAs<TModuleBlock>(blocks.Item(0));
     EXPECT_EQ(main->GetBlockKind(), bkMainBlock);
-    EXPECT_EQ(main->BodyStart.Line, 1);
-    EXPECT_EQ(main->BodyEnd.Line, 3);
+    EXPECT_EQ(main->BodyStart.Line, 2);
+    EXPECT_EQ(main->BodyEnd.Line, 4);
     auto* init = ElementAs<TModuleBlock>(blocks.Item(1));
     auto* fin = ElementAs<TModuleBlock>(blocks.Item(2));
     EXPECT_EQ(init->GetBlockKind(), bkInitialization);
@@ -155,6 +155,29 @@ TEST(CodeParser, ModuleBlocksAndStates) {
     EXPECT_EQ(u.Parser->State, psFinalization);
     EXPECT_EQ(u.Parser->Scope, esGlobal);
     EXPECT_EQ(u.Parser->Routines.Count, 0);
+}
+
+TEST(CodeParser, RoutineBodiesAreNoModuleBlocks) {
+    TParserFixture f;
+    TSourceModule& lib = f.AddAndParse("L",
+                                       "library L;\r\n"
+                                       "uses A;\r\n"
+                                       "function F(X: Integer): Integer; stdcall;\r\n"
+                                       "var P: procedure;\r\n"
+                                       "begin Result := X; end;\r\n"
+                                       "procedure G; forward;\r\n"
+                                       "procedure G; asm end;\r\n"
+                                       "exports F, G;\r\n"
+                                       "begin\r\n"
+                                       "end.\r\n",
+                                       TModuleFile::Project);
+    const TPascalElements& blocks = *f.Context.Table(csModuleBlocks);
+    ASSERT_EQ(blocks.Count(), 1);
+    // A library's block counts as its initialization.
+    EXPECT_EQ(ElementAs<TModuleBlock>(blocks.Item(0))->GetBlockKind(), bkInitialization);
+    EXPECT_EQ(lib.Parser->State, psInitialization);
+    EXPECT_EQ(blocks.Item(0)->StartLocation.Line, 8);
+    EXPECT_EQ(Names(lib.InterfaceUses), (std::vector<std::string>{"A"}));
 }
 
 TEST(CodeParser, UnitBeginBlockIsAnInitialization) {
