@@ -49,6 +49,8 @@ std::string TotalTimeText(std::string_view parseTime, std::string_view reportTim
     return ec == std::errc() ? std::string(buf, ptr) : std::string("0.00");
 }
 
+TStatusReport::TStatusReport(const TReportArgs& args) : TAbsCodeReport(args), Version(GetExeVersion()) {}
+
 std::string TStatusReport::GetSectionTitle(int /*section*/) { return "Overview"; }
 
 void TStatusReport::GetIndexLines(TStringList& lines) { WriteSectionIndex(lines, rkStatus); }
@@ -72,12 +74,11 @@ void TStatusReport::WriteBody() {
     if (IsRelativePath(MainFile))
         MainFile = CombinePath(PathFolder(NormalizePath(ProjectOwner->ProjectFileName())), MainFile);
 
-    const std::string version = GetExeVersion();
     if (Format == rfXML) {
         Xml->WriteElement("analyzed_by", ProductTitle);
-        Xml->WriteElement("version", version);
+        Xml->WriteElement("version", Version);
     } else {
-        AddLabelLine("Analyzed by:", std::string(ProductTitle) + " version " + version, "");
+        AddLabelLine("Analyzed by:", std::string(ProductTitle) + " version " + Version, "");
     }
 
     if (ErrorText.empty()) {

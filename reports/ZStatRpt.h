@@ -11,7 +11,10 @@ namespace vordin {
 
 class TStatusReport : public TAbsCodeReport {
 public:
-    explicit TStatusReport(const TReportArgs& args) : TAbsCodeReport(args) {}
+    explicit TStatusReport(const TReportArgs& args);
+
+    // The program's version text as shown; tests fix it.
+    std::string Version;
 
     void WriteBody() override;
     void GetIndexLines(TStringList& lines) override;
