@@ -1,6 +1,8 @@
 #include "reports/ZUsesRpt.h"
 
 #include <array>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/PCodElem.h"
 #include "engine/PPasElem.h"
@@ -70,6 +72,11 @@ std::string TrimLeftBlanks(const std::string& s) {
     return first == std::string::npos ? std::string() : s.substr(first);
 }
 
+bool Contains(const TStringList& sorted, std::string_view name) {
+    int index = 0;
+    return sorted.Find(name, index);
+}
+
 TStringList SortedNames() {
     TStringList list;
     list.Sorted = true;
@@ -94,8 +101,9 @@ public:
 
     TUsesReport& R;
     const TSourceModuleList& M;
-    // Unnecessary entries of the main program with their initialization codes; every module named in it.
+    // The main program's unnecessary entries, objects their initialization codes.
     TStringList Candidates;
+    // The modules that the main program names.
     TStringList ProjectEntries;
     TStringList Seen = SortedNames();
     // The modules that some reported module needs (entries marked 1 or 2).
@@ -152,25 +160,35 @@ int TUsesListWalk::Walk(bool isInterface, int owner, int ownerKind, bool write, 
         Seen.Clear();
         for (int k = 0; k < uses.Count(); ++k) {
             const std::intptr_t m = uses.Object(k);
-            if (!ValidModule(m) || M.HasSource(static_cast<int>(m)) || Seen.IndexOf(uses[k]) >= 0) continue;
+            if (!ValidModule(m) || M.HasSource(static_cast<int>(m)) || Contains(Seen, uses[k])) continue;
             if (!warningsOnly) WriteEntry(uses[k], {"source not found"}, "");
             Seen.Add(uses[k]);
         }
     }
+    // The entries come out by the parse order of their modules, then in clause order. An entry is passed
+    // over when an earlier entry has its name, or when an earlier needed entry of the same module has
+    // named the module as the entry does.
+    Seen.Clear();
+    std::vector<bool> firstOfName(static_cast<std::size_t>(uses.Count()));
+    std::unordered_map<std::intptr_t, std::vector<int>> entriesOfModule;
+    for (int k = 0; k < uses.Count(); ++k) {
+        firstOfName[static_cast<std::size_t>(k)] = Seen.Add(uses[k]) >= 0;
+        if (ValidModule(uses.Object(k))) entriesOfModule[uses.Object(k)].push_back(k);
+    }
     int warnings = 0;
     const TStringList* order = R.ParseOrder();
+    TStringList neededNames = SortedNames();
     for (int p = 0; order != nullptr && p < order->Count(); ++p) {
-        Seen.Clear();
-        for (int k = 0; k < uses.Count(); ++k) {
-            if (Seen.IndexOf(uses[k]) >= 0) continue;
-            Seen.Add(uses[k]);
-            const std::intptr_t m = uses.Object(k);
-            if (!ValidModule(m) || m != order->Object(p)) continue;
-            const int mi = static_cast<int>(m);
+        const auto entries = entriesOfModule.find(order->Object(p));
+        if (entries == entriesOfModule.end()) continue;
+        neededNames.Clear();
+        for (const int k : entries->second) {
+            if (!firstOfName[static_cast<std::size_t>(k)] || Contains(neededNames, uses[k])) continue;
+            const int mi = static_cast<int>(uses.Object(k));
             const TUsesMark v = MarkAt(marks, k);
             const TEntryClass c = Classify(isInterface, v, ownerIsUnit, owner, mi);
             const std::string& moduleName = M.GetModuleName(mi);
-            if ((v == 1 && ownerIsUnit) || v == 2) Seen.Add(moduleName);
+            if ((v == 1 && ownerIsUnit) || v == 2) neededNames.Add(moduleName);
             if (gather && (v == 1 || v == 2)) UsedUnits.Add(moduleName);
             if (gatherProject) {
                 if (v != 1 && v != 2 && M.HasSource(mi)) {
@@ -266,10 +284,15 @@ void TUsesReport::GetIndexLines(TStringList& lines) { WriteSectionIndex(lines, r
 void TUsesReport::WriteBody() {
     ContentFlag = false;
     ReportedModules.Clear();
-    struct TClearOnExit {
-        TStringList& List;
-        ~TClearOnExit() { List.Clear(); }
-    } clearOnExit{ReportedModules};
+    FCaches = std::make_unique<TCaches>();
+    // Also when a stop or an error leaves the body.
+    struct TReleaseOnExit {
+        TUsesReport& Report;
+        ~TReleaseOnExit() {
+            Report.ReportedModules.Clear();
+            Report.FCaches.reset();
+        }
+    } releaseOnExit{*this};
 
     const TSourceModuleList* modules = Modules();
     if (const TPascalElements* table = ContextTable(csModules); table != nullptr && modules != nullptr) {
@@ -295,28 +318,59 @@ void TUsesReport::WriteBody() {
     if (IsSectionWanted(SectionBit(7))) WriteMutualReferences();
 }
 
-bool TUsesReport::IsUsedByUnitWithInit(std::string_view name) const {
-    const TSourceModuleList* modules = Modules();
-    const TPascalElements* blocks = ContextTable(csModuleBlocks);
-    for (int r = 0; r < ReportedModules.Count(); ++r) {
-        const auto* element = reinterpret_cast<const TAbsElement*>(ReportedModules.Object(r));
-        const int i = ReportedModuleIndex(element);
-        if (i < 0 || !HasInitializationSection(element, blocks)) continue;
-        if (modules->GetInterfaceUses(i).IndexOf(name) >= 0 || modules->GetImplementationUses(i).IndexOf(name) >= 0)
-            return true;
+bool TUsesReport::HasInitialization(const TAbsElement* element) const {
+    const int i = ReportedModuleIndex(element);
+    if (i < 0) return false;
+    if (!FCaches) return HasInitializationSection(element, ContextTable(csModuleBlocks));
+    std::vector<bool>& initModules = FCaches->InitModules;
+    if (initModules.empty()) {
+        // One look at the module blocks instead of one per question.
+        initModules.assign(static_cast<std::size_t>(Modules()->Count()), false);
+        if (const TPascalElements* blocks = ContextTable(csModuleBlocks)) {
+            for (const TAbsElement* e : blocks->Items()) {
+                const auto* block = ElementAs<TModuleBlock>(e);
+                const int b = block ? block->GetModuleIndex() : -1;
+                if (block && block->GetBlockKind() == bkInitialization && b >= 0 && b < Modules()->Count())
+                    initModules[static_cast<std::size_t>(b)] = true;
+            }
+        }
     }
-    return false;
+    return initModules[static_cast<std::size_t>(i)];
+}
+
+bool TUsesReport::IsUsedByUnitWithInit(std::string_view name) const {
+    TStringList scratch = SortedNames();
+    TStringList& names = FCaches ? FCaches->UsedByInit : scratch;
+    if (!FCaches || !FCaches->UsedByInitBuilt) {
+        names = SortedNames();
+        const TSourceModuleList* modules = Modules();
+        for (int r = 0; r < ReportedModules.Count(); ++r) {
+            const auto* element = reinterpret_cast<const TAbsElement*>(ReportedModules.Object(r));
+            const int i = ReportedModuleIndex(element);
+            if (i < 0 || !HasInitialization(element)) continue;
+            for (const TStringList* uses : {&modules->GetInterfaceUses(i), &modules->GetImplementationUses(i)})
+                for (int k = 0; k < uses->Count(); ++k) names.Add((*uses)[k]);
+        }
+        if (FCaches) FCaches->UsedByInitBuilt = true;
+    }
+    return Contains(names, name);
 }
 
 int TUsesReport::InitializationCode(int m) const {
     const TSourceModule* module = Modules()->FindModule(m);
     if (module == nullptr) return 0;
-    const TAbsElement* q = FindModuleElement(module->Name, ReportedModules);
-    if (q == nullptr) return 0;
-    const bool used = IsUsedByUnitWithInit(q->Name);
-    if (!HasInitializationSection(q, ContextTable(csModuleBlocks))) return used ? 5 : 0;
-    if (module->EmptyInterface) return used ? 4 : 2;
-    return used ? 3 : 1;
+    std::vector<int>* codes = FCaches ? &FCaches->InitCodes : nullptr;
+    if (codes && codes->empty()) codes->assign(static_cast<std::size_t>(Modules()->Count()), -1);
+    if (codes && (*codes)[static_cast<std::size_t>(m)] >= 0) return (*codes)[static_cast<std::size_t>(m)];
+    int code = 0;
+    if (const TAbsElement* q = FindModuleElement(module->Name, ReportedModules)) {
+        const bool used = IsUsedByUnitWithInit(q->Name);
+        if (!HasInitialization(q)) code = used ? 5 : 0;
+        else if (module->EmptyInterface) code = used ? 4 : 2;
+        else code = used ? 3 : 1;
+    }
+    if (codes) (*codes)[static_cast<std::size_t>(m)] = code;
+    return code;
 }
 
 bool TUsesReport::IsUsedByInheritedForm(int ownerIndex, int m) const {
@@ -505,12 +559,11 @@ void TUsesReport::WriteInitializationOrder() {
     TStringList list;
     const TSourceModuleList* modules = Modules();
     const TStringList* order = ParseOrder();
-    const TPascalElements* blocks = ContextTable(csModuleBlocks);
     for (int p = 0; order != nullptr && modules != nullptr && p < order->Count(); ++p) {
         const TSourceModule* module = modules->FindModule(static_cast<int>(order->Object(p)));
         if (module == nullptr) continue;
         const TAbsElement* q = FindModuleElement(module->Name, ReportedModules);
-        if (q != nullptr && HasInitializationSection(q, blocks)) list.Add((*order)[p], order->Object(p));
+        if (q != nullptr && HasInitialization(q)) list.Add((*order)[p], order->Object(p));
     }
     BeginSection(rkUses, 6, GetSectionTitle(6));
     if (Options().ParserOptions.FilesParsed == 2) AddNotExaminedReason(2);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "reports/ZAbsRpt.h"
 #include "support/StringList.h"
@@ -54,10 +56,21 @@ private:
     int ReportedModuleIndex(const TAbsElement* element) const;
     // The code 0..5 of the initialization suffix of the entries naming module m.
     int InitializationCode(int m) const;
+    // The element's module has an initialization section.
+    bool HasInitialization(const TAbsElement* element) const;
     bool IsUsedByInheritedForm(int ownerIndex, int m) const;
     // One names block of section 4.
     void WriteReferenceBlock(const std::string& heading, const std::string& moduleName, std::string_view elementName,
                              const TStringList& names);
+
+    // Answers kept while the body is written; the run's tables do not change meanwhile.
+    struct TCaches {
+        std::vector<bool> InitModules;
+        std::vector<int> InitCodes;
+        TStringList UsedByInit;
+        bool UsedByInitBuilt = false;
+    };
+    mutable std::unique_ptr<TCaches> FCaches;
 };
 
 }  // namespace vordin
