@@ -220,8 +220,16 @@ TEST(UsesReport, ProjectSectionsFollowTheUsedUnitsAlsoWhenUsageIsHidden) {
     EXPECT_EQ(lines[s3 + 4], "Unit3");
     EXPECT_EQ(run.Owner.Handler.GetReportHits(rkUses, 1), 0);
 
-    // A unit as main file: not examined; nothing wanted of 1 to 3 stores 0 for all three.
+    // A package as main file: the note after its list, but nothing gathered for section 2.
     run.Modules.GetModule(0)->IsMainProgram = false;
+    run.Modules.GetModule(0)->IsMainPackage = true;
+    const TStringList package = UsesLines(run.Owner, rfText, 1 | 2);
+    EXPECT_EQ(Occurrences(package, "Note:"), 1);
+    EXPECT_EQ(Occurrences(package, std::string(12, ' ') + "(none)"), 1);
+    EXPECT_FALSE(Has(package, "Extra (has initialization)"));
+
+    // A unit as main file: not examined; nothing wanted of 1 to 3 stores 0 for all three.
+    run.Modules.GetModule(0)->IsMainPackage = false;
     const TStringList unit = UsesLines(run.Owner, rfText, 2 | 4);
     EXPECT_EQ(Occurrences(unit, std::string(12, ' ') + "(not examined because main file is not a project file)"), 1);
     UsesLines(run.Owner, rfText, 8);
