@@ -232,6 +232,7 @@ TModuleRunData TCodeHandler::RunData() const {
 
 void TCodeHandler::LoadMainModule(TSourceModule& module) {
     if (module.Level == 0) DirectUnitNames.Clear();
+    if (module.Run.FilesParsed < 0 || module.Run.FilesParsed > 2) return;  // an unknown depth parses nothing
     std::string path;
     if (!module.Locate(path)) return;
     module.Files.Add(path);
@@ -246,6 +247,7 @@ void TCodeHandler::LoadMainModule(TSourceModule& module) {
 }
 
 void TCodeHandler::Run() {
+    ParsedLines = 0;
     ErrorText.clear();
     SpeedText.clear();
     ElapsedText.clear();
@@ -276,7 +278,6 @@ void TCodeHandler::Run() {
 }
 
 void TCodeHandler::RunSteps() {
-    ParsedLines = 0;
     LoadPredefined(Context, Target);
     std::unique_ptr<TTimeMeasurer> measure;
     StartTimeMeasure(measure, Clock);
@@ -351,25 +352,25 @@ void TCodeHandler::PostProgress(std::int32_t current, std::int32_t increment) {
     vordin::PostProgress(current, increment);
 }
 
-std::string TCodeHandler::ModuleFolder(const TAbsElement* element) const {
-    if (!element || !Modules) return {};
+bool TCodeHandler::ModuleAndMainFolder(const TAbsElement* element, std::string& folder,
+                                       std::string& mainFolder) const {
+    if (!element || !Modules) return false;
     const TSourceModule* module = Modules->FindModule(element->GetModuleIndex());
-    if (!module || module->Files.Empty()) return {};
-    return std::string(PathFolder(NormalizePath(module->Files[0])));
+    const TSourceModule* main = Modules->FindModule(0);
+    if (!module || !main || module->Files.Empty() || main->Files.Empty()) return false;
+    folder = PathFolder(NormalizePath(module->Files[0]));
+    mainFolder = PathFolder(NormalizePath(main->Files[0]));
+    return true;
 }
 
 bool TCodeHandler::IsInMainFolder(const TAbsElement* element) const {
-    const std::string folder = ModuleFolder(element);
-    const TSourceModule* main = Modules ? Modules->FindModule(0) : nullptr;
-    if (folder.empty() || !main || main->Files.Empty()) return false;
-    return SamePathText(folder, PathFolder(NormalizePath(main->Files[0])));
+    std::string folder, mainFolder;
+    return ModuleAndMainFolder(element, folder, mainFolder) && SamePathText(folder, mainFolder);
 }
 
 bool TCodeHandler::IsBelowMainFolder(const TAbsElement* element) const {
-    const std::string folder = ModuleFolder(element);
-    const TSourceModule* main = Modules ? Modules->FindModule(0) : nullptr;
-    if (folder.empty() || !main || main->Files.Empty()) return false;
-    return PathIsInside(folder, PathFolder(NormalizePath(main->Files[0])), true);
+    std::string folder, mainFolder;
+    return ModuleAndMainFolder(element, folder, mainFolder) && PathIsInside(folder, mainFolder, true);
 }
 
 }  // namespace vordin

@@ -120,7 +120,8 @@ private:
     void MakeMainFileAbsolute(std::string_view projectFolder);
     void PrepareSearchDirs();
     void PrepareFolderList(TStringList& list);
-    std::string ModuleFolder(const TAbsElement* element) const;
+    // The folders of the element's module file and of the main file; false when either has none.
+    bool ModuleAndMainFolder(const TAbsElement* element, std::string& folder, std::string& mainFolder) const;
 };
 
 }  // namespace vordin

@@ -197,6 +197,9 @@ TEST(CodeHandlerSetup, LibraryPathsOnlyWhenAsked) {
         auto h = MakeHandler("", o);
         EXPECT_EQ(Items(h->SearchDirs), c.dirs) << c.browsing << c.library;
     }
+    // A main file under the IDE's root folder.
+    auto h = MakeHandler(dir / "P.vdp", Options("$(DELPHI)\\Projects\\Main.dpr", 7));
+    EXPECT_EQ(h->MainFile, "/Delphi7/Projects/Main.dpr");
 }
 
 TEST(CodeHandlerSetup, LaterSetupReleasesTheEarlierOne) {
@@ -233,6 +236,7 @@ TEST(CodeHandlerRun, MissingMainFileAndUnknownTarget) {
     TTempFolder dir;
     TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
     dir.Write("proj/Here.dpr", "program Here;\r\nbegin\r\nend.\r\n");
+    dir.Folder("proj/Folder.dpr");
     const struct {
         const char* path;
         int target;
@@ -240,6 +244,7 @@ TEST(CodeHandlerRun, MissingMainFileAndUnknownTarget) {
     } cases[] = {
         {"Gone.dpr", 7, "Cannot find " + dir.Path() + "/proj/Gone.dpr"},
         {"", 7, "Cannot find "},
+        {"Folder.dpr", 7, "Cannot find " + dir.Path() + "/proj/Folder.dpr"},
         {"Here.dpr", 24, "Unknown target compiler 24 (0 to 23 are known)"},
         {"Here.dpr", -1, "Unknown target compiler -1 (0 to 23 are known)"},
     };
