@@ -393,6 +393,7 @@ TEST(CodeHandlerRun, StopRequestEndsTheRun) {
     h->Run();
     EXPECT_EQ(h->ErrorText, "Cancelled by user");
     EXPECT_FALSE(StopRequested);
+    EXPECT_EQ(h->ElapsedText, "");  // nothing left from the clean run before
 }
 
 TEST(CodeHandlerRun, AnyErrorEndsTheRunWithItsMessage) {
@@ -456,4 +457,6 @@ TEST(CodeHandlerRun, RepeatedCyclesReleaseEverything) {
         EXPECT_EQ(ElementPools().Types.Used(), 0);
         h->Cleanup();  // safe to call again
     }
+    h->Run();
+    EXPECT_EQ(h->ErrorText, "The run was not prepared");
 }
