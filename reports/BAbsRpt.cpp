@@ -397,7 +397,11 @@ void TAbstractReport::Finish() {
 void TAbstractReport::SaveOwnLines() {
     const std::string fileName = NormalizePath(GetReportFileName());
     if (KeepBackup) BackupFile(fileName);
-    const std::string text = Lines->Text();
+    SaveReportText(fileName, *Lines);
+}
+
+void SaveReportText(const std::string& fileName, const TStringList& lines) {
+    const std::string text = lines.Text();
     const std::string temp = fileName + ".tmp";
     std::error_code ec;
     {

@@ -44,6 +44,9 @@ std::string FormatSectionHeading(std::string_view heading, int count, bool showC
 std::string ReportFilePath(const TProjectOptions& options, std::string_view projectFileName);
 // The folder part of ReportFilePath: where every report file of the project goes.
 std::string ReportFolder(const TProjectOptions& options, std::string_view projectFileName);
+// Writes the lines (CR LF ends) into a temporary file beside fileName and renames it over fileName;
+// raises EVordinError "Cannot create file ..." when that fails, leaving an older file as it was.
+void SaveReportText(const std::string& fileName, const TStringList& lines);
 // The local time as "yyyy-mm-dd hh:nn:ss".
 std::string CurrentDateTimeText();
 

@@ -1,0 +1,395 @@
+#include "app/ZManager.h"
+
+#include <exception>
+#include <utility>
+
+#include "engine/PCodElem.h"
+#include "engine/PPasElem.h"
+#include "engine/PSrcMod.h"
+#include "platform/PathNames.h"
+#include "platform/ShellMessages.h"
+#include "reports/ZRptCat.h"
+#include "reports/ZStatRpt.h"
+#include "reports/ZUsesRpt.h"
+#include "support/BFile.h"
+#include "support/GSList.h"
+#include "support/GString.h"
+
+namespace vordin {
+
+namespace {
+
+std::array<TReportClass, MaxReportKind + 1> MakeReportClassTable() {
+    std::array<TReportClass, MaxReportKind + 1> table{};
+    table[rkStatus] = CreateReport<TStatusReport>;
+    table[rkUses] = CreateReport<TUsesReport>;
+    return table;
+}
+
+using TSectionMaskField = std::int64_t TProjectOptions::*;
+using TReportFlagField = bool TProjectOptions::*;
+
+struct TSectionMaskSetting {
+    TReportKind Kind;
+    TSectionMaskField Mask;
+};
+
+struct TReportFlagSetting {
+    TReportKind Kind;
+    TReportFlagField Flag;
+};
+
+using O = TProjectOptions;
+
+constexpr TSectionMaskSetting SectionMaskSettings[] = {
+    {3, &O::StrongWarningsReportSections},    {4, &O::WarningsReportSections},
+    {5, &O::OptimizationReportSections},      {6, &O::MemoryReportSections},
+    {7, &O::ReductionReportSections},         {8, &O::ConventionReportSections},
+    {9, &O::InconsistentCaseReportSections},  {11, &O::TotalReportSections},
+    {12, &O::ModuleTotalReportSections},      {13, &O::ComplexityReportSections},
+    {14, &O::OOMetricsReportSections},        {15, &O::ModulesReportSections},
+    {16, &O::IdentifiersReportSections},      {17, &O::DupIdentifiersReportSections},
+    {18, &O::SimilarityReportSections},       {19, &O::LiteralStringsReportSections},
+    {22, &O::ThirdPartyReportSections},       {27, &O::ExceptionReportSections},
+    {30, &O::CondSymbolsReportSections},      {31, &O::DirectivesReportSections},
+    {32, &O::TodoReportSections},             {34, &O::UsesReportSections},
+    {36, &O::HelpReportSections},             {37, &O::SearchedStringsReportSections},
+    {38, &O::MapFileReportSections},          {43, &O::ControlIndexReportSections},
+    {44, &O::ControlAlignmentReportSections}, {45, &O::ControlSizeReportSections},
+    {46, &O::ControlTabOrderReportSections},  {47, &O::ControlWarningsReportSections},
+    {51, &O::EventsReportSections},
+};
+
+// In the order they are planned.
+constexpr TReportFlagSetting ReportFlagSettings[] = {
+    {3, &O::StrongWarnings},  {4, &O::Warnings},          {5, &O::Optimization},     {6, &O::Memory},
+    {7, &O::Reduction},       {8, &O::Convention},        {9, &O::InconsistentCase}, {10, &O::Prefix},
+    {11, &O::Totals},         {12, &O::ModuleTotals},     {13, &O::Complexity},      {14, &O::OOMetrics},
+    {15, &O::Modules},        {16, &O::Identifiers},      {17, &O::DupIdentifiers},  {18, &O::Similarity},
+    {19, &O::LiteralStrings}, {20, &O::SubProgramIndex},  {21, &O::Binding},         {22, &O::ThirdParty},
+    {23, &O::MostCalled},     {24, &O::CallTree},         {26, &O::ReverseCallTree}, {25, &O::CallIndex},
+    {27, &O::Exception},      {36, &O::Help},             {37, &O::SearchedStrings}, {38, &O::MapFile},
+    {28, &O::BriefCrossRef},  {29, &O::CrossRef},         {30, &O::CondSymbols},     {31, &O::Directives},
+    {32, &O::Todo},           {33, &O::UsedOutside},      {34, &O::Uses},            {35, &O::ModuleCallTree},
+    {39, &O::ClassIndex},     {40, &O::ClassSummary},     {41, &O::ClassHier},       {42, &O::ClassOutsideField},
+    {43, &O::ControlIndex},   {44, &O::ControlAlignment}, {45, &O::ControlSize},     {46, &O::ControlTabOrder},
+    {47, &O::ControlWarnings}, {48, &O::PropertyValue},   {49, &O::MissingProperty}, {50, &O::Form},
+    {51, &O::Events},
+};
+
+// Positions of the report plan.
+constexpr TReportPosition FirstInCombined = 1;
+constexpr TReportPosition MiddleInCombined = 2;
+constexpr TReportPosition LastInCombined = 3;
+constexpr TReportPosition FirstOwnFile = 5;
+constexpr TReportPosition OtherOwnFile = 6;
+constexpr TReportPosition LastOwnFile = 7;
+
+constexpr int DefaultNumReportThreads = 2;
+
+// The message of the exception being handled; never empty, so that a failure never reads as success.
+std::string CurrentExceptionText() {
+    std::string text;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+    }
+    return text.empty() ? std::string("Unknown exception") : text;
+}
+
+TStringList SortedUniqueList() {
+    TStringList list;
+    list.Sorted = true;
+    list.Duplicates = TDuplicates::dupIgnore;
+    return list;
+}
+
+}  // namespace
+
+const std::array<TReportClass, MaxReportKind + 1> ReportClassTable = MakeReportClassTable();
+
+TProjectHandler::TProjectHandler(std::string fileName, TZebAppOptionsHandler* appOptions, TShellStatusEvent onStatus,
+                                 TShellProgressEvent onProgress, bool buildReports)
+    : FileName(std::move(fileName)),
+      AppOptions(appOptions),
+      BuildReports(buildReports),
+      OnStatus(std::move(onStatus)),
+      OnProgress(std::move(onProgress)),
+      ResultLists{SortedUniqueList(), SortedUniqueList(), SortedUniqueList()} {
+    if (!FileName.empty()) {
+        Options.LoadFromFile(FileName);
+        TProjectOptionsHandler::LoadModules(FileName, ModuleNames, ModulePaths);
+    } else if (AppOptions) {
+        CopyProjectOptions(AppOptions->TemplateOptions.Options, Options.Options);
+    }
+    SearchStrings = &Options.Options.SearchStrings;
+    const TProjectOptions& o = Options.Options;
+    CodeHandler = std::make_unique<TCodeHandler>(FileName, o.ParserOptions, o.SuppressedLines, o.SuppressedLineMarker,
+                                                 SearchStrings, &ResultLists[0], &ResultLists[1], &ResultLists[2]);
+    // Between runs the handler holds no run data.
+    CodeHandler->Cleanup();
+}
+
+TProjectHandler::~TProjectHandler() = default;
+
+std::string TProjectHandler::GetMainFile() const { return Options.Options.ParserOptions.Path; }
+
+std::string TProjectHandler::GetReportFilePath() const {
+    std::string path = ReportFilePath(Options.Options, FileName);
+    if (FileName.empty()) {
+        // The combined file of an unnamed project is named after its main file.
+        std::string name(PathName(NormalizePath(GetMainFile())));
+        const std::size_t dot = name.rfind('.');
+        if (dot != std::string::npos && dot > 0) name.erase(dot);
+        if (name.empty()) name = "Project";
+        path.insert(path.size() - ReportFileExtension(Options.Options.ReportFormat, true).size(), name);
+    }
+    return path;
+}
+
+std::string TProjectHandler::GetReportFolder() const {
+    const std::string path = GetReportFilePath();
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool TProjectHandler::ShowRunError() {
+    const std::string& error = CodeHandler->ErrorText;
+    if (error.empty()) return false;
+    if (OnRunError) OnRunError(error);
+    return true;
+}
+
+bool TProjectHandler::Save() {
+    if (FileName.empty()) return false;
+    Options.SaveToFile(FileName, false, &ModuleNames, &ModulePaths);
+    Modified = false;
+    return true;
+}
+
+void TProjectHandler::CollectModuleFiles() {
+    ModuleNames.Clear();
+    ModulePaths.Clear();
+    if (!CodeHandler || !CodeHandler->Modules) return;
+    TStringList entries = SortedUniqueList();
+    CodeHandler->Modules->ListFiles(entries);
+    for (const auto& entry : entries.Items) {
+        const std::string name = TextBefore(entry.Text, ";");
+        if (name.empty()) continue;
+        ModuleNames.Add(name);
+        ModulePaths.Add(TextAfter(entry.Text, ";"));
+    }
+}
+
+void TProjectHandler::NoteWaitResult(const TWaitResult& result) {
+    if (result.QuitRequested) QuitRequested = true;
+    if (result.Failed) CodeHandler->ErrorText = result.Error.empty() ? std::string("Unknown exception") : result.Error;
+}
+
+void TProjectHandler::FillRunView() {
+    const TCodeHandler& h = *CodeHandler;
+    FView = TReportRunView{};
+    FView.Modules = h.Modules.get();
+    FView.ParseOrder = h.ParseOrder.get();
+    FView.Context = h.Context.Empty() ? nullptr : &h.Context;
+    FView.ErrorText = h.ErrorText;
+    FView.Target = h.Target;
+    FView.LinesParsed = ParsedLines.load();
+    FView.ElapsedText = h.ElapsedText;
+    FView.RateText = h.SpeedText;
+    FView.EnvVariables = &h.MacroLog;
+    FView.SearchFolders = h.SearchDirs;
+    FExcludedFolders.Clear();
+    if (h.ExcludedSearchFolders)
+        SemicolonTextToStrings(MarkedStringsToSemicolonText(*h.ExcludedSearchFolders), FExcludedFolders);
+    FView.ExcludedSearchFolders = &FExcludedFolders;
+    FView.ExcludedFiles = h.ExcludedFiles;
+    FView.UnitAliases = h.UnitAliases;
+    FView.Defines = h.Defines;
+    FView.Switches = h.Switches.get();
+}
+
+void TProjectHandler::Run() {
+    try {
+        RunSteps();
+    } catch (...) {
+        ReleaseRunData();
+        throw;
+    }
+    ReleaseRunData();
+}
+
+void TProjectHandler::RunSteps() {
+    const TProjectOptions& o = Options.Options;
+    FBuildingDone = false;
+    CodeHandler->Setup(FileName, o.ParserOptions, o.SuppressedLines, o.SuppressedLineMarker);
+    NoteWaitResult(RunInWaitThread([this] { CodeHandler->Run(); }, Pump));
+    FillRunView();
+    const bool parseFailed = ShowRunError();
+    if (!BuildReports) return;
+
+    CodeHandler->FreeParsers();
+    if (parseFailed) {
+        BuildProjectReports(*this);
+    } else {
+        PurgeElements();
+        NoteWaitResult(RunInWaitThread([this] { BuildProjectReports(*this); }, Pump));
+    }
+    // Shown on the calling thread once the reports' own messages have been served.
+    if (FBuildingDone && OnStatus) OnStatus("Done building", "");
+    if (!parseFailed) ShowRunError();
+
+    // A failed parse saw only part of the project: the stored module lists stay as they were.
+    if (!parseFailed) CollectModuleFiles();
+    Options.Options.RefreshReports = false;
+    Modified = true;
+    if (AppOptions && AppOptions->Options.AutoSave) Save();
+}
+
+bool TProjectHandler::IsElementKept(const TAbsElement* e) const {
+    if (!e->HasSourceLocation()) return false;
+    const TSourceModule* module = CodeHandler->Modules->FindModule(e->GetModuleIndex());
+    if (!module || !module->Reported) return false;
+    if (ElementIs<TModule>(e)) return true;
+    if (e->IsPredefined()) return false;
+    if (e->Attributes.LowestIn(esSystem, esLocal) == esLocal && !Options.Options.ShowLocalIds) return false;
+    const TSourceLocation start = e->GetStartLocation();
+    if (start.Module != -1 && start.Line != -1 && module->IsLineSuppressed(start.Line)) return false;
+    return true;
+}
+
+void TProjectHandler::PurgeElements() {
+    if (!CodeHandler->Modules || CodeHandler->Context.Empty()) return;
+    for (int slot = 0; slot < ContextTableCount; ++slot) {
+        if (slot == csFormObjects || slot == csRecordDestructors) continue;
+        TPascalElements* table = CodeHandler->Context.Table(slot);
+        if (!table) continue;
+        for (int i = 0; i < table->Count(); ++i) {
+            TAbsElement* e = table->Item(i);
+            if (!e || (!e->IsPredefined() && IsElementKept(e))) continue;
+            table->ClearItem(i);
+            if (!table->DoesNotOwn) FreeLaterElements.Append(e);
+        }
+        table->Pack();
+    }
+}
+
+void TProjectHandler::ReleaseRunData() {
+    // The tables that own the purged elements free them with the run's data.
+    FreeLaterElements.Clear();
+    FView = TReportRunView{};
+    FExcludedFolders.Clear();
+    CombinedLines.reset();
+    CodeHandler->Cleanup();
+}
+
+void TProjectHandler::PlanReport(TReportKind kind, bool flag) {
+    if (!flag) return;
+    ReportPositions[static_cast<std::size_t>(kind)] = MultipleReportFiles ? OtherOwnFile : MiddleInCombined;
+    ReportTitles.Add(MultipleReportFiles ? ReportTitle(kind) : ReportFullTitle(kind));
+}
+
+void TProjectHandler::BuildReport(TReportKind kind, const std::atomic<bool>* thread) {
+    const TReportClass create = ReportClassTable[static_cast<std::size_t>(kind)];
+    if (!create) return;
+    const TProjectOptions& o = Options.Options;
+    FView.ErrorText = CodeHandler->ErrorText;
+    TReportArgs args;
+    args.Owner = this;
+    args.ProductName = "VORDIN";
+    args.Title = ReportFullTitle(kind);
+    args.MainFile = UpperCaseAscii(GetMainFile());
+    TCodeHandler* codeHandler = CodeHandler.get();
+    args.OnStatus = [codeHandler](const std::string& a, const std::string& b) { codeHandler->PostStatusText(a, b); };
+    args.Lines = CombinedLines.get();
+    args.Format = o.ReportFormat;
+    args.Position = ReportPositions[static_cast<std::size_t>(kind)];
+    args.UsesFrames = Options.UsesFrames();
+    args.UseFrameBorder = o.UseFrameBorder;
+    args.KeepBackup = o.KeepBackup;
+    args.ReportTimeStamp = o.ReportTimeStamp;
+    args.OutputFolder = GetReportFolder();
+    args.StyleSheetPath = o.StyleSheetPath;
+    args.HeaderIncludePath = o.HeaderIncludePath;
+    args.FooterIncludePath = o.FooterIncludePath;
+    args.IndexFrameStyleSheetPath = o.IndexFrameStyleSheetPath;
+    args.IndexFrameHeaderIncludePath = o.IndexFrameHeaderIncludePath;
+    args.IndexFrameFooterIncludePath = o.IndexFrameFooterIncludePath;
+    args.ShowReportTime = ShowReportTime;
+    if (AppOptions) {
+        args.SubprogramTerm = AppOptions->Options.SubprogramDisplay;
+        args.ShowImplLineNumber = AppOptions->Options.ShowImplLineNumber;
+    }
+    args.Thread = thread;
+    const std::unique_ptr<TAbstractReport> report = create(args);
+    report->SectionMask = ReportSectionMasks[static_cast<std::size_t>(kind)];
+    if (DateTimeText) report->DateTimeText = DateTimeText;
+    if (Clock) report->TimerClock = Clock;
+    RunReport(*report, ShowReportTime);
+}
+
+void BuildProjectReports(TProjectHandler& h) {
+    h.FBuildingDone = false;
+    const TProjectOptions& o = h.Options.Options;
+    try {
+        ForceDirectory(NormalizePath(h.GetReportFolder()));
+        h.MultipleReportFiles = o.MultipleReportFiles;
+        h.ShowReportTime = o.ShowReportTime;
+        const TReportFormat format = o.ReportFormat;
+
+        h.ReportTitles.Clear();
+        h.ReportPositions.fill(0);
+        h.ReportSectionMasks.fill(0);
+        for (const auto& s : SectionMaskSettings)
+            h.ReportSectionMasks[static_cast<std::size_t>(s.Kind)] = static_cast<std::uint64_t>(o.*s.Mask);
+
+        if (format == rfHTML) h.ReportPositions[1] = h.MultipleReportFiles ? FirstOwnFile : FirstInCombined;
+        h.ReportPositions[rkStatus] = h.MultipleReportFiles ? LastOwnFile : LastInCombined;
+        h.ReportTitles.Add(h.MultipleReportFiles ? ReportTitle(rkStatus) : ReportFullTitle(rkStatus));
+        for (const auto& f : ReportFlagSettings) h.PlanReport(f.Kind, o.*f.Flag);
+        if (format != rfHTML) {
+            for (TReportKind kind = 3; kind <= MaxReportKind; ++kind) {
+                TReportPosition& position = h.ReportPositions[static_cast<std::size_t>(kind)];
+                if (position != MiddleInCombined && position != OtherOwnFile) continue;
+                position = position == MiddleInCombined ? FirstInCombined : FirstOwnFile;
+                break;
+            }
+        }
+        if (!h.MultipleReportFiles) h.CombinedLines = std::make_unique<TStringList>();
+        const bool parseFailed = !h.CodeHandler->ErrorText.empty();
+
+        std::exception_ptr usesError;
+        try {
+            std::unique_ptr<TTimeMeasurer> timer;
+            StartTimeMeasure(timer, h.Clock);
+            if (!parseFailed) {
+                // In a combined file the Uses report comes first, so that the file stays one document.
+                h.ReportPositions[rkUses] = h.MultipleReportFiles ? LastOwnFile : FirstInCombined;
+                h.ReportSectionMasks[rkUses] = ~std::uint64_t{0};
+                h.BuildReport(rkUses, nullptr);
+            }
+            h.FReportTime = StopTimeMeasure(timer) + " seconds";
+        } catch (...) {
+            usesError = std::current_exception();
+        }
+        h.BuildReport(rkStatus, nullptr);
+        if (h.CombinedLines) {
+            SaveReportText(NormalizePath(h.GetReportFilePath()), *h.CombinedLines);
+            h.CombinedLines.reset();
+        }
+        if (usesError) std::rethrow_exception(usesError);
+    } catch (...) {
+        h.CombinedLines.reset();
+        h.CodeHandler->ErrorText = CurrentExceptionText();
+        const int threads = h.AppOptions ? h.AppOptions->Options.NumReportThreads : DefaultNumReportThreads;
+        if (h.MultipleReportFiles && threads > 1) {
+            h.ReportPositions[rkStatus] = FirstOwnFile;
+            h.BuildReport(rkStatus, nullptr);
+        }
+    }
+    h.FBuildingDone = true;
+}
+
+}  // namespace vordin
