@@ -1,0 +1,312 @@
+#include "app/ZManager.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "app/AppTestUtil.h"
+#include "engine/PCodElem.h"
+#include "engine/PPasElem.h"
+#include "reports/ZRptCat.h"
+#include "settings/ZCodOpt.h"
+
+namespace vordin::test {
+namespace {
+
+const TReportFormat Formats[] = {rfText, rfHTML, rfXML};
+
+TEST(ProjectRun, StatusAndUsesReportsOfAFixtureProjectInEveryFormat) {
+    TProjectFixture f;
+    auto h = f.Open(f.Vdp);
+    for (const TReportFormat format : Formats) {
+        SCOPED_TRACE(format);
+        h->Options.Options.ReportFormat = format;
+        f.WindowTexts.clear();
+        h->Run();
+        const std::string ext = ReportFileExtension(format, true);
+        const std::string status = f.ReportFile("Status" + ext);
+        const std::string uses = f.ReportFile("Uses" + ext);
+        EXPECT_TRUE(f.Errors.empty()) << f.Errors[0];
+        ASSERT_TRUE(Exists(status));
+        ASSERT_TRUE(Exists(uses));
+        EXPECT_FALSE(ReadText(uses).empty());
+        EXPECT_EQ(f.WindowTexts, (std::vector<std::string>{"Done building"}));
+        if (format == rfText) {
+            const std::string golden = GoldenPath("Status.txt");
+            const std::string text = f.Normalized(status);
+            if (std::getenv("VORDIN_WRITE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
+            EXPECT_EQ(text, ReadText(golden));
+            // The line count is the worker's own.
+            EXPECT_NE(text.find("Parse speed:            " + std::to_string(ParsedLines.load()) + " lines in 0.00 seconds"),
+                      std::string::npos);
+        } else if (HaveXmllint()) {
+            EXPECT_EQ(XmllintErrors(status, format == rfHTML), "");
+            EXPECT_EQ(XmllintErrors(uses, format == rfHTML), "");
+        }
+    }
+    // The reports were built on a worker, the Uses report before the Status report.
+    EXPECT_EQ(f.Shell.StatusThreads.size(), 3U);
+    for (const auto id : f.Shell.StatusThreads) EXPECT_NE(id, std::this_thread::get_id());
+    EXPECT_LT(f.Shell.Received.size(), 1000U);
+    // The run's modules replaced the lists and were saved (AutoSave) with the settings.
+    EXPECT_EQ(h->ModuleNames.Texts(), (std::vector<std::string>{"Main"}));
+    EXPECT_EQ(h->ModulePaths.Texts(), (std::vector<std::string>{f.Dir / "proj/src/Main.dpr"}));
+    EXPECT_FALSE(h->Modified);
+    EXPECT_NE(ReadText(f.Vdp).find("[Modules]\r\nModuleName1=Main\r\nModulePath1=" + f.Dir / "proj/src/Main.dpr"),
+              std::string::npos);
+    EXPECT_EQ(h->FreeLaterElements.Count, 0);
+    EXPECT_EQ(h->CodeHandler->Modules, nullptr);  // the run's data is released
+}
+
+TEST(ProjectRun, ASecondRunInTheSameProcessWritesTheSameReports) {
+    TProjectFixture f;
+    f.App.Options.AutoSave = false;
+    const auto reports = [&] {
+        return std::vector<std::string>{f.Normalized(f.ReportFile("Status.txt")), f.Normalized(f.ReportFile("Uses.txt"))};
+    };
+    auto h = f.Open(f.Vdp);
+    h->Run();
+    const std::vector<std::string> first = reports();
+    h->Run();  // the same handler again
+    EXPECT_EQ(reports(), first);
+    h = f.Open(f.Vdp);  // a new one on the same file
+    h->Run();
+    EXPECT_EQ(reports(), first);
+    EXPECT_TRUE(f.Errors.empty());
+}
+
+const char* const ErrorLabel = "Error:                  ";
+
+TEST(ProjectRun, FailedParseBuildsOnlyTheStatusReportHereAndKeepsTheModuleLists) {
+    const struct {
+        const char* name;
+        std::function<void(TProjectHandler&)> prepare;
+        std::string error;
+    } cases[] = {
+        {"stop", [](TProjectHandler&) { StopRequested = true; }, "Cancelled by user"},
+        {"missing main file", [](TProjectHandler& h) { h.Options.Options.ParserOptions.Path = "src\\Gone.dpr"; },
+         "Cannot find "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProjectFixture f({}, "ModuleName1=Old\r\nModulePath1=C:\\old\\Old.pas\r\n");
+        auto h = f.Open(f.Vdp);
+        f.App.Options.AutoSave = false;
+        c.prepare(*h);
+        h->Run();
+        ASSERT_EQ(f.Errors.size(), 1U);
+        EXPECT_EQ(f.Errors[0].substr(0, c.error.size()), c.error);
+        EXPECT_FALSE(StopRequested);
+        EXPECT_FALSE(Exists(f.ReportFile("Uses.txt")));
+        EXPECT_NE(ReadText(f.ReportFile("Status.txt")).find(ErrorLabel + f.Errors[0]), std::string::npos);
+        EXPECT_EQ(f.Shell.StatusThreads, (std::vector<std::thread::id>{std::this_thread::get_id()}));
+        EXPECT_EQ(f.WindowTexts, (std::vector<std::string>{"Done building"}));
+        // What a failed parse found replaces nothing; the project is still modified.
+        EXPECT_EQ(h->ModuleNames.Texts(), (std::vector<std::string>{"Old"}));
+        EXPECT_EQ(h->ModulePaths.Texts(), (std::vector<std::string>{"C:\\old\\Old.pas"}));
+        EXPECT_TRUE(h->Modified);
+        ASSERT_TRUE(h->Save());
+        EXPECT_FALSE(h->Modified);
+        EXPECT_NE(ReadText(f.Vdp).find("ModuleName1=Old\r\nModulePath1=C:\\old\\Old.pas"), std::string::npos);
+    }
+}
+
+TEST(ProjectRun, StopDuringTheUsesReportStillWritesTheStatusReport) {
+    TProjectFixture f;
+    f.Shell.OnText = [](const std::string& text) {
+        if (text == "Building Uses Report") StopRequested = true;
+    };
+    auto h = f.Open(f.Vdp);
+    h->Run();
+    EXPECT_EQ(f.Errors, (std::vector<std::string>{"Cancelled by user"}));
+    const std::string uses = ReadText(f.ReportFile("Uses.txt"));
+    EXPECT_NE(uses.find("Cancelled by user, report may be incomplete!\r\n"), std::string::npos);
+    EXPECT_NE(ReadText(f.ReportFile("Status.txt")).find(std::string(ErrorLabel) + "Cancelled by user"),
+              std::string::npos);
+    // Built once after the Uses report and once more for the error.
+    EXPECT_EQ(f.Shell.Count("Building Status Report"), 2);
+    EXPECT_EQ(f.WindowTexts, (std::vector<std::string>{"Done building"}));
+    EXPECT_EQ(h->ModuleNames.Texts(), (std::vector<std::string>{"Main"}));  // the parse itself was complete
+}
+
+TEST(ProjectRun, AnyExceptionOnTheReportWorkerEndsAsTheRunsError) {
+    const struct {
+        const char* name;
+        std::function<void()> raise;
+        bool alsoInStatus;
+        std::string error;
+        bool done;
+    } cases[] = {
+        {"standard", [] { throw std::runtime_error("disk gone"); }, false, "disk gone", true},
+        {"not standard", [] { throw 42; }, false, "Unknown exception", true},
+        // The repeated Status report fails too: the exception leaves the worker.
+        {"escaping", [] { throw 42; }, true, "Unknown exception", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProjectFixture f;
+        f.Shell.OnText = [&](const std::string& text) {
+            if (text == "Building Uses Report" || (c.alsoInStatus && text == "Building Status Report")) c.raise();
+        };
+        auto h = f.Open(f.Vdp);
+        EXPECT_NO_THROW(h->Run());
+        EXPECT_EQ(f.Errors, (std::vector<std::string>{c.error}));
+        EXPECT_EQ(h->CodeHandler->ErrorText, c.error);
+        if (!c.alsoInStatus) {
+            EXPECT_NE(ReadText(f.ReportFile("Status.txt")).find(ErrorLabel + c.error), std::string::npos);
+        }
+        EXPECT_EQ(f.WindowTexts.size(), c.done ? 1U : 0U);
+        EXPECT_EQ(h->CodeHandler->Modules, nullptr);
+    }
+}
+
+TEST(ProjectRun, UnnamedProjectWritesANamedCombinedFileAndStaysModified) {
+    for (const TReportFormat format : Formats) {
+        SCOPED_TRACE(format);
+        TProjectFixture f;
+        TProjectOptions& t = f.App.TemplateOptions.Options;
+        t.ReportDir = f.Out;
+        t.UseSubFolders = true;
+        t.MultipleReportFiles = false;
+        t.ReportFormat = format;
+        auto h = f.Open("");
+        h->Options.Options.ParserOptions.Path = f.Dir / "proj/src/Main.dpr";
+        h->Options.Options.ParserOptions.Compiler = 7;
+        const std::string ext = ReportFileExtension(format, true);
+        const std::string combined = f.Out + "/Main/Main" + ext;
+        EXPECT_EQ(h->GetReportFilePath(), combined);
+        EXPECT_EQ(h->GetReportFolder(), f.Out + "/Main");
+        h->Run();
+        EXPECT_TRUE(f.Errors.empty());
+        const std::string text = ReadText(combined);
+        const std::size_t uses = text.find("Uses Report");
+        const std::string statusTitle = format == rfXML ? "Status Report" : "Status Report for";
+        ASSERT_NE(uses, std::string::npos);
+        EXPECT_NE(text.find(statusTitle, uses), std::string::npos);
+        EXPECT_FALSE(Exists(f.Out + "/Main/Uses" + ext));
+        EXPECT_FALSE(Exists(f.Out + "/Main/Status" + ext));
+        EXPECT_FALSE(Exists(f.Out + "/Main/" + ext));
+        if (format != rfText && HaveXmllint()) {
+            EXPECT_EQ(XmllintErrors(combined, format == rfHTML), "");
+        }
+        // AutoSave is on, but nothing was written: the project stays modified.
+        EXPECT_TRUE(h->Modified);
+        EXPECT_FALSE(h->Save());
+        EXPECT_TRUE(h->Modified);
+    }
+}
+
+// Records what the reports of a run saw in two of the run's tables.
+class TTableProbe : public TProjectHandler {
+public:
+    using TProjectHandler::TProjectHandler;
+    std::vector<std::string> Modules, Labels;
+    int PurgedOwned = 0;
+    int Predefined = 0;
+
+    void CollectModuleFiles() override {
+        const TParseContext& context = CodeHandler->Context;
+        Modules = Names(context.Table(csModules));
+        Labels = Names(context.Table(csLabels));
+        PurgedOwned = FreeLaterElements.Count;
+        Predefined = 0;
+        for (int slot = 0; slot < ContextTableCount; ++slot) {
+            const TPascalElements* table = context.Table(slot);
+            if (!table || slot == csFormObjects || slot == csRecordDestructors) continue;
+            for (const TAbsElement* e : table->Items()) Predefined += e->IsPredefined() ? 1 : 0;
+        }
+        TProjectHandler::CollectModuleFiles();
+    }
+
+private:
+    static std::vector<std::string> Names(const TPascalElements* table) {
+        std::vector<std::string> names;
+        for (const TAbsElement* e : table->Items()) names.push_back(e->Name);
+        return names;
+    }
+};
+
+TEST(ProjectRun, ReportsSeeOnlyElementsOfReportedModules) {
+    TProjectFixture f;
+    auto h = f.Open<TTableProbe>(f.Vdp);
+    h->Options.Options.SuppressedLines = true;  // line 6 of the main file carries the marker
+    h->CodeHandler->ParseModules = [&](TSourceModule& main) {
+        TCodeHandler::LoadMainModule(main);
+        new TSourceModule(1, "Other", "", main.MainFolder, false, false, h->CodeHandler->RunData());
+        TPascalElements* modules = main.Run.Context->Table(csModules);
+        TPascalElements* labels = main.Run.Context->Table(csLabels);
+        const auto add = [](TPascalElements* table, std::unique_ptr<TAbsElement> e) { table->Add(e.release()); };
+        add(modules, std::make_unique<TModule>("Main", mkProgram, TSourceLocation{0, 0, 0}));
+        add(modules, std::make_unique<TModule>("Other", mkUnit, TSourceLocation{0, 1, 0}));
+        auto system = std::make_unique<TModule>("System", mkUnit, TSourceLocation{0, 0, 0});
+        system->SetPredefined(true);
+        add(modules, std::move(system));
+        add(labels, std::make_unique<TPascalLabel>("Global", esGlobal, TSourceLocation{0, 0, 1}));
+        add(labels, std::make_unique<TPascalLabel>("Local", esLocal, TSourceLocation{0, 0, 2}));
+        add(labels, std::make_unique<TPascalLabel>("Suppressed", esGlobal, TSourceLocation{0, 0, 6}));
+        add(labels, std::make_unique<TPascalLabel>("InOther", esGlobal, TSourceLocation{0, 1, 0}));
+    };
+    for (const bool showLocals : {false, true}) {
+        SCOPED_TRACE(showLocals);
+        h->Options.Options.ShowLocalIds = showLocals;
+        h->Run();
+        EXPECT_TRUE(f.Errors.empty());
+        EXPECT_EQ(h->Modules, (std::vector<std::string>{"Main"}));
+        EXPECT_EQ(h->Labels, showLocals ? (std::vector<std::string>{"Global", "Local"})
+                                        : (std::vector<std::string>{"Global"}));
+        // Other, System, the placeholder of Other, and the labels taken out.
+        EXPECT_EQ(h->PurgedOwned, showLocals ? 5 : 6);
+        EXPECT_EQ(h->Predefined, 0);
+        EXPECT_EQ(h->FreeLaterElements.Count, 0);
+    }
+}
+
+TEST(ProjectRun, ReportClassTableHoldsTheTwoBuiltKinds) {
+    for (TReportKind kind = 0; kind <= MaxReportKind; ++kind)
+        EXPECT_EQ(ReportClassTable[static_cast<std::size_t>(kind)] != nullptr, kind == rkStatus || kind == rkUses)
+            << kind;
+}
+
+// The kinds planned at a position.
+std::vector<TReportKind> KindsAt(const TProjectHandler& h, TReportPosition position) {
+    std::vector<TReportKind> kinds;
+    for (TReportKind kind = 1; kind <= MaxReportKind; ++kind)
+        if (h.ReportPositions[static_cast<std::size_t>(kind)] == position) kinds.push_back(kind);
+    return kinds;
+}
+
+TEST(ProjectRun, PlanOfTheReports) {
+    TProjectFixture f;
+    auto h = f.Open(f.Vdp);
+    TProjectOptions& o = h->Options.Options;
+    o.StrongWarnings = false;
+    o.Warnings = true;
+    o.WarningsReportSections = 5;
+    h->Run();
+    ASSERT_GE(h->ReportTitles.Count(), 2);
+    EXPECT_EQ(h->ReportTitles[0], "Status");
+    EXPECT_EQ(h->ReportTitles[1], "Warnings");
+    EXPECT_EQ(h->ReportPositions[1], 0);
+    // The first planned report of a text build opens the set; Status and Uses close their own files.
+    EXPECT_EQ(KindsAt(*h, 5), (std::vector<TReportKind>{4}));
+    EXPECT_EQ(KindsAt(*h, 7), (std::vector<TReportKind>{rkStatus, rkUses}));
+    EXPECT_EQ(h->ReportSectionMasks[4], 5U);
+    EXPECT_EQ(h->ReportSectionMasks[rkUses], ~std::uint64_t{0});
+    EXPECT_EQ(h->ReportSectionMasks[rkStatus], 0U);
+    EXPECT_EQ(h->ReportTime(), "0.00 seconds");
+
+    o.ReportFormat = rfHTML;
+    o.MultipleReportFiles = false;
+    h->Run();
+    EXPECT_EQ(h->ReportTitles[0], "Status Report");
+    EXPECT_EQ(h->ReportTitles[1], "Warnings Report");
+    // The contents page and the Uses report open the combined file; the others stay in the middle.
+    EXPECT_EQ(KindsAt(*h, 1), (std::vector<TReportKind>{1, rkUses}));
+    EXPECT_EQ(KindsAt(*h, 3), (std::vector<TReportKind>{rkStatus}));
+    EXPECT_EQ(h->ReportPositions[4], 2);
+    EXPECT_EQ(h->CombinedLines, nullptr);
+}
+
+}  // namespace
+}  // namespace vordin::test
