@@ -114,7 +114,7 @@ struct TProjectFixture {
     std::vector<std::string> WindowTexts;
     std::vector<std::string> Errors;
 
-    explicit TProjectFixture(const std::string& extraGeneral = {}, const std::string& modules = {}) {
+    explicit TProjectFixture(const std::string& modules = {}) {
         Out = Dir / "out";
         Dir.Write("proj/src/Main.dpr",
                   "program Main;\r\n\r\nuses\r\n  UCommon, UExtra, UDof, UVendor;\r\n\r\n"
@@ -128,7 +128,7 @@ struct TProjectFixture {
         Vdp = Dir.Write("proj/Demo.vdp",
                         "[General]\r\nReportDir=" + Out + "\r\nUseSubFolders=1\r\nMultipleReportFiles=1\r\n"
                         "ReportFormat=0\r\nReportTimeStamp=1\r\nKeepBackup=0\r\nShowReportTime=0\r\n"
-                        "ProjSettingsMode=1\r\n" + extraGeneral +
+                        "ProjSettingsMode=1\r\n"
                         "\r\n[Project]\r\nPath=src\\Main.dpr\r\nSearchDirs=..\\..\\lib\\common;..\\..\\lib\\extra\r\n"
                         "ExcludedSearchDirs=..\\old<+>\r\nExcludedFiles=Windows.pas\r\n"
                         "AppendDelphiBrowsingPath=0\r\nAppendDelphiLibPath=1\r\n\r\n"

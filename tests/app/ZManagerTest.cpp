@@ -90,7 +90,7 @@ TEST(ProjectRun, FailedParseBuildsOnlyTheStatusReportHereAndKeepsTheModuleLists)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TProjectFixture f({}, "ModuleName1=Old\r\nModulePath1=C:\\old\\Old.pas\r\n");
+        TProjectFixture f("ModuleName1=Old\r\nModulePath1=C:\\old\\Old.pas\r\n");
         auto h = f.Open(f.Vdp);
         f.App.Options.AutoSave = false;
         c.prepare(*h);

@@ -1,0 +1,56 @@
+#include "tools/AnalyzeProject.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/AppTestUtil.h"
+
+namespace vordin::test {
+namespace {
+
+std::vector<std::string> OutputLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(AnalyzeProjectMode, RunsTheProjectAndNamesTheReportsWritten) {
+    TProjectFixture f;
+    const std::string before = ReadText(f.Vdp);
+    std::ostringstream out;
+    EXPECT_EQ(RunProjectMode(f.Vdp, out), 0);
+    const auto lines = OutputLines(out.str());
+    ASSERT_EQ(lines.size(), 4U) << out.str();
+    EXPECT_EQ(lines[0], "LINES\t" + std::to_string(ParsedLines.load()));
+    EXPECT_EQ(lines[1].substr(0, 8), "SECONDS\t");
+    EXPECT_EQ(lines[2], "REPORT\t" + f.ReportFile("Uses.txt"));
+    EXPECT_EQ(lines[3], "REPORT\t" + f.ReportFile("Status.txt"));
+    EXPECT_TRUE(Exists(f.ReportFile("Uses.txt")));
+    EXPECT_TRUE(Exists(f.ReportFile("Status.txt")));
+    EXPECT_EQ(ReadText(f.Vdp), before);  // the driver leaves the project file alone
+}
+
+TEST(AnalyzeProjectMode, FailedRunsAndMissingProjects) {
+    TProjectFixture f;
+    f.Dir.Write("proj/Demo.vdp", Replaced(ReadText(f.Vdp), "MultipleReportFiles=1", "MultipleReportFiles=0"));
+    f.Dir.Write("proj/src/Main.dpr", "program Main;\r\n{$IFDEF X}\r\nbegin\r\nend.\r\n");
+    std::ostringstream out;
+    EXPECT_EQ(RunProjectMode(f.Vdp, out), 1);
+    const auto lines = OutputLines(out.str());
+    ASSERT_EQ(lines.size(), 4U) << out.str();
+    EXPECT_EQ(lines[0].substr(0, 6), "ERROR\t");
+    EXPECT_NE(lines[0].find("$ENDIF directive missing"), std::string::npos);
+    EXPECT_EQ(lines[3], "REPORT\t" + f.Out + "/Demo/Demo.txt");  // the combined file
+    EXPECT_TRUE(Exists(f.Out + "/Demo/Demo.txt"));
+
+    for (const std::string& missing : {f.Dir / "proj/None.vdp", f.Dir / "proj", std::string()}) {
+        std::ostringstream none;
+        EXPECT_EQ(RunProjectMode(missing, none), 2) << missing;
+        EXPECT_EQ(none.str(), "ERROR\tCannot find " + missing + "\n");
+    }
+}
+
+}  // namespace
+}  // namespace vordin::test
