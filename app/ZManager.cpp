@@ -81,6 +81,7 @@ constexpr TReportFlagSetting ReportFlagSettings[] = {
 constexpr TReportPosition FirstInCombined = 1;
 constexpr TReportPosition MiddleInCombined = 2;
 constexpr TReportPosition LastInCombined = 3;
+constexpr TReportPosition OnlyInCombined = 4;
 constexpr TReportPosition FirstOwnFile = 5;
 constexpr TReportPosition OtherOwnFile = 6;
 constexpr TReportPosition LastOwnFile = 7;
@@ -374,6 +375,8 @@ void BuildProjectReports(TProjectHandler& h) {
         } catch (...) {
             usesError = std::current_exception();
         }
+        // Alone in a combined file, the Status report makes the whole document.
+        if (h.CombinedLines && parseFailed) h.ReportPositions[rkStatus] = OnlyInCombined;
         h.BuildReport(rkStatus, nullptr);
         if (h.CombinedLines) {
             SaveReportText(NormalizePath(h.GetReportFilePath()), *h.CombinedLines);

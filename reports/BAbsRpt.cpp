@@ -170,8 +170,9 @@ TAbstractReport::TAbstractReport(const TReportArgs& args)
         Lines = FOwnLines.get();
     }
     if (Format == rfXML) {
-        Xml = std::make_unique<TXmlStreamWriter>(true, Position == 1 || OwnsLines);
-        if (Position == 1) Xml->OpenElement("reports");
+        // Position 4 is the only report of a combined file: it opens and closes the file's document.
+        Xml = std::make_unique<TXmlStreamWriter>(true, Position == 1 || Position == 4 || OwnsLines);
+        if (Position == 1 || Position == 4) Xml->OpenElement("reports");
         FXmlBaseDepth = Xml->NameStack.Count();
         Xml->OpenElement("report", "name=\"" + TXmlStreamWriter::XmlEscape(ApplySubprogramTerm(Title)) + "\"");
     }
@@ -387,7 +388,7 @@ void TAbstractReport::Finish() {
         // that follow, and the last one closes it.
         const int keep = OwnsLines ? 0 : FXmlBaseDepth;
         while (Xml->NameStack.Count() > keep) Xml->CloseElement();
-        if (!OwnsLines && (Position == 3 || Position == 7)) Xml->CloseNamedElement("reports");
+        if (!OwnsLines && (Position == 3 || Position == 4 || Position == 7)) Xml->CloseNamedElement("reports");
         if (OwnsLines) Lines->Clear();
         Xml->GetLines(*Lines);
     }

@@ -18,7 +18,8 @@ namespace vordin {
 class IReportOwner;
 
 // Where a report stands in the output of a run: 1, 2, 3 first, middle and last report of one combined
-// file; 5, 6, 7 first, other and last report with a file of its own; 4 and 8 are accepted but unused.
+// file; 4 the only report of a combined file; 5, 6, 7 first, other and last report with a file of its
+// own; 8 is accepted but unused.
 using TReportPosition = std::int32_t;
 
 // Status texts of a report; may raise ECancelled when the user asked to stop.

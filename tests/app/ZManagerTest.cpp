@@ -194,6 +194,23 @@ TEST(ProjectRun, UnnamedProjectWritesANamedCombinedFileAndStaysModified) {
         EXPECT_TRUE(h->Modified);
         EXPECT_FALSE(h->Save());
         EXPECT_TRUE(h->Modified);
+
+        // After a failed parse the Status report alone is still one whole document.
+        f.Dir.Write("proj/src/Main.dpr", "program Main;\r\n{$IFDEF X}\r\n");
+        h->Run();
+        ASSERT_EQ(f.Errors.size(), 1U);
+        const std::string alone = ReadText(combined);
+        EXPECT_EQ(alone.find("Uses Report"), std::string::npos);
+        if (format == rfHTML) {
+            EXPECT_EQ(alone.substr(0, 6), "<HTML>");
+            EXPECT_NE(alone.find("</HTML>"), std::string::npos);
+        } else if (format == rfXML) {
+            EXPECT_EQ(alone.substr(0, 5), "<?xml");
+            EXPECT_NE(alone.find("<reports>"), std::string::npos);
+            if (HaveXmllint()) {
+                EXPECT_EQ(XmllintErrors(combined, false), "");
+            }
+        }
     }
 }
 

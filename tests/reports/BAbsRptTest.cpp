@@ -139,10 +139,11 @@ TEST(ReportXml, NamesAreEscapedAndAnOwnFileClosesEveryElement) {
     }
 }
 
-// Three sample reports at positions 1, 2, 3 sharing one list, saved to file.
-std::string BuildCombined(TTestOwner& owner, TReportFormat format, const std::string& file) {
+// Sample reports at the positions (by default three at 1, 2, 3) sharing one list, saved to file.
+std::string BuildCombined(TTestOwner& owner, TReportFormat format, const std::string& file,
+                          std::initializer_list<TReportPosition> positions = {1, 2, 3}) {
     TStringList list;
-    for (const TReportPosition position : {1, 2, 3}) {
+    for (const TReportPosition position : positions) {
         TReportArgs args = SampleArgs(owner, format, "/nowhere");
         args.Lines = &list;
         args.Position = position;
@@ -191,6 +192,23 @@ TEST(ReportPositions, CombinedFileHasOnePageOneDeclarationOneRoot) {
     if (HaveXmllint()) {
         EXPECT_EQ(XmllintErrors(dir / "all.xml", false), "");
         EXPECT_EQ(XmllintErrors(dir / "all.htm", true), "");
+    }
+}
+
+TEST(ReportPositions, OnlyReportOfACombinedFileMakesTheWholeDocument) {
+    TTempFolder dir;
+    TTestOwner owner;
+    const std::string xml = BuildCombined(owner, rfXML, dir / "one.xml", {4});
+    EXPECT_EQ(Occurrences(xml, "<?xml"), 1);
+    EXPECT_EQ(Occurrences(xml, "<reports>"), 1);
+    EXPECT_TRUE(xml.ends_with("  </report>\r\n</reports>\r\n"));
+    const std::string html = BuildCombined(owner, rfHTML, dir / "one.htm", {4});
+    EXPECT_TRUE(html.starts_with("<HTML>"));
+    EXPECT_EQ(Occurrences(html, "<TITLE>C:\\PROJ\\R&amp;D.DPR</TITLE>"), 1);
+    EXPECT_TRUE(html.ends_with("</BODY>\r\n</HTML>\r\n"));
+    if (HaveXmllint()) {
+        EXPECT_EQ(XmllintErrors(dir / "one.xml", false), "");
+        EXPECT_EQ(XmllintErrors(dir / "one.htm", true), "");
     }
 }
 
