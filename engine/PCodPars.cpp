@@ -1630,14 +1630,19 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
         if (Advance) NextToken();
     }
     Advance = false;
-    auto* type = ElementAs<TAbsBaseElement>(single);
+    auto* type = ElementAs<TPascalType>(single);
     if (type != nullptr) {
-        if (auto* element = ElementAs<TAbsBaseElement>(declared))
-            element->DeclaredType = type;
-        else if (declared == nullptr)
+        auto give = [type](TAbsElement* e) {
+            if (auto* typed = ElementAs<TAbsTypedElement>(e)) {
+                typed->DeclaredType = type;
+                typed->TypeKind = type->TypeKind;
+            }
+        };
+        if (declared != nullptr)
+            give(declared);
+        else
             for (int i = 0; i < DeclaredNames.Count(); ++i)
-                if (auto* name = ElementAs<TAbsBaseElement>(reinterpret_cast<TAbsElement*>(DeclaredNames.Object(i))))
-                    name->DeclaredType = type;
+                give(reinterpret_cast<TAbsElement*>(DeclaredNames.Object(i)));
     }
     return single;
 }

@@ -387,3 +387,58 @@ TEST(DeclarationSections, ConstantsVariablesLabelsAndExports) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Recorders, ConstructorFreeAndFreeAndNilRetagTheVariable) {
+    for (TTargetVersion target : {21u, 4u}) {
+        SCOPED_TRACE(target);
+        TParserFixture f(target);
+        TSourceModule& p = f.Add("P",
+                                 "program P;\r\nuses U;\r\nbegin\r\n  O := TFoo.Create;\r\n  O.Free;\r\n"
+                                 "  FreeAndNil(O);\r\nend.\r\n",
+                                 TModuleFile::Project);
+        TSourceModule& u =
+            f.Add("U", "unit U;\r\ninterface\r\ntype TFoo = class end;\r\nvar O: TFoo;\r\nimplementation\r\nend.\r\n");
+        f.ReadHeaders(p, TModuleFile::Project);
+        f.ReadHeaders(u);
+        f.ParseBody(u);
+        // The class's members, until class bodies are parsed.
+        TAbsElement* e = nullptr;
+        f.Context.Table(csTypes)->ResetFind();
+        ASSERT_TRUE(f.Context.Table(csTypes)->FindNext("TFoo", e));
+        auto* foo = ElementAs<TPascalType>(e);
+        foo->TypeKind = tkClass;
+        const TSourceLocation inU{0, static_cast<std::int16_t>(u.ModuleIndex), 2};
+        TPascalClassConstructor* create = TakeClassConstructor("Create", inU, esInterfaced, false, viPublic);
+        create->Owner = foo;
+        f.Context.Table(csConstructors)->Add(create);
+        TPascalClassProcedure* free = TakeClassProcedure("Free", inU, esInterfaced, false, viPublic);
+        free->Owner = foo;
+        f.Context.Table(csMethodProcedures)->Add(free);
+        TPascalProcedure* freeAndNil = TakeProcedure("FreeAndNil", inU, esInterfaced);
+        freeAndNil->Parameters.Use().Append(TakeParameter("Obj", inU, esLocal, pkUntypedVar));
+        f.Context.Table(csProcedures)->Add(freeAndNil);
+        f.Context.Table(csVariables)->ResetFind();
+        ASSERT_TRUE(f.Context.Table(csVariables)->FindNext("O", e));
+        auto* o = ElementAs<TPascalVariable>(e);
+        o->TypeKind = tkClass;
+        f.ParseBody(p, TModuleFile::Project);
+
+        ASSERT_EQ(o->GetAccessCount(), target >= 5 ? 1 : 2);
+        EXPECT_EQ(o->Accesses.Get()->GetTag(0), rtCreated);
+        EXPECT_EQ(o->GetAccess(0).Line, 3);
+        ASSERT_EQ(o->GetReferenceCount(), target >= 5 ? 2 : 1);
+        EXPECT_EQ(o->References.Get()->GetTag(0), rtFreed);
+        EXPECT_EQ(o->GetReference(0).Line, 4);
+        if (target >= 5) {
+            EXPECT_EQ(o->References.Get()->GetTag(1), rtFreed);
+            EXPECT_EQ(o->GetReference(1).Line, 5);
+        } else {
+            EXPECT_EQ(o->Accesses.Get()->GetTag(1), rtVarArgument);
+        }
+        EXPECT_EQ(TParserFixture::Mark(p, "U"), 1);
+    }
+}
+
+}  // namespace
