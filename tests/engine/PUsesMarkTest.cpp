@@ -442,3 +442,37 @@ TEST(Recorders, ConstructorFreeAndFreeAndNilRetagTheVariable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A block nested in a method (here the main block opened inside a method's frame) sees the class's
+// members and Self.
+TEST(UsesMarks, BlocksNestedInMethodsSeeMembersAndSelf) {
+    for (const char* statement : {"FCount := 1;", "Self.FCount := 1;"}) {
+        SCOPED_TRACE(statement);
+        TParserFixture f;
+        TSourceModule& p = f.Add("P", std::string("program P;\r\nuses U;\r\nbegin\r\n  ") + statement + "\r\nend.\r\n",
+                                 TModuleFile::Project);
+        TSourceModule& u = f.Add("U", "unit U;\r\ninterface\r\ntype TFoo = class end;\r\nimplementation\r\nend.\r\n");
+        f.ReadHeaders(p, TModuleFile::Project);
+        f.ReadHeaders(u);
+        f.ParseBody(u);
+        TAbsElement* e = nullptr;
+        f.Context.Table(csTypes)->ResetFind();
+        ASSERT_TRUE(f.Context.Table(csTypes)->FindNext("TFoo", e));
+        auto* foo = ElementAs<TPascalType>(e);
+        foo->TypeKind = tkClass;
+        const TSourceLocation inU{0, static_cast<std::int16_t>(u.ModuleIndex), 2};
+        TPascalClassField* field = TakeClassField("FCount", inU, esInterfaced, viPrivate, false);
+        field->Owner = foo;
+        f.Context.Table(csClassFields)->Add(field);
+        TPascalClassProcedure* method = TakeClassProcedure("Run", At(p.ModuleIndex), esGlobal, false, viPublic);
+        method->Owner = foo;
+        p.Parser->OpenRoutine(method);
+        f.ParseBody(p, TModuleFile::Project);
+        EXPECT_EQ(field->GetAccessCount(), 1);
+        EXPECT_EQ(TParserFixture::Mark(p, "U"), 1);
+    }
+}
+
+}  // namespace
