@@ -476,3 +476,20 @@ TEST(UsesMarks, BlocksNestedInMethodsSeeMembersAndSelf) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UsesMarks, UnitAliasesInClausesAndQualifiedNames) {
+    TParserFixture f;
+    f.AliasNames.Add("WinTypes");
+    f.AliasTargets.Add("UB");
+    auto modules = f.ParseModules({{"UA", "unit UA;\r\ninterface\r\nuses UD;\r\nimplementation\r\nuses WinTypes;\r\n"
+                                          "const K = WinTypes.CB;\r\nend.\r\n"},
+                                   {"UB", UB},
+                                   {"UD", UD}});
+    EXPECT_EQ(modules[0]->ImplementationUses[0], "UB");
+    EXPECT_EQ(TParserFixture::Mark(*modules[0], "UB", true), 2);
+    EXPECT_EQ(TParserFixture::Mark(*modules[0], "UD"), 0);
+}
+
+}  // namespace
