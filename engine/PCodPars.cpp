@@ -735,7 +735,9 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                         int depth = 0;
                         for (NextToken(); TokenKind != tkEndOfInput; NextToken()) {
                             const int word = TokenKind == tkIdentifier ? ReservedCode(TokenText) : kwNone;
-                            if (word == kwBegin || word == kwCase || word == kwTry || word == kwAsm) ++depth;
+                            if (word == kwBegin || word == kwCase || word == kwTry || word == kwAsm ||
+                                word == kwRecord)
+                                ++depth;
                             if (word == kwEnd && --depth == 0) break;
                         }
                     }
