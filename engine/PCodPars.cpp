@@ -286,42 +286,4 @@ void TCodeParser::ParseRoutineDeclaration() {
     Advance = true;  // "end" of the body: the loop goes on after it
 }
 
-bool TCodeParser::ShortTypeFollows() {
-    TTokenKind kind;
-    std::string_view text;
-    PeekToken(kind, text);
-    if (kind == tkSemicolon || (kind == tkIdentifier && FastSameText(text, "of"))) return true;
-    if (kind != tkLeftParen) return false;
-    int parens = 0;
-    for (int i = LookAhead.Total - LookAhead.Unread; i < LookAhead.Total; ++i) {
-        if (LookAhead.TokenKind(i) == tkLeftParen) ++parens;
-        if (LookAhead.TokenKind(i) == tkRightParen && --parens == 0)
-            return i + 1 < LookAhead.Total && LookAhead.TokenKind(i + 1) == tkSemicolon;
-    }
-    return false;
-}
-
-void TCodeParser::ParseTypeSection() {
-    ContextCode = 1;
-    int depth = 0, parens = 0;
-    for (NextToken(); TokenKind != tkEndOfInput; NextToken()) {
-        if (TokenKind == tkLeftParen) ++parens;
-        if (TokenKind == tkRightParen && parens > 0) --parens;
-        if (TokenKind != tkIdentifier || !IsStrictReservedWord(TokenText)) continue;
-        const int code = ReservedCode(TokenText);
-        const bool inType = PrevTokenKind == tkEquals || PrevTokenKind == tkColon ||
-                            (PrevTokenKind == tkIdentifier && parens == 0 && code != kwEnd);
-        if (code == kwEnd) {
-            if (depth > 0) --depth;
-        } else if (code == kwClass || code == kwObject || code == kwRecord || code == kwInterface ||
-                   code == kwDispinterface) {
-            if (inType && !ShortTypeFollows()) ++depth;
-        } else if (depth == 0 && parens == 0 && !inType && code != kwOf) {
-            break;
-        }
-    }
-    Advance = false;
-    ContextCode = 0;
-}
-
 }  // namespace vordin
