@@ -156,7 +156,7 @@ void TCodeParser::ParseMethodHeading(int memberKind, TPascalType* owner) {
                 }
                 if (ParseMethodDirective(member)) continue;
                 if (!TokenIs("inline")) break;
-                RequireTarget(9);
+                if (TargetVersion < 9) SyntaxError(93);
                 SetDirective(member, drInline);
                 ExpectSemicolon();
             }
