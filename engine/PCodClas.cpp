@@ -200,8 +200,15 @@ void TCodeParser::ReadHelpedType(TPascalType* type, int maxDots) {
     type->HelpedType = ElementAs<TPascalType>(helped);
     if (type->HelpedType) {
         type->HelpedType->SetAttribute(eaHasHelper, true);
-        RecordTypeUse(type->HelpedType, GetLocation());
+        RecordTypeUse(type->HelpedType, name);
     }
+}
+
+bool TCodeParser::IsVisibilityWord() const {
+    if (TokenKind != tkIdentifier) return false;
+    const int code = GetDirectiveCode(TokenText);
+    return code == kwPrivate || code == kwProtected || code == kwPublic || code == kwPublished ||
+           code == kwAutomated || (code == kwStrict && InTargets(TargetVersion, Targets8On));
 }
 
 bool TCodeParser::ParseClassVisibility(bool publishedAllowed) {
@@ -562,7 +569,7 @@ void TCodeParser::ParseVariantPart(TPascalType* record) {
     NextToken();
     const std::string name = TokenText;
     const TSourceLocation location = GetLocation();
-    if (TokenKind == tkIdentifier) ResolveTypeReference();
+    if (TokenKind == tkIdentifier) ResolveValueName();
     if (TokenKind == tkEndOfInput) SyntaxError(201);
     if (TokenKind == tkIdentifier) {
         if (!TokenIs("of")) SyntaxError(198);
@@ -596,7 +603,7 @@ bool TCodeParser::ParseVariant(TPascalType* record) {
             break;
         case tkIdentifier:
             if (!IsReservedWord(TokenText)) {
-                ResolveTypeReference();  // a constant in a label
+                ResolveValueName();  // a constant in a label
                 Advance = false;
                 if (TokenKind == tkIdentifier && !IsReservedWord(TokenText)) Advance = true;
                 break;
@@ -689,7 +696,10 @@ bool TCodeParser::ParseVariantFieldType() {
                 Advance = false;
                 return false;
             }
-            if (TokenKind == tkSemicolon) return true;
+            if (TokenKind == tkSemicolon) {
+                Advance = true;
+                return true;
+            }
             Advance = false;
             continue;
         case tkRightParen:

@@ -46,9 +46,8 @@ void TCodeParser::ParseTypeSection(TPascalType* owner) {
         Advance = true;
         if (TokenKind == tkEndOfInput) SyntaxError(247);
         if (TokenKind == tkIdentifier) {
-            if (IsStrictReserved() || (owner && ParseClassVisibility(true))) {
-                // A visibility word was taken by ParseClassVisibility; the class body reads it again.
-                Advance = false;
+            if (IsStrictReserved() || (owner && IsVisibilityWord())) {
+                Advance = false;  // the body reads the word
                 ContextCode = 0;
                 return;
             }
@@ -149,7 +148,7 @@ TPascalType* TCodeParser::FindPendingDispInterface(std::string_view name) {
 
 // --- Type expressions -----------------------------------------------------------------------
 
-TAbsElement* TCodeParser::ParseType(TAbsBaseElement* declared) {
+TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
     if (TypeNesting >= MaxTypeNesting) NestingError();
     ++TypeNesting;
     struct TLeave {
@@ -290,6 +289,7 @@ TAbsElement* TCodeParser::ParseType(TAbsBaseElement* declared) {
         declared->EndLocation = GetLocation();
     else
         ApplyEndLocation();
+    Advance = false;  // the token after the type is current
     return result;
 }
 
@@ -684,7 +684,7 @@ TAbsBaseElement* TCodeParser::ResolveTypeName(int typeKind, bool classReference)
                                                            ImplementationUses, true)
                              : nullptr;
     if (auto* t = ElementAs<TAbsBaseElement>(hit)) {
-        RecordTypeUse(t, location);
+        RecordTypeUse(t, name);
         return t;
     }
     (void)location;
@@ -711,8 +711,8 @@ void TCodeParser::ResolvePointerBases(TPascalType* type) {
 
 void TCodeParser::ResolveEarlyTypeReferences(TPascalType* type) {
     for (int i = 0; i < EarlyTypeReferences.Count(); ++i) {
-        if (!FastSameText(EarlyTypeReferences[i], type->Name)) continue;
-        type->AddTaggedReference(UnpackLocation(EarlyTypeReferences.Object(i)), rtRead);
+        if (!FastSameText(EarlyTypeReferences.GetText(i), type->Name)) continue;
+        type->AddTaggedReference(EarlyTypeReferences.GetLocation(i), InLoop() ? rtReadInLoop : rtRead);
         EarlyTypeReferences.Delete(i);
         return;
     }

@@ -13,9 +13,20 @@ using vordin::test::TParserFixture;
 
 namespace {
 
-// A fixture with the target's predefined identifiers loaded.
+// A fixture with a few predefined types of the System unit.
 struct TTypeFixture : TParserFixture {
-    explicit TTypeFixture(TTargetVersion target = 21) : TParserFixture(target) { LoadPredefined(Context, target); }
+    explicit TTypeFixture(TTargetVersion target = 21) : TParserFixture(target) {
+        LoadPredefined(Context, target);
+        WellKnownTObject = AddType("TObject", tkClass);
+        WellKnownInteger = AddType("Integer", tkInteger);
+        WellKnownByte = AddType("Byte", tkInteger);
+        WellKnownDouble = AddType("Double", tkFloat);
+        AddType("Char", tkChar);
+        AddType("Boolean", tkBoolean);
+        AddType("TInterfacedObject", tkClass);
+        AddType("IUnknown", tkInterface);
+    }
+    ~TTypeFixture() { ClearWellKnownElements(); }
 };
 
 std::string Unit(std::string_view name, std::string_view interfaceText, std::string_view implementationText = "") {
