@@ -1442,29 +1442,6 @@ void TCodeParser::ParseExportsOption(TAbsElement* routine, bool& nameSeen, bool&
 
 // --- Stand-ins ------------------------------------------------------------------------------
 
-void TCodeParser::ParseHints(TAbsElement* element) {
-    auto set = [this, element](int bit) { element ? SetDirective(element, bit) : SetDirectiveOnNames(bit); };
-    while (TokenKind == tkIdentifier) {
-        const int code = GetDirectiveCode(TokenText);
-        if (code == kwDeprecated) {
-            set(drDeprecated);
-            NextToken();
-            if (TokenKind == tkString) NextToken();
-        } else if (code == kwExperimental) {
-            set(drExperimental);
-            NextToken();
-        } else if (code == kwPlatform) {
-            set(drPlatform);
-            NextToken();
-        } else if (ReservedCode(TokenText) == kwLibrary) {
-            set(drLibrary);
-            NextToken();
-        } else {
-            break;
-        }
-    }
-}
-
 void TCodeParser::SkipBlock() {
     int depth = 0;
     for (; TokenKind != tkEndOfInput; NextToken()) {
@@ -1562,7 +1539,11 @@ void TCodeParser::ParseRoutineDeclaration() {
                 continue;
             }
             if (code == kwType) {
+                // Local types: parsed for their references, declared in the local scope.
+                const int scope = Scope;
+                Scope = esLocal;
                 ParseTypeSection();
+                Scope = scope;
                 continue;
             }
             if (code == kwBegin || code == kwAsm) {

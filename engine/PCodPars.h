@@ -120,8 +120,6 @@ public:
 
     // Stand-ins until the routine and statement parsers exist: each steps over its construct
     // and leaves the token that ends it current.
-    // Hint directives after a name; sets their bits on element (on DeclaredNames when null).
-    void ParseHints(TAbsElement* element);
     // Statements of a block up to its "end" (or, for an initialization block, "finalization").
     void ParseStatementList();
     // A routine heading and, outside the interface, its local declarations and body.
@@ -133,6 +131,8 @@ public:
     void ParseTypeDeclaration(TPascalType* owner);
     // One type expression, written into DeclaredNames (or declared); the named type it resolved.
     TAbsElement* ParseType(TAbsElement* declared);
+    // Hint directives after a name; sets their bits on element (on DeclaredNames when null).
+    void ParseHints(TAbsElement* element);
     void ApplyType(TAbsElement* type);
     void ApplyTypeKind(int kind);
     void ApplyEndLocation();

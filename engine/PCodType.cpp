@@ -691,6 +691,49 @@ TAbsBaseElement* TCodeParser::ResolveTypeName(int typeKind, bool classReference)
     return DeclareUnknownType(classReference ? tkClassRef : typeKind, name);
 }
 
+void TCodeParser::ParseHints(TAbsElement* element) {
+    if (TargetVersion < 6) return;
+    while (TokenKind == tkIdentifier) {
+        int bit = 0;
+        switch (GetDirectiveCode(TokenText)) {
+        case kwDeprecated:
+            bit = drDeprecated;
+            break;
+        case kwExperimental:
+            bit = drExperimental;
+            break;
+        case kwFinal:
+            bit = drFinal;
+            break;
+        case kwLibrary:
+            bit = drLibrary;
+            break;
+        case kwLocal:
+            bit = drLocal;
+            break;
+        case kwPlatform:
+            bit = drPlatform;
+            break;
+        case kwVarargs:
+            bit = drVarargs;
+            break;
+        default:
+            return;
+        }
+        if (element)
+            SetDirective(element, bit);
+        else
+            SetDirectiveOnNames(bit);
+        if (bit == drDeprecated) {
+            TTokenKind kind;
+            std::string_view text;
+            PeekToken(kind, text);
+            if (kind == tkIdentifier || kind == tkString || kind == tkCharLiteral) NextToken();
+        }
+        NextToken();
+    }
+}
+
 void TCodeParser::SkipAttribute() {
     RequireTarget(8);
     ReadBracketText();

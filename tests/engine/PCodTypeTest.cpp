@@ -402,3 +402,85 @@ INSTANTIATE_TEST_SUITE_P(
         TTargetCase{2, "type TC = class(TObject, IFoo) end;", 105},
         TTargetCase{21, "type TObj = object(TObject, IFoo) end;", 105},
         TTargetCase{7, "type TA = A.B.C;", 0}, TTargetCase{7, "type TC = class(A.B.C) end;", 148}));
+
+namespace {
+
+// Declares a type of every kind that a using unit can need.
+constexpr const char* DeclaringUnit =
+    "type\r\n"
+    "  TBase = class protected FCount: Integer; end;\r\n"
+    "  IThing = interface procedure Go; end;\r\n"
+    "  TColor = (Red, Green);\r\n"
+    "  TFont = class end;\r\n"
+    "  TPoint = record X, Y: Integer; end;\r\n";
+
+struct TMarkCase {
+    const char* Name;
+    const char* Interface;       // the using unit's interface declarations
+    const char* Implementation;  // its implementation declarations
+    TUsesMark Expected;          // the mark of the declaring unit D
+};
+
+class UsesMarks : public testing::TestWithParam<TMarkCase> {};
+
+}  // namespace
+
+TEST_P(UsesMarks, ComeFromTypeReferences) {
+    const TMarkCase& c = GetParam();
+    TTypeFixture f;
+    f.AddAndParse("D", Unit("D", DeclaringUnit));
+    f.AddAndParse("X", Unit("X", "type TOther = class end;"));
+    TSourceModule& u = f.AddAndParse("U", Unit("U", std::string("uses D, X;\r\n") + c.Interface, c.Implementation));
+    ASSERT_EQ(u.InterfaceUsesMarks.Count, 2);
+    EXPECT_EQ(reinterpret_cast<TUsesMark>(u.InterfaceUsesMarks[0]), c.Expected) << c.Name;
+    EXPECT_EQ(reinterpret_cast<TUsesMark>(u.InterfaceUsesMarks[1]), 0) << c.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TypeParser, UsesMarks,
+    testing::Values(
+        TMarkCase{"nothing", "type TMine = class end;", "", 0},
+        TMarkCase{"ancestor", "type TMine = class(TBase) end;", "", 1},
+        TMarkCase{"implemented interface", "type TMine = class(TObject, IThing) procedure Go; end;", "", 1},
+        TMarkCase{"property type", "type TMine = class FF: TObject; property Font: TFont read FF; end;", "", 1},
+        TMarkCase{"accessor in an ancestor", "type TMid = class(TBase); TMine = class(TMid) end;", "", 1},
+        TMarkCase{"record field type", "type TRec = record P: TPoint; end;", "", 1},
+        TMarkCase{"set base type", "type TColors = set of TColor;", "", 1},
+        TMarkCase{"pointer base", "type PPoint = ^TPoint;", "", 1},
+        TMarkCase{"class reference", "type TFontClass = class of TFont;", "", 1},
+        TMarkCase{"parameter type", "type TMine = class procedure Draw(const P: TPoint); end;", "", 1},
+        TMarkCase{"result type", "type IMine = interface function Color: TColor; end;", "", 1},
+        TMarkCase{"array element type", "type TFonts = array[0..3] of TFont;", "", 1},
+        TMarkCase{"implementation only", "", "type TLocal = class(TBase) end;", 2},
+        TMarkCase{"type local to a routine", "", "procedure P; type TLocal = class(TBase) end; begin end;", 2}));
+
+TEST(TypeParser, InheritedFieldAsAccessorMarksItsUnit) {
+    TTypeFixture f;
+    f.AddAndParse("D", Unit("D", DeclaringUnit));
+    f.AddAndParse("M", Unit("M", "uses D;\r\ntype TMid = class(TBase) end;"));
+    // U needs M for the ancestor and D only for the inherited field that the property reads.
+    TSourceModule& u = f.AddAndParse(
+        "U", Unit("U", "uses D, M;\r\ntype TMine = class(TMid) property Count: Integer read FCount; end;"));
+    EXPECT_EQ(reinterpret_cast<TUsesMark>(u.InterfaceUsesMarks[0]), 1);
+    EXPECT_EQ(reinterpret_cast<TUsesMark>(u.InterfaceUsesMarks[1]), 1);
+    EXPECT_EQ(Find<TPascalClassProperty>(f, csProperties, "Count")->ReadAccessor, Find(f, csClassFields, "FCount"));
+}
+
+TEST(TypeParser, HintDirectives) {
+    TTypeFixture f;
+    f.AddAndParse("U", Unit("U",
+                            "type\r\n"
+                            "  TOld = Integer deprecated 'use TNew';\r\n"
+                            "  TLib = Integer platform library;\r\n"
+                            "  TTry = class end experimental;\r\n"
+                            "  TRec = record A: Integer platform; end;\r\n"));
+    EXPECT_TRUE(Type(f, "TOld")->HasDirective(drDeprecated));
+    EXPECT_TRUE(Type(f, "TLib")->HasDirective(drPlatform));
+    EXPECT_TRUE(Type(f, "TLib")->HasDirective(drLibrary));
+    EXPECT_TRUE(Type(f, "TTry")->HasDirective(drExperimental));
+    EXPECT_TRUE(Find(f, csRecordFields, "A")->HasDirective(drPlatform));
+    // Before Delphi 6 the words are no hints.
+    TTypeFixture g(5);
+    g.AddAndParse("V", Unit("V", "type TOld = Integer platform;"));
+    EXPECT_FALSE(Type(g, "TOld")->HasDirective(drPlatform));
+}
