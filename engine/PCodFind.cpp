@@ -143,8 +143,7 @@ TAbsElement* TCodeFinder::Lookup(std::string_view name, bool written, bool after
             if (ReportDetails) {
                 int otherKind = 0;
                 TAbsElement* otherTarget = nullptr;
-                const std::string copy(name);
-                if (Lookup(copy, written, false, arity, -1, kinds, qualifier, moduleFilter, location, false, otherKind,
+                if (Lookup(name, written, false, arity, -1, kinds, qualifier, moduleFilter, location, false, otherKind,
                            otherTarget)) {
                     if (auto* hits = Context.Elements(csWithHits)) hits->Append(hit);
                     if (auto* where = Context.Locations(csWithHitLocations)) where->Add(location, 0);
