@@ -503,10 +503,20 @@ void TCodeParser::ParseProcType(bool isFunction, bool anonymous) {
         } else if (TokenKind == tkIdentifier) {
             Keyword = ReservedCode(TokenText);
             if (Keyword == kwConst || Keyword == kwLabel || Keyword == kwType || Keyword == kwVar) {
-                // Local sections belong to anonymous methods, which the statement parser reads.
-                (void)anonymous;
-                Advance = false;
-                return;
+                if (!anonymous) {
+                    Advance = false;
+                    return;
+                }
+                // The local sections of an anonymous method.
+                if (Keyword == kwConst)
+                    ParseConstSection(false, nullptr);
+                else if (Keyword == kwLabel)
+                    ParseLabelSection();
+                else if (Keyword == kwType)
+                    ParseTypeSection(nullptr);
+                else
+                    ParseVarSection(false);
+                continue;
             }
             if (Keyword != kwOf) {
                 Advance = false;
@@ -657,7 +667,6 @@ int TCodeParser::ParseGenericArgs() {
 TAbsBaseElement* TCodeParser::ResolveTypeName(int typeKind, bool classReference) {
     NextIdentifierToken();
     const std::string full = TokenText;
-    const TSourceLocation location = GetLocation();
     int unit = -1;
     std::string name = full;
     int dots = 0;
@@ -687,7 +696,6 @@ TAbsBaseElement* TCodeParser::ResolveTypeName(int typeKind, bool classReference)
         RecordTypeUse(t, name);
         return t;
     }
-    (void)location;
     return DeclareUnknownType(classReference ? tkClassRef : typeKind, name);
 }
 

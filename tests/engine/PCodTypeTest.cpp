@@ -484,3 +484,21 @@ TEST(TypeParser, HintDirectives) {
     g.AddAndParse("V", Unit("V", "type TOld = Integer platform;"));
     EXPECT_FALSE(Type(g, "TOld")->HasDirective(drPlatform));
 }
+
+TEST(TypeParser, GenericReferences) {
+    TTypeFixture f;
+    const std::string message = f.ParseError("U", Unit("U",
+                            "type\r\n"
+                            "  TList<T> = class end;\r\n"
+                            "  TPair<K, V> = record end;\r\n"
+                            "  TDict<K, V> = class end;\r\n"
+                            "  THolder = class\r\n"
+                            "    FList: TList<Integer>;\r\n"
+                            "    FDict: TDict<string, TList<Integer>>;\r\n"
+                            "    procedure Go(A: TList<Integer>; const B: TPair<Integer, Byte>);\r\n"
+                            "    function Get: TList<Integer>;\r\n"
+                            "    property Items: TList<Integer> read FList;\r\n"
+                            "  end;\r\n"
+                            "  TIntList = TList<Integer>;\r\n"));
+    EXPECT_EQ(message, "no error");
+}
