@@ -61,6 +61,7 @@ TEST(TypeParser, KindsOfTypeExpressions) {
                             "  TSub = 1..10;\r\n"
                             "  TNamed = Low(Byte)..High(Byte);\r\n"
                             "  TMax = MaxInt - 1 .. MaxInt;\r\n"
+                            "  TRange = Mon..Wed;\r\n"
                             "  TMatrix = array[1..3] of array of Byte;\r\n"
                             "  PInt = ^Integer;\r\n"
                             "  TText = file of Char;\r\n"
@@ -79,6 +80,10 @@ TEST(TypeParser, KindsOfTypeExpressions) {
     EXPECT_EQ(Type(f, "TDaySet")->TypeKind, tkSet);
     EXPECT_EQ(Type(f, "TDaySet")->ElementType, Type(f, "TDays"));
     EXPECT_EQ(Type(f, "TSub")->TypeKind, tkSimple);
+    // Subranges whose bounds are names or expressions are one declaration each.
+    EXPECT_EQ(Type(f, "TRange")->DeclaredType, nullptr);
+    EXPECT_EQ(Type(f, "Wed"), nullptr);
+    EXPECT_EQ(Type(f, "MaxInt"), nullptr);
     TPascalType* matrix = Type(f, "TMatrix");
     EXPECT_EQ(matrix->TypeKind, tkStaticArray);
     EXPECT_EQ(matrix->ElementTypeKind, tkDynamicArray);
@@ -98,6 +103,15 @@ TEST(TypeParser, KindsOfTypeExpressions) {
     EXPECT_EQ(Type(f, "TPair")->GenericArity, 2);
     // The parameters of a procedural type are counted, not created.
     EXPECT_EQ(Find(f, csParameters, "Sender"), nullptr);
+}
+
+TEST(TypeParser, ReferenceToIsAProceduralTypeFromDelphi2009) {
+    TTypeFixture f(15);
+    f.AddAndParse("U", Unit("U", "type TProc = reference to procedure(A: Integer);"));
+    EXPECT_EQ(Type(f, "TProc")->TypeKind, tkProcedure);
+    TTypeFixture g(14);
+    g.AddAndParse("U", Unit("U", "type TProc = reference to procedure(A: Integer);"));
+    EXPECT_NE(Type(g, "TProc")->TypeKind, tkProcedure);
 }
 
 TEST(TypeParser, ShortStringsBeforeDelphi2) {
@@ -244,7 +258,8 @@ TEST(TypeParser, RecordsWithVariantsMethodsAndHelpers) {
                             "  TPointHelper = record helper for TPoint\r\n"
                             "    function Len: Integer;\r\n"
                             "  end;\r\n"
-                            "  TAligned = record A: Byte; end align 8;\r\n"));
+                            "  TAligned = record A: Byte; end align 8;\r\n"
+                            "  TVar = record case Integer of 0: (E: (Lo, Hi); F: Integer); end;\r\n"));
     TPascalType* figure = Type(f, "TFigure");
     EXPECT_EQ(figure->TypeKind, tkRecord);
     for (const char* name : {"Name", "Shape", "Radius", "Side", "Diagonal", "Inner"})
@@ -262,6 +277,9 @@ TEST(TypeParser, RecordsWithVariantsMethodsAndHelpers) {
     EXPECT_EQ(helper->HelpedType, point);
     EXPECT_TRUE(point->HasAttribute(eaHasHelper));
     EXPECT_EQ(Find<TPascalRecordFunction>(f, csRecordFunctions, "Len")->Owner, helper);
+    // A field after a variant field of an inline enumeration type is declared too.
+    ASSERT_NE(Find(f, csRecordFields, "F"), nullptr);
+    EXPECT_EQ(Find<TPascalRecordField>(f, csRecordFields, "F")->Owner, Type(f, "TVar"));
 }
 
 TEST(TypeParser, InterfacesMethodResolutionAndLinks) {
@@ -358,7 +376,6 @@ INSTANTIATE_TEST_SUITE_P(
         TTargetCase{9, "type TA = array[,] of Integer;", 5}, TTargetCase{10, "type TA = array[,] of Integer;", 0},
         TTargetCase{8, "type TF = file of Integer;", 136}, TTargetCase{9, "type TF = file of Integer;", 0},
         TTargetCase{5, "type TE = (A = 1, B = 2);", 4}, TTargetCase{6, "type TE = (A = 1, B = 2);", 0},
-        TTargetCase{15, "type TP = reference to procedure(A: Integer);", 0},
         TTargetCase{21, "type TR = record A: class end; end;", 235},
         TTargetCase{21, "type TR = record A: interface end; end;", 237},
         TTargetCase{21, "type TR = record A: dispinterface end; end;", 236},
@@ -451,6 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
         TMarkCase{"parameter type", "type TMine = class procedure Draw(const P: TPoint); end;", "", 1},
         TMarkCase{"result type", "type IMine = interface function Color: TColor; end;", "", 1},
         TMarkCase{"array element type", "type TFonts = array[0..3] of TFont;", "", 1},
+        TMarkCase{"helped type", "type TFontHelper = class helper for TFont end;", "", 1},
         TMarkCase{"implementation only", "", "type TLocal = class(TBase) end;", 2},
         TMarkCase{"type local to a routine", "", "procedure P; type TLocal = class(TBase) end; begin end;", 2}));
 
