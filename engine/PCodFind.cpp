@@ -114,6 +114,7 @@ TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bo
     TAbsElement* found = Lookup(name, written, afterInherited, arity, argumentCount, kinds, qualifier, moduleFilter,
                                 location, withSearch, kind, withTarget);
     if (!noCache && found != nullptr && CacheCount < FindCacheSize && !FastSameText(name, "Result") && withEmpty) {
+        if (FCache.empty()) FCache.resize(FindCacheSize);
         TFindCacheRec& c = FCache[static_cast<std::size_t>(CacheCount++)];
         c.Name.assign(name);
         c.Written = written;

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/PBasPars.h"
 #include "engine/PCodElem.h"
@@ -156,7 +157,7 @@ private:
                              int& interfaceModule, int& implementationModule);
     int FindUnitFrom(std::string_view name, int depth) const;
 
-    std::array<TFindCacheRec, FindCacheSize> FCache;
+    std::vector<TFindCacheRec> FCache;  // made on the first store: parsers outlive their module's parse
     std::string FWithName;  // "Qualifier.Name" of a with lookup, reused
 };
 

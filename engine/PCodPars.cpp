@@ -554,8 +554,10 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         d.ModuleFilter = -1;
     } else {
         RecordCreateFreeRelease(d, nullptr);
-        if (d.FirstPart && d.ModuleFilter == -1) {
-            d.ModuleFilter = FFinder->FindUnit(d.Name);
+        // A unit prefix: the next name is looked up in that unit only ("System" has its filter -2
+        // already and names the predefined identifiers).
+        if (d.FirstPart && (d.ModuleFilter == -1 || d.ModuleFilter == -2)) {
+            if (d.ModuleFilter == -1) d.ModuleFilter = FFinder->FindUnit(d.Name);
             d.DotPending = false;
         }
         if (d.Kinds == TypeKinds && (!d.FirstPart || d.ModuleFilter == -1)) {
@@ -735,7 +737,9 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                         int depth = 0;
                         for (NextToken(); TokenKind != tkEndOfInput; NextToken()) {
                             const int word = TokenKind == tkIdentifier ? ReservedCode(TokenText) : kwNone;
-                            if (word == kwBegin || word == kwCase || word == kwTry || word == kwAsm) ++depth;
+                            if (word == kwBegin || word == kwCase || word == kwTry || word == kwAsm ||
+                                word == kwRecord)
+                                ++depth;
                             if (word == kwEnd && --depth == 0) break;
                         }
                     }

@@ -493,3 +493,21 @@ TEST(UsesMarks, UnitAliasesInClausesAndQualifiedNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UsesMarks, SystemPrefixNamesThePredefinedIdentifier) {
+    TParserFixture f;
+    TPascalType* predefined = TakeType("TObject", NullLocation, esSystem, tkClass);
+    f.Context.Table(csTypes)->Add(predefined);
+    auto modules = f.ParseModules({{"UA", "unit UA;\r\ninterface\r\nuses UB;\r\nvar X: System.TObject;\r\n"
+                                          "implementation\r\nend.\r\n"},
+                                   {"UB", "unit UB;\r\ninterface\r\ntype TObject = Integer;\r\nimplementation\r\nend.\r\n"}});
+    TAbsElement* x = nullptr;
+    f.Context.Table(csVariables)->ResetFind();
+    ASSERT_TRUE(f.Context.Table(csVariables)->FindNext("X", x));
+    EXPECT_EQ(ElementAs<TPascalVariable>(x)->DeclaredType, predefined);
+    EXPECT_EQ(TParserFixture::Mark(*modules[0], "UB"), 0);
+}
+
+}  // namespace
