@@ -566,6 +566,7 @@ void TCodeParser::ParseFieldList(bool isClass, TPascalType* owner, bool classVar
 }
 
 void TCodeParser::ParseVariantPart(TPascalType* record) {
+    TTypeNestingGuard guard(*this);
     NextToken();
     const std::string name = TokenText;
     const TSourceLocation location = GetLocation();
@@ -605,7 +606,6 @@ bool TCodeParser::ParseVariant(TPascalType* record) {
             if (!IsReservedWord(TokenText)) {
                 ResolveValueName();  // a constant in a label
                 Advance = false;
-                if (TokenKind == tkIdentifier && !IsReservedWord(TokenText)) Advance = true;
                 break;
             }
             switch (ReservedCode(TokenText)) {

@@ -270,6 +270,17 @@ private:
     // Steps over begin ... end (or asm ... end); "end" stays current.
     void SkipBlock();
     int TypeNesting = 0;
+    // Counts one level of nested type declarations (types, variant parts) for as long as it lives.
+    class TTypeNestingGuard {
+    public:
+        explicit TTypeNestingGuard(TCodeParser& parser);
+        ~TTypeNestingGuard() { --FParser.TypeNesting; }
+        TTypeNestingGuard(const TTypeNestingGuard&) = delete;
+        TTypeNestingGuard& operator=(const TTypeNestingGuard&) = delete;
+
+    private:
+        TCodeParser& FParser;
+    };
     // The type or a member of it counts as a section of its visibility.
     void NoteVisibility(TPascalType* owner);
     // Raises the nesting error at the current place.

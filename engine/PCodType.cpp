@@ -36,6 +36,11 @@ void TCodeParser::NestingError() {
                            std::to_string(known ? LocationLineNumber(l, *Modules) : l.Line + 1));
 }
 
+TCodeParser::TTypeNestingGuard::TTypeNestingGuard(TCodeParser& parser) : FParser(parser) {
+    if (FParser.TypeNesting >= MaxTypeNesting) FParser.NestingError();
+    ++FParser.TypeNesting;
+}
+
 // --- Sections and declarations --------------------------------------------------------------
 
 void TCodeParser::ParseTypeSection(TPascalType* owner) {
@@ -149,12 +154,7 @@ TPascalType* TCodeParser::FindPendingDispInterface(std::string_view name) {
 // --- Type expressions -----------------------------------------------------------------------
 
 TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
-    if (TypeNesting >= MaxTypeNesting) NestingError();
-    ++TypeNesting;
-    struct TLeave {
-        int& Depth;
-        ~TLeave() { --Depth; }
-    } leave{TypeNesting};
+    TTypeNestingGuard guard(*this);
 
     auto* declaredType = ElementAs<TPascalType>(declared);
     TAbsElement* result = nullptr;

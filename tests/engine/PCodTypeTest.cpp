@@ -348,6 +348,15 @@ TEST(TypeParser, NestingDeeperThanTheLimitIsAnError) {
     for (int i = 0; i < 300; ++i) text += " end;";
     const std::string message = f.ParseError("U", Unit("U", text));
     EXPECT_EQ(message.rfind("Nesting deeper than 256 levels at ", 0), 0u) << message;
+    // Variant parts nest without a type between them.
+    TTypeFixture v;
+    std::string variants = "type TDeep = record ";
+    for (int i = 0; i < 300; ++i) variants += "case Integer of 0: (";
+    variants += "A: Integer";
+    for (int i = 0; i < 300; ++i) variants += ")";
+    variants += " end;";
+    const std::string variantMessage = v.ParseError("U", Unit("U", variants));
+    EXPECT_EQ(variantMessage.rfind("Nesting deeper than 256 levels at ", 0), 0u) << variantMessage;
     TTypeFixture g;
     std::string fine = "type TDeep = ";
     for (int i = 0; i < 100; ++i) fine += "record A: ";
