@@ -270,6 +270,7 @@ private:
     // Steps over begin ... end (or asm ... end); "end" stays current.
     void SkipBlock();
     int TypeNesting = 0;
+    class TKeepResolutions;
     // Counts one level of nested type declarations (types, variant parts) for as long as it lives.
     class TTypeNestingGuard {
     public:

@@ -297,6 +297,8 @@ TEST(TypeParser, InterfacesMethodResolutionAndLinks) {
                             "  end;\r\n"
                             "  TImpl = class(TInterfacedObject, IFoo)\r\n"
                             "    function IFoo.Bar = MyBar;\r\n"
+                            "    type TNested = class end;\r\n"
+                            "  public\r\n"
                             "    function MyBar(A: Integer): Integer;\r\n"
                             "    procedure Go;\r\n"
                             "  end;\r\n"));
