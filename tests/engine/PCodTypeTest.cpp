@@ -531,3 +531,32 @@ TEST(TypeParser, GenericReferences) {
                             "  TIntList = TList<Integer>;\r\n"));
     EXPECT_EQ(message, "no error");
 }
+
+TEST(TypeParser, TypesInVarAndConstSections) {
+    TTypeFixture f;
+    f.AddAndParse("U", Unit("U",
+                            "type TDays = (Mon, Tue);\r\n"
+                            "var\r\n"
+                            "  P: procedure;\r\n"
+                            "  Q: Integer;\r\n"
+                            "  M: array[1..3] of array of Byte;\r\n"
+                            "  R: record A, B: Integer; end;\r\n"
+                            "  S: set of TDays;\r\n"
+                            "const\r\n"
+                            "  C: array[0..1] of TDays = (Mon, Tue);\r\n"
+                            "  D: TDays = Tue;\r\n"));
+    auto var = [&](const char* name) { return Find<TPascalVariable>(f, csVariables, name); };
+    EXPECT_EQ(var("P")->TypeKind, tkProcedure);
+    EXPECT_EQ(var("Q")->DeclaredType, WellKnownInteger);
+    EXPECT_EQ(var("M")->TypeKind, tkStaticArray);
+    EXPECT_EQ(var("M")->ElementTypeKind, tkDynamicArray);
+    EXPECT_EQ(var("M")->ElementType, WellKnownByte);
+    EXPECT_EQ(var("R")->TypeKind, tkRecord);
+    EXPECT_EQ(Find(f, csRecordFields, "B")->HasSourceLocation(), true);
+    EXPECT_EQ(var("S")->TypeKind, tkSet);
+    EXPECT_EQ(var("S")->ElementType, Type(f, "TDays"));
+    auto* c = Find<TPascalConstant>(f, csConstants, "C");
+    EXPECT_EQ(c->TypeKind, tkStaticArray);
+    EXPECT_EQ(c->ElementType, Type(f, "TDays"));
+    EXPECT_EQ(Find<TPascalConstant>(f, csConstants, "D")->DeclaredType, Type(f, "TDays"));
+}
