@@ -560,3 +560,28 @@ TEST(TypeParser, TypesInVarAndConstSections) {
     EXPECT_EQ(c->ElementType, Type(f, "TDays"));
     EXPECT_EQ(Find<TPascalConstant>(f, csConstants, "D")->DeclaredType, Type(f, "TDays"));
 }
+
+TEST(TypeParser, CutSourcesEndWithAnErrorOrParse) {
+    const std::string body =
+        "type\r\n"
+        "  TDays = (Mon, Tue = 3);\r\n"
+        "  PRec = ^TRec;\r\n"
+        "  TRec = packed record A: array[1..2] of string[8]; case K: Byte of 0: (B: set of TDays); end;\r\n"
+        "  IFoo = interface ['{1}'] function Get(const A: Integer = 1): TDays; property P: TDays read Get; end;\r\n"
+        "  TList<T> = class(TObject, IFoo)\r\n"
+        "  strict private FItems: array of T; class var FCount: Integer;\r\n"
+        "  public type TInner = class end; const Max = 10;\r\n"
+        "    function IFoo.Get = GetIt; function GetIt(const A: Integer): TDays; virtual; abstract;\r\n"
+        "    property Items[I: Integer]: T read GetItem write SetItem; default;\r\n"
+        "    procedure Go(var X; out Y: TRec); overload; stdcall;\r\n"
+        "  end;\r\n"
+        "  TProc = reference to procedure(A: TList<Integer>);\r\n"
+        "  TFn = function(A: Integer): Boolean of object; stdcall;\r\n";
+    for (std::size_t cut = 0; cut <= body.size(); cut += 2) {
+        TTypeFixture f;
+        const std::string message = f.ParseError("U", Unit("U", body.substr(0, cut)));
+        EXPECT_FALSE(message.empty()) << cut;
+    }
+    TTypeFixture whole;
+    EXPECT_EQ(whole.ParseError("U", Unit("U", body)), "no error");
+}
