@@ -585,3 +585,19 @@ TEST(TypeParser, CutSourcesEndWithAnErrorOrParse) {
     TTypeFixture whole;
     EXPECT_EQ(whole.ParseError("U", Unit("U", body)), "no error");
 }
+
+TEST(TypeParser, OpenArrayParameters) {
+    TTypeFixture f;
+    f.AddAndParse("U", Unit("U",
+                            "type TLog = class\r\n"
+                            "  procedure Fmt(const Text: string; const Args: array of const; var Buf: array of Byte);\r\n"
+                            "end;"));
+    auto* fmt = Find<TPascalClassProcedure>(f, csMethodProcedures, "Fmt");
+    ASSERT_EQ(fmt->GetParamCount(), 3);
+    EXPECT_EQ(fmt->GetParam(1)->Name, "Args");
+    EXPECT_EQ(fmt->GetParam(1)->TypeKind, tkDynamicArray);
+    EXPECT_EQ(fmt->GetParam(1)->GetParamKind(), pkConst);
+    EXPECT_EQ(fmt->GetParam(2)->ElementType, WellKnownByte);
+    EXPECT_EQ(fmt->GetParam(2)->GetParamKind(), pkVar);
+    EXPECT_EQ(ErrorOf(21, "type TLog = class procedure Fmt(A: array[0..1] of Byte); end;"), 77);
+}
