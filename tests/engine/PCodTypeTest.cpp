@@ -601,3 +601,23 @@ TEST(TypeParser, OpenArrayParameters) {
     EXPECT_EQ(fmt->GetParam(2)->GetParamKind(), pkVar);
     EXPECT_EQ(ErrorOf(21, "type TLog = class procedure Fmt(A: array[0..1] of Byte); end;"), 77);
 }
+
+TEST(TypeParser, QualifiedTypeNames) {
+    TTypeFixture f;
+    f.AddAndParse("D", Unit("D", DeclaringUnit));
+    TSourceModule& u = f.AddAndParse("U", Unit("U",
+                                               "uses D;\r\n"
+                                               "type\r\n"
+                                               "  TMine = class(D.TBase)\r\n"
+                                               "    FFont: D.TFont;\r\n"
+                                               "    property Font: D.TFont read FFont;\r\n"
+                                               "  end;\r\n"
+                                               "  TRef = class of D.TFont;\r\n"));
+    EXPECT_EQ(reinterpret_cast<TUsesMark>(u.InterfaceUsesMarks[0]), 1);
+    EXPECT_EQ(Type(f, "TMine")->Owner, Type(f, "TBase"));
+    EXPECT_EQ(Find<TPascalClassField>(f, csClassFields, "FFont")->DeclaredType, Type(f, "TFont"));
+    auto* font = Find<TPascalClassProperty>(f, csProperties, "Font");
+    EXPECT_EQ(font->DeclaredType, Type(f, "TFont"));
+    EXPECT_EQ(font->ReadAccessor, Find(f, csClassFields, "FFont"));
+    EXPECT_EQ(Type(f, "TRef")->Owner, Type(f, "TFont"));
+}
