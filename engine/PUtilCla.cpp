@@ -159,4 +159,19 @@ TAbsElement* FindModuleElement(std::string_view moduleName, const TStringList& e
     return nullptr;
 }
 
+bool FindModuleFormObject(int moduleIndex, const TPascalElements* formObjects, TAbsElement*& ancestor) {
+    ancestor = nullptr;
+    if (formObjects == nullptr || moduleIndex < 0) return false;
+    for (TAbsElement* e : formObjects->Items()) {
+        const auto* object = ElementAs<TDfmObject>(e);
+        if (object == nullptr || object->Parent != nullptr || !object->HasAttribute(eaFormInherited) ||
+            object->GetModuleIndex() != moduleIndex)
+            continue;
+        // A class's ancestor is its owner.
+        if (object->ClassType != nullptr) ancestor = object->ClassType->Owner;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace vordin

@@ -43,5 +43,8 @@ TAbsSubProg* FindImplementedInterfaceMethod(const TAbsSubProg* method, const TPa
 bool HasInitializationSection(const TAbsElement* moduleElement, const TPascalElements* moduleBlocks);
 // The first element of the list (its objects) whose name equals the module's name.
 TAbsElement* FindModuleElement(std::string_view moduleName, const TStringList& elements);
+// The first top-level form object of the table (in item order) that was declared "inherited" and lies
+// in the module: true, with ancestor := the ancestor of the object's class (null when unknown).
+bool FindModuleFormObject(int moduleIndex, const TPascalElements* formObjects, TAbsElement*& ancestor);
 
 }  // namespace vordin

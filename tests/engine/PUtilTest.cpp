@@ -229,3 +229,34 @@ TEST(ElementQueries, ObjectKindsModulesAndInitialization) {
     EXPECT_EQ(FindModuleElement("second", reported), nullptr);  // the element's name counts, not the text
     ResetPools();
 }
+
+TEST(ElementQueries, InheritedFormObjectOfAModule) {
+    TPascalType base, derived;
+    base.Name = "TBase";
+    base.SetLocation(At(1, 5));
+    derived.Name = "TDerived";
+    derived.SetLocation(At(2, 5));
+    derived.Owner = &base;
+    TDfmObject plain, child, inherited, orphan;
+    plain.SetLocation(At(2, 0));  // not declared "inherited"
+    child.SetLocation(At(2, 1));
+    child.SetAttribute(eaFormInherited, true);
+    child.Parent = &plain;
+    inherited.SetLocation(At(2, 0));
+    inherited.SetAttribute(eaFormInherited, true);
+    inherited.ClassType = &derived;
+    orphan.SetLocation(At(3, 0));
+    orphan.SetAttribute(eaFormInherited, true);
+    TPascalElements forms;
+    forms.DoesNotOwn = true;
+    for (TDfmObject* o : {&plain, &child, &inherited, &orphan}) forms.Add(o);
+
+    TAbsElement* ancestor = &base;
+    EXPECT_TRUE(FindModuleFormObject(2, &forms, ancestor));
+    EXPECT_EQ(ancestor, &base);
+    EXPECT_TRUE(FindModuleFormObject(3, &forms, ancestor));
+    EXPECT_EQ(ancestor, nullptr);  // its class is unknown
+    EXPECT_FALSE(FindModuleFormObject(1, &forms, ancestor));
+    EXPECT_FALSE(FindModuleFormObject(-1, &forms, ancestor));
+    EXPECT_FALSE(FindModuleFormObject(2, nullptr, ancestor));
+}

@@ -1,0 +1,462 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/TempFolder.h"
+#include "engine/PCodDir.h"
+#include "engine/PCodElem.h"
+#include "engine/PManager.h"
+#include "engine/PNamspac.h"
+#include "engine/PObjPool.h"
+#include "engine/POptions.h"
+#include "engine/PPreDef.h"
+#include "platform/ShellMessages.h"
+#include "support/GErrors.h"
+#include "support/GSList.h"
+#include "support/GThread.h"
+
+using namespace vordin;
+using test::TScopedEnv;
+using test::TTempFolder;
+
+namespace {
+
+// Reports of the handler go to a recording receiver; the stop flag starts and ends clear.
+struct TShellScope {
+    TShellScope() {
+        StopRequested = false;
+        SetShellMessages(&Shell);
+    }
+    ~TShellScope() {
+        SetShellMessages(nullptr);
+        StopRequested = false;
+    }
+    std::vector<std::string> Statuses() {
+        Shell.Deliver();
+        std::vector<std::string> out;
+        for (const auto& m : Shell.Received)
+            if (m.IsStatus) out.push_back(m.Text1 + m.Text2);
+        return out;
+    }
+    TRecordingShellMessages Shell;
+};
+
+TParserOptions Options(const std::string& path, int target) {
+    TParserOptions o;
+    InitParserOptions(o);
+    DefaultParserOptions(o, true);
+    o.Path = path;
+    o.Compiler = target;
+    o.UnitAliases.clear();
+    o.AppendDelphiBrowsingPath = false;
+    o.AppendDelphiLibPath = false;
+    return o;
+}
+
+std::unique_ptr<TCodeHandler> MakeHandler(const std::string& projectFile, const TParserOptions& o) {
+    return std::make_unique<TCodeHandler>(projectFile, o, false, "ZEBOFF", nullptr, nullptr, nullptr, nullptr);
+}
+
+std::vector<std::string> Items(const std::string& semicolonText) {
+    TStringList list;
+    SemicolonTextToStrings(semicolonText, list);
+    return list.Texts();
+}
+
+std::vector<std::string> Marked(const TStringList& list) {
+    std::vector<std::string> out;
+    for (const auto& item : list.Items) out.push_back(item.Text + (item.Object == 1 ? "<+>" : ""));
+    return out;
+}
+
+// A Delphi 7 IDE whose library paths are given with a macro and relative to the main folder.
+const char* const Delphi7Registry =
+    "Windows Registry Editor Version 5.00\r\n\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\7.0]\r\n"
+    "\"RootDir\"=\"C:\\\\Delphi7\\\\\"\r\n\r\n"
+    "[HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\7.0\\Library]\r\n"
+    "\"Search Path\"=\"$(DELPHI)\\\\Lib;..\\\\COMMON\"\r\n"
+    "\"Browsing Path\"=\"..\\\\Browse\\\\\"\r\n";
+
+}  // namespace
+
+TEST(CodeHandlerSetup, SearchFoldersMergedAbsoluteSortedWithoutDuplicates) {
+    TShellScope shell;
+    TTempFolder dir;
+    TScopedEnv env("VORDIN_REGISTRY", dir.Write("user.reg", Delphi7Registry));
+    dir.Write("proj/Main.dpr", "program Main;\r\nbegin\r\nend.\r\n");
+    dir.Write("proj/Main.dof",
+              "[Directories]\r\nSearchPath=..\\Common;Units;$(DELPHI)\\Lib\r\nConditionals=FROMDOF;Shared\r\n"
+              "[Compiler]\r\nUnitAliases=WinTypes=Windows\r\nA=0\r\nR=1\r\n");
+    auto o = Options("proj\\Main.dpr", 7);  // relative to the project file
+    o.SearchDirs = "Z:\\Blib; C:\\Alib ;c:\\ALIB\\;;.;  Sub ;..\\proj\\Units";
+    o.AppendDelphiBrowsingPath = true;
+    o.AppendDelphiLibPath = true;
+    o.Defines = "Mine;SHARED";
+    o.UnitAliases = "WinProcs=Windows";
+    o.ExcludedSearchDirs = "Old<+>;$(DELPHI)\\Demos; ;C:\\Tmp";
+    o.IdExcludeDirs = "..\\Vendor<+>";
+    o.Namespaces = "Vcl;System";
+    o.DefaultNamespace = "Corp";
+    auto h = MakeHandler(dir / "Proj.vdp", o);
+
+    const std::string t = dir.Path();
+    EXPECT_EQ(h->MainFile, t + "/proj/Main.dpr");
+    // Main folder dropped (searched first anyway), relative folders against it, drives gone, sorted.
+    EXPECT_EQ(Items(h->SearchDirs),
+              (std::vector<std::string>{"/Alib", "/Blib", "/Delphi7/Lib", t + "/Browse", t + "/Common",
+                                        t + "/proj/Sub", t + "/proj/Units"}));
+    EXPECT_EQ(h->Defines, "FROMDOF;Mine;Shared");
+    EXPECT_EQ(h->UnitAliases, "WinProcs=Windows;WinTypes=Windows");
+    EXPECT_EQ(h->AliasNames->Texts(), (std::vector<std::string>{"winprocs", "wintypes"}));
+    EXPECT_EQ(h->AliasTargets->Texts(), (std::vector<std::string>{"windows", "windows"}));
+    // Below Delphi 2005 the option file's switches replace the user's.
+    EXPECT_EQ(h->Switches->Texts(), (std::vector<std::string>{"A-", "R+"}));
+    EXPECT_EQ(Marked(*h->ExcludedSearchFolders),
+              (std::vector<std::string>{t + "/proj/Old<+>", "/Delphi7/Demos", "/Tmp"}));
+    EXPECT_EQ(Marked(*h->IdExcludeFolders), (std::vector<std::string>{t + "/Vendor<+>"}));
+    EXPECT_EQ(h->NamespaceHandler->UnitScopes.Texts(), (std::vector<std::string>{"Vcl", "System"}));
+    EXPECT_EQ(h->NamespaceHandler->DefaultNamespace, "Corp");
+    EXPECT_FALSE(h->MacroLog.Empty());
+    ASSERT_NE(h->DirectiveHandler, nullptr);
+    EXPECT_TRUE(h->DirectiveHandler->IsDefined("FROMDOF"));
+    EXPECT_TRUE(h->DirectiveHandler->IsDefined("MINE"));
+    EXPECT_EQ(h->Modules->Count(), 0);
+    EXPECT_FALSE(h->Context.Empty());
+    EXPECT_TRUE(shell.Statuses().empty());  // setup reports nothing
+}
+
+TEST(CodeHandlerSetup, OptionFileOnlyForProgramsWithProjectSettings) {
+    TShellScope shell;
+    TTempFolder dir;
+    TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
+    const std::string dof = "[Directories]\r\nSearchPath=FromDof\r\nConditionals=FROMDOF\r\n[Compiler]\r\nB=1\r\n";
+    dir.Write("Main.dpr");
+    dir.Write("Main.dof", dof);
+    dir.Write("Pkg.dpk");
+    dir.Write("Pkg.dof", dof);
+    dir.Write("Unit1.pas");
+    dir.Write("Unit1.dof", dof);
+    dir.Write("New.dpr");
+    dir.Write("New.dproj",
+              "<Project>\n<PropertyGroup>\n<Configuration Condition=\" '$(Configuration)' == '' \">Debug"
+              "</Configuration>\n</PropertyGroup>\n"
+              "<PropertyGroup Condition=\" '$(Configuration)|$(Platform)' == 'Debug|AnyCPU' \">\n"
+              "<DCC_Define>FROMDOF</DCC_Define>\n<DCC_RangeChecking>True</DCC_RangeChecking>\n"
+              "</PropertyGroup>\n</Project>\n");
+    const struct {
+        const char* main;
+        int target;
+        bool mode;
+        bool read;
+        const char* switches;
+    } cases[] = {
+        {"Main.dpr", 7, true, true, "B+"},
+        {"Main.dpr", 7, false, false, "A+;B-;R-"},
+        {"Pkg.dpk", 7, true, false, "A+;B-;R-"},
+        {"Unit1.pas", 7, true, false, "A+;B-;R-"},
+        {"Main.dpr", 0, true, false, "A+;B-;R-"},
+        // From Delphi 2007 on the option file replaces only the switches it names.
+        {"New.dpr", 13, true, true, "A+;B-;R+"},
+        {"New.dpr", 13, false, false, "A+;B-;R-"},
+    };
+    for (const auto& c : cases) {
+        auto o = Options(dir / c.main, c.target);
+        o.ProjSettingsMode = c.mode;
+        o.Switches.Clear();
+        for (const char* s : {"R-", "A+", "B-", "A+"}) o.Switches.Add(s);
+        auto h = MakeHandler("", o);
+        EXPECT_EQ(h->DirectiveHandler->IsDefined("FROMDOF"), c.read) << c.main << " " << c.target;
+        EXPECT_EQ(StringsToSemicolonText(*h->Switches), c.switches) << c.main << " " << c.target;
+        EXPECT_EQ(h->SearchDirs.find("FromDof") != std::string::npos, c.read && c.target == 7) << c.main;
+    }
+}
+
+TEST(CodeHandlerSetup, LibraryPathsOnlyWhenAsked) {
+    TShellScope shell;
+    TTempFolder dir;
+    TScopedEnv env("VORDIN_REGISTRY", dir.Write("user.reg", Delphi7Registry));
+    dir.Write("proj/Main.dpr");
+    const struct {
+        bool browsing, library;
+        std::vector<std::string> dirs;
+    } cases[] = {
+        {false, false, {}},
+        {true, false, {dir / "Browse"}},
+        {false, true, {"/Delphi7/Lib", dir / "COMMON"}},
+        {true, true, {"/Delphi7/Lib", dir / "Browse", dir / "COMMON"}},
+    };
+    for (const auto& c : cases) {
+        auto o = Options(dir / "proj/Main.dpr", 7);
+        o.AppendDelphiBrowsingPath = c.browsing;
+        o.AppendDelphiLibPath = c.library;
+        auto h = MakeHandler("", o);
+        EXPECT_EQ(Items(h->SearchDirs), c.dirs) << c.browsing << c.library;
+    }
+    // A main file under the IDE's root folder.
+    auto h = MakeHandler(dir / "P.vdp", Options("$(DELPHI)\\Projects\\Main.dpr", 7));
+    EXPECT_EQ(h->MainFile, "/Delphi7/Projects/Main.dpr");
+}
+
+TEST(CodeHandlerSetup, LaterSetupReleasesTheEarlierOne) {
+    TShellScope shell;
+    TTempFolder dir;
+    TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
+    dir.Write("A.dpr", "program A;\r\nbegin\r\nend.\r\n");
+    auto o = Options(dir / "A.dpr", 7);
+    auto h = MakeHandler("", o);
+    UsesInUnitNames.Add("X");
+    UsesInFileNames.Add("x.pas");
+    h->ParseModules = [&](TSourceModule&) {
+        h->Context.Table(csTypes)->Add(TakeType("TFirst", TSourceLocation{0, 0, 1}, 0, 0));
+    };
+    h->Run();
+    ASSERT_EQ(h->ErrorText, "");
+    ASSERT_EQ(h->Modules->Count(), 1);
+    EXPECT_GT(ElementPools().Types.Used(), 0);
+
+    o.Defines = "SECOND";
+    h->Setup("", o, true, "OFF");
+    EXPECT_EQ(h->Modules->Count(), 0);
+    EXPECT_EQ(ElementPools().Types.Used(), 0);  // the first run's pooled elements were released
+    EXPECT_EQ(h->Context.Table(csTypes)->Count(), 0);
+    EXPECT_TRUE(UsesInUnitNames.Empty());
+    EXPECT_TRUE(UsesInFileNames.Empty());
+    EXPECT_EQ(h->Defines, "SECOND");
+    EXPECT_TRUE(h->SuppressedLines);
+    EXPECT_EQ(h->SuppressedLineMarker, "OFF");
+}
+
+TEST(CodeHandlerRun, MissingMainFileAndUnknownTarget) {
+    TShellScope shell;
+    TTempFolder dir;
+    TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
+    dir.Write("proj/Here.dpr", "program Here;\r\nbegin\r\nend.\r\n");
+    dir.Folder("proj/Folder.dpr");
+    const struct {
+        const char* path;
+        int target;
+        std::string error;
+    } cases[] = {
+        {"Gone.dpr", 7, "Cannot find " + dir.Path() + "/proj/Gone.dpr"},
+        {"", 7, "Cannot find "},
+        {"Folder.dpr", 7, "Cannot find " + dir.Path() + "/proj/Folder.dpr"},
+        {"Here.dpr", 24, "Unknown target compiler 24 (0 to 23 are known)"},
+        {"Here.dpr", -1, "Unknown target compiler -1 (0 to 23 are known)"},
+    };
+    for (const auto& c : cases) {
+        auto h = MakeHandler(dir / "proj/P.vdp", Options(c.path, c.target));
+        LoaderTarget = -99;
+        bool parsed = false;
+        h->ParseModules = [&](TSourceModule&) { parsed = true; };
+        h->Run();
+        EXPECT_EQ(h->ErrorText, c.error);
+        EXPECT_FALSE(parsed);
+        EXPECT_EQ(h->Modules->Count(), 0);
+        EXPECT_EQ(LoaderTarget, -99);  // no predefined identifiers loaded
+        shell.Shell.Deliver();
+        EXPECT_TRUE(shell.Shell.Received.empty()) << c.path << " " << c.target;  // nothing posted
+    }
+}
+
+TEST(CodeHandlerRun, MainModuleLoadedAndTimed) {
+    TShellScope shell;
+    TTempFolder dir;
+    TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
+    dir.Write("Prog.DPR", "program Prog;\r\n{ comment }\r\nbegin\r\nend.\r\n");
+    auto h = MakeHandler("", Options(dir / "prog.dpr", 7));
+    h->Run();
+    EXPECT_EQ(h->ErrorText, "");
+    ASSERT_EQ(h->Modules->Count(), 1);
+    const TSourceModule* main = h->Modules->GetModule(0);
+    EXPECT_EQ(main->Name, "prog");
+    EXPECT_TRUE(main->IsMainProgram);
+    EXPECT_TRUE(main->HasSource);
+    EXPECT_EQ(main->Files[0], dir.Path() + "/Prog.DPR");
+    EXPECT_EQ(main->SourceLines.Count(), 4);
+    EXPECT_EQ(LoaderTarget, 7);  // predefined identifiers of the target, into the run's tables
+    EXPECT_EQ(LoaderContext.Slots, h->Context.Slots);
+    EXPECT_EQ(h->Context.Table(csModules)->Count(), 0);
+    EXPECT_TRUE(std::regex_match(h->ElapsedText, std::regex("[0-9]+\\.[0-9]{2}"))) << h->ElapsedText;
+    EXPECT_EQ(shell.Statuses(), (std::vector<std::string>{"Loading Prog.DPR"}));
+    ASSERT_FALSE(shell.Shell.Received.empty());
+    const TShellMessage& last = shell.Shell.Received.back();
+    EXPECT_FALSE(last.IsStatus);
+    EXPECT_EQ(last.Current, 0);
+    EXPECT_EQ(last.Add, 0);
+    EXPECT_EQ(h->IsInMainFolder(nullptr), false);
+}
+
+TEST(CodeHandlerRun, StepsSpeedAndPlaceholders) {
+    TShellScope shell;
+    TTempFolder dir;
+    TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
+    dir.Write("proj/Main.dpr", "program Main;\r\nbegin\r\nend.\r\n");
+    auto h = MakeHandler("", Options(dir / "proj/Main.dpr", 7));
+    double now = 1000.0;
+    h->Clock = [&] { return now; };
+    std::vector<std::string> steps;
+    h->ParseModules = [&](TSourceModule& main) {
+        steps.push_back("parse " + main.Name);
+        TCodeHandler::LoadMainModule(main);
+        const TModuleRunData run = h->RunData();
+        new TSourceModule(1, "Missing", "", main.MainFolder, false, false, run);
+        auto* near = new TSourceModule(1, "Near", "", main.MainFolder, false, false, run);
+        near->Files.Add(dir / "proj/Sub/Near.pas");
+        near->HasSource = true;
+        auto* far = new TSourceModule(1, "Far", "", main.MainFolder, false, false, run);
+        far->Files.Add(dir / "proj2/Far.pas");
+        far->HasSource = true;
+        new TSourceModule(1, "Deep", "", main.MainFolder, false, false, run);
+        main.Progress(10, 300);
+        main.Progress(20, 700);
+        now += 2.0 / SecondsPerDay;
+    };
+    h->PropagateDescendantReferences = [&] { steps.push_back("descendants"); };
+    h->PropagateOverrideReferences = [&] { steps.push_back("overrides"); };
+    h->Run();
+    EXPECT_EQ(h->ErrorText, "");
+    EXPECT_EQ(steps, (std::vector<std::string>{"parse Main", "descendants", "overrides"}));
+    EXPECT_EQ(h->ElapsedText, "2.00");
+    EXPECT_EQ(h->SpeedText, "500");  // 1000 lines counted on the worker in two seconds
+
+    // Units without source become unit placeholders without location, in module order.
+    const TPascalElements* modules = h->Context.Table(csModules);
+    ASSERT_EQ(modules->Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const TAbsElement* e = modules->Item(i);
+        EXPECT_EQ(e->Name, i == 0 ? "Missing" : "Deep");
+        EXPECT_EQ(e->GetModuleKind(), mkUnit);
+        EXPECT_TRUE(IsNullLocation(e->StartLocation));
+    }
+
+    // Folder tests of module elements.
+    const TModule inMain("Main", mkProgram, TSourceLocation{0, 0, 0});
+    const TModule near("Near", mkUnit, TSourceLocation{0, 2, 0});
+    const TModule far("Far", mkUnit, TSourceLocation{0, 3, 0});
+    EXPECT_TRUE(h->IsInMainFolder(&inMain));
+    EXPECT_FALSE(h->IsInMainFolder(&near));
+    EXPECT_TRUE(h->IsBelowMainFolder(&near));
+    EXPECT_FALSE(h->IsBelowMainFolder(&far));  // a sibling folder whose name begins alike is not below
+    EXPECT_FALSE(h->IsInMainFolder(modules->Item(0)));
+
+    // A run without measurable time has no speed.
+    h->Setup("", Options(dir / "proj/Main.dpr", 7), false, "ZEBOFF");
+    h->ParseModules = [](TSourceModule&) {};
+    h->Run();
+    EXPECT_EQ(h->ElapsedText, "0.00");
+    EXPECT_EQ(h->SpeedText, "");
+}
+
+TEST(CodeHandlerRun, StopRequestEndsTheRun) {
+    TShellScope shell;
+    TTempFolder dir;
+    TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
+    dir.Write("Main.dpr", "program Main;\r\nbegin\r\nend.\r\n");
+    auto h = MakeHandler("", Options(dir / "Main.dpr", 7));
+
+    // During the parse: the next report raises, what was built stays readable.
+    h->ParseModules = [&](TSourceModule& main) {
+        main.Status("Parsing main module: ", main.Name);
+        StopRequested = true;
+        main.Progress(5, 5);
+        ADD_FAILURE() << "not stopped";
+    };
+    h->Run();
+    EXPECT_EQ(h->ErrorText, "Cancelled by user");
+    EXPECT_FALSE(StopRequested);
+    EXPECT_EQ(h->Modules->Count(), 1);
+    EXPECT_EQ(shell.Statuses(), (std::vector<std::string>{"Parsing main module: Main"}));
+
+    // Requested before the worker starts: the first report of the default step stops it; the next
+    // run starts normally.
+    h->FreeParsers();
+    h->Setup("", Options(dir / "Main.dpr", 7), false, "ZEBOFF");
+    h->ParseModules = TCodeHandler::LoadMainModule;
+    StopRequested = true;
+    const TWaitResult result = RunInWaitThread([&] { h->Run(); }, [] { return false; });
+    EXPECT_FALSE(result.Failed);
+    EXPECT_EQ(h->ErrorText, "Cancelled by user");
+    EXPECT_FALSE(StopRequested);
+    RunInWaitThread([&] { h->Run(); }, {});
+    EXPECT_EQ(h->ErrorText, "");
+
+    // A stop that arrives after an error replaces the error at the final progress report.
+    h->ParseModules = [](TSourceModule&) {
+        StopRequested = true;
+        throw EOwnHandledError("Circular reference between A and B");
+    };
+    h->Run();
+    EXPECT_EQ(h->ErrorText, "Cancelled by user");
+    EXPECT_FALSE(StopRequested);
+    EXPECT_EQ(h->ElapsedText, "");  // nothing left from the clean run before
+}
+
+TEST(CodeHandlerRun, AnyErrorEndsTheRunWithItsMessage) {
+    TShellScope shell;
+    TTempFolder dir;
+    TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
+    dir.Write("Main.dpr", "program Main;\r\nbegin\r\nend.\r\n");
+    const struct {
+        std::function<void()> raise;
+        const char* error;
+    } cases[] = {
+        {[] { throw EOwnHandledError("Circular reference between A and B"); }, "Circular reference between A and B"},
+        {[] { throw std::runtime_error("disk gone"); }, "disk gone"},
+        {[] { throw EIncludeBroken(); }, "Unknown exception"},  // an empty message must not read as success
+        {[] { throw 42; }, "Unknown exception"},
+    };
+    for (const auto& c : cases) {
+        auto h = MakeHandler("", Options(dir / "Main.dpr", 7));
+        h->ParseModules = [&](TSourceModule&) { c.raise(); };
+        h->PropagateDescendantReferences = [] { ADD_FAILURE() << "pass after an error"; };
+        EXPECT_NO_THROW(h->Run());
+        EXPECT_EQ(h->ErrorText, c.error);
+        EXPECT_EQ(h->ElapsedText, "");
+        shell.Shell.Deliver();
+        ASSERT_FALSE(shell.Shell.Received.empty());
+        EXPECT_FALSE(shell.Shell.Received.back().IsStatus);  // progress reset by a final (0, 0)
+        shell.Shell.Received.clear();
+    }
+    // A syntax error of the loader itself passes through unchanged.
+    dir.Write("Bad.dpr", "program Bad;\r\n{$IFDEF X}\r\nbegin\r\nend.\r\n");
+    auto h = MakeHandler("", Options(dir / "Bad.dpr", 7));
+    h->Run();
+    EXPECT_EQ(h->ErrorText, "$ENDIF directive missing in " + dir / "Bad.dpr");
+}
+
+TEST(CodeHandlerRun, RepeatedCyclesReleaseEverything) {
+    TShellScope shell;
+    TTempFolder dir;
+    TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
+    dir.Write("Main.dpr", "program Main;\r\nuses A;\r\nbegin\r\nend.\r\n");
+    dir.Write("A.pas", "unit A;\r\ninterface\r\n{$I a.inc}\r\nimplementation\r\nend.\r\n");
+    dir.Write("a.inc", "const X = 1;\r\n");
+    const auto o = Options(dir / "Main.dpr", 21);
+    auto h = MakeHandler("", o);
+    h->Setup("", o, false, "ZEBOFF");  // a second setup before any run
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        if (cycle > 0) h->Setup("", o, false, "ZEBOFF");
+        h->ParseModules = [&](TSourceModule& main) {
+            TCodeHandler::LoadMainModule(main);
+            TCodeHandler::LoadMainModule(*new TSourceModule(1, "A", "", main.MainFolder, false, false, h->RunData()));
+            new TSourceModule(1, "B", "", main.MainFolder, false, false, h->RunData());
+        };
+        h->Run();
+        EXPECT_EQ(h->ErrorText, "") << cycle;
+        EXPECT_EQ(h->Modules->Count(), 3);
+        EXPECT_EQ(h->Context.Table(csModules)->Count(), 1);
+        h->FreeParsers();
+        h->Cleanup();
+        EXPECT_EQ(h->Modules, nullptr);
+        EXPECT_TRUE(h->Context.Empty());
+        EXPECT_EQ(ElementPools().Types.Used(), 0);
+        h->Cleanup();  // safe to call again
+    }
+    h->Run();
+    EXPECT_EQ(h->ErrorText, "The run was not prepared");
+}

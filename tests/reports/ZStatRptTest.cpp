@@ -1,0 +1,175 @@
+#include "reports/ZStatRpt.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "reports/ReportTestUtil.h"
+
+namespace vordin::test {
+namespace {
+
+// A run of target 18 with every list of the table filled.
+struct TStatusRun {
+    TStatusRun() {
+        TReportRunView& v = Owner.View;
+        v.Target = 18;
+        v.LinesParsed = 123456;
+        v.ElapsedText = "1.25";
+        v.RateText = "98765";
+        v.EnvVariables = &Env;
+        v.SearchFolders = "C:\\src;D:\\R&D\\lib";
+        v.ExcludedSearchFolders = &Excluded;
+        v.ExcludedFiles = "old.pas";
+        v.UnitAliases = "WinTypes=Windows;WinProcs=Windows";
+        v.Defines = "DEBUG;TRACE";
+        v.Switches = &Switches;
+        TParserOptions& p = Owner.Handler.Options.ParserOptions;
+        p.Compiler = 18;
+        p.Namespaces = "Vcl;System";
+        p.DefaultNamespace = "Acme";
+    }
+    TStringList Env{"BDS found"};
+    TStringList Excluded{"C:\\old<+>"};
+    TStringList Switches{"A+", "B-"};
+    TTestOwner Owner;
+};
+
+std::unique_ptr<TStatusReport> StatusReport(TTestOwner& owner, TReportFormat format, const std::string& folder,
+                                            TStringList* list = nullptr, const std::string& mainFile = "C:\\PROJ\\R&D.DPR") {
+    TReportArgs args;
+    args.Owner = &owner;
+    args.Title = ReportFullTitle(rkStatus);
+    args.MainFile = mainFile;
+    args.Format = format;
+    args.Position = list ? 2 : 7;
+    args.Lines = list;
+    args.OutputFolder = folder;
+    args.ReportTimeStamp = list == nullptr;
+    auto report = std::make_unique<TStatusReport>(args);
+    FixClock(*report);
+    report->Version = "1.2.3";
+    report->SectionMask = 1;
+    return report;
+}
+
+// The text lines of the report body (after the head).
+TStringList StatusLines(TTestOwner& owner, TReportFormat format = rfText, const std::string& mainFile = "C:\\P.DPR") {
+    TStringList list;
+    auto report = StatusReport(owner, format, "/out", &list, mainFile);
+    RunReport(*report, false);
+    return list;
+}
+
+bool Has(const TStringList& lines, const std::string& line) { return lines.IndexOf(line) >= 0; }
+
+std::string Pad(const std::string& label) { return label + std::string(24 - label.size(), ' '); }
+
+struct GoldenCase {
+    TReportFormat Format;
+    bool Failed;
+};
+
+class StatusGolden : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(StatusGolden, RunMatchesTheGoldenFileAndIsWellFormed) {
+    TTempFolder dir;
+    TStatusRun run;
+    if (GetParam().Failed) run.Owner.View.ErrorText = "Cannot find C:\\PROJ\\R&D.DPR";
+    auto report = StatusReport(run.Owner, GetParam().Format, dir.Path());
+    RunReport(*report, false);
+    const std::string file = report->GetReportFileName();
+    const std::string golden = GoldenPath(std::string(GetParam().Failed ? "StatusFailed." : "Status.") +
+                                          ReportFileExtension(GetParam().Format, false));
+    // The output folder is a new one each time.
+    std::string text = ReadText(file);
+    for (std::size_t at; (at = text.find(dir.Path())) != std::string::npos;) text.replace(at, dir.Path().size(), "/out");
+    if (std::getenv("VORDIN_WRITE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
+    const std::string expected = ReadText(golden);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(text, expected);
+    if (GetParam().Format != rfText && HaveXmllint()) {
+        EXPECT_EQ(XmllintErrors(file, GetParam().Format == rfHTML), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StatusGolden,
+                         ::testing::Values(GoldenCase{rfText, false}, GoldenCase{rfHTML, false}, GoldenCase{rfXML, false},
+                                           GoldenCase{rfText, true}, GoldenCase{rfHTML, true}, GoldenCase{rfXML, true}));
+
+TEST(StatusReport, TotalTimeOfTheLeadingNumbers) {
+    struct Case {
+        std::string parse, report, total;
+    } cases[] = {
+        {"1.25", "0.50 seconds", "1.75"},
+        {"1.25", "", "1.25"},
+        {"", "", "0.00"},
+        {"soon", "2 seconds", "2.00"},
+        {"3", "x1 seconds", "3.00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TotalTimeText(c.parse, c.report), c.total) << c.parse << "|" << c.report;
+}
+
+TEST(StatusReport, EmptyReportTimeAndRate) {
+    TStatusRun run;
+    run.Owner.Time.clear();
+    run.Owner.View.RateText.clear();
+    const TStringList text = StatusLines(run.Owner);
+    EXPECT_TRUE(Has(text, Pad("Parse speed:") + "123456 lines in 1.25 seconds"));
+    EXPECT_TRUE(Has(text, Pad("Time for reports:")));
+    EXPECT_TRUE(Has(text, Pad("Total time:") + "1.25 seconds"));
+    const std::string xml = StatusLines(run.Owner, rfXML).Text();
+    EXPECT_NE(xml.find("<sourcelines>123456</sourcelines>"), std::string::npos);
+    EXPECT_EQ(xml.find("lines_per_second"), std::string::npos);
+    EXPECT_NE(xml.find("<total_time>\r\n      <seconds>1.25</seconds>"), std::string::npos);
+}
+
+TEST(StatusReport, SymbolsAliasesAndScopesByTarget) {
+    TStatusRun run;
+    TParserOptions& p = run.Owner.Handler.Options.ParserOptions;
+    struct Case {
+        int target;
+        std::string defines;
+        bool msdos, aliases;
+        std::string scopes;
+    } cases[] = {
+        {0, "", true, false, ""},
+        {0, "DEBUG;windows", false, false, ""},
+        {1, "", false, false, ""},
+        {8, "", false, true, "Namespaces:"},
+        {19, "", false, true, "Unit scopes:"},
+        {21, "", false, true, ""},
+    };
+    for (const auto& c : cases) {
+        p.Compiler = c.target;
+        run.Owner.View.Target = c.target;
+        run.Owner.View.Defines = c.defines;
+        const TStringList text = StatusLines(run.Owner);
+        const int predefined = text.IndexOf(Pad("Predefined:") + "_QUENDAL_");
+        ASSERT_GE(predefined, 0) << c.target;
+        EXPECT_EQ(Has(text, std::string(24, ' ') + "MSDOS"), c.msdos) << c.target;
+        EXPECT_EQ(text.IndexOf(Pad("Unit aliases:") + "WinProcs=Windows") >= 0, c.aliases) << c.target;
+        const int scopes = std::max(text.IndexOf(Pad("Namespaces:") + "System"), text.IndexOf(Pad("Unit scopes:") + "System"));
+        EXPECT_EQ(scopes >= 0, !c.scopes.empty()) << c.target;
+        if (scopes >= 0) {
+            EXPECT_EQ(text[scopes].substr(0, c.scopes.size()), c.scopes);
+        }
+        EXPECT_EQ(Has(text, Pad("Default namespace:") + "Acme"), !c.scopes.empty()) << c.target;
+    }
+}
+
+TEST(StatusReport, MainFileShownExpandedAndAbsolute) {
+    TStatusRun run;
+    run.Owner.FileName = "/projects/demo/R&D.vdp";
+    EXPECT_TRUE(Has(StatusLines(run.Owner, rfText, "SRC\\MAIN.DPR"), Pad("Main file:") + "/projects/demo/SRC/MAIN.DPR"));
+    ::setenv("VORDIN_STATUS_TEST_ROOT", "/opt/code", 1);
+    EXPECT_TRUE(Has(StatusLines(run.Owner, rfText, "$(VORDIN_STATUS_TEST_ROOT)/Main.dpr"),
+                    Pad("Main file:") + "/opt/code/Main.dpr"));
+    ::unsetenv("VORDIN_STATUS_TEST_ROOT");
+}
+
+}  // namespace
+}  // namespace vordin::test

@@ -1,0 +1,304 @@
+#include "reports/ZUsesRpt.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/PPasElem.h"
+#include "engine/PSrcMod.h"
+#include "reports/ReportTestUtil.h"
+
+namespace vordin::test {
+namespace {
+
+struct TUse {
+    std::string Name;
+    int Module;  // -1: no module
+    TUsesMark Mark;
+};
+
+// A run filled by hand: a program, units with and without source, each mark, an inherited form, a mutual
+// reference between Unit1 and Unit2, units with initialization sections and one outside the report scope.
+class TUsesRun {
+public:
+    TUsesRun() {
+        Run.Modules = &Modules;
+        CreateParseContext(Context);
+        //        name        kind        source  reported init   empty interface
+        AddModule("Project1", mkProgram, true, true, false, false);  // 0
+        AddModule("Unit1", mkUnit, true, true, true, false);         // 1
+        AddModule("Unit2", mkUnit, true, true, true, true);          // 2
+        AddModule("Dialogs", mkUnit, true, true, false, false);      // 3
+        AddModule("Unit3", mkUnit, true, false, false, false);       // 4
+        AddModule("Forms", mkUnit, false, true, false, false);       // 5
+        AddModule("SysUtils", mkUnit, false, true, false, false);    // 6
+        AddModule("Classes", mkUnit, false, true, false, false);     // 7
+        AddModule("Base", mkUnit, true, true, false, false);         // 8
+        AddModule("Form2", mkUnit, true, true, false, false);        // 9
+        AddModule("Extra", mkUnit, true, true, true, false);         // 10
+
+        Uses(0, true, {{"Forms", 5, 1}, {"Dialogs", 3, 0}, {"Unit1", 1, 1}, {"Unit2", 2, 0}, {"Missing", -1, 0},
+                       {"SysUtils", 6, 0}, {"Form2", 9, 1}, {"Extra", 10, 0}, {"Forms", 5, 1}});
+        Uses(1, true, {{"Unit2", 2, 2}, {"Classes", 7, 0}});
+        Uses(1, false, {{"Dialogs", 3, 0}, {"Unit3", 4, 2}, {"unit3", 4, 2}});
+        Uses(2, false, {{"Unit1", 1, 1}, {"UNIT1", 1, 1}});
+        Uses(3, true, {{"Unit3", 4, 1}});
+        Uses(8, true, {{"Dialogs", 3, 1}});
+        Uses(9, true, {{"Base", 8, 1}, {"Dialogs", 3, 0}, {"Unit3", 4, 0}});
+
+        for (const int m : {4, 3, 8, 9, 2, 1, 10, 0}) ParseOrder.Add(Modules.GetModuleName(m), m);
+
+        // Form2's form is inherited from Base's TBaseForm.
+        BaseForm.Name = "TBaseForm";
+        BaseForm.SetLocation({0, 8, 3});
+        Form2Class.Name = "TForm2";
+        Form2Class.SetLocation({0, 9, 3});
+        Form2Class.Owner = &BaseForm;
+        Form2Object.Name = "Form2";
+        Form2Object.SetLocation({0, 9, 0});
+        Form2Object.ClassType = &Form2Class;
+        Form2Object.SetAttribute(eaFormInherited, true);
+        Context.Table(csFormObjects)->Add(&Form2Object);
+
+        Owner.View.Modules = &Modules;
+        Owner.View.ParseOrder = &ParseOrder;
+        Owner.View.Context = &Context;
+        Owner.Handler.Options.ParserOptions.FilesParsed = 0;
+    }
+    ~TUsesRun() {
+        FreeParseContext(Context);
+        Modules.FreeModules();
+    }
+
+    void AddModule(const std::string& name, int kind, bool source, bool reported, bool init, bool emptyInterface) {
+        auto* m = new TSourceModule(0, name, "", "/p", false, kind == mkProgram, Run);
+        m->HasSource = source;
+        m->Reported = reported;
+        m->EmptyInterface = emptyInterface;
+        const TSourceLocation at{0, static_cast<std::int16_t>(source ? m->ModuleIndex : -1), 0};
+        Context.Table(csModules)->Add(new TModule(name, kind, at));
+        if (init) Context.Table(csModuleBlocks)->Add(new TModuleBlock({0, static_cast<std::int16_t>(m->ModuleIndex), 9}, bkInitialization));
+    }
+    void Uses(int module, bool isInterface, const std::vector<TUse>& entries) {
+        TSourceModule* m = Modules.GetModule(module);
+        for (const TUse& u : entries) {
+            (isInterface ? m->InterfaceUses : m->ImplementationUses).Add(u.Name, u.Module);
+            (isInterface ? m->InterfaceUsesMarks : m->ImplementationUsesMarks).Append(reinterpret_cast<void*>(u.Mark));
+        }
+    }
+
+    TModuleRunData Run;
+    TSourceModuleList Modules;
+    TParseContext Context;
+    TStringList ParseOrder;
+    TPascalType BaseForm, Form2Class;
+    TDfmObject Form2Object;
+    TTestOwner Owner;
+};
+
+constexpr std::uint64_t AllSections = 127;
+
+std::unique_ptr<TUsesReport> UsesReport(TTestOwner& owner, TReportFormat format, const std::string& folder,
+                                        TStringList* list = nullptr) {
+    TReportArgs args;
+    args.Owner = &owner;
+    args.Title = ReportFullTitle(rkUses);
+    args.MainFile = "C:\\PROJ\\PROJECT1.DPR";
+    args.Format = format;
+    args.Position = list ? 2 : 7;
+    args.Lines = list;
+    args.OutputFolder = folder;
+    args.ReportTimeStamp = true;
+    auto report = std::make_unique<TUsesReport>(args);
+    FixClock(*report);
+    report->SectionMask = AllSections;
+    return report;
+}
+
+// The report's lines in a shared list; in text without the head's five lines and the two of the tail.
+TStringList UsesLines(TTestOwner& owner, TReportFormat format = rfText, std::uint64_t sections = AllSections) {
+    TStringList list;
+    auto report = UsesReport(owner, format, "/nowhere", &list);
+    report->ReportTimeStamp = false;
+    report->SectionMask = sections;
+    RunReport(*report, false);
+    if (format == rfText) {
+        list.Items.erase(list.Items.begin(), list.Items.begin() + 5);
+        list.Items.resize(list.Items.size() - 2);
+    }
+    return list;
+}
+
+bool Has(const TStringList& lines, const std::string& line) { return lines.IndexOf(line) >= 0; }
+
+long Occurrences(const TStringList& lines, const std::string& line) {
+    return std::count_if(lines.Items.begin(), lines.Items.end(), [&](const TStringItem& i) { return i.Text == line; });
+}
+
+class UsesGolden : public ::testing::TestWithParam<TReportFormat> {};
+
+TEST_P(UsesGolden, HandBuiltRunMatchesTheGoldenFileAndIsWellFormed) {
+    TTempFolder dir;
+    TUsesRun run;
+    // The previous run counted 1, 1, 1 and 2.
+    for (const int s : {1, 2, 3}) run.Owner.Handler.SetReportHits(rkUses, s, 1);
+    run.Owner.Handler.SetReportHits(rkUses, 7, 2);
+    auto report = UsesReport(run.Owner, GetParam(), dir.Path());
+    RunReport(*report, false);
+    const std::string file = report->GetReportFileName();
+    const std::string golden = GoldenPath("UsesReport." + ReportFileExtension(GetParam(), false));
+    if (std::getenv("VORDIN_WRITE_GOLDEN")) {
+        std::filesystem::copy_file(file, golden, std::filesystem::copy_options::overwrite_existing);
+    }
+    const std::string expected = ReadText(golden);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(ReadText(file), expected);
+    if (GetParam() != rfText && HaveXmllint()) {
+        EXPECT_EQ(XmllintErrors(file, GetParam() == rfHTML), "");
+    }
+    EXPECT_EQ(report->UsageHits, 8);
+    EXPECT_EQ(report->ProjectNotUsedHits, 1);
+    EXPECT_EQ(report->NotInProjectHits, 2);
+    EXPECT_EQ(report->MutualHits, 1);
+    const TProjectOptionsHandler& h = run.Owner.Handler;
+    EXPECT_EQ(h.GetReportHits(rkUses, 1), 8);
+    EXPECT_EQ(h.GetOldReportHits(rkUses, 1), 1);
+    EXPECT_EQ(h.GetReportHits(rkUses, 7), 1);
+    EXPECT_EQ(h.GetOldReportHits(rkUses, 7), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, UsesGolden, ::testing::Values(rfText, rfHTML, rfXML));
+
+TEST(UsesReport, WarningsOnlyDropsQuietBlocksWhole) {
+    TUsesRun run;
+    run.Owner.Handler.Options.UsesReportWarningsOnly = true;
+    const TStringList text = UsesLines(run.Owner, rfText, 1);
+    // Dialogs and Base only name needed units; sourceless entries are not listed.
+    EXPECT_FALSE(Has(text, "Module Dialogs uses:"));
+    EXPECT_FALSE(Has(text, "Module Base uses:"));
+    EXPECT_FALSE(Has(text, "      Forms source not found"));
+    EXPECT_FALSE(Has(text, "      Unit1 in implementation (has initialization, used by unit with init)"));
+    EXPECT_TRUE(Has(text, "  ==> Dialogs unnecessary (used by unit with init)"));
+    EXPECT_TRUE(Has(text, "  ..> Dialogs used by inherited form (used by unit with init)"));
+
+    // XML: a dropped block leaves no element behind and the rest stays well nested.
+    TStringList xml = UsesLines(run.Owner, rfXML, 1);
+    const std::string x = xml.Text();
+    EXPECT_EQ(x.find("<name>Dialogs</name>"), std::string::npos);
+    EXPECT_NE(x.find("<name>Form2</name>"), std::string::npos);
+    EXPECT_NE(x.find("</section>\r\n</report>"), std::string::npos);
+
+    // No warning anywhere: heading and none line only; hidden altogether with HideZeroItems.
+    for (int m = 0; m < run.Modules.Count(); ++m) {
+        TSourceModule* module = run.Modules.GetModule(m);
+        for (void*& mark : module->InterfaceUsesMarks) mark = reinterpret_cast<void*>(TUsesMark{1});
+        for (void*& mark : module->ImplementationUsesMarks) mark = reinterpret_cast<void*>(TUsesMark{2});
+    }
+    const TStringList quiet = UsesLines(run.Owner, rfText, 1);
+    ASSERT_EQ(quiet.Count(), 6);
+    EXPECT_EQ(quiet[0], "Usage:");
+    EXPECT_EQ(run.Owner.Handler.GetReportHits(rkUses, 1), 0);
+    EXPECT_EQ(quiet[3], std::string(12, ' ') + "(none)");
+    run.Owner.Handler.Options.HideZeroItems = true;
+    EXPECT_TRUE(UsesLines(run.Owner, rfText, 1).Empty());
+    xml = UsesLines(run.Owner, rfXML, 1);
+    EXPECT_EQ(xml.Text(), "<report name=\"Uses Report\">\r\n</report>\r\n");
+}
+
+TEST(UsesReport, ProjectSectionsFollowTheUsedUnitsAlsoWhenUsageIsHidden) {
+    TUsesRun run;
+    // Sections 2 and 3 alone still gather from the module pass; section 1 stores 0.
+    run.Owner.Handler.SetReportHits(rkUses, 1, 9);
+    const TStringList lines = UsesLines(run.Owner, rfText, 2 | 4);
+    EXPECT_FALSE(Has(lines, "Program Project1 uses:"));
+    EXPECT_TRUE(Has(lines, "Extra (has initialization)"));
+    const int s3 = lines.IndexOf("Modules that are used but not added to the Delphi project file:");
+    ASSERT_GE(s3, 0);
+    EXPECT_EQ(lines[s3 + 3], "Base");
+    EXPECT_EQ(lines[s3 + 4], "Unit3");
+    EXPECT_EQ(run.Owner.Handler.GetReportHits(rkUses, 1), 0);
+
+    // A package as main file: the note after its list, but nothing gathered for section 2.
+    run.Modules.GetModule(0)->IsMainProgram = false;
+    run.Modules.GetModule(0)->IsMainPackage = true;
+    const TStringList package = UsesLines(run.Owner, rfText, 1 | 2);
+    EXPECT_EQ(Occurrences(package, "Note:"), 1);
+    EXPECT_EQ(Occurrences(package, std::string(12, ' ') + "(none)"), 1);
+    EXPECT_FALSE(Has(package, "Extra (has initialization)"));
+
+    // A unit as main file: not examined; nothing wanted of 1 to 3 stores 0 for all three.
+    run.Modules.GetModule(0)->IsMainPackage = false;
+    const TStringList unit = UsesLines(run.Owner, rfText, 2 | 4);
+    EXPECT_EQ(Occurrences(unit, std::string(12, ' ') + "(not examined because main file is not a project file)"), 1);
+    UsesLines(run.Owner, rfText, 8);
+    for (const int s : {1, 2, 3}) EXPECT_EQ(run.Owner.Handler.GetReportHits(rkUses, s), 0) << s;
+}
+
+TEST(UsesReport, OnlyMainFileParsedShowsNotExaminedButStoresTheMutualCount) {
+    TUsesRun run;
+    run.Owner.Handler.Options.ParserOptions.FilesParsed = 2;
+    const TStringList lines = UsesLines(run.Owner, rfText, 8 | 16 | 32 | 64);
+    const std::string reason = std::string(12, ' ') + "(not examined when only main file is parsed)";
+    EXPECT_EQ(Occurrences(lines, reason), 4);
+    EXPECT_EQ(run.Owner.Handler.GetReportHits(rkUses, 7), 1);
+}
+
+TEST(UsesReport, MutualPairCountsOnceInEitherDirection) {
+    TUsesRun run;
+    // Unit2 also names Unit1 in its interface and Unit1 names Unit2 in its implementation: the same pair.
+    run.Uses(2, true, {{"Unit1", 1, 1}});
+    run.Uses(1, false, {{"Unit2", 2, 2}});
+    TStringList list;
+    auto report = UsesReport(run.Owner, rfText, "/nowhere", &list);
+    report->SectionMask = 64;
+    RunReport(*report, false);
+    EXPECT_EQ(report->MutualHits, 1);
+    EXPECT_TRUE(Has(list, "Unit1/Unit2"));
+    EXPECT_FALSE(Has(list, "Unit2/Unit1"));
+
+    // None: section hidden with HideZeroItems, 0 stored.
+    run.Modules.GetModule(2)->ImplementationUses.Clear();
+    run.Modules.GetModule(2)->InterfaceUses.Clear();
+    run.Owner.Handler.Options.HideZeroItems = true;
+    EXPECT_TRUE(UsesLines(run.Owner, rfText, 64).Empty());
+    EXPECT_EQ(run.Owner.Handler.GetReportHits(rkUses, 7), 0);
+}
+
+TEST(UsesReport, ReferenceBlocksWrapAndEndOnOverLongNames) {
+    TUsesRun run;
+    const std::string longName(90, 'Z');
+    std::vector<TUse> many;
+    for (int k = 0; k < 12; ++k) many.push_back({"UnitName" + std::to_string(10 + k), -1, 0});
+    many.push_back({longName, -1, 0});
+    run.Uses(10, true, many);
+    const TStringList lines = UsesLines(run.Owner, rfText, 8);
+    const int at = lines.IndexOf("Extra references (13):");
+    ASSERT_GE(at, 0);
+    const TStringList expected{"UnitName10, UnitName11, UnitName12, UnitName13, UnitName14, UnitName15,",
+                               "UnitName16, UnitName17, UnitName18, UnitName19, UnitName20, UnitName21,",
+                               longName};
+    for (int k = 0; k < expected.Count(); ++k) EXPECT_EQ(lines[at + 2 + k], expected[k]);
+    EXPECT_EQ(lines[at + 5], "");
+}
+
+TEST(UsesReport, EmptyRunWritesNoneLines) {
+    TTestOwner owner;
+    const TStringList lines = UsesLines(owner, rfText);
+    EXPECT_EQ(Occurrences(lines, std::string(12, ' ') + "(none)"), 4);
+    EXPECT_EQ(Occurrences(lines, std::string(12, ' ') + "(not examined because main file is not a project file)"), 2);
+}
+
+TEST(UsesReport, SectionTitlesAndIndex) {
+    TTestOwner owner;
+    auto report = UsesReport(owner, rfHTML, "/nowhere");
+    EXPECT_EQ(report->GetSectionTitle(7), "Mutual unit references");
+    EXPECT_EQ(report->GetSectionTitle(8), "");
+    TStringList index;
+    report->GetIndexLines(index);
+    EXPECT_EQ(index.Count(), 6);  // sections 4 to 6: those never counted are left out
+}
+
+}  // namespace
+}  // namespace vordin::test
