@@ -233,6 +233,7 @@ void TProjectHandler::RunSteps() {
 
     CodeHandler->FreeParsers();
     if (parseFailed) {
+        FBuildingHere = true;  // until ReleaseRunData
         BuildProjectReports(*this);
     } else {
         PurgeElements();
@@ -280,6 +281,7 @@ void TProjectHandler::PurgeElements() {
 void TProjectHandler::ReleaseRunData() {
     // The tables that own the purged elements free them with the run's data.
     FreeLaterElements.Clear();
+    FBuildingHere = false;
     FView = TReportRunView{};
     FExcludedFolders.Clear();
     CombinedLines.reset();
@@ -295,6 +297,8 @@ void TProjectHandler::PlanReport(TReportKind kind, bool flag) {
 void TProjectHandler::BuildReport(TReportKind kind, const std::atomic<bool>* thread) {
     const TReportClass create = ReportClassTable[static_cast<std::size_t>(kind)];
     if (!create) return;
+    // On the calling thread the pending work of the window is served between the reports.
+    if (FBuildingHere && Pump && Pump()) QuitRequested = true;
     const TProjectOptions& o = Options.Options;
     FView.ErrorText = CodeHandler->ErrorText;
     TReportArgs args;

@@ -127,6 +127,8 @@ private:
     TStringList FExcludedFolders;
     std::string FReportTime;
     bool FBuildingDone = false;
+    // The reports are built on the calling thread (after a failed parse).
+    bool FBuildingHere = false;
 };
 
 // Plans and builds the reports of the handler's last run: the Uses report after a clean parse, the
