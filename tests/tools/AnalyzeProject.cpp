@@ -1,4 +1,4 @@
-#include "tools/AnalyzeProject.h"
+#include "tests/tools/AnalyzeProject.h"
 
 #include <exception>
 #include <vector>
