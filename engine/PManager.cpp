@@ -56,7 +56,7 @@ TCodeHandler::TCodeHandler(std::string_view projectFile, const TParserOptions& o
       RepeatedLines(repeatedLines) {
     OnStatus = [this](const std::string& prefix, const std::string& name) { PostStatusText(prefix, name); };
     OnProgress = [this](std::int32_t current, std::int32_t increment) { PostProgress(current, increment); };
-    ParseModules = LoadMainModule;
+    ParseModules = [](TSourceModule& mainModule) { mainModule.Parse(); };
     MacroLog.Sorted = true;
     MacroLog.Duplicates = TDuplicates::dupIgnore;
     Setup(projectFile, options, suppressedLines, suppressedLineMarker);

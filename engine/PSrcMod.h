@@ -144,6 +144,31 @@ public:
     // Reads one file (already the last item of Files) into SourceLines, include files expanded.
     void LoadSource(const std::string& fileName, bool useCache);
 
+    // The run's walk from this module, depth first: locates, loads and scans it, reads its uses
+    // clauses, parses every used unit completely before going on, then its own interface,
+    // implementation and form file. The walk keeps its own stack of steps, so a uses chain of any
+    // length never deepens the machine stack. A module outside the parse depth or without a file
+    // keeps no source.
+    void Parse();
+    // The four passes; each runs at most once, a later call does nothing. The two parse passes
+    // first create, or bring to their interface state, the units they use.
+    void ReadInterfaceUses();
+    void ReadImplementationUses();
+    void ParseInterface();
+    void ParseImplementation();
+    // Reads the form file into FormLines (the stream form converted to text). A failure raises
+    // "Error loading " + fileName; a stop request stays ECancelled.
+    void LoadForm(const std::string& fileName);
+    // Parses FormLines through FormFileParser.
+    void ParseForm();
+    // Reported := the module lies outside every identifier-exclusion folder (the main module always).
+    void CheckReportScope();
+    bool IsInParseScope() const;
+    // Neither a program, library nor package (as the header pass or the main flags tell).
+    bool IsUnit() const;
+    // The module's parser, made when first needed.
+    TCodeParser& CodeParser();
+
     void Status(const std::string& prefix, const std::string& name) const;
     void Progress(std::int32_t current, std::int32_t increment) const;
 
@@ -187,6 +212,14 @@ public:
 private:
     TStringList FList;
 };
+
+// Module indexes are 16-bit in every source location: a run holds at most this many modules.
+inline constexpr int MaxModules = 32768;
+
+// HOOK for the form-file parser: parses the text of a module's form lines for that module. While it
+// is empty, form files are loaded but not parsed.
+using TFormFileParser = std::function<void(TSourceModule& module, std::string_view formText)>;
+extern TFormFileParser FormFileParser;
 
 // Process-wide lists; used by one run at a time.
 extern TStringList DirectUnitNames;
