@@ -36,9 +36,9 @@ expected=$(printf '%s\n' \
 # Marks are 0, 1 or 2; which one is the name resolution's business, not this test's.
 got=$(printf '%s\n' "$out" | grep '^USES' | grep -E $'\t[012]$' | cut -f1-4)
 [ "$got" = "$expected" ] || fail "uses lines differ:"$'\n'"$out"
-printf '%s\n' "$out" | grep -qE $'^LINES\t[0-9]+$' || fail "no line count: $out"
-printf '%s\n' "$out" | grep -qE $'^SECONDS\t[0-9]+\\.[0-9]{3}$' || fail "no time: $out"
-printf '%s\n' "$out" | grep -q '^ERROR' && fail "error after a clean run: $out"
+grep -qE $'^LINES\t[0-9]+$' <<<"$out" || fail "no line count: $out"
+grep -qE $'^SECONDS\t[0-9]+\\.[0-9]{3}$' <<<"$out" || fail "no time: $out"
+grep -q '^ERROR' <<<"$out" && fail "error after a clean run: $out"
 
 # A circular interface reference and a missing main file end the run with their message.
 crlf 'unit UnitB;' 'interface' 'uses UnitA;' 'implementation' 'end.' >"$dir/proj/lib/UnitB.pas"
@@ -47,13 +47,13 @@ out=$("$analyze" --search 'LIB' "$dir/proj/Main.dpr")
 rc=$?
 set -e
 [ "$rc" = 1 ] || fail "circular: exit code $rc"
-printf '%s\n' "$out" | grep -qx $'ERROR\tCircular reference between UnitA and UnitB' || fail "circular: $out"
+grep -qx $'ERROR\tCircular reference between UnitA and UnitB' <<<"$out" || fail "circular: $out"
 set +e
 out=$("$analyze" "$dir/proj/Gone.dpr")
 rc=$?
 set -e
 [ "$rc" = 1 ] || fail "missing: exit code $rc"
-printf '%s\n' "$out" | grep -qx $'ERROR\tCannot find '"$dir/proj/Gone.dpr" || fail "missing: $out"
+grep -qx $'ERROR\tCannot find '"$dir/proj/Gone.dpr" <<<"$out" || fail "missing: $out"
 
 # Bad arguments.
 for args in "" "--target 24 x.dpr" "--target" "--bogus x.dpr" "a.dpr b.dpr"; do
