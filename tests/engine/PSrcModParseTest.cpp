@@ -103,7 +103,7 @@ void WriteFixture(const TTempFolder& dir) {
               "{$R *.dfm}\r\n"
               "end.\r\n");
     dir.Write("proj/src/core/UnitA.DFM", "object FormA: TFormA\r\n  Caption = 'A'\r\nend\r\n");
-    dir.Write("proj/src/core/UnitD.pas", "unit UnitD;\r\ninterface\r\nimplementation\r\nuses UnitB;\r\nend.\r\n");
+    dir.Write("proj/src/core/UnitD.pas", "unit UnitD;\r\ninterface\r\nimplementation\r\nuses UNITB;\r\nend.\r\n");
     dir.Write("proj/inc/Common.inc", "const CommonValue = 1;\r\n");
     dir.Write("proj/lib/UnitB.pas", "unit UnitB;\r\ninterface\r\nuses SysUtils;\r\nimplementation\r\nend.\r\n");
     dir.Write("proj/lib/UnitC.pas", "unit UnitC;\r\ninterface\r\nimplementation\r\nend.\r\n");
