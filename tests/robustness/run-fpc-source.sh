@@ -6,13 +6,16 @@
 #
 # Usage: tests/robustness/run-fpc-source.sh [BUILD_DIR]
 #   BUILD_DIR  build folder holding tests/vordin_analyze (default: build; e.g. build-asan)
-#   TIMEOUT    seconds per file (default 10); JOBS parallel runs (default: number of processors)
+#   TIMEOUT    seconds per file (default 10; 60 for a build with sanitizers, which runs its Debug
+#              code 15 to 20 times slower); JOBS parallel runs (default: number of processors)
 #   LOG        where failures are listed (default: BUILD_DIR/fpc-source-failures.txt)
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-${BUILD_DIR:-build}}
 driver=$(realpath -m "$build/tests/vordin_analyze")
-timeout_s=${TIMEOUT:-10}
+default_timeout=10
+grep -qE '^VORDIN_SANITIZE:[A-Z]*=.+' "$build/CMakeCache.txt" 2>/dev/null && default_timeout=60
+timeout_s=${TIMEOUT:-$default_timeout}
 jobs=${JOBS:-$(nproc)}
 log=${LOG:-$build/fpc-source-failures.txt}
 src=/usr/share/fpcsrc/3.2.2
