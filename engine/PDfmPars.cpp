@@ -65,6 +65,8 @@ void TDfmParser::Parse(std::string_view text, int moduleIndex) {
     Root = nullptr;
     Depth = 0;
     FOpen.clear();
+    if (const TSourceModule* module = Modules != nullptr ? Modules->FindModule(moduleIndex) : nullptr)
+        Tokenizer->FileName = module->FormFileName();
     StartTokenizer(text);
     try {
         while (TokenKind != tkEndOfInput) {
