@@ -314,7 +314,7 @@ void TAbstractParser::NextToken() {
 
 void TAbstractParser::NextIdentifierToken() {
     const bool fromTokenizer = LookAhead.Unread == 0;
-    NextToken();
+    TAbstractParser::NextToken();  // the whole name is read here, not joined as a unit name
     if (fromTokenizer && TokenKind == tkIdentifier) TokenText.assign(Tokenizer->ReadIdentifier());
 }
 

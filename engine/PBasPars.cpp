@@ -18,6 +18,11 @@ void* MarkValue(TUsesMark mark) { return reinterpret_cast<void*>(mark); }
 
 }  // namespace
 
+bool TCurrentSubProg::IsMethod() const {
+    return ElementIs<TPascalClassConstructor>(Routine) || ElementIs<TPascalClassDestructor>(Routine) ||
+           ElementIs<TPascalClassProcedure>(Routine) || ElementIs<TPascalClassFunction>(Routine);
+}
+
 TBaseCodeParser::TBaseCodeParser(std::string_view moduleName, TProgressEvent onProgress, TNamespaceHandler* namespaces,
                                  const TParseContext& context, TTargetVersion target,
                                  TDynPointerArray* implementationMarks, TDynPointerArray* interfaceMarks,
@@ -46,6 +51,13 @@ TBaseCodeParser::~TBaseCodeParser() {
         delete Routines.Top();
         Routines.Pop();
     }
+}
+
+std::string TBaseCodeParser::PlaceText() const {
+    const TSourceLocation l = GetLocation();
+    const bool known = Modules && Modules->FindModule(l.Module);
+    return (known ? LocationFileName(l, *Modules) : ModuleName) + " row " +
+           std::to_string(known ? LocationLineNumber(l, *Modules) : l.Line + 1);
 }
 
 TSourceModule* TBaseCodeParser::OwnModule() const { return Modules ? Modules->FindModule(ModuleIndex) : nullptr; }
@@ -257,10 +269,7 @@ void TBaseCodeParser::OpenRoutine(TAbsSubProg* routine) {
         Routines.Push(frame.get());
     } catch (const EStackOverflow& e) {
         // Input nested this deep ends the run with the place where it happened.
-        const TSourceLocation l = GetLocation();
-        const bool known = Modules && Modules->FindModule(l.Module);
-        throw EOwnHandledError(std::string(e.what()) + " at " + (known ? LocationFileName(l, *Modules) : ModuleName) +
-                               " row " + std::to_string(known ? LocationLineNumber(l, *Modules) : l.Line + 1));
+        throw EOwnHandledError(std::string(e.what()) + " at " + PlaceText());
     }
     frame.release();
     Scope = esLocal;

@@ -31,6 +31,9 @@ class TCurrentSubProg {
 public:
     explicit TCurrentSubProg(TAbsSubProg* routine) : Routine(routine) {}
 
+    // The routine is a constructor, destructor, method procedure or method function (records too).
+    bool IsMethod() const;
+
     TAbsSubProg* Routine;
     TDynPointerArray Constants{8, 8};
     TDynPointerArray Labels{8, 8};
@@ -102,6 +105,8 @@ public:
     void ReplaceCurrentRoutine(TAbsSubProg* routine);
     void CloseOpenRoutine();
 
+    // "<file> row <row>" of the current token, for messages that name the place.
+    std::string PlaceText() const;
     // The source module of ModuleIndex; null when the module list has none.
     TSourceModule* OwnModule() const;
 

@@ -3,16 +3,23 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/PBasPars.h"
 #include "engine/PCodElem.h"
+#include "engine/PCodFind.h"
+#include "engine/PStrLoc.h"
 #include "engine/keywords/PKeyCodes.h"
 #include "support/StringList.h"
 
 namespace vordin {
 
 class TAbsElement;
+
+// Deepest recursion of the expression and designator parsers before the run ends with an error.
+inline constexpr int MaxExpressionDepth = 512;
 
 class TCodeParser : public TBaseCodeParser {
 public:
@@ -33,7 +40,24 @@ public:
     // Name -> element of the declaration being parsed.
     TStringList DeclaredNames;
     TAbsElement* LastVariable = nullptr;
+    bool InAccessor = false;
+    bool RaiseSeen = false;
+    bool FreeAndNilSeen = false;
+    bool InheritedSeen = false;
+    bool InWithList = false;
+    std::int32_t WithDepth = 0;
+    std::int32_t WithKey = 0;
+    bool InSizeOfArgs = false;
+    bool AfterAddressOf = false;
+    std::int32_t ForDepth = 0;
+    std::int32_t RepeatDepth = 0;
+    std::int32_t WhileDepth = 0;
+    TWithStack WithTargets;
+    // Type names that could not be resolved, with the place of the reference.
+    TStringSourceLocationArray EarlyTypeReferences;
 
+    // Token pull that joins a dotted unit name of the uses clauses into one token.
+    void NextToken() override;
     void ParseSection() override;
 
     void ParseProgramHeading();
@@ -42,12 +66,51 @@ public:
     // Opens the main, initialization or finalization block as a routine frame.
     void OpenModuleBlock(int blockKind);
 
-    void SetReportDetails(bool on) { ReportDetails = on; }
+    void SetReportDetails(bool on);
     void SetDirective(TAbsElement* element, int bit);
     void SetDirectiveOnNames(int bit);
 
-    // Stand-ins until the declaration and statement parsers exist: each steps over its construct
+    // Expressions, designators and calls: every identifier is resolved and recorded.
+    // A designator from the current identifier to the token that ends it; its last element.
+    TAbsElement* ParseDesignator(bool written, TKindSet kinds, TAbsElement* qualifier, TAbsSubProg* routine,
+                                 int argumentIndex, TAbsElement* castType);
+    // mode 0 plain, 1 argument, 2 index; reads the next token first.
+    void ParseExpression(bool written, int mode, TAbsSubProg* routine, int argumentIndex, TAbsElement* castType);
+    void ParseArgumentList(TAbsSubProg* routine);
+    void ParseCallArguments(TAbsSubProg* routine);
+    bool NextIsBooleanLiteral();
+    void RecordBooleanComparison();
+
+    // References and uses marks.
+    void MarkUnitUsed(int moduleIndex);
+    void RecordUse(TAbsElement* element, std::string_view name, bool marked, TAbsElement* previous);
+    void RecordFieldAccess(TAbsElement* element, std::string_view name, TAbsElement* previous);
+    void RecordVarArgument(TAbsElement* element, std::string_view name);
+    void RecordOutArgument(TAbsElement* element, std::string_view name);
+    void RecordArgument(TAbsElement* element, std::string_view name);
+    void RecordInheritedCall();
+    void RecordWithTarget(TAbsElement* target, TAbsElement* type, bool final);
+    TPascalType* DeclareUnknownType(int typeKind, std::string_view name);
+    bool InLoop() const { return ForDepth > 0 || RepeatDepth > 0 || WhileDepth > 0; }
+
+    // Declaration sections.
+    void ParseLabelSection();
+    void ParseConstSection(bool resourceString, TPascalType* owner);
+    void ParseConstDeclaration(bool resourceString, TPascalType* owner);
+    void ParseValueExpression(TAbsElement* target, TAbsElement* type, bool directiveMode, bool stopAtColon,
+                              bool stopAtComma);
+    void ParseVarSection(bool threadVar);
+    void ParseVarDeclaration(bool threadVar);
+    void ParseAbsolute();
+    bool TryAbsolute();
+    void ParseExportsSection();
+    void ParseExportsOption(TAbsElement* routine, bool& nameSeen, bool& residentSeen);
+
+    // Stand-ins until the type, routine and statement parsers exist: each steps over its construct
     // and leaves the token that ends it current.
+    // A type after ":" (the next token starts it); resolves the names in it and returns the type
+    // when it is a single name. The token after the type is left current.
+    TAbsElement* ParseType(TAbsElement* declared);
     // Hint directives after a name; sets their bits on element (on DeclaredNames when null).
     void ParseHints(TAbsElement* element);
     // Statements of a block up to its "end" (or, for an initialization block, "finalization").
@@ -59,9 +122,60 @@ public:
 
 protected:
     // Name resolution drops what it cached about the module's scopes.
-    void ClearFinderCache() {}
+    void ClearFinderCache() { FFinder->ClearCache(); }
+    void ModuleIndexSet() override;
 
 private:
+    // Local state of one designator.
+    struct TDesignator {
+        std::string Name;
+        bool Written = false;
+        bool FirstPart = true;
+        bool Resolving = true;
+        bool DotPending = false;
+        bool AtDot = false;
+        TAbsElement* Qualifier = nullptr;
+        int ModuleFilter = -1;
+        TAbsElement* Previous = nullptr;
+        TAbsElement* Current = nullptr;
+        TKindSet GivenKinds;
+        TKindSet Kinds;
+        TAbsSubProg* Routine = nullptr;
+        int ArgumentIndex = -1;
+        TAbsElement* CastType = nullptr;
+    };
+    // Counts one level of expression recursion for as long as it lives.
+    class TDepthGuard {
+    public:
+        explicit TDepthGuard(TCodeParser& parser);
+        ~TDepthGuard() { --FParser.ExpressionDepth; }
+        TDepthGuard(const TDepthGuard&) = delete;
+        TDepthGuard& operator=(const TDepthGuard&) = delete;
+
+    private:
+        TCodeParser& FParser;
+    };
+
+    std::unique_ptr<TCodeFinder> FFinder;
+    int ExpressionDepth = 0;
+    std::string FJoined;  // the dotted unit name being joined by NextToken
+    bool FInRoutineStandIn = false;  // local declarations of a stepped-over routine declare nothing
+
+    void JoinFromTokenizer();
+    void JoinFromBuffer();
+    // Resolve(f) of the designator loop with the kind set of the step.
+    void Resolve(TDesignator& d, bool assigned, TKindSet kinds);
+    TAbsElement* ResolveIdentifier(TDesignator& d, bool assigned);
+    TAbsElement* ResolveSelf(TDesignator& d);
+    void RecordResolved(TDesignator& d, TAbsElement* element, bool written, TAbsElement* withTarget);
+    void RecordByParameter(TDesignator& d, TAbsElement* element);
+    void RecordBadCase(TAbsElement* element, std::string_view name);
+    void RecordCreateFreeRelease(TDesignator& d, TAbsElement* element);
+    TReferenceTag LoopTag(TReferenceTag tag) const;
+    void SetMark(TDynPointerArray* marks, int index, TUsesMark mark);
+    // The stand-in type section declares its type names and enumeration values.
+    void DeclareStandInType(std::string_view name);
+
     // Steps over a routine heading to its ";" and its directives; true when a body follows.
     bool SkipRoutineHeading();
     // Steps over begin ... end (or asm ... end); "end" stays current.

@@ -74,6 +74,26 @@ public:
     // True when TokenText points into the tokenizer's reusable buffer.
     bool TokenTextIsScratch() const { return FScratch; }
 
+    // Where reading stands, for rewinding over tokens read ahead; restoring is exact when the
+    // current token's text is not in the reusable buffer.
+    struct TState {
+        const char* Pos;
+        const char* TokenStart;
+        std::string_view Text;
+        int Line;
+        TTokenKind Kind;
+        bool Scratch;
+    };
+    TState SaveState() const { return {FPos, FTokenStart, FText, FLine, FKind, FScratch}; }
+    void RestoreState(const TState& state) {
+        FPos = state.Pos;
+        FTokenStart = state.TokenStart;
+        FText = state.Text;
+        FLine = state.Line;
+        FKind = state.Kind;
+        FScratch = state.Scratch;
+    }
+
 protected:
     // Per byte: bit 1 starts an identifier, bit 2 continues one.
     explicit TCodeTokenizer(const std::uint8_t* charClass);

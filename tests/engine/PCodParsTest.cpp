@@ -173,9 +173,9 @@ TEST(CodeParser, RoutineBodiesAreNoModuleBlocks) {
                                        TModuleFile::Project);
     const TPascalElements& blocks = *f.Context.Table(csModuleBlocks);
     ASSERT_EQ(blocks.Count(), 1);
-    // A library's block counts as its initialization.
-    EXPECT_EQ(ElementAs<TModuleBlock>(blocks.Item(0))->GetBlockKind(), bkInitialization);
-    EXPECT_EQ(lib.Parser->State, psInitialization);
+    // A library's block is its main block and references from it count as the main file's.
+    EXPECT_EQ(ElementAs<TModuleBlock>(blocks.Item(0))->GetBlockKind(), bkMainBlock);
+    EXPECT_EQ(lib.Parser->State, psMainFile);
     EXPECT_EQ(blocks.Item(0)->StartLocation.Line, 8);
     EXPECT_EQ(Names(lib.InterfaceUses), (std::vector<std::string>{"A"}));
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/PCodDir.h"
 #include "engine/PCodPars.h"
@@ -59,12 +61,24 @@ struct TParserFixture {
 
     // The passes in the order a module runs them: header pass(es), interface, implementation.
     void Parse(TSourceModule& m, TModuleFile kind = TModuleFile::Unit) {
+        ReadHeaders(m, kind);
+        ParseBody(m, kind);
+    }
+
+    void ReadHeaders(TSourceModule& m, TModuleFile kind = TModuleFile::Unit) {
         const bool project = kind == TModuleFile::Project, package = kind == TModuleFile::Package;
         std::string text;
         m.SourceLines.SaveToText(text);
         TCodeParser& p = *m.Parser;
         p.ReadUsesClauses(text, m.ModuleIndex, true, package, project);
         if (kind == TModuleFile::Unit) p.ReadUsesClauses(text, m.ModuleIndex, false, false, false);
+    }
+
+    void ParseBody(TSourceModule& m, TModuleFile kind = TModuleFile::Unit) {
+        const bool project = kind == TModuleFile::Project, package = kind == TModuleFile::Package;
+        std::string text;
+        m.SourceLines.SaveToText(text);
+        TCodeParser& p = *m.Parser;
         p.ParseInterface(text, m.ModuleIndex, package, project);
         if (kind == TModuleFile::Unit) {
             p.ParseImplementation(text, m.ModuleIndex);
@@ -76,6 +90,47 @@ struct TParserFixture {
         TSourceModule& m = Add(name, text, kind);
         Parse(m, kind);
         return m;
+    }
+
+    // Adds the modules (the first may be a project file), reads their uses clauses and parses them
+    // in dependency order: a module after the modules of its uses clauses (in order of the list
+    // where the clauses form a cycle).
+    std::vector<TSourceModule*> ParseModules(const std::vector<std::pair<std::string_view, std::string_view>>& modules,
+                                             TModuleFile firstKind = TModuleFile::Unit) {
+        std::vector<TSourceModule*> added;
+        std::vector<TModuleFile> kinds;
+        for (std::size_t i = 0; i < modules.size(); ++i) {
+            kinds.push_back(i == 0 ? firstKind : TModuleFile::Unit);
+            added.push_back(&Add(modules[i].first, modules[i].second, kinds.back()));
+        }
+        for (std::size_t i = 0; i < added.size(); ++i) ReadHeaders(*added[i], kinds[i]);
+        std::vector<bool> parsed(added.size(), false);
+        auto ready = [&](std::size_t i) {
+            for (const TStringList* uses : {&added[i]->InterfaceUses, &added[i]->ImplementationUses})
+                for (int u = 0; u < uses->Count(); ++u)
+                    for (std::size_t j = 0; j < added.size(); ++j)
+                        if (!parsed[j] && j != i && FastSameText(added[j]->Name, (*uses)[u])) return false;
+            return true;
+        };
+        for (std::size_t n = 0; n < added.size(); ++n) {
+            std::size_t next = added.size();
+            for (std::size_t i = 0; i < added.size() && next == added.size(); ++i)
+                if (!parsed[i] && ready(i)) next = i;
+            for (std::size_t i = 0; i < added.size() && next == added.size(); ++i)
+                if (!parsed[i]) next = i;
+            ParseBody(*added[next], kinds[next]);
+            parsed[next] = true;
+        }
+        return added;
+    }
+
+    // The mark of a uses entry by its unit name; -1 when the list has no such entry.
+    static TUsesMark Mark(const TSourceModule& m, std::string_view unit, bool implementation = false) {
+        const TStringList& uses = implementation ? m.ImplementationUses : m.InterfaceUses;
+        const TDynPointerArray& marks = implementation ? m.ImplementationUsesMarks : m.InterfaceUsesMarks;
+        for (int i = 0; i < uses.Count() && i < marks.Count; ++i)
+            if (FastSameText(uses[i], unit)) return reinterpret_cast<TUsesMark>(marks[i]);
+        return -1;
     }
 
     // The message of the error that parsing raises; "no error" when none.
