@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ParserFixture.h"
 #include "engine/PDfmPars.h"
 #include "engine/PObjPool.h"
 #include "engine/PPasElem.h"
@@ -22,6 +23,15 @@ constexpr TSourceLocation At(int module, int line) {
 }
 
 TUsesMark MarkAt(const TDynPointerArray& marks, int i) { return reinterpret_cast<TUsesMark>(marks[i]); }
+
+// Makes text the module's form lines; returns them as the parser reads them.
+std::string LoadForm(TSourceModule& m, std::string_view text) {
+    while (m.FormLines.Count() > 0) m.FormLines.DeleteLine(m.FormLines.Count() - 1);
+    m.FormLines.LoadFromText(text);
+    std::string source;
+    m.FormLines.SaveToText(source);
+    return source;
+}
 
 // Modules with form files, in a run's tables that the tests fill by hand.
 class FormParser : public ::testing::Test {
@@ -45,10 +55,7 @@ protected:
     }
     // Parses the form text as the module's form; the error message, or "" without error.
     std::string Parse(TSourceModule& m, std::string_view text, TTargetVersion target = 21) {
-        while (m.FormLines.Count() > 0) m.FormLines.DeleteLine(m.FormLines.Count() - 1);
-        m.FormLines.LoadFromText(text);
-        std::string source;
-        m.FormLines.SaveToText(source);
+        const std::string source = LoadForm(m, text);
         Parser = std::make_unique<TDfmParser>(
             &Modules, [this](std::int32_t current, std::int32_t add) { Progress.emplace_back(current, add); },
             Context, &m.InterfaceUsesMarks, &m.ImplementationUses, &m.InterfaceUses, target);
@@ -543,4 +550,46 @@ TEST_F(FormParser, StreamFormConvertedFirst) {
     EXPECT_TRUE(click->HasAttribute(eaUsedByForm));
     EXPECT_TRUE(field->HasAttribute(eaUsedByForm));
     EXPECT_EQ(MarkAt(unit1.InterfaceUsesMarks, 0), 1);
+}
+
+// Forms of units parsed by the code parser: the marks land on what the units declare.
+namespace {
+
+void ParseModuleForm(test::TParserFixture& f, TSourceModule& m, std::string_view text) {
+    m.FormFile = "/proj/" + m.Name + ".dfm";
+    const std::string source = LoadForm(m, text);
+    TDfmParser parser(&f.Modules, nullptr, f.Context, &m.InterfaceUsesMarks, &m.ImplementationUses,
+                      &m.InterfaceUses, f.Target);
+    parser.Parse(source, m.ModuleIndex);
+}
+
+}  // namespace
+
+TEST(FormMarks, GlobalVariableBeforeTheDotMarksItsInterfaceUnit) {
+    const char* dataModule =
+        "unit DMUnit;\r\ninterface\r\nvar\r\n  DM: TObject;\r\n  Other: TObject;\r\nimplementation\r\nend.\r\n";
+    const char* implOnly = "unit ImplUnit;\r\ninterface\r\nvar\r\n  Impl: TObject;\r\nimplementation\r\nend.\r\n";
+    test::TParserFixture f;
+    auto modules = f.ParseModules({{"Unit1",
+                                    "unit Unit1;\r\ninterface\r\nuses DMUnit;\r\nvar\r\n  Own: TObject;\r\n"
+                                    "implementation\r\nuses ImplUnit;\r\nend.\r\n"},
+                                   {"DMUnit", dataModule},
+                                   {"ImplUnit", implOnly}});
+    TSourceModule& unit1 = *modules[0];
+    ASSERT_EQ(test::TParserFixture::Mark(unit1, "DMUnit"), 0);
+    ParseModuleForm(f, unit1,
+                    "object Form1: TForm1\r\n"
+                    "  Own = Own.X\r\n"
+                    "  Impl = Impl.X\r\n"
+                    "  DataSet = DM\r\n"
+                    "end\r\n");
+    EXPECT_EQ(test::TParserFixture::Mark(unit1, "DMUnit"), 0);  // no dot: no variable looked up
+    EXPECT_EQ(test::TParserFixture::Mark(unit1, "ImplUnit", true), 0);
+    ParseModuleForm(f, unit1,
+                    "object Form1: TForm1\r\n"
+                    "  object Grid: TDBGrid\r\n"
+                    "    DataSource = DM.DataSource1\r\n"
+                    "  end\r\n"
+                    "end\r\n");
+    EXPECT_EQ(test::TParserFixture::Mark(unit1, "DMUnit"), 1);
 }
