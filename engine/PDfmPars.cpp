@@ -364,6 +364,16 @@ void TDfmParser::SyntaxError(int number) {
                            " row " + row + excerpt);
 }
 
+void ParseModuleForm(TSourceModule& module, std::string_view formText) {
+    if (module.Run.Context == nullptr) return;
+    TDfmParser parser(
+        module.Run.Modules,
+        [&module](std::int32_t current, std::int32_t increment) { module.Progress(current, increment); },
+        *module.Run.Context, &module.InterfaceUsesMarks, &module.ImplementationUses, &module.InterfaceUses,
+        module.Run.Target);
+    parser.Parse(formText, module.ModuleIndex);
+}
+
 // --- Lookups in the run's symbol tables
 
 TPascalType* TDfmParser::FindObjectClass(std::string_view className) const {

@@ -82,4 +82,7 @@ private:
     std::vector<TOpenBody> FOpen;
 };
 
+// Parses the module's form text (its form lines, joined) with the module's run tables and uses lists.
+void ParseModuleForm(TSourceModule& module, std::string_view formText);
+
 }  // namespace vordin

@@ -555,12 +555,9 @@ TEST_F(FormParser, StreamFormConvertedFirst) {
 // Forms of units parsed by the code parser: the marks land on what the units declare.
 namespace {
 
-void ParseModuleForm(test::TParserFixture& f, TSourceModule& m, std::string_view text) {
+void ParseForm(TSourceModule& m, std::string_view text) {
     m.FormFile = "/proj/" + m.Name + ".dfm";
-    const std::string source = LoadForm(m, text);
-    TDfmParser parser(&f.Modules, nullptr, f.Context, &m.InterfaceUsesMarks, &m.ImplementationUses,
-                      &m.InterfaceUses, f.Target);
-    parser.Parse(source, m.ModuleIndex);
+    ParseModuleForm(m, LoadForm(m, text));
 }
 
 }  // namespace
@@ -577,7 +574,7 @@ TEST(FormMarks, GlobalVariableBeforeTheDotMarksItsInterfaceUnit) {
                                    {"ImplUnit", implOnly}});
     TSourceModule& unit1 = *modules[0];
     ASSERT_EQ(test::TParserFixture::Mark(unit1, "DMUnit"), 0);
-    ParseModuleForm(f, unit1,
+    ParseForm(unit1,
                     "object Form1: TForm1\r\n"
                     "  Own = Own.X\r\n"
                     "  Impl = Impl.X\r\n"
@@ -585,7 +582,7 @@ TEST(FormMarks, GlobalVariableBeforeTheDotMarksItsInterfaceUnit) {
                     "end\r\n");
     EXPECT_EQ(test::TParserFixture::Mark(unit1, "DMUnit"), 0);  // no dot: no variable looked up
     EXPECT_EQ(test::TParserFixture::Mark(unit1, "ImplUnit", true), 0);
-    ParseModuleForm(f, unit1,
+    ParseForm(unit1,
                     "object Form1: TForm1\r\n"
                     "  object Grid: TDBGrid\r\n"
                     "    DataSource = DM.DataSource1\r\n"
