@@ -92,13 +92,6 @@ void TDfmParser::Parse(std::string_view text, int moduleIndex) {
     LinkAncestorRoots();
 }
 
-// At end of input the last line of the text counts, not the position after it.
-void TDfmParser::ReportProgress() {
-    ProgressLine = GetLocation().Line + 1;
-    if (OnProgress) OnProgress(ProgressLine, ProgressLine - LastReportedLine);
-    LastReportedLine = ProgressLine;
-}
-
 bool TDfmParser::IsObjectWord(std::string_view word) const {
     return FastSameText(word, "object") || (TargetVersion >= 5 && FastSameText(word, "inline")) ||
            (TargetVersion >= 2 && FastSameText(word, "inherited"));

@@ -69,7 +69,6 @@ private:
     void ParseOpenBodies();
     // "object"; "inline" from target 5; "inherited" from target 2.
     bool IsObjectWord(std::string_view word) const;
-    void ReportProgress();
 
     // Lookups in the run's symbol tables: every class, field, handler and variable the form names
     // is found through these.

@@ -491,6 +491,9 @@ TEST_F(FormParser, SyntaxErrors) {
         {"object F: TF\r\n  Left 3\r\nend\r\n", 21, 266, "3", 2},
         {"object F: TF\r\n  Left = 3\r\n  = 4\r\nend\r\n", 21, 267, "=", 3},
         {"object F: TF\r\n  Left = 3\r\n", 21, 267, "", 2},
+        // The input ends inside a set or a list: the numbers of the bracket readers.
+        {"object F: TF\r\n  Anchors = [akLeft,\r\n", 21, 1, "", 2},
+        {"object F: TF\r\n  Lines.Strings = (\r\n    'a'\r\n", 21, 2, "", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
