@@ -593,3 +593,76 @@ TEST(FormMarks, GlobalVariableBeforeTheDotMarksItsInterfaceUnit) {
                     "end\r\n");
     EXPECT_EQ(test::TParserFixture::Mark(unit1, "DMUnit"), 1);
 }
+
+TEST(FormMarks, ClassFieldsHandlersAndAncestorFormOfParsedUnits) {
+    const char* unit1 =
+        "unit Unit1;\r\ninterface\r\nuses DMUnit;\r\ntype\r\n"
+        "  TForm1 = class(TObject)\r\n"
+        "    Button1: TObject;\r\n"
+        "    Label1: TObject;\r\n"
+        "    procedure Button1Click(Sender: TObject);\r\n"
+        "    function GetText: Integer;\r\n"
+        "  private\r\n"
+        "    Hidden: TObject;\r\n"
+        "    procedure Unused;\r\n"
+        "  end;\r\n"
+        "var\r\n  Form1: TForm1;\r\n"
+        "implementation\r\n"
+        "procedure TForm1.Button1Click(Sender: TObject);\r\nbegin\r\nend;\r\n"
+        "function TForm1.GetText: Integer;\r\nbegin\r\nend;\r\n"
+        "procedure TForm1.Unused;\r\nbegin\r\nend;\r\n"
+        "end.\r\n";
+    const char* unit2 =
+        "unit Unit2;\r\ninterface\r\nuses Unit1;\r\ntype\r\n"
+        "  TForm2 = class(TForm1)\r\n    Extra: TObject;\r\n  end;\r\n"
+        "implementation\r\nend.\r\n";
+    const char* dataModule = "unit DMUnit;\r\ninterface\r\nvar\r\n  DM: TObject;\r\nimplementation\r\nend.\r\n";
+    test::TParserFixture f;
+    auto modules = f.ParseModules({{"Unit2", unit2}, {"Unit1", unit1}, {"DMUnit", dataModule}});
+    TSourceModule& m1 = *modules[1];
+    TSourceModule& m2 = *modules[0];
+    ParseForm(m1,
+              "object Form1: TForm1\r\n"
+              "  object Button1: TButton\r\n"
+              "    OnClick = Button1Click\r\n"
+              "  end\r\n"
+              "  object Label1: TLabel\r\n"
+              "    OnGetText = GetText\r\n"
+              "    DataSource = DM.DataSource1\r\n"
+              "  end\r\n"
+              "end\r\n");
+    ParseForm(m2,
+              "inherited Form2: TForm2\r\n"
+              "  object Extra: TPanel\r\n"
+              "  end\r\n"
+              "end\r\n");
+
+    auto declared = [&](int slot, std::string_view name, int module) -> TAbsElement* {
+        for (TAbsElement* e : f.Context.Table(slot)->Items())
+            if (e->Name == name && e->GetModuleIndex() == module) return e;
+        return nullptr;
+    };
+    for (const char* field : {"Button1", "Label1"}) {
+        SCOPED_TRACE(field);
+        ASSERT_NE(declared(csClassFields, field, m1.ModuleIndex), nullptr);
+        EXPECT_TRUE(declared(csClassFields, field, m1.ModuleIndex)->HasAttribute(eaUsedByForm));
+    }
+    EXPECT_FALSE(declared(csClassFields, "Hidden", m1.ModuleIndex)->HasAttribute(eaUsedByForm));
+    EXPECT_TRUE(declared(csClassFields, "Extra", m2.ModuleIndex)->HasAttribute(eaUsedByForm));
+    EXPECT_TRUE(declared(csMethodProcedures, "Button1Click", m1.ModuleIndex)->HasAttribute(eaUsedByForm));
+    EXPECT_TRUE(declared(csMethodFunctions, "GetText", m1.ModuleIndex)->HasAttribute(eaUsedByForm));
+    EXPECT_FALSE(declared(csMethodProcedures, "Unused", m1.ModuleIndex)->HasAttribute(eaUsedByForm));
+    EXPECT_EQ(test::TParserFixture::Mark(m1, "DMUnit"), 1);
+
+    // The form objects find the declared classes; the inherited form links to its ancestor's form.
+    const TPascalElements* objects = f.Context.Table(csFormObjects);
+    const auto* form1 = ElementAs<TDfmObject>(objects->Item(0));
+    const auto* form2 = ElementAs<TDfmObject>(objects->Item(3));
+    ASSERT_NE(form2, nullptr);
+    EXPECT_EQ(form1->ClassType, declared(csTypes, "TForm1", m1.ModuleIndex));
+    EXPECT_EQ(form2->ClassType, declared(csTypes, "TForm2", m2.ModuleIndex));
+    EXPECT_EQ(form2->AncestorRoot, form1);
+    TAbsElement* ancestor = nullptr;
+    EXPECT_TRUE(FindModuleFormObject(m2.ModuleIndex, objects, ancestor));
+    EXPECT_EQ(ancestor, form1->ClassType);
+}
