@@ -159,7 +159,7 @@ public:
     // Reads the form file into FormLines (the stream form converted to text). A failure raises
     // "Error loading " + fileName; a stop request stays ECancelled.
     void LoadForm(const std::string& fileName);
-    // Parses FormLines through FormFileParser.
+    // Parses FormLines with the form-file parser.
     void ParseForm();
     // Reported := the module lies outside every identifier-exclusion folder (the main module always).
     void CheckReportScope();
@@ -216,11 +216,6 @@ private:
 // Module indexes are 16-bit in every source location: a run holds at most this many modules.
 inline constexpr int MaxModules = 32768;
 
-// HOOK for the form-file parser: parses the text of a module's form lines for that module. While it
-// is empty, form files are loaded but not parsed.
-using TFormFileParser = std::function<void(TSourceModule& module, std::string_view formText)>;
-extern TFormFileParser FormFileParser;
-
 // Process-wide lists; used by one run at a time.
 extern TStringList DirectUnitNames;
 extern TStringList UsesInUnitNames;
@@ -238,5 +233,7 @@ bool IsDpr(std::string_view fileName);
 
 // The excerpt of a syntax error: up to eleven numbered lines ending with the error line.
 std::string ErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules);
+// The same excerpt from the module's form lines.
+std::string FormErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules);
 
 }  // namespace vordin

@@ -27,7 +27,6 @@ struct TRunScope {
     ~TRunScope() {
         SetShellMessages(nullptr);
         StopRequested = false;
-        FormFileParser = nullptr;
     }
 
     TParserOptions Options(const std::string& mainFile, int target = 21) const {
@@ -125,16 +124,11 @@ TParserOptions FixtureOptions(const TRunScope& s) {
 TEST(ModuleParse, FixtureProjectEndToEnd) {
     TRunScope s;
     WriteFixture(s.Dir);
-    std::vector<std::string> parsedForms;
-    FormFileParser = [&](TSourceModule& m, std::string_view text) {
-        parsedForms.push_back(m.Name + ": " + std::string(text.substr(0, text.find('\r'))));
-    };
     const TParserOptions o = FixtureOptions(s);
     auto h = s.Handler(o);
     std::vector<std::string> firstOrder;
     for (int run = 0; run < 2; ++run) {
         if (run > 0) h->Setup("", o, false, "ZEBOFF");
-        parsedForms.clear();
         h->Run();
         SCOPED_TRACE(run);
         ASSERT_EQ(h->ErrorText, "");
@@ -166,7 +160,8 @@ TEST(ModuleParse, FixtureProjectEndToEnd) {
         const TSourceModule& f = *h->Modules->GetModule(7);
         EXPECT_TRUE(f.FormWasBinary);
         EXPECT_EQ(f.FormLines.GetLine(0), "object FormF: TFormF");
-        EXPECT_EQ(parsedForms, (std::vector<std::string>{"UnitF: object FormF: TFormF", "UnitA: object FormA: TFormA"}));
+        // Both forms were parsed: their objects are in the run's form-object list.
+        EXPECT_EQ(h->Context.Table(csFormObjects)->Count(), 2);
         EXPECT_EQ(h->Modules->GetModule(9)->QualifiedName, "Sys.Utils");
 
         // Reported: the main module and the units outside lib and its subfolders.
@@ -356,6 +351,14 @@ TEST(ModuleParse, StopsAndBrokenForms) {
         EXPECT_EQ(h->ErrorText, "Cancelled by user") << at;
         EXPECT_FALSE(StopRequested);
         EXPECT_EQ(Names(*h->ParseOrder), parsed) << at;
+    }
+
+    // A form in text form that the form-file parser rejects: its message passes through.
+    s.Dir.Write("proj/lib/ext/UnitF.dfm", "object FormF: TFormF\r\n  Caption = \r\nend\r\n");
+    {
+        auto h = s.Handler(o);
+        h->Run();
+        EXPECT_EQ(h->ErrorText.rfind("DFM Syntax error #", 0), 0u) << h->ErrorText;
     }
 
     // A form file in no known format, or a stream that cannot be converted.
