@@ -249,7 +249,8 @@ TEST(ModuleParse, LongUsesChains) {
                             "implementation\r\n" + (i > 0 ? "uses U" + std::to_string(i - 1) + ";\r\n" : "") + "end.\r\n");
         }
         auto h = s.Handler(s.Options("Main.dpr"));
-        h->Run();
+        const TWaitResult result = RunInWaitThread([&] { h->Run(); }, {});  // on a worker, as the shell runs it
+        EXPECT_FALSE(result.Failed);
         if (closed) {
             EXPECT_EQ(h->ErrorText, "Circular reference between U0 and U" + std::to_string(Depth - 1));
         } else {
