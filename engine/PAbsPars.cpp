@@ -315,7 +315,20 @@ void TAbstractParser::NextToken() {
 void TAbstractParser::NextIdentifierToken() {
     const bool fromTokenizer = LookAhead.Unread == 0;
     TAbstractParser::NextToken();  // the whole name is read here, not joined as a unit name
-    if (fromTokenizer && TokenKind == tkIdentifier) TokenText.assign(Tokenizer->ReadIdentifier());
+    if (TokenKind != tkIdentifier) return;
+    if (fromTokenizer) {
+        TokenText.assign(Tokenizer->ReadIdentifier());
+        return;
+    }
+    // Read ahead already: the parts are separate tokens of the look-ahead.
+    while (LookAhead.Unread >= 2) {
+        const int i = LookAhead.Total - LookAhead.Unread;
+        if (LookAhead.TokenKind(i) != tkDot || LookAhead.TokenKind(i + 1) != tkIdentifier) break;
+        TokenText += '.';
+        TokenText += LookAhead.TokenText(i + 1);
+        TokenLine = LookAhead.TokenLine(i + 1);
+        LookAhead.Unread -= 2;
+    }
 }
 
 void TAbstractParser::PeekToken(TTokenKind& kind, std::string_view& text) {

@@ -1446,29 +1446,6 @@ void TCodeParser::ParseExportsOption(TAbsElement* routine, bool& nameSeen, bool&
 
 // --- Stand-ins ------------------------------------------------------------------------------
 
-void TCodeParser::ParseHints(TAbsElement* element) {
-    auto set = [this, element](int bit) { element ? SetDirective(element, bit) : SetDirectiveOnNames(bit); };
-    while (TokenKind == tkIdentifier) {
-        const int code = GetDirectiveCode(TokenText);
-        if (code == kwDeprecated) {
-            set(drDeprecated);
-            NextToken();
-            if (TokenKind == tkString) NextToken();
-        } else if (code == kwExperimental) {
-            set(drExperimental);
-            NextToken();
-        } else if (code == kwPlatform) {
-            set(drPlatform);
-            NextToken();
-        } else if (ReservedCode(TokenText) == kwLibrary) {
-            set(drLibrary);
-            NextToken();
-        } else {
-            break;
-        }
-    }
-}
-
 void TCodeParser::SkipBlock() {
     int depth = 0;
     for (; TokenKind != tkEndOfInput; NextToken()) {
@@ -1566,7 +1543,11 @@ void TCodeParser::ParseRoutineDeclaration() {
                 continue;
             }
             if (code == kwType) {
+                // Local types: parsed for their references, declared in the local scope.
+                const int scope = Scope;
+                Scope = esLocal;
                 ParseTypeSection();
+                Scope = scope;
                 continue;
             }
             if (code == kwBegin || code == kwAsm) {
@@ -1577,139 +1558,6 @@ void TCodeParser::ParseRoutineDeclaration() {
         NextToken();
     }
     Advance = true;  // "end" of the body: the loop goes on after it
-}
-
-bool TCodeParser::ShortTypeFollows() {
-    TTokenKind kind;
-    std::string_view text;
-    PeekToken(kind, text);
-    if (kind == tkSemicolon || (kind == tkIdentifier && FastSameText(text, "of"))) return true;
-    if (kind != tkLeftParen) return false;
-    int parens = 0;
-    for (int i = LookAhead.Total - LookAhead.Unread; i < LookAhead.Total; ++i) {
-        if (LookAhead.TokenKind(i) == tkLeftParen) ++parens;
-        if (LookAhead.TokenKind(i) == tkRightParen && --parens == 0)
-            return i + 1 < LookAhead.Total && LookAhead.TokenKind(i + 1) == tkSemicolon;
-    }
-    return false;
-}
-
-TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
-    int depth = 0, parens = 0;
-    TAbsElement* single = nullptr;
-    bool first = true;
-    NextToken();
-    while (TokenKind != tkEndOfInput) {
-        Advance = true;
-        if (TokenKind == tkLeftParen || TokenKind == tkLeftBracket) {
-            ++parens;
-        } else if (TokenKind == tkRightParen || TokenKind == tkRightBracket) {
-            if (parens == 0) break;
-            --parens;
-        } else if (depth == 0 && parens == 0 && (TokenKind == tkSemicolon || TokenKind == tkEquals)) {
-            break;
-        } else if (TokenKind == tkIdentifier) {
-            const int code = ReservedCode(TokenText);
-            if (code == kwRecord || code == kwObject || (code == kwClass && !ShortTypeFollows())) {
-                ++depth;
-            } else if (code == kwEnd) {
-                if (depth == 0) break;
-                if (--depth == 0) {
-                    NextToken();
-                    break;
-                }
-            } else if (code == kwNone && depth == 0) {
-                const int directive = GetDirectiveCode(TokenText);
-                if (parens == 0 && !first &&
-                    (directive == kwAbsolute || directive == kwDeprecated || directive == kwExperimental ||
-                     directive == kwPlatform))
-                    break;
-                TAbsElement* e = ParseDesignator(false, first ? TypeKinds : TKindSet{ekConstant, ekType}, nullptr,
-                                                 nullptr, -1, nullptr);
-                if (first) single = e;
-                Advance = false;
-            }
-        }
-        first = false;
-        if (Advance) NextToken();
-    }
-    Advance = false;
-    auto* type = ElementAs<TPascalType>(single);
-    if (type != nullptr) {
-        auto give = [type](TAbsElement* e) {
-            if (auto* typed = ElementAs<TAbsTypedElement>(e)) {
-                typed->DeclaredType = type;
-                typed->TypeKind = type->TypeKind;
-            }
-        };
-        if (declared != nullptr)
-            give(declared);
-        else
-            for (int i = 0; i < DeclaredNames.Count(); ++i)
-                give(reinterpret_cast<TAbsElement*>(DeclaredNames.Object(i)));
-    }
-    return single;
-}
-
-void TCodeParser::DeclareStandInType(std::string_view name) {
-    TPascalElements* types = Context.Table(csTypes);
-    if (types == nullptr) return;
-    TPascalType* type = TakeType(name, GetLocation(), Scope, tkSimple);
-    types->Add(type);
-    NextToken();  // "="
-    TTokenKind kind;
-    std::string_view text;
-    PeekToken(kind, text);
-    if (kind != tkLeftParen) return;
-    // An enumeration: its values are constants of the type.
-    type->TypeKind = tkEnumeration;
-    NextToken();
-    bool valueStart = true;
-    for (NextToken(); TokenKind != tkEndOfInput && TokenKind != tkRightParen; NextToken()) {
-        if (TokenKind == tkIdentifier && valueStart) {
-            TPascalConstant* value = TakeConstant(TokenText, GetLocation(), Scope, tkEnumeration);
-            value->SetAttribute(eaEnumConstant, true);
-            value->DeclaredType = type;
-            if (TPascalElements* constants = Context.Table(csConstants)) constants->Add(value);
-        }
-        valueStart = TokenKind == tkComma;
-    }
-}
-
-void TCodeParser::ParseTypeSection() {
-    ContextCode = 1;
-    int depth = 0, parens = 0;
-    bool declarationStart = true;
-    for (NextToken(); TokenKind != tkEndOfInput; NextToken()) {
-        if (TokenKind == tkIdentifier && declarationStart && depth == 0 && parens == 0 && !FInRoutineStandIn &&
-            !IsStrictReservedWord(TokenText)) {
-            TTokenKind kind;
-            std::string_view text;
-            PeekToken(kind, text);
-            if (kind == tkEquals) {
-                DeclareStandInType(TokenText);
-                declarationStart = false;
-                continue;
-            }
-        }
-        declarationStart = TokenKind == tkSemicolon && depth == 0 && parens == 0;
-        if (TokenKind == tkLeftParen) ++parens;
-        if (TokenKind == tkRightParen && parens > 0) --parens;
-        if (TokenKind != tkIdentifier || !IsStrictReservedWord(TokenText)) continue;
-        const int code = ReservedCode(TokenText);
-        const bool inType = PrevTokenKind == tkEquals || PrevTokenKind == tkColon ||
-                            (PrevTokenKind == tkIdentifier && parens == 0 && code != kwEnd);
-        if (code == kwEnd) {
-            if (depth > 0) --depth;
-        } else if (code == kwClass || code == kwObject || code == kwRecord || code == kwInterface ||
-                   code == kwDispinterface) {
-            if (inType && !ShortTypeFollows()) ++depth;
-        } else if (depth == 0 && parens == 0 && !inType && code != kwOf) {
-            break;
-        }
-    }
-    Advance = false;
-    ContextCode = 0;
 }
 
 }  // namespace vordin

@@ -17,6 +17,14 @@
 namespace vordin {
 
 class TAbsElement;
+class TAbsBaseElement;
+class TAbsSubProg;
+class TAbsPascalFunction;
+class TAbsPascalProperty;
+class TPascalType;
+
+// Deepest nesting of type expressions (records in records, nested types) that a declaration may have.
+inline constexpr int MaxTypeNesting = 256;
 
 // Deepest recursion of the expression and designator parsers before the run ends with an error.
 inline constexpr int MaxExpressionDepth = 512;
@@ -40,6 +48,10 @@ public:
     // Name -> element of the declaration being parsed.
     TStringList DeclaredNames;
     TAbsElement* LastVariable = nullptr;
+    // Implementing method name -> interface method, collected in a class body.
+    TStringList MethodResolutions;
+    // Parameters of an overloaded implementation heading, created in no table.
+    TDynPointerArray HeadingParams{8, 8};
     bool InAccessor = false;
     bool RaiseSeen = false;
     bool FreeAndNilSeen = false;
@@ -106,24 +118,103 @@ public:
     void ParseExportsSection();
     void ParseExportsOption(TAbsElement* routine, bool& nameSeen, bool& residentSeen);
 
-    // Stand-ins until the type, routine and statement parsers exist: each steps over its construct
+    // Stand-ins until the routine and statement parsers exist: each steps over its construct
     // and leaves the token that ends it current.
-    // A type after ":" (the next token starts it); resolves the names in it and returns the type
-    // when it is a single name. The token after the type is left current.
-    TAbsElement* ParseType(TAbsElement* declared);
-    // Hint directives after a name; sets their bits on element (on DeclaredNames when null).
-    void ParseHints(TAbsElement* element);
     // Statements of a block up to its "end" (or, for an initialization block, "finalization").
     void ParseStatementList();
     // A routine heading and, outside the interface, its local declarations and body.
     void ParseRoutineDeclaration();
-    // A type section up to the strict reserved word after its last declaration.
-    void ParseTypeSection();
+
+    // Type sections and type expressions (PCodType.cpp).
+    // A type section up to the word after its last declaration; owner is the enclosing class or record.
+    void ParseTypeSection(TPascalType* owner = nullptr);
+    void ParseTypeDeclaration(TPascalType* owner);
+    // One type expression, written into DeclaredNames (or declared); the named type it resolved.
+    TAbsElement* ParseType(TAbsElement* declared);
+    // Hint directives after a name; sets their bits on element (on DeclaredNames when null).
+    void ParseHints(TAbsElement* element);
+    void ApplyType(TAbsElement* type);
+    void ApplyTypeKind(int kind);
+    void ApplyEndLocation();
+    void ParseArrayType(bool openAllowed, bool paramType);
+    void ParseStringType();
+    void EndStringType();
+    void ParseSetType();
+    void ParseFileType();
+    void ParseEnumType(TPascalType* type);
+    void ParseProcType(bool isFunction, bool anonymous);
+    bool ParseProcTypeDirective();
+    void ParseTypeOf();
+    int ParseGenericParams(TAbsBaseElement* element);
+    int ParseGenericArgs();
+    // A (dotted, possibly generic) type name after the current token: ancestors, class references.
+    TAbsBaseElement* ResolveTypeName(int typeKind, bool classReference);
+    void SkipAttribute();
+    TPascalType* FindPendingClass(std::string_view name);
+    TPascalType* FindPendingInterface(std::string_view name);
+    TPascalType* FindPendingDispInterface(std::string_view name);
+    void ResolvePointerBases(TPascalType* type);
+    void ResolveEarlyTypeReferences(TPascalType* type);
+
+    // Classes, objects, records and interfaces (PCodClas.cpp).
+    void ParseClassType(TPascalType* type);
+    void ParseObjectType(TPascalType* type);
+    void ParseRecordType(TPascalType* type);
+    void ParseInterfaceType(TPascalType* type, bool dispInterface);
+    void ParseAncestorList(bool several, TPascalType* type);
+    bool ParseClassVisibility(bool publishedAllowed);
+    bool ParseRecordVisibility();
+    void ParseFieldList(bool isClass, TPascalType* owner, bool classVar);
+    void ParseVariantPart(TPascalType* record);
+    bool ParseVariant(TPascalType* record);
+    void ParseVariantFields(TPascalType* record);
+    bool ParseVariantFieldType();
+    void ParseProperty(int ownerKind, TPascalType* owner);
+    // True when the current word is a specifier; code is its directive code.
+    bool ParsePropertySpecifier(TAbsPascalProperty* property, int ownerKind, TPascalType* owner, int& code);
+    void ParseDefaultProperty(TAbsPascalProperty* property);
+    void SkipGuid();
+    void AddMethodResolution(TPascalType* owner, std::string_view interfaceName, int memberKind,
+                             std::string_view implementingName, std::string_view methodName);
+    void ApplyMethodResolutions(TPascalType* type);
+
+    // Member headings inside type bodies (PCodHead.cpp).
+    void ParseMethodHeading(int memberKind, TPascalType* owner);
+    bool ParseMethodDirective(TAbsSubProg* member);
+    void ParseParamList(TAbsSubProg* routine, bool overloadMode);
+    void ParseParamGroup(bool create, bool overloadMode, int& counter, int paramKind, TAbsSubProg* routine);
+    void MarkUntypedParams(int paramKind);
+    void ParseParamType();
+    void ParseResultType(TAbsPascalFunction* routine);
+    void LinkInterfaceMethod(TPascalType* owner, TAbsSubProg* member);
+    // The member named TokenText at the current location, added to its table.
+    TAbsSubProg* NewMember(int memberKind);
 
 protected:
     // Name resolution drops what it cached about the module's scopes.
     void ClearFinderCache() { FFinder->ClearCache(); }
     void ModuleIndexSet() override;
+
+    // Name resolution of the type and member parsers: every name they resolve goes through these.
+    // A (dotted) name from the current identifier, resolved as a type and recorded as a use; the
+    // token after the name is current.
+    TAbsElement* ResolveTypeReference();
+    // A name in a value (a constant in a variant label), recorded as a use.
+    TAbsElement* ResolveValueName();
+    // A property accessor of owner among the member kinds allowed, recorded as a use.
+    TAbsBaseElement* ResolveAccessor(TPascalType* owner, bool write, bool fieldsAllowed);
+    // A unit named in this module's uses clauses; -1 when none.
+    int FindUnitIndex(std::string_view name);
+    // A use of a type or member found by the type parsers.
+    void RecordTypeUse(TAbsBaseElement* element, std::string_view name);
+    // Steps over a value (constant, bound, directive argument) to the token that ends it.
+    void StepOverValue(bool stopAtColon, bool stopAtComma);
+    // Steps over the expression after the current "(" or "[" up to its closer, which stays current.
+    void StepOverBracketed();
+    // The absolute clause when the current word is "absolute".
+    bool TryAbsoluteClause();
+    // A const section inside a class or record.
+    void ParseMemberConstSection(TPascalType* owner);
 
 private:
     // Local state of one designator.
@@ -173,16 +264,32 @@ private:
     void RecordCreateFreeRelease(TDesignator& d, TAbsElement* element);
     TReferenceTag LoopTag(TReferenceTag tag) const;
     void SetMark(TDynPointerArray* marks, int index, TUsesMark mark);
-    // The stand-in type section declares its type names and enumeration values.
-    void DeclareStandInType(std::string_view name);
 
     // Steps over a routine heading to its ";" and its directives; true when a body follows.
     bool SkipRoutineHeading();
     // Steps over begin ... end (or asm ... end); "end" stays current.
     void SkipBlock();
-    // The type opened by the current class, object, record or interface word is complete here
-    // ("class;", "class of", "class(TBase);").
-    bool ShortTypeFollows();
+    int TypeNesting = 0;
+    // Counts one level of nested type declarations (types, variant parts) for as long as it lives.
+    class TTypeNestingGuard {
+    public:
+        explicit TTypeNestingGuard(TCodeParser& parser);
+        ~TTypeNestingGuard() { --FParser.TypeNesting; }
+        TTypeNestingGuard(const TTypeNestingGuard&) = delete;
+        TTypeNestingGuard& operator=(const TTypeNestingGuard&) = delete;
+
+    private:
+        TCodeParser& FParser;
+    };
+    // The type or a member of it counts as a section of its visibility.
+    void NoteVisibility(TPascalType* owner);
+    // Raises the nesting error at the current place.
+    [[noreturn]] void NestingError();
+    void ReadHelpedType(TPascalType* type, int maxDots);
+    // The current word starts a visibility section of a class or record.
+    bool IsVisibilityWord() const;
+    // "helper" is followed by "for" or "(".
+    bool HelperFollows();
 };
 
 }  // namespace vordin

@@ -1,0 +1,46 @@
+// Name resolution as the type and member parsers use it: every type name, accessor and value they
+// meet goes through the functions of this file, which hand them to the designator and expression
+// parsers and the code finder.
+#include "engine/PCodPars.h"
+#include "engine/keywords/PKeyword.h"
+
+namespace vordin {
+
+int TCodeParser::FindUnitIndex(std::string_view name) { return FFinder->FindUnit(name); }
+
+void TCodeParser::RecordTypeUse(TAbsBaseElement* element, std::string_view name) {
+    RecordUse(element, name, false, nullptr);
+}
+
+TAbsElement* TCodeParser::ResolveTypeReference() {
+    return ParseDesignator(false, TypeKinds, nullptr, nullptr, -1, nullptr);
+}
+
+TAbsElement* TCodeParser::ResolveValueName() {
+    return ParseDesignator(false, GeneralKinds, nullptr, nullptr, -1, nullptr);
+}
+
+TAbsBaseElement* TCodeParser::ResolveAccessor(TPascalType* owner, bool write, bool fieldsAllowed) {
+    if (TokenKind != tkIdentifier) return nullptr;
+    const TKindSet kinds = write ? (fieldsAllowed ? TKindSet{ekMethodProcedure, ekRecordProcedure, ekClassField,
+                                                             ekRecordField}
+                                                  : TKindSet{ekMethodProcedure})
+                                 : (fieldsAllowed ? TKindSet{ekMethodFunction, ekRecordFunction, ekClassField,
+                                                             ekRecordField}
+                                                  : TKindSet{ekMethodFunction});
+    return ElementAs<TAbsBaseElement>(ParseDesignator(write, kinds, owner, nullptr, -1, nullptr));
+}
+
+void TCodeParser::StepOverValue(bool stopAtColon, bool stopAtComma) {
+    ParseValueExpression(nullptr, nullptr, true, stopAtColon, stopAtComma);
+}
+
+void TCodeParser::StepOverBracketed() { ParseExpression(false, TokenKind == tkLeftBracket ? 2 : 0, nullptr, -1, nullptr); }
+
+bool TCodeParser::TryAbsoluteClause() { return TryAbsolute(); }
+
+void TCodeParser::ParseMemberConstSection(TPascalType* owner) {
+    ParseConstSection(false, owner);
+}
+
+}  // namespace vordin
