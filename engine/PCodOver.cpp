@@ -97,13 +97,26 @@ void TCodeParser::NoteElementArgument(TAbsElement* element, int argumentIndex, T
     entry.Contexts.push_back(context);
 }
 
+void TCodeParser::ResolvePendingCalls() {
+    while (!OverloadCalls.empty()) ResolveOverloadCall();
+}
+
 void TCodeParser::ResolveOverloadCall() {
     if (OverloadCalls.empty()) return;
     const std::unique_ptr<TOverloadCall> call = std::move(OverloadCalls.back());
     OverloadCalls.pop_back();
     std::vector<TAbsSubProg*> candidates;
     CollectOverloadCandidates(Context, call->FirstCandidate, static_cast<int>(call->Arguments.size()), candidates);
-    std::erase_if(candidates, [&](const TAbsSubProg* m) { return !ArgumentsFit(m, *call); });
+    // A plain routine of a unit that this module does not use is no candidate.
+    auto visible = [this](const TAbsSubProg* m) {
+        const int module = m->GetModuleIndex();
+        if (m->Owner != nullptr || module < 0 || module == ModuleIndex) return true;
+        for (const TStringList* uses : {InterfaceUses, ImplementationUses})
+            for (int i = 0; uses != nullptr && i < uses->Count(); ++i)
+                if (uses->Object(i) == module) return true;
+        return false;
+    };
+    std::erase_if(candidates, [&](const TAbsSubProg* m) { return !visible(m) || !ArgumentsFit(m, *call); });
 
     // Integer literals keep the candidates whose parameter type ranks best for the value.
     for (std::size_t i = 0; i < call->Arguments.size() && candidates.size() > 1; ++i) {
@@ -127,6 +140,7 @@ void TCodeParser::ResolveOverloadCall() {
         }
     };
     if (candidates.empty()) {
+        MarkUnitUsed(call->FirstCandidate->GetModuleIndex());
         forEachNoted([&](int, TAbsElement* e, const std::string& name, TAbsElement* context) {
             if (ElementIs<TAbsPascalVariable>(e))
                 RecordArgument(e, name);
@@ -141,6 +155,7 @@ void TCodeParser::ResolveOverloadCall() {
         if (chosen->Callers.Use().IndexOf(caller) < 0) chosen->Callers.Use().Append(caller);
     }
     chosen->AddTaggedReference(GetLocation(), InLoop() ? rtReadInLoop : rtRead);
+    MarkUnitUsed(chosen->GetModuleIndex());
     const std::string& firstName = call->FirstCandidate->Name;
     if (ReportDetails && !chosen->Name.empty() && chosen->Name != firstName && FastSameText(chosen->Name, firstName))
         if (TBadCaseArray* badCases = Context.BadCases()) badCases->Add(firstName, GetLocation(), chosen);

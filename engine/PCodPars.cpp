@@ -55,6 +55,7 @@ void TCodeParser::ParseSection() {
         ClearFinderCache();
         if (!TokenIs("end")) {
             ParseStatementList();
+            ResolvePendingCalls();
         } else if (ReportDetails && !IsLibrary) {
             if (TSourceLocationArray* empty = Context.Locations(csEmptyBlocks)) empty->Add(GetLocation(), 0);
         }
@@ -130,6 +131,7 @@ void TCodeParser::ParseSection() {
         NextToken();
         Advance = false;
         ParseStatementList();
+        ResolvePendingCalls();
         break;
     case kwFinalization:
         CloseOpenRoutine();
@@ -139,6 +141,7 @@ void TCodeParser::ParseSection() {
         NextToken();
         Advance = false;
         ParseStatementList();
+        ResolvePendingCalls();
         break;
     case kwClass: {
         TTokenKind kind;
@@ -1014,10 +1017,12 @@ bool ThroughClassReference(const TAbsElement* previous) { return DeclaredTypeKin
 void TCodeParser::RecordUse(TAbsElement* element, std::string_view name, bool marked, TAbsElement* previous) {
     auto* e = ElementAs<TAbsBaseElement>(element);
     if (e == nullptr) return;
-    // A call of an overloaded routine waits for its arguments; the unit of the name found is marked now.
+    // A call of an overloaded routine waits for its arguments. In statements the unit of the overload
+    // chosen is marked when the call is resolved; elsewhere no argument list follows, and the unit of
+    // the name found is marked now.
     if (e->HasDirective(drOverload)) {
         OverloadCalls.push_back(std::make_unique<TOverloadCall>(static_cast<TAbsSubProg*>(e), CurrentRoutine()));
-        MarkUnitUsed(e->GetModuleIndex());
+        if (ContextCode != 3) MarkUnitUsed(e->GetModuleIndex());
         return;
     }
     if (IsSubProg(e) && !e->HasAttribute(eaImplemented) && ContextCode != 1 && Routines.Count == 0) return;

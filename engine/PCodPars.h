@@ -168,6 +168,8 @@ public:
     void NoteElementArgument(TAbsElement* element, int argumentIndex, TAbsElement* context, std::string_view name);
     // Pops the pending call and records it on the overload its arguments choose.
     void ResolveOverloadCall();
+    // Resolves every call still pending at the end of a body.
+    void ResolvePendingCalls();
     // Calls of overloaded routines waiting for their arguments; the last is the pending one.
     std::vector<std::unique_ptr<TOverloadCall>> OverloadCalls;
 

@@ -353,6 +353,7 @@ void TCodeParser::ParseRoutineBody(TAbsSubProg* routine, const TSourceLocation& 
     if (ReportDetails && TokenIs("end"))
         if (TSourceLocationArray* empty = Context.Locations(csEmptyBlocks)) empty->Add(GetLocation(), 0);
     ParseStatementList();
+    ResolvePendingCalls();
     CloseRoutine();
     Advance = true;
 }
