@@ -22,6 +22,19 @@ bool InTargets(int target, std::uint32_t targets) { return target >= 0 && target
 
 }  // namespace
 
+// The method resolutions of an enclosing class wait while a nested class or object collects its own.
+class TCodeParser::TKeepResolutions {
+public:
+    explicit TKeepResolutions(TStringList& list) : FList(list), FSaved(std::move(list)) { FList.Clear(); }
+    ~TKeepResolutions() { FList = std::move(FSaved); }
+    TKeepResolutions(const TKeepResolutions&) = delete;
+    TKeepResolutions& operator=(const TKeepResolutions&) = delete;
+
+private:
+    TStringList& FList;
+    TStringList FSaved;
+};
+
 void TCodeParser::NoteVisibility(TPascalType* owner) {
     if (owner) owner->NoteVisibilitySection(Visibility);
 }
@@ -29,7 +42,7 @@ void TCodeParser::NoteVisibility(TPascalType* owner) {
 // --- Classes --------------------------------------------------------------------------------
 
 void TCodeParser::ParseClassType(TPascalType* type) {
-    MethodResolutions.Clear();
+    TKeepResolutions keep(MethodResolutions);
     type->Owner = WellKnownTObject;
     type->TypeKind = tkClass;
     Visibility = viDefault;
@@ -297,7 +310,7 @@ void TCodeParser::ParseAncestorList(bool several, TPascalType* type) {
 // --- Objects --------------------------------------------------------------------------------
 
 void TCodeParser::ParseObjectType(TPascalType* type) {
-    MethodResolutions.Clear();
+    TKeepResolutions keep(MethodResolutions);
     type->TypeKind = tkObject;
     ResolvePointerBases(type);
     Visibility = viPublic;

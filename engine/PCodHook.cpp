@@ -13,7 +13,12 @@ void TCodeParser::RecordTypeUse(TAbsBaseElement* element, std::string_view name)
 }
 
 TAbsElement* TCodeParser::ResolveTypeReference() {
-    return ParseDesignator(false, TypeKinds, nullptr, nullptr, -1, nullptr);
+    // A directive word after the name ends it, also after a unit prefix ("D.TFont read FFont").
+    const bool inAccessor = InAccessor;
+    InAccessor = true;
+    TAbsElement* type = ParseDesignator(false, TypeKinds, nullptr, nullptr, -1, nullptr);
+    InAccessor = inAccessor;
+    return type;
 }
 
 TAbsElement* TCodeParser::ResolveValueName() {

@@ -321,6 +321,7 @@ private:
     void SetMark(TDynPointerArray* marks, int index, TUsesMark mark);
 
     int TypeNesting = 0;
+    class TKeepResolutions;
     // Counts one level of nested type declarations (types, variant parts) for as long as it lives.
     class TTypeNestingGuard {
     public:

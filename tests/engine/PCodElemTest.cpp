@@ -776,7 +776,7 @@ TEST(ElementReferences, OutsideModuleAndInInterface) {
 
 namespace {
 
-struct ParamSpec {
+struct ParamDef {
     const char* name;
     int kind;
     TAbsBaseElement* type;
@@ -785,8 +785,8 @@ struct ParamSpec {
 };
 
 void AddParams(TAbsSubProg& r, std::vector<std::unique_ptr<TPascalParameter>>& store,
-               const std::vector<ParamSpec>& specs) {
-    for (const ParamSpec& s : specs) {
+               const std::vector<ParamDef>& params) {
+    for (const ParamDef& s : params) {
         auto p = std::make_unique<TPascalParameter>();
         p->Name = s.name;
         p->SetParamKind(s.kind);
@@ -803,11 +803,11 @@ void AddParams(TAbsSubProg& r, std::vector<std::unique_ptr<TPascalParameter>>& s
 TEST(ElementRoutines, SameSignature) {
     TPascalType integer, text;
     std::vector<std::unique_ptr<TPascalParameter>> store;
-    const std::vector<ParamSpec> base{{"A", pkValue, &integer, tkInteger}, {"B", pkVar, &text, tkLongString}};
+    const std::vector<ParamDef> base{{"A", pkValue, &integer, tkInteger}, {"B", pkVar, &text, tkLongString}};
     struct Case {
         const char* what;
         const char* otherName;
-        std::vector<ParamSpec> otherParams;
+        std::vector<ParamDef> otherParams;
         int otherDirective;  // -1: none
         bool same;
     };

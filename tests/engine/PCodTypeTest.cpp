@@ -297,6 +297,8 @@ TEST(TypeParser, InterfacesMethodResolutionAndLinks) {
                             "  end;\r\n"
                             "  TImpl = class(TInterfacedObject, IFoo)\r\n"
                             "    function IFoo.Bar = MyBar;\r\n"
+                            "    type TNested = class end;\r\n"
+                            "  public\r\n"
                             "    function MyBar(A: Integer): Integer;\r\n"
                             "    procedure Go;\r\n"
                             "  end;\r\n"));
@@ -528,4 +530,94 @@ TEST(TypeParser, GenericReferences) {
                             "  end;\r\n"
                             "  TIntList = TList<Integer>;\r\n"));
     EXPECT_EQ(message, "no error");
+}
+
+TEST(TypeParser, TypesInVarAndConstSections) {
+    TTypeFixture f;
+    f.AddAndParse("U", Unit("U",
+                            "type TDays = (Mon, Tue);\r\n"
+                            "var\r\n"
+                            "  P: procedure;\r\n"
+                            "  Q: Integer;\r\n"
+                            "  M: array[1..3] of array of Byte;\r\n"
+                            "  R: record A, B: Integer; end;\r\n"
+                            "  S: set of TDays;\r\n"
+                            "const\r\n"
+                            "  C: array[0..1] of TDays = (Mon, Tue);\r\n"
+                            "  D: TDays = Tue;\r\n"));
+    auto var = [&](const char* name) { return Find<TPascalVariable>(f, csVariables, name); };
+    EXPECT_EQ(var("P")->TypeKind, tkProcedure);
+    EXPECT_EQ(var("Q")->DeclaredType, WellKnownInteger);
+    EXPECT_EQ(var("M")->TypeKind, tkStaticArray);
+    EXPECT_EQ(var("M")->ElementTypeKind, tkDynamicArray);
+    EXPECT_EQ(var("M")->ElementType, WellKnownByte);
+    EXPECT_EQ(var("R")->TypeKind, tkRecord);
+    EXPECT_EQ(Find(f, csRecordFields, "B")->HasSourceLocation(), true);
+    EXPECT_EQ(var("S")->TypeKind, tkSet);
+    EXPECT_EQ(var("S")->ElementType, Type(f, "TDays"));
+    auto* c = Find<TPascalConstant>(f, csConstants, "C");
+    EXPECT_EQ(c->TypeKind, tkStaticArray);
+    EXPECT_EQ(c->ElementType, Type(f, "TDays"));
+    EXPECT_EQ(Find<TPascalConstant>(f, csConstants, "D")->DeclaredType, Type(f, "TDays"));
+}
+
+TEST(TypeParser, CutSourcesEndWithAnErrorOrParse) {
+    const std::string body =
+        "type\r\n"
+        "  TDays = (Mon, Tue = 3);\r\n"
+        "  PRec = ^TRec;\r\n"
+        "  TRec = packed record A: array[1..2] of string[8]; case K: Byte of 0: (B: set of TDays); end;\r\n"
+        "  IFoo = interface ['{1}'] function Get(const A: Integer = 1): TDays; property P: TDays read Get; end;\r\n"
+        "  TList<T> = class(TObject, IFoo)\r\n"
+        "  strict private FItems: array of T; class var FCount: Integer;\r\n"
+        "  public type TInner = class end; const Max = 10;\r\n"
+        "    function IFoo.Get = GetIt; function GetIt(const A: Integer): TDays; virtual; abstract;\r\n"
+        "    property Items[I: Integer]: T read GetItem write SetItem; default;\r\n"
+        "    procedure Go(var X; out Y: TRec); overload; stdcall;\r\n"
+        "  end;\r\n"
+        "  TProc = reference to procedure(A: TList<Integer>);\r\n"
+        "  TFn = function(A: Integer): Boolean of object; stdcall;\r\n";
+    for (std::size_t cut = 0; cut <= body.size(); cut += 2) {
+        TTypeFixture f;
+        const std::string message = f.ParseError("U", Unit("U", body.substr(0, cut)));
+        EXPECT_FALSE(message.empty()) << cut;
+    }
+    TTypeFixture whole;
+    EXPECT_EQ(whole.ParseError("U", Unit("U", body)), "no error");
+}
+
+TEST(TypeParser, OpenArrayParameters) {
+    TTypeFixture f;
+    f.AddAndParse("U", Unit("U",
+                            "type TLog = class\r\n"
+                            "  procedure Fmt(const Text: string; const Args: array of const; var Buf: array of Byte);\r\n"
+                            "end;"));
+    auto* fmt = Find<TPascalClassProcedure>(f, csMethodProcedures, "Fmt");
+    ASSERT_EQ(fmt->GetParamCount(), 3);
+    EXPECT_EQ(fmt->GetParam(1)->Name, "Args");
+    EXPECT_EQ(fmt->GetParam(1)->TypeKind, tkDynamicArray);
+    EXPECT_EQ(fmt->GetParam(1)->GetParamKind(), pkConst);
+    EXPECT_EQ(fmt->GetParam(2)->ElementType, WellKnownByte);
+    EXPECT_EQ(fmt->GetParam(2)->GetParamKind(), pkVar);
+    EXPECT_EQ(ErrorOf(21, "type TLog = class procedure Fmt(A: array[0..1] of Byte); end;"), 77);
+}
+
+TEST(TypeParser, QualifiedTypeNames) {
+    TTypeFixture f;
+    f.AddAndParse("D", Unit("D", DeclaringUnit));
+    TSourceModule& u = f.AddAndParse("U", Unit("U",
+                                               "uses D;\r\n"
+                                               "type\r\n"
+                                               "  TMine = class(D.TBase)\r\n"
+                                               "    FFont: D.TFont;\r\n"
+                                               "    property Font: D.TFont read FFont;\r\n"
+                                               "  end;\r\n"
+                                               "  TRef = class of D.TFont;\r\n"));
+    EXPECT_EQ(reinterpret_cast<TUsesMark>(u.InterfaceUsesMarks[0]), 1);
+    EXPECT_EQ(Type(f, "TMine")->Owner, Type(f, "TBase"));
+    EXPECT_EQ(Find<TPascalClassField>(f, csClassFields, "FFont")->DeclaredType, Type(f, "TFont"));
+    auto* font = Find<TPascalClassProperty>(f, csProperties, "Font");
+    EXPECT_EQ(font->DeclaredType, Type(f, "TFont"));
+    EXPECT_EQ(font->ReadAccessor, Find(f, csClassFields, "FFont"));
+    EXPECT_EQ(Type(f, "TRef")->Owner, Type(f, "TFont"));
 }
