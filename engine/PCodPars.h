@@ -141,6 +141,7 @@ public:
     int ParseRoutineDirective(TAbsSubProg* routine);
     void ParseExternalClause(TAbsSubProg* routine);
     void ParseExternalOption(TAbsSubProg* routine);
+    void StepOverExternalValue();
     bool IsOverloaded(const TAbsSubProg* routine) const;
     // The overload whose parameters equal HeadingParams replaces routine; HeadingParams is cleared.
     void MatchOverload(TAbsSubProg*& routine);

@@ -478,8 +478,7 @@ void TCodeParser::ParseExternalClause(TAbsSubProg* routine) {
     if (!IsIdentifier() && TokenKind != tkString && TokenKind != tkCharLiteral && TokenKind != tkLeftParen)
         SyntaxError(127);
     // The library name (its first token is current) up to "name", "index" or ";".
-    if (IsIdentifier()) ParseDesignator(false, {}, nullptr, nullptr, -1, nullptr);
-    if (TokenKind != tkSemicolon && !IsIdentifier()) ParseValueExpression(nullptr, nullptr, true, false, false);
+    StepOverExternalValue();
     for (;;) {
         if (IsIdentifier() && !IsReservedWord(TokenText)) {
             ParseExternalOption(routine);
@@ -520,7 +519,30 @@ void TCodeParser::ParseExternalOption(TAbsSubProg* routine) {
         SetDirective(routine, drName);
     else
         SyntaxError(28);
-    ParseValueExpression(nullptr, nullptr, true, false, false);
+    NextToken();
+    StepOverExternalValue();
+}
+
+// A value of an external clause from the current token: names in it are resolved; it ends at ";",
+// ")" or "]" outside its parentheses, at a reserved word, or at the option words "index" and "name"
+// (so that the options may follow each other in either order).
+void TCodeParser::StepOverExternalValue() {
+    int depth = 0;
+    while (TokenKind != tkEndOfInput) {
+        if (IsIdentifier()) {
+            if (IsReservedWord(TokenText)) return;
+            const int code = GetDirectiveCode(TokenText);
+            if (depth == 0 && (code == kwIndex || code == kwName)) return;
+            ParseDesignator(false, {}, nullptr, nullptr, -1, nullptr);
+            continue;
+        }
+        if (TokenKind == tkLeftParen || TokenKind == tkLeftBracket) ++depth;
+        if (TokenKind == tkRightParen || TokenKind == tkRightBracket || TokenKind == tkSemicolon) {
+            if (depth == 0) return;
+            if (TokenKind != tkSemicolon) --depth;
+        }
+        NextToken();
+    }
 }
 
 bool TCodeParser::IsOverloaded(const TAbsSubProg* routine) const {

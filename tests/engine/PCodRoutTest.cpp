@@ -115,7 +115,7 @@ TEST(RoutineHeadings, ParameterKindsAndDefaults) {
 
 TEST(RoutineHeadings, ExternalRoutinesAreImplementedByTheirHeading) {
     TParserFixture f;
-    f.AddAndParse("U", Unit("function Beep(Freq: Integer): Boolean; stdcall; external 'kernel32.dll' index 3 name 'Beep';\r\n"
+    f.AddAndParse("U", Unit("function Beep(Freq: Integer): Boolean; stdcall; external 'kernel32.dll' name 'Beep' index 3;\r\n"
                             "procedure Later;",
                             "procedure Later; external 'a.dll';\r\nprocedure Local; forward;\r\nprocedure Local;\r\nbegin\r\nend;"));
     auto* beep = Nth(f, csFunctions, "Beep");
