@@ -752,17 +752,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                 case kwFunction:
                 case kwProcedure:
                     if (TargetVersion < 15) SyntaxError(code == kwFunction ? 116 : 117);
-                    // An anonymous method: heading and body are stepped over until their parsers exist.
-                    {
-                        int depth = 0;
-                        for (NextToken(); TokenKind != tkEndOfInput; NextToken()) {
-                            const int word = TokenKind == tkIdentifier ? ReservedCode(TokenText) : kwNone;
-                            if (word == kwBegin || word == kwCase || word == kwTry || word == kwAsm ||
-                                word == kwRecord)
-                                ++depth;
-                            if (word == kwEnd && --depth == 0) break;
-                        }
-                    }
+                    ParseAnonymousMethod(code == kwFunction);
                     break;
                 case kwInherited:
                     InheritedSeen = true;

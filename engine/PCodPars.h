@@ -160,6 +160,8 @@ public:
     void ParseTry();
     void ParseExceptionHandler();
     void ParseGoto();
+    // The heading, local sections and body of an anonymous method; the token after its "end" is current.
+    void ParseAnonymousMethod(bool isFunction);
     bool InIfOrCase() const { return IfDepth > 0 || CaseDepth > 0; }
     void CountDecisionPoint();
     void DropDecisionPoint();

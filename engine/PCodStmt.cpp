@@ -58,6 +58,19 @@ TBaseStructure* TCodeParser::OpenParent() const {
     return openIf != nullptr ? openIf : openCase;
 }
 
+void TCodeParser::ParseAnonymousMethod(bool isFunction) {
+    const int context = ContextCode;
+    DeclaredNames.Clear();  // the heading's type words apply to no declared name
+    ParseProcType(isFunction, true);
+    if (TokenIs("begin")) {
+        Advance = true;
+        ParseStatementList();
+        NextToken();
+    }
+    ContextCode = context;
+    Advance = false;
+}
+
 void TCodeParser::ParseStatementList() {
     while (ParseStatement()) {
     }
@@ -196,15 +209,7 @@ bool TCodeParser::ParseStatement() {
             case kwFunction:
             case kwProcedure:
                 if (TargetVersion < 15) SyntaxError(code == kwFunction ? 226 : 227);
-                DeclaredNames.Clear();
-                ParseProcType(code == kwFunction, true);
-                if (TokenIs("begin")) {
-                    Advance = true;
-                    ParseStatementList();
-                    NextToken();
-                    ContextCode = 3;
-                }
-                Advance = false;
+                ParseAnonymousMethod(code == kwFunction);
                 break;
             case kwWith:
                 ++WithDepth;
