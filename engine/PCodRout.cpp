@@ -110,11 +110,10 @@ void TCodeParser::ParseInterfaceRoutine(bool isFunction) {
                 }
             } else if (TokenKind == tkColon) {
                 if (!isFunction) SyntaxError(190);
-                auto* f = static_cast<TAbsPascalFunction*>(routine);
-                if (auto* type = ElementAs<TAbsBaseElement>(ParseType(routine))) {
-                    f->ResultType = type;
-                    if (const auto* typed = ElementAs<TAbsTypedElement>(type)) f->ResultTypeKind = typed->TypeKind;
-                }
+                // The result type as an implementation heading reads it: string results get their kind.
+                ParseResultType(static_cast<TAbsPascalFunction*>(routine));
+                if (auto* f = static_cast<TAbsPascalFunction*>(routine); f->ResultType != nullptr)
+                    if (const auto* typed = ElementAs<TAbsTypedElement>(f->ResultType)) f->ResultTypeKind = typed->TypeKind;
             } else if (TokenKind == tkLeftParen) {
                 ParseParamList(routine, false);
             } else if (TokenKind != tkSemicolon) {
@@ -156,6 +155,9 @@ void TCodeParser::ParseRoutine(int headingWord) {
         }
     }
     OpenRoutine(d);
+    // Result has the declared result type also when the implementation does not repeat it.
+    if (auto* f = ElementAs<TAbsPascalFunction>(d); f != nullptr && f->ResultType != nullptr && TargetVersion != 0)
+        CurrentFrame()->SetResultType(f->ResultType);
     const TSourceLocation heading = GetLocation();
     bool semicolonSeen = false;
     while (TokenKind != tkEndOfInput) {
