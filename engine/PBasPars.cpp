@@ -220,13 +220,6 @@ void TBaseCodeParser::ParseImplementation(std::string_view source, int moduleInd
     CheckForwardDeclarations();
 }
 
-// At end of input the last line of the text counts, not the position after it.
-void TBaseCodeParser::ReportProgress() {
-    ProgressLine = GetLocation().Line + 1;
-    if (OnProgress) OnProgress(ProgressLine, ProgressLine - LastReportedLine);
-    LastReportedLine = ProgressLine;
-}
-
 void TBaseCodeParser::ParseSections(bool stopAtImplementation) {
     while (TokenKind != tkEndOfInput) {
         Advance = true;

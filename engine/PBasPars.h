@@ -128,7 +128,6 @@ protected:
 private:
     void StartPass(std::string_view source, int moduleIndex, int state);
     void SkipToImplementation();
-    void ReportProgress();
     void ReadModuleWord();
 };
 

@@ -351,18 +351,32 @@ std::string LocationEncodingName(const TSourceLocation& l, const TSourceModuleLi
 bool IsDpk(std::string_view fileName) { return FastSameText(ExtractFileExt(fileName), ".dpk"); }
 bool IsDpr(std::string_view fileName) { return FastSameText(ExtractFileExt(fileName), ".dpr"); }
 
-std::string ErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules) {
+namespace {
+
+template <typename LineText>
+std::string ContextLines(const TSourceLocation& l, LineText&& lineText) {
     std::string text = "...\r\n";
-    const TSourceModule* module = modules.FindModule(l.Module);
     for (std::int64_t i = std::max<std::int64_t>(0, std::int64_t{l.Line} - 10); i <= l.Line; ++i) {
         std::string number = std::to_string(i + 1);
         if (number.size() < 6) number.resize(6, ' ');
         text += number;
-        if (module) text += module->LineText(static_cast<int>(i));
+        text += lineText(static_cast<int>(i));
         text += "\r\n";
     }
     text += "...";
     return text;
+}
+
+}  // namespace
+
+std::string ErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules) {
+    const TSourceModule* module = modules.FindModule(l.Module);
+    return ContextLines(l, [module](int i) { return module ? module->LineText(i) : std::string_view(); });
+}
+
+std::string FormErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules) {
+    const TSourceModule* module = modules.FindModule(l.Module);
+    return ContextLines(l, [module](int i) { return module ? module->FormLines.LineText(i) : std::string_view(); });
 }
 
 }  // namespace vordin

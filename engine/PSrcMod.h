@@ -205,5 +205,7 @@ bool IsDpr(std::string_view fileName);
 
 // The excerpt of a syntax error: up to eleven numbered lines ending with the error line.
 std::string ErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules);
+// The same excerpt from the module's form lines.
+std::string FormErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules);
 
 }  // namespace vordin
