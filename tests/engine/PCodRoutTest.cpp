@@ -110,6 +110,9 @@ TEST(RoutineHeadings, ParameterKindsAndDefaults) {
     const int kinds[] = {pkUntypedVar, pkUntypedConst, pkUntypedOut, pkVar, pkValue, pkConst};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(p->GetParam(i)->GetParamKind(), kinds[i]) << i;
     EXPECT_EQ(p->GetRequiredParamCount(), 4);
+    TParserFixture g;
+    g.AddAndParse("U", Unit("function Name: string;", ""));
+    EXPECT_EQ(Nth<TAbsPascalFunction>(g, csFunctions, "Name")->ResultTypeKind, tkLongString);
     EXPECT_EQ(ErrorOf(Unit("procedure P(E: Integer = 5);", ""), 3), 4);
 }
 

@@ -73,11 +73,14 @@ TEST(Statements, StructureRecordsAndDetailsOnlyWithReportDetails) {
                                   "  try\r\n    raise EFoo.Create;\r\n    X := 1;\r\n  except\r\n"
                                   "    on E: EFoo do ;\r\n    on EBar do X := 2;\r\n  end;\r\n"
                                   "  begin end;\r\n"
+                                  "  if A then Exit;\r\n"
+                                  "  Exit;\r\n"
                                   "  raise EFoo.Create;\r\n"
                                   "end;");
     TParserFixture f;
     ParseWithDetails(f, text);
-    EXPECT_EQ(Count(f, csIfStructures), 2);
+    EXPECT_EQ(Count(f, csIfStructures), 3);
+    EXPECT_EQ(Count(f, csExits), 1);  // the Exit outside the if
     EXPECT_EQ(Count(f, csCaseStructures), 1);
     EXPECT_EQ(Count(f, csForStructures), 1);
     EXPECT_EQ(Count(f, csWhileStructures), 1);
@@ -99,6 +102,7 @@ TEST(Statements, StructureRecordsAndDetailsOnlyWithReportDetails) {
     EXPECT_EQ(caseRecord->Labels[0]->Empty, 0);
     EXPECT_EQ(caseRecord->Labels[1]->Empty, 1);
     const auto* innerIf = f.Context.Objects(csIfStructures)->At<TIfStructure>(1);
+    EXPECT_EQ(f.Context.Objects(csIfStructures)->At<TIfStructure>(0)->Parent, nullptr);
     EXPECT_EQ(innerIf->Parent, caseRecord);
     EXPECT_FALSE(IsNullLocation(innerIf->End));
     const auto* tryRecord = f.Context.Objects(csTryStructures)->At<TTryStructure>(0);
