@@ -288,6 +288,28 @@ void TBaseCodeParser::CloseRoutine() {
     if (Routines.Count == 0) Scope = esGlobal;
 }
 
+void TCurrentSubProg::SetResultType(TAbsBaseElement* type) {
+    auto* result = Variables.Count > 0 ? ElementAs<TPascalVariable>(static_cast<TAbsElement*>(Variables[0])) : nullptr;
+    if (result == nullptr || !FastSameText(result->Name, "Result")) return;
+    result->DeclaredType = type;
+    if (const auto* typed = ElementAs<TAbsTypedElement>(type)) result->TypeKind = typed->TypeKind;
+}
+
+void TCurrentSubProg::Rebind(TAbsSubProg* routine) {
+    Routine = routine;
+    Parameters.Clear();
+    for (int i = 0; i < routine->GetParamCount(); ++i) Parameters.Append(routine->GetParam(i));
+    if (auto* function = ElementAs<TAbsPascalFunction>(routine)) {
+        auto* result =
+            Variables.Count > 0 ? ElementAs<TPascalVariable>(static_cast<TAbsElement*>(Variables[0])) : nullptr;
+        if (result != nullptr && FastSameText(result->Name, "Result")) {
+            result->TypeKind = function->ResultTypeKind;
+            result->EnclosingRoutine = function;
+            SetResultType(function->ResultType);
+        }
+    }
+}
+
 TAbsSubProg* TBaseCodeParser::CurrentRoutine() const {
     return Routines.Count > 0 ? Routines.Top()->Routine : nullptr;
 }
