@@ -292,6 +292,13 @@ void TAbstractParser::StartTokenizer(std::string_view text) {
     TakeToken();
 }
 
+// At end of input the last line of the text counts, not the position after it.
+void TAbstractParser::ReportProgress() {
+    ProgressLine = GetLocation().Line + 1;
+    if (OnProgress) OnProgress(ProgressLine, ProgressLine - LastReportedLine);
+    LastReportedLine = ProgressLine;
+}
+
 void TAbstractParser::TakeToken() {
     TokenKind = Tokenizer->TokenKind();
     TokenLine = Tokenizer->Line();

@@ -98,6 +98,8 @@ public:
 protected:
     // Starts the tokenizer on text for a pass: the first token becomes current.
     void StartTokenizer(std::string_view text);
+    // Reports the lines read since the last report through OnProgress.
+    void ReportProgress();
 
 private:
     void TakeToken();

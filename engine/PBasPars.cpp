@@ -220,13 +220,6 @@ void TBaseCodeParser::ParseImplementation(std::string_view source, int moduleInd
     CheckForwardDeclarations();
 }
 
-// At end of input the last line of the text counts, not the position after it.
-void TBaseCodeParser::ReportProgress() {
-    ProgressLine = GetLocation().Line + 1;
-    if (OnProgress) OnProgress(ProgressLine, ProgressLine - LastReportedLine);
-    LastReportedLine = ProgressLine;
-}
-
 void TBaseCodeParser::ParseSections(bool stopAtImplementation) {
     while (TokenKind != tkEndOfInput) {
         Advance = true;
@@ -293,6 +286,28 @@ void TBaseCodeParser::CloseRoutine() {
     delete frame;
     Routines.Pop();
     if (Routines.Count == 0) Scope = esGlobal;
+}
+
+void TCurrentSubProg::SetResultType(TAbsBaseElement* type) {
+    auto* result = Variables.Count > 0 ? ElementAs<TPascalVariable>(static_cast<TAbsElement*>(Variables[0])) : nullptr;
+    if (result == nullptr || !FastSameText(result->Name, "Result")) return;
+    result->DeclaredType = type;
+    if (const auto* typed = ElementAs<TAbsTypedElement>(type)) result->TypeKind = typed->TypeKind;
+}
+
+void TCurrentSubProg::Rebind(TAbsSubProg* routine) {
+    Routine = routine;
+    Parameters.Clear();
+    for (int i = 0; i < routine->GetParamCount(); ++i) Parameters.Append(routine->GetParam(i));
+    if (auto* function = ElementAs<TAbsPascalFunction>(routine)) {
+        auto* result =
+            Variables.Count > 0 ? ElementAs<TPascalVariable>(static_cast<TAbsElement*>(Variables[0])) : nullptr;
+        if (result != nullptr && FastSameText(result->Name, "Result")) {
+            result->TypeKind = function->ResultTypeKind;
+            result->EnclosingRoutine = function;
+            SetResultType(function->ResultType);
+        }
+    }
 }
 
 TAbsSubProg* TBaseCodeParser::CurrentRoutine() const {

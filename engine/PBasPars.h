@@ -15,6 +15,7 @@ namespace vordin {
 
 class TNamespaceHandler;
 class TAbsSubProg;
+class TAbsBaseElement;
 
 // Parse states, read by the uses marking.
 enum TParseState : std::int32_t {
@@ -33,6 +34,10 @@ public:
 
     // The routine is a constructor, destructor, method procedure or method function (records too).
     bool IsMethod() const;
+    // The implicit Result (the first local variable, when there is one) gets the type.
+    void SetResultType(TAbsBaseElement* type);
+    // The frame becomes the frame of routine: its parameters and its result type.
+    void Rebind(TAbsSubProg* routine);
 
     TAbsSubProg* Routine;
     TDynPointerArray Constants{8, 8};
@@ -123,7 +128,6 @@ protected:
 private:
     void StartPass(std::string_view source, int moduleIndex, int state);
     void SkipToImplementation();
-    void ReportProgress();
     void ReadModuleWord();
 };
 

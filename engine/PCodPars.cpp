@@ -55,6 +55,7 @@ void TCodeParser::ParseSection() {
         ClearFinderCache();
         if (!TokenIs("end")) {
             ParseStatementList();
+            ResolvePendingCalls();
         } else if (ReportDetails && !IsLibrary) {
             if (TSourceLocationArray* empty = Context.Locations(csEmptyBlocks)) empty->Add(GetLocation(), 0);
         }
@@ -114,9 +115,14 @@ void TCodeParser::ParseSection() {
         break;
     case kwProcedure:
     case kwFunction:
+        if (State == psInterface)
+            ParseInterfaceRoutine(Keyword == kwFunction);
+        else
+            ParseRoutine(Keyword);
+        break;
     case kwConstructor:
     case kwDestructor:
-        ParseRoutineDeclaration();
+        ParseRoutine(Keyword);
         break;
     case kwInitialization:
         State = psInitialization;
@@ -125,6 +131,7 @@ void TCodeParser::ParseSection() {
         NextToken();
         Advance = false;
         ParseStatementList();
+        ResolvePendingCalls();
         break;
     case kwFinalization:
         CloseOpenRoutine();
@@ -134,6 +141,7 @@ void TCodeParser::ParseSection() {
         NextToken();
         Advance = false;
         ParseStatementList();
+        ResolvePendingCalls();
         break;
     case kwClass: {
         TTokenKind kind;
@@ -142,7 +150,7 @@ void TCodeParser::ParseSection() {
         if (kind == tkIdentifier && FastSameText(text, "operator")) {
             RequireTargetIn(ClassOperatorTargets);
             NextToken();
-            ParseRoutineDeclaration();
+            ParseRoutine(kwOperator);
         }
         break;
     }
@@ -522,8 +530,20 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         d.FirstPart = false;
         return e;
     }
+    // An argument of an overloaded routine is noted for the pending call instead of being recorded.
+    const bool noted = d.ArgumentIndex >= 0 && d.Routine != nullptr && d.Routine->HasDirective(drOverload) &&
+                       !OverloadCalls.empty();
+    if (e == nullptr && noted) NoteElementArgument(nullptr, d.ArgumentIndex, d.Previous, d.Name);
     if (e != nullptr) {
-        RecordResolved(d, e, written, withTarget);
+        if (!noted) {
+            RecordResolved(d, e, written, withTarget);
+        } else {
+            NoteElementArgument(e, d.ArgumentIndex, d.Previous, d.Name);
+            if (const auto* property = ElementAs<TAbsPascalProperty>(e); property != nullptr && IsPropertyElement(e)) {
+                TAbsBaseElement* accessor = property->ReadAccessor ? property->ReadAccessor : property->WriteAccessor;
+                if (accessor != nullptr) NoteElementArgument(accessor, d.ArgumentIndex, d.Previous, accessor->Name);
+            }
+        }
         const bool asRead = !written && d.ArgumentIndex < 0;
         if (asRead && ElementIs<TPascalClassConstructor>(e) && !RaiseSeen && ContextCode == 3 && !InheritedSeen &&
             IsVariableLike(LastResolved))
@@ -732,17 +752,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                 case kwFunction:
                 case kwProcedure:
                     if (TargetVersion < 15) SyntaxError(code == kwFunction ? 116 : 117);
-                    // An anonymous method: heading and body are stepped over until their parsers exist.
-                    {
-                        int depth = 0;
-                        for (NextToken(); TokenKind != tkEndOfInput; NextToken()) {
-                            const int word = TokenKind == tkIdentifier ? ReservedCode(TokenText) : kwNone;
-                            if (word == kwBegin || word == kwCase || word == kwTry || word == kwAsm ||
-                                word == kwRecord)
-                                ++depth;
-                            if (word == kwEnd && --depth == 0) break;
-                        }
-                    }
+                    ParseAnonymousMethod(code == kwFunction);
                     break;
                 case kwInherited:
                     InheritedSeen = true;
@@ -769,6 +779,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
             if (ReportDetails)
                 if (TStringSourceLocationArray* literals = Context.StringLocations(csLiterals))
                     literals->Add(TokenText, GetLocation());
+            if (!OverloadCalls.empty()) NoteLiteralArgument(TokenKind, argumentIndex);
             afterDesignator = false;
             break;
         case tkColon:
@@ -831,6 +842,8 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         case tkDot:
         case tkOperator:
             if (TokenKind == tkEquals) RecordBooleanComparison();
+            if ((TokenKind == tkIntegerLiteral || TokenKind == tkReal) && !OverloadCalls.empty())
+                NoteLiteralArgument(TokenKind, argumentIndex);
             afterDesignator = false;
             break;
         default:
@@ -916,6 +929,7 @@ void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
         }
         if (!stop && Advance) NextToken();
     }
+    if (routine != nullptr && !OverloadCalls.empty()) ResolveOverloadCall();
     InSizeOfArgs = false;
 }
 
@@ -993,7 +1007,14 @@ bool ThroughClassReference(const TAbsElement* previous) { return DeclaredTypeKin
 void TCodeParser::RecordUse(TAbsElement* element, std::string_view name, bool marked, TAbsElement* previous) {
     auto* e = ElementAs<TAbsBaseElement>(element);
     if (e == nullptr) return;
-    // Overloaded routines are recorded as found until overload resolution exists.
+    // A call of an overloaded routine waits for its arguments. In statements the unit of the overload
+    // chosen is marked when the call is resolved; elsewhere no argument list follows, and the unit of
+    // the name found is marked now.
+    if (e->HasDirective(drOverload)) {
+        OverloadCalls.push_back(std::make_unique<TOverloadCall>(static_cast<TAbsSubProg*>(e), CurrentRoutine()));
+        if (ContextCode != 3) MarkUnitUsed(e->GetModuleIndex());
+        return;
+    }
     if (IsSubProg(e) && !e->HasAttribute(eaImplemented) && ContextCode != 1 && Routines.Count == 0) return;
     const bool classRef = ThroughClassReference(previous);
     const bool isMarked = marked || InSizeOfArgs || AfterAddressOf ||
@@ -1442,122 +1463,6 @@ void TCodeParser::ParseExportsOption(TAbsElement* routine, bool& nameSeen, bool&
     default:
         SyntaxError(27);
     }
-}
-
-// --- Stand-ins ------------------------------------------------------------------------------
-
-void TCodeParser::SkipBlock() {
-    int depth = 0;
-    for (; TokenKind != tkEndOfInput; NextToken()) {
-        if (TokenKind != tkIdentifier) continue;
-        const int code = ReservedCode(TokenText);
-        if (code == kwBegin || code == kwCase || code == kwTry || code == kwAsm) ++depth;
-        if (code == kwEnd && --depth <= 0) return;
-    }
-}
-
-void TCodeParser::ParseStatementList() {
-    ContextCode = 3;
-    // The block's own "begin" (or "initialization") was taken: the list ends at depth 0. Every
-    // designator met is resolved and recorded; the statements themselves are only stepped over.
-    int depth = 0;
-    bool statementStart = true;
-    while (TokenKind != tkEndOfInput) {
-        Advance = true;
-        if (TokenKind == tkIdentifier) {
-            const int code = ReservedCode(TokenText);
-            if (code == kwEnd) {
-                if (depth == 0) break;
-                --depth;
-            } else if (code == kwBegin || code == kwCase || code == kwTry) {
-                ++depth;
-            } else if (code == kwAsm) {
-                while (TokenKind != tkEndOfInput && !TokenIs("end")) TAbstractParser::NextToken();
-            } else if (code == kwFinalization && depth == 0 && State == psInitialization) {
-                break;
-            } else if (code == kwInherited) {
-                InheritedSeen = true;
-                RecordInheritedCall();
-            } else if (code == kwNone) {
-                if (statementStart) {
-                    TTokenKind kind;
-                    std::string_view text;
-                    PeekToken(kind, text);  // the statement's tokens go into the look-ahead
-                }
-                const bool written = statementStart && LookAhead.AssignmentKind == 1;
-                TAbsElement* element = ParseDesignator(written, {}, nullptr, nullptr, -1, nullptr);
-                if (auto* called = ElementAs<TAbsSubProg>(element)) ParseCallArguments(called);
-                Advance = false;
-            }
-            statementStart = code != kwNone;
-        } else if (TokenKind == tkSemicolon) {
-            InheritedSeen = false;
-            RaiseSeen = false;
-            statementStart = true;
-        } else {
-            statementStart = TokenKind == tkColon;
-        }
-        if (Advance) NextToken();
-    }
-    ContextCode = 0;
-    Advance = false;
-}
-
-bool TCodeParser::SkipRoutineHeading() {
-    int parens = 0;
-    for (NextToken(); TokenKind != tkEndOfInput; NextToken()) {
-        if (TokenKind == tkLeftParen) ++parens;
-        if (TokenKind == tkRightParen && parens > 0) --parens;
-        if (TokenKind == tkSemicolon && parens == 0) break;
-    }
-    bool body = true;
-    NextToken();
-    while (TokenKind == tkIdentifier && (GetDirectiveCode(TokenText) != 0 || !IsStrictReservedWord(TokenText))) {
-        const int code = GetDirectiveCode(TokenText);
-        if (code == kwForward || code == kwExternal) body = false;
-        while (TokenKind != tkSemicolon && TokenKind != tkEndOfInput) NextToken();
-        NextToken();
-    }
-    return body;
-}
-
-void TCodeParser::ParseRoutineDeclaration() {
-    if (PrevTokenKind == tkEquals || PrevTokenKind == tkColon) return;  // a procedural type
-    const bool body = SkipRoutineHeading();
-    FInRoutineStandIn = true;
-    struct TReset {
-        bool& Flag;
-        ~TReset() { Flag = false; }
-    } reset{FInRoutineStandIn};
-    Advance = false;
-    if (State == psInterface || !body) return;
-    // Bodies still to be stepped over: this routine's and those of nested routines.
-    int pending = 1;
-    while (pending > 0 && TokenKind != tkEndOfInput) {
-        Advance = true;
-        if (TokenKind == tkIdentifier) {
-            const int code = ReservedCode(TokenText);
-            if ((code == kwProcedure || code == kwFunction || code == kwConstructor || code == kwDestructor) &&
-                PrevTokenKind != tkEquals && PrevTokenKind != tkColon) {
-                if (SkipRoutineHeading()) ++pending;
-                continue;
-            }
-            if (code == kwType) {
-                // Local types: parsed for their references, declared in the local scope.
-                const int scope = Scope;
-                Scope = esLocal;
-                ParseTypeSection();
-                Scope = scope;
-                continue;
-            }
-            if (code == kwBegin || code == kwAsm) {
-                SkipBlock();
-                if (--pending == 0) break;
-            }
-        }
-        NextToken();
-    }
-    Advance = true;  // "end" of the body: the loop goes on after it
 }
 
 }  // namespace vordin

@@ -6,10 +6,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/PBasPars.h"
 #include "engine/PCodElem.h"
 #include "engine/PCodFind.h"
+#include "engine/PCodStru.h"
+#include "engine/POverloa.h"
 #include "engine/PStrLoc.h"
 #include "engine/keywords/PKeyCodes.h"
 #include "support/StringList.h"
@@ -63,6 +66,9 @@ public:
     bool AfterAddressOf = false;
     std::int32_t ForDepth = 0;
     std::int32_t RepeatDepth = 0;
+    std::int32_t IfDepth = 0;
+    std::int32_t CaseDepth = 0;
+    std::int32_t TryDepth = 0;
     std::int32_t WhileDepth = 0;
     TWithStack WithTargets;
     // Type names that could not be resolved, with the place of the reference.
@@ -118,12 +124,57 @@ public:
     void ParseExportsSection();
     void ParseExportsOption(TAbsElement* routine, bool& nameSeen, bool& residentSeen);
 
-    // Stand-ins until the routine and statement parsers exist: each steps over its construct
-    // and leaves the token that ends it current.
+    // Routine declarations (PCodRout.cpp).
+    // A routine heading in an interface section and the declarations after it, up to "implementation".
+    void ParseInterfaceRoutine(bool isFunction);
+    // A routine heading of an implementation section or main file (word: function, procedure,
+    // constructor, destructor or operator), its local declarations and body.
+    void ParseRoutine(int headingWord);
+    // The declaration that an implementation heading implements; null for a new plain routine.
+    TAbsSubProg* FindRoutineDeclaration(int headingWord);
+    void ParseRoutineBody(TAbsSubProg* routine, const TSourceLocation& heading);
+    void ParseAsmBody(TAbsSubProg* routine, const TSourceLocation& heading);
+    void SkipAsmBlock();
+    void ParseInlineBody(TAbsSubProg* routine, const TSourceLocation& heading);
+    void SkipInlineCode();
+    // The directive code of the current word (0 when it is none), with its bits set on routine.
+    int ParseRoutineDirective(TAbsSubProg* routine);
+    void ParseExternalClause(TAbsSubProg* routine);
+    void ParseExternalOption(TAbsSubProg* routine);
+    void StepOverExternalValue();
+    bool IsOverloaded(const TAbsSubProg* routine) const;
+    // The overload whose parameters equal HeadingParams replaces routine; HeadingParams is cleared.
+    void MatchOverload(TAbsSubProg*& routine);
+
+    // Statements (PCodStmt.cpp).
     // Statements of a block up to its "end" (or, for an initialization block, "finalization").
     void ParseStatementList();
-    // A routine heading and, outside the interface, its local declarations and body.
-    void ParseRoutineDeclaration();
+    // One statement; false when the statement list ends.
+    bool ParseStatement();
+    void ParseIf();
+    void ParseCase();
+    bool ParseCaseBranch(TCaseStructure* caseRecord);
+    void ParseFor();
+    void ParseWhile();
+    bool ParseRepeat();
+    void ParseTry();
+    void ParseExceptionHandler();
+    void ParseGoto();
+    // The heading, local sections and body of an anonymous method; the token after its "end" is current.
+    void ParseAnonymousMethod(bool isFunction);
+    bool InIfOrCase() const { return IfDepth > 0 || CaseDepth > 0; }
+    void CountDecisionPoint();
+    void DropDecisionPoint();
+
+    // Overload resolution (PCodOver.cpp).
+    void NoteLiteralArgument(TTokenKind kind, int argumentIndex);
+    void NoteElementArgument(TAbsElement* element, int argumentIndex, TAbsElement* context, std::string_view name);
+    // Pops the pending call and records it on the overload its arguments choose.
+    void ResolveOverloadCall();
+    // Resolves every call still pending at the end of a body.
+    void ResolvePendingCalls();
+    // Calls of overloaded routines waiting for their arguments; the last is the pending one.
+    std::vector<std::unique_ptr<TOverloadCall>> OverloadCalls;
 
     // Type sections and type expressions (PCodType.cpp).
     // A type section up to the word after its last declaration; owner is the enclosing class or record.
@@ -250,7 +301,14 @@ private:
     std::unique_ptr<TCodeFinder> FFinder;
     int ExpressionDepth = 0;
     std::string FJoined;  // the dotted unit name being joined by NextToken
-    bool FInRoutineStandIn = false;  // local declarations of a stepped-over routine declare nothing
+    int StatementDepth = 0;
+    // The try records whose except parts are open (report details only).
+    std::vector<TTryStructure*> HandlerStack;
+    // 1 when the statement's buffered tokens hold ":=", else 2.
+    std::int32_t StatementKind = 2;
+    // Local declarations of an open routine heading; false when the word ends the heading.
+    bool ParseLocalSection(TAbsSubProg* routine, const TSourceLocation& heading, bool& ended);
+    TBaseStructure* OpenParent() const;
 
     void JoinFromTokenizer();
     void JoinFromBuffer();
@@ -265,10 +323,6 @@ private:
     TReferenceTag LoopTag(TReferenceTag tag) const;
     void SetMark(TDynPointerArray* marks, int index, TUsesMark mark);
 
-    // Steps over a routine heading to its ";" and its directives; true when a body follows.
-    bool SkipRoutineHeading();
-    // Steps over begin ... end (or asm ... end); "end" stays current.
-    void SkipBlock();
     int TypeNesting = 0;
     class TKeepResolutions;
     // Counts one level of nested type declarations (types, variant parts) for as long as it lives.

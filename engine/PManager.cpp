@@ -9,6 +9,7 @@
 #include "engine/PNamspac.h"
 #include "engine/POptions.h"
 #include "engine/PPreDef.h"
+#include "engine/PPropag.h"
 #include "engine/keywords/PKeyword.h"
 #include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
@@ -56,7 +57,9 @@ TCodeHandler::TCodeHandler(std::string_view projectFile, const TParserOptions& o
       RepeatedLines(repeatedLines) {
     OnStatus = [this](const std::string& prefix, const std::string& name) { PostStatusText(prefix, name); };
     OnProgress = [this](std::int32_t current, std::int32_t increment) { PostProgress(current, increment); };
-    ParseModules = LoadMainModule;
+    ParseModules = [](TSourceModule& mainModule) { mainModule.Parse(); };
+    PropagateDescendantReferences = [this] { vordin::PropagateDescendantReferences(Context, Target); };
+    PropagateOverrideReferences = [this] { vordin::PropagateOverrideReferences(Context, Target); };
     MacroLog.Sorted = true;
     MacroLog.Duplicates = TDuplicates::dupIgnore;
     Setup(projectFile, options, suppressedLines, suppressedLineMarker);

@@ -55,8 +55,8 @@ public:
     TModuleRunData RunData() const;
 
     // Run's steps that the module parser and the reference passes provide, called in this order.
-    // ParseModules parses the main module and every unit it reaches; until the recursive parse exists
-    // it only locates, loads and scans the main module (LoadMainModule). An empty pass is skipped.
+    // ParseModules parses the main module and every unit it reaches (TSourceModule::Parse, set by the
+    // constructor). An empty pass is skipped.
     std::function<void(TSourceModule& mainModule)> ParseModules;
     std::function<void()> PropagateDescendantReferences;
     std::function<void()> PropagateOverrideReferences;
@@ -110,8 +110,8 @@ public:
     // Path macros expanded or not found; sorted, duplicates ignored.
     TStringList MacroLog;
 
-    // The default of ParseModules: locates the main module's file, loads it with its include files
-    // and scans it. A main module whose file is not found keeps no source.
+    // Locates the main module's file, loads it with its include files and scans it, without parsing
+    // anything (a stand-in step for tests). A main module whose file is not found keeps no source.
     static void LoadMainModule(TSourceModule& module);
 
 private:

@@ -1,11 +1,19 @@
 #include "engine/PSrcMod.h"
 
 #include <algorithm>
+#include <coroutine>
+#include <exception>
+#include <utility>
+#include <vector>
 
 #include "engine/PCache.h"
+#include "engine/PCodPars.h"
 #include "engine/PCodUtil.h"
+#include "engine/PDfmPars.h"
 #include "engine/PFile.h"
 #include "engine/PNamspac.h"
+#include "engine/PPasElem.h"
+#include "platform/FormStream.h"
 #include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
 #include "platform/VordinError.h"
@@ -269,6 +277,412 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
     HasSource = true;
 }
 
+// The walk of Parse, ParseInterface and ParseImplementation. Each step is a coroutine whose frame
+// lives on the heap; awaiting a step pushes it on the walk's own stack, and the walk resumes the
+// awaiting step when the awaited one has finished. The recursion of the walk therefore never
+// deepens the machine stack.
+namespace {
+
+class TModuleWalk;
+
+class TWalkStep {
+public:
+    struct promise_type {
+        TModuleWalk* Walk = nullptr;
+        std::exception_ptr Error;
+        TWalkStep get_return_object() { return TWalkStep(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { Error = std::current_exception(); }
+    };
+    using THandle = std::coroutine_handle<promise_type>;
+
+    explicit TWalkStep(THandle handle) : FHandle(handle) {}
+    TWalkStep(TWalkStep&& other) noexcept : FHandle(std::exchange(other.FHandle, {})) {}
+    TWalkStep(const TWalkStep&) = delete;
+    TWalkStep& operator=(const TWalkStep&) = delete;
+    TWalkStep& operator=(TWalkStep&&) = delete;
+    ~TWalkStep() {
+        if (FHandle) FHandle.destroy();
+    }
+
+    THandle Release() { return std::exchange(FHandle, {}); }
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(THandle caller);
+    void await_resume() const noexcept {}
+
+private:
+    THandle FHandle;
+};
+
+class TModuleWalk {
+public:
+    TModuleWalk() = default;
+    TModuleWalk(const TModuleWalk&) = delete;
+    TModuleWalk& operator=(const TModuleWalk&) = delete;
+    ~TModuleWalk() { Unwind(); }
+
+    // Runs the step and every step it awaits; the first error ends the walk and is raised here.
+    void Run(TWalkStep step) {
+        Push(step.Release());
+        while (!FSteps.empty()) {
+            const TWalkStep::THandle top = FSteps.back();
+            top.resume();
+            if (std::exception_ptr error = top.promise().Error) {
+                Unwind();
+                std::rethrow_exception(error);
+            }
+            if (top.done()) {
+                FSteps.pop_back();
+                top.destroy();
+            }
+        }
+    }
+
+    void Push(TWalkStep::THandle step) {
+        step.promise().Walk = this;
+        FSteps.push_back(step);
+    }
+
+    TWalkStep Parse(TSourceModule& m);
+    TWalkStep ParseInterface(TSourceModule& m);
+    TWalkStep ParseImplementation(TSourceModule& m);
+
+private:
+    // How a user's uses entry is served: brought to its interface state, or parsed whole; in an
+    // interface pass a unit whose interface uses the user back ends the walk.
+    enum class TNeed { Interface, InterfaceOfInterface, Whole };
+    TWalkStep UseUnit(TSourceModule& user, bool implementationUses, int entry, TNeed need);
+
+    // Modules whose interface waits, innermost last; nullptr marks a module whose interface is done
+    // and which went on to its implementation: a module whose interface is asked for again after
+    // such a mark may go on, one asked for again without one waits for itself.
+    class TWaiting {
+    public:
+        TWaiting(TModuleWalk& walk, TSourceModule* module) : FWalk(walk) { walk.FWaiting.push_back(module); }
+        TWaiting(const TWaiting&) = delete;
+        TWaiting& operator=(const TWaiting&) = delete;
+        ~TWaiting() { FWalk.FWaiting.pop_back(); }
+
+    private:
+        TModuleWalk& FWalk;
+    };
+    // The module that waits for m's interface while m's interface waits itself; nullptr when none.
+    TSourceModule* WaitsForItself(const TSourceModule& m) const {
+        for (auto i = FWaiting.rbegin(); i != FWaiting.rend() && *i; ++i)
+            if (*i == &m) return FWaiting.back();
+        return nullptr;
+    }
+
+    void Unwind() {
+        // Innermost first, so that each step's locals go before those of its caller.
+        while (!FSteps.empty()) {
+            FSteps.back().destroy();
+            FSteps.pop_back();
+        }
+    }
+
+    std::vector<TWalkStep::THandle> FSteps;
+    std::vector<TSourceModule*> FWaiting;
+};
+
+void TWalkStep::await_suspend(THandle caller) { caller.promise().Walk->Push(Release()); }
+
+[[noreturn]] void CircularReference(const TSourceModule& first, const TSourceModule& second) {
+    throw EOwnHandledError("Circular reference between " + first.Name + " and " + second.Name);
+}
+
+TSourceModule& CreateUsedModule(const TSourceModule& user, const std::string& name) {
+    if (user.Run.Modules && user.Run.Modules->Count() >= MaxModules)
+        throw EOwnHandledError("More than " + std::to_string(MaxModules) + " modules in one run (at " + name + " in " +
+                               user.Name + ")");
+    // The module list holds the new module; the run's cleanup frees it.
+    return *new TSourceModule(user.Level + 1, name, "", user.MainFolder, false, false, user.Run);
+}
+
+// The path of a resource or form file named by the module; false when it is not found.
+bool FindModuleFile(TSourceModule& m, const std::string& name, std::string& path) {
+    try {
+        return FindUnitFile(name, m.MainFolder, m.SearchFolders, m.Run.Target, false, false, path,
+                            m.Run.ExcludedSearchFolders, &m.ExcludedFileNames);
+    } catch (const std::exception&) {
+        return false;  // a name the file system refuses is not found
+    }
+}
+
+// Locates, loads and scans the module and reads its uses clauses; false when it keeps no source.
+bool LoadModule(TSourceModule& m) {
+    if (m.Level == 0) DirectUnitNames.Clear();
+    if (!m.IsInParseScope()) return false;
+    std::string path;
+    if (!m.Locate(path)) return false;
+    m.Files.Add(path);
+    m.FileData1.Append(nullptr);
+    m.FileData2.Append(nullptr);
+    ++m.FileCount;
+    m.LineCounter = 0;
+    ProgressCurrentLine = 0;
+    m.CheckReportScope();
+    m.CodeParser().SetReportDetails(m.Reported);
+    m.LoadSource(path, false);
+    m.SourceLines.Scan();
+    for (int i = 0; i < m.ResourceFiles.Count(); ++i) {
+        std::string found;
+        if (FindModuleFile(m, m.ResourceFiles[i], found)) m.ResourceFiles[i] = found;
+    }
+    m.LineCounter = 0;
+    ProgressCurrentLine = 0;
+    m.ReadInterfaceUses();
+    if (m.IsUnit() && m.Level == 0 && m.Run.FilesParsed == 1) m.ReadImplementationUses();
+    return true;
+}
+
+void LoadAndParseForm(TSourceModule& m) {
+    if (m.Run.Target < 1 || !m.HasFormFile || !m.IsInParseScope() || m.Run.FilesParsedMode != 0 || !m.IsUnit())
+        return;
+    std::string path;
+    if (!FindModuleFile(m, m.FormFile, path)) return;
+    m.FormFile = path;
+    m.LineCounter = 0;
+    ProgressCurrentLine = 0;
+    m.LoadForm(path);
+    m.LineCounter = 0;
+    ProgressCurrentLine = 0;
+    const int t = m.Run.Target;
+    const char* kind = !m.Run.FormsAsDFM ? "XFM" : (t == 8 || t == 10 || t == 12 || t == 14) ? "NFM" : "DFM";
+    m.Status("Parsing " + std::string(kind) + "-file: ", std::string(PathName(path)));
+    m.Progress(0, 0);
+    m.ParseForm();
+}
+
+TWalkStep TModuleWalk::UseUnit(TSourceModule& user, bool implementationUses, int entry, TNeed need) {
+    // The user's lists may grow while the walk is away (a later header pass), so entries are taken
+    // by position and names copied.
+    TStringList& uses = implementationUses ? user.ImplementationUses : user.InterfaceUses;
+    TStringList& names = implementationUses ? user.ImplementationUsesNames : user.InterfaceUsesNames;
+    if (entry >= uses.Count()) co_return;
+    const std::string name = uses[entry];
+    const int index = user.IndexOfModule(name);
+    if (index < 0) {
+        TSourceModule& unit = CreateUsedModule(user, name);
+        uses.SetObject(entry, unit.ModuleIndex);
+        co_await Parse(unit);
+        if (!unit.QualifiedName.empty() && entry < names.Count()) names[entry] = unit.QualifiedName;
+        co_return;
+    }
+    uses.SetObject(entry, index);
+    TSourceModule& unit = *user.Run.Modules->GetModule(index);
+    if (!unit.HasSource) co_return;
+    if (need == TNeed::InterfaceOfInterface && !unit.InterfaceParsed) {
+        for (const auto& item : unit.InterfaceUses.Items)
+            if (FastSameText(item.Text, user.Name)) CircularReference(user, unit);
+    }
+    unit.ReadInterfaceUses();
+    co_await ParseInterface(unit);
+    if (need != TNeed::Whole) co_return;
+    unit.ReadImplementationUses();
+    co_await ParseImplementation(unit);
+    unit.ReleaseText();
+}
+
+TWalkStep TModuleWalk::Parse(TSourceModule& m) {
+    if (!LoadModule(m)) co_return;
+    {
+        TWaiting waiting(*this, &m);
+        for (int i = 0; i < m.InterfaceUses.Count(); ++i) co_await UseUnit(m, false, i, TNeed::Interface);
+    }
+    co_await ParseInterface(m);
+    if (m.InterfaceParsed) {
+        TWaiting done(*this, nullptr);
+        for (int i = 0; i < m.InterfaceUses.Count(); ++i) {
+            const int index = m.IndexOfModule(m.InterfaceUses[i]);
+            TSourceModule* unit = index >= 0 ? m.Run.Modules->GetModule(index) : nullptr;
+            if (!unit || !unit->HasSource || !unit->InterfaceParsed || unit->ImplementationParsed) continue;
+            unit->ReadImplementationUses();
+            co_await ParseImplementation(*unit);
+            unit->ReleaseText();
+        }
+        if (m.Level != 0 || m.Run.FilesParsed != 1) m.ReadImplementationUses();
+        for (int i = 0; i < m.ImplementationUses.Count(); ++i) co_await UseUnit(m, true, i, TNeed::Whole);
+        co_await ParseImplementation(m);
+        m.ReleaseText();
+        m.Progress(0, 0);
+    }
+    LoadAndParseForm(m);
+}
+
+TWalkStep TModuleWalk::ParseInterface(TSourceModule& m) {
+    if (!m.IsInParseScope() || m.InterfaceParsed || m.SourceLines.Count() == 0) co_return;
+    // An interface asked for again while it waits for the units of its own uses clause: those units
+    // need it back, through a chain of interfaces of any length.
+    if (TSourceModule* user = WaitsForItself(m)) CircularReference(m, *user);
+    const bool unit = m.IsUnit();
+    if (!unit) m.ImplementationParsed = true;
+    m.Status(unit ? "Parsing unit interface: " : "Parsing main module: ", m.Name);
+    m.Progress(0, 0);
+    {
+        TWaiting waiting(*this, &m);
+        for (int i = 0; i < m.InterfaceUses.Count(); ++i)
+            co_await UseUnit(m, false, i, TNeed::InterfaceOfInterface);
+    }
+    if (m.InterfaceParsed) co_return;  // done by a call further in
+    std::string text;
+    m.SourceLines.SaveToText(text);
+    m.CodeParser().ParseInterface(text, m.ModuleIndex, m.IsMainPackage, m.IsMainProgram);
+    if (m.Run.ParseOrder) m.Run.ParseOrder->Add(m.Name, m.ModuleIndex);
+    m.InterfaceParsed = true;
+}
+
+TWalkStep TModuleWalk::ParseImplementation(TSourceModule& m) {
+    if (!m.IsInParseScope() || !m.IsUnit() || !m.InterfaceParsed || m.ImplementationParsed ||
+        m.SourceLines.Count() == 0)
+        co_return;
+    {
+        TWaiting done(*this, nullptr);
+        for (int i = 0; i < m.InterfaceUses.Count(); ++i) co_await UseUnit(m, false, i, TNeed::Interface);
+        for (int i = 0; i < m.ImplementationUses.Count(); ++i) co_await UseUnit(m, true, i, TNeed::Interface);
+    }
+    if (m.ImplementationParsed) co_return;
+    m.Status("Parsing unit implementation: ", m.Name);
+    m.Progress(0, 0);
+    std::string text;
+    m.SourceLines.SaveToText(text);
+    TCodeParser& parser = m.CodeParser();
+    parser.ParseImplementation(text, m.ModuleIndex);
+    m.ImplementationLine = parser.ImplementationLine;
+    m.ReleaseText();
+    m.ImplementationParsed = true;
+}
+
+}  // namespace
+
+void TSourceModule::Parse() {
+    TModuleWalk walk;
+    walk.Run(walk.Parse(*this));
+}
+
+void TSourceModule::ParseInterface() {
+    TModuleWalk walk;
+    walk.Run(walk.ParseInterface(*this));
+}
+
+void TSourceModule::ParseImplementation() {
+    TModuleWalk walk;
+    walk.Run(walk.ParseImplementation(*this));
+}
+
+bool TSourceModule::IsInParseScope() const {
+    switch (Run.FilesParsed) {
+        case 0: return true;
+        case 1: return Level == 0 || DirectUnitNames.IndexOf(Name) >= 0;
+        case 2: return Level == 0;
+        default: return false;
+    }
+}
+
+bool TSourceModule::IsUnit() const {
+    if (IsMainProgram || IsMainPackage) return false;
+    return !Parser || !(Parser->IsProgram || Parser->IsLibrary || Parser->IsPackage);
+}
+
+TCodeParser& TSourceModule::CodeParser() {
+    if (!Parser) {
+        static const TParseContext noTables;
+        Parser = std::make_shared<TCodeParser>(
+            Name, [this](std::int32_t current, std::int32_t increment) { Progress(current, increment); },
+            Run.NamespaceHandler, Run.Context ? *Run.Context : noTables, Run.Target, &ImplementationUsesMarks,
+            &InterfaceUsesMarks, &ImplementationUsesNames, &InterfaceUsesNames, &ImplementationUses, &InterfaceUses,
+            Run.AliasTargets, Run.AliasNames, Run.Modules);
+    }
+    return *Parser;
+}
+
+namespace {
+
+void AddDirectUnitNames(const TStringList& uses) {
+    for (const auto& item : uses.Items)
+        if (DirectUnitNames.IndexOf(item.Text) < 0) DirectUnitNames.Add(item.Text);
+}
+
+}  // namespace
+
+void TSourceModule::ReadInterfaceUses() {
+    if (!IsInParseScope()) return;
+    if (!InterfaceUsesRead && SourceLines.Count() > 0 && !SourceLines.TextsReleased()) {
+        std::string text;
+        SourceLines.SaveToText(text);
+        CodeParser().ReadUsesClauses(text, ModuleIndex, true, IsMainPackage, IsMainProgram);
+        InterfaceUsesRead = true;
+    }
+    if (Level == 0) AddDirectUnitNames(InterfaceUses);
+}
+
+void TSourceModule::ReadImplementationUses() {
+    if (!IsInParseScope() || !IsUnit()) return;
+    if (((Level == 0 && Run.FilesParsed == 1) || InterfaceParsed) && !ImplementationUsesRead &&
+        SourceLines.Count() > 0 && !SourceLines.TextsReleased()) {
+        std::string text;
+        SourceLines.SaveToText(text);
+        CodeParser().ReadUsesClauses(text, ModuleIndex, false, false, false);
+        ImplementationUsesRead = true;
+    }
+    if (Level == 0) AddDirectUnitNames(ImplementationUses);
+}
+
+void TSourceModule::LoadForm(const std::string& fileName) {
+    try {
+        std::string bytes;
+        LoadStreamWithRetry(fileName, bytes);
+        const std::string_view data = std::string_view(bytes).substr(
+            static_cast<std::size_t>(ByteOrderMarkLengthOfText(std::string_view(bytes).substr(0, 4))));
+        Status("Loading ", std::string(PathName(fileName)));
+        switch (TestFormFormat(data)) {
+            case ffStream:
+                FormLines.LoadFromText(FormStreamToText(data, fileName));
+                FormWasBinary = true;
+                break;
+            case ffText:
+                FormLines.LoadFromText(data);
+                break;
+            default:
+                throw EFormStreamError(fileName);
+        }
+        FormLines.SetFileIndexAll(0);
+        FormLoaded = true;
+    } catch (const ECancelled&) {
+        throw;  // a stop during the load is the user's stop, not a broken file
+    } catch (...) {
+        throw EOwnHandledError("Error loading " + fileName);
+    }
+}
+
+void TSourceModule::ParseForm() {
+    std::string text;
+    FormLines.SaveToText(text);
+    ParseModuleForm(*this, text);
+}
+
+void TSourceModule::CheckReportScope() {
+    if (Level == 0) {
+        Reported = true;
+        return;
+    }
+    if (Files.Empty()) return;
+    std::string folder(PathFolder(NormalizePath(Files[0])));
+    if (IsRelativePath(folder)) folder = CombinePath(MainFolder, folder);
+    bool excluded = false;
+    if (Run.IdExcludeFolders) {
+        for (const auto& item : Run.IdExcludeFolders->Items) {
+            if (item.Text.empty()) continue;
+            if (SamePathText(folder, item.Text) || (item.Object == 1 && PathIsInside(folder, item.Text, true)))
+                excluded = true;
+        }
+    }
+    Reported = !excluded;
+}
+
 void TSourceModule::AddSourceLine(std::string_view text, int fileIndex, int fileLine) {
     SourceLines.AddLine(std::string(text), fileIndex, fileLine);
 }
@@ -351,18 +765,32 @@ std::string LocationEncodingName(const TSourceLocation& l, const TSourceModuleLi
 bool IsDpk(std::string_view fileName) { return FastSameText(ExtractFileExt(fileName), ".dpk"); }
 bool IsDpr(std::string_view fileName) { return FastSameText(ExtractFileExt(fileName), ".dpr"); }
 
-std::string ErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules) {
+namespace {
+
+template <typename LineText>
+std::string ContextLines(const TSourceLocation& l, LineText&& lineText) {
     std::string text = "...\r\n";
-    const TSourceModule* module = modules.FindModule(l.Module);
     for (std::int64_t i = std::max<std::int64_t>(0, std::int64_t{l.Line} - 10); i <= l.Line; ++i) {
         std::string number = std::to_string(i + 1);
         if (number.size() < 6) number.resize(6, ' ');
         text += number;
-        if (module) text += module->LineText(static_cast<int>(i));
+        text += lineText(static_cast<int>(i));
         text += "\r\n";
     }
     text += "...";
     return text;
+}
+
+}  // namespace
+
+std::string ErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules) {
+    const TSourceModule* module = modules.FindModule(l.Module);
+    return ContextLines(l, [module](int i) { return module ? module->LineText(i) : std::string_view(); });
+}
+
+std::string FormErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules) {
+    const TSourceModule* module = modules.FindModule(l.Module);
+    return ContextLines(l, [module](int i) { return module ? module->FormLines.LineText(i) : std::string_view(); });
 }
 
 }  // namespace vordin

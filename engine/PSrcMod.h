@@ -144,6 +144,31 @@ public:
     // Reads one file (already the last item of Files) into SourceLines, include files expanded.
     void LoadSource(const std::string& fileName, bool useCache);
 
+    // The run's walk from this module, depth first: locates, loads and scans it, reads its uses
+    // clauses, parses every used unit completely before going on, then its own interface,
+    // implementation and form file. The walk keeps its own stack of steps, so a uses chain of any
+    // length never deepens the machine stack. A module outside the parse depth or without a file
+    // keeps no source.
+    void Parse();
+    // The four passes; each runs at most once, a later call does nothing. The two parse passes
+    // first create, or bring to their interface state, the units they use.
+    void ReadInterfaceUses();
+    void ReadImplementationUses();
+    void ParseInterface();
+    void ParseImplementation();
+    // Reads the form file into FormLines (the stream form converted to text). A failure raises
+    // "Error loading " + fileName; a stop request stays ECancelled.
+    void LoadForm(const std::string& fileName);
+    // Parses FormLines with the form-file parser.
+    void ParseForm();
+    // Reported := the module lies outside every identifier-exclusion folder (the main module always).
+    void CheckReportScope();
+    bool IsInParseScope() const;
+    // Neither a program, library nor package (as the header pass or the main flags tell).
+    bool IsUnit() const;
+    // The module's parser, made when first needed.
+    TCodeParser& CodeParser();
+
     void Status(const std::string& prefix, const std::string& name) const;
     void Progress(std::int32_t current, std::int32_t increment) const;
 
@@ -188,6 +213,9 @@ private:
     TStringList FList;
 };
 
+// Module indexes are 16-bit in every source location: a run holds at most this many modules.
+inline constexpr int MaxModules = 32768;
+
 // Process-wide lists; used by one run at a time.
 extern TStringList DirectUnitNames;
 extern TStringList UsesInUnitNames;
@@ -205,5 +233,7 @@ bool IsDpr(std::string_view fileName);
 
 // The excerpt of a syntax error: up to eleven numbered lines ending with the error line.
 std::string ErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules);
+// The same excerpt from the module's form lines.
+std::string FormErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules);
 
 }  // namespace vordin

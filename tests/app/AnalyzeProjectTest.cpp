@@ -21,12 +21,18 @@ TEST(AnalyzeProjectMode, RunsTheProjectAndNamesTheReportsWritten) {
     const std::string before = ReadText(f.Vdp);
     std::ostringstream out;
     EXPECT_EQ(RunProjectMode(f.Vdp, out), 0);
-    const auto lines = OutputLines(out.str());
-    ASSERT_EQ(lines.size(), 4U) << out.str();
-    EXPECT_EQ(lines[0], "LINES\t" + std::to_string(ParsedLines.load()));
-    EXPECT_EQ(lines[1].substr(0, 8), "SECONDS\t");
-    EXPECT_EQ(lines[2], "REPORT\t" + f.ReportFile("Uses.txt"));
-    EXPECT_EQ(lines[3], "REPORT\t" + f.ReportFile("Status.txt"));
+    auto lines = OutputLines(out.str());
+    ASSERT_EQ(lines.size(), 9U) << out.str();
+    // The uses entries in parse order; their marks are the parser's business.
+    for (std::size_t i = 0; i < 5; ++i) lines[i].erase(lines[i].rfind('\t'));
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 5),
+              (std::vector<std::string>{"USES\tUExtra\tinterface\tUCommon", "USES\tMain\tprogram\tUCommon",
+                                        "USES\tMain\tprogram\tUExtra", "USES\tMain\tprogram\tUDof",
+                                        "USES\tMain\tprogram\tUVendor"}));
+    EXPECT_EQ(lines[5], "LINES\t" + std::to_string(ParsedLines.load()));
+    EXPECT_EQ(lines[6].substr(0, 8), "SECONDS\t");
+    EXPECT_EQ(lines[7], "REPORT\t" + f.ReportFile("Uses.txt"));
+    EXPECT_EQ(lines[8], "REPORT\t" + f.ReportFile("Status.txt"));
     EXPECT_TRUE(Exists(f.ReportFile("Uses.txt")));
     EXPECT_TRUE(Exists(f.ReportFile("Status.txt")));
     EXPECT_EQ(ReadText(f.Vdp), before);  // the driver leaves the project file alone

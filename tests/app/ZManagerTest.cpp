@@ -15,6 +15,7 @@ namespace vordin::test {
 namespace {
 
 const TReportFormat Formats[] = {rfText, rfHTML, rfXML};
+const std::vector<std::string> FixtureModules = {"Main", "UCommon", "UDof", "UExtra", "UVendor"};
 
 TEST(ProjectRun, StatusAndUsesReportsOfAFixtureProjectInEveryFormat) {
     TProjectFixture f;
@@ -30,7 +31,9 @@ TEST(ProjectRun, StatusAndUsesReportsOfAFixtureProjectInEveryFormat) {
         EXPECT_TRUE(f.Errors.empty()) << f.Errors[0];
         ASSERT_TRUE(Exists(status));
         ASSERT_TRUE(Exists(uses));
-        EXPECT_FALSE(ReadText(uses).empty());
+        // Its marks are the parser's business; here it only has to name every unit.
+        const std::string usesText = ReadText(uses);
+        for (const auto& unit : FixtureModules) EXPECT_NE(usesText.find(unit), std::string::npos) << unit;
         EXPECT_EQ(f.WindowTexts, (std::vector<std::string>{"Done building"}));
         if (format == rfText) {
             const std::string golden = GoldenPath("Status.txt");
@@ -49,9 +52,13 @@ TEST(ProjectRun, StatusAndUsesReportsOfAFixtureProjectInEveryFormat) {
     EXPECT_EQ(f.Shell.StatusThreads.size(), 3U);
     for (const auto id : f.Shell.StatusThreads) EXPECT_NE(id, std::this_thread::get_id());
     EXPECT_LT(f.Shell.Received.size(), 1000U);
-    // The run's modules replaced the lists and were saved (AutoSave) with the settings.
-    EXPECT_EQ(h->ModuleNames.Texts(), (std::vector<std::string>{"Main"}));
-    EXPECT_EQ(h->ModulePaths.Texts(), (std::vector<std::string>{f.Dir / "proj/src/Main.dpr"}));
+    // Every unit was found in its folder: the project's search folders, the option file's search path
+    // and the IDE's library path. The run's modules replaced the lists and were saved (AutoSave).
+    EXPECT_EQ(h->ModuleNames.Texts(), FixtureModules);
+    EXPECT_EQ(h->ModulePaths.Texts(),
+              (std::vector<std::string>{f.Dir / "proj/src/Main.dpr", f.Dir / "lib/common/UCommon.pas",
+                                        f.Dir / "lib/dof/UDof.pas", f.Dir / "lib/extra/UExtra.pas",
+                                        f.Dir / "vendor/UVendor.pas"}));
     EXPECT_FALSE(h->Modified);
     EXPECT_NE(ReadText(f.Vdp).find("[Modules]\r\nModuleName1=Main\r\nModulePath1=" + f.Dir / "proj/src/Main.dpr"),
               std::string::npos);
@@ -127,7 +134,7 @@ TEST(ProjectRun, StopDuringTheUsesReportStillWritesTheStatusReport) {
     // Built once after the Uses report and once more for the error.
     EXPECT_EQ(f.Shell.Count("Building Status Report"), 2);
     EXPECT_EQ(f.WindowTexts, (std::vector<std::string>{"Done building"}));
-    EXPECT_EQ(h->ModuleNames.Texts(), (std::vector<std::string>{"Main"}));  // the parse itself was complete
+    EXPECT_EQ(h->ModuleNames.Texts(), FixtureModules);  // the parse itself was complete
 }
 
 TEST(ProjectRun, AnyExceptionOnTheReportWorkerEndsAsTheRunsError) {

@@ -148,10 +148,14 @@ TEST(CodeParser, ModuleBlocksAndStates) {
     EXPECT_EQ(init->BodyEnd.Line, 10);  // closed by "finalization"
     EXPECT_EQ(fin->GetBlockKind(), bkFinalization);
     EXPECT_EQ(fin->BodyEnd.Line, 12);   // closed at the end of the pass
-    EXPECT_EQ(p.RoutineElements.Count, 1);
-    ASSERT_EQ(u.RoutineElements.Count, 2);
-    EXPECT_EQ(reinterpret_cast<std::intptr_t>(u.RoutineStarts[0]), 8);
-    EXPECT_EQ(reinterpret_cast<std::intptr_t>(u.RoutineEnds[0]), 10);
+    // Routine bodies register too: Q with the main block; Inner, Q and the two module blocks.
+    EXPECT_EQ(p.RoutineElements.Count, 2);
+    ASSERT_EQ(u.RoutineElements.Count, 4);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(u.RoutineStarts[0]), 4);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(u.RoutineStarts[1]), 5);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(u.RoutineEnds[1]), 7);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(u.RoutineStarts[2]), 8);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(u.RoutineEnds[2]), 10);
     EXPECT_EQ(u.Parser->State, psFinalization);
     EXPECT_EQ(u.Parser->Scope, esGlobal);
     EXPECT_EQ(u.Parser->Routines.Count, 0);
@@ -270,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
         TBrokenCase{"program P", Prj, 21, 177},
         TBrokenCase{"unit M x; interface implementation end.", U, 21, 249},
         TBrokenCase{"unit M; interface implementation class operator Add(A, B: T): T; end.", U, 9, 5},
-        TBrokenCase{"unit M; interface implementation class operator Add(A, B: T): T; begin end; end.", U, 10, 0}));
+        // Allowed from target 10, but an operator needs its class.
+        TBrokenCase{"unit M; interface implementation class operator Add(A, B: T): T; begin end; end.", U, 10, 179}));
 
 // Errors of the interface pass alone (the header pass would stop earlier).
 TEST(CodeParser, InterfacePassErrors) {
@@ -471,14 +476,28 @@ TEST(CodeParser, LongAndDeepSourcesDoNotExhaustTheStack) {
     std::string text = "unit Big;\r\ninterface\r\nimplementation\r\n";
     for (int i = 0; i < 20000; ++i) text += "procedure P" + std::to_string(i) + "; begin X; end;\r\n";
     text += "procedure Deep;\r\n";
-    for (int i = 0; i < 5000; ++i) text += "  procedure N" + std::to_string(i) + ";\r\n";
-    for (int i = 0; i < 5000; ++i) text += "  begin end;\r\n";
+    for (int i = 0; i < 200; ++i) text += "  procedure N" + std::to_string(i) + ";\r\n";
+    for (int i = 0; i < 200; ++i) text += "  begin end;\r\n";
     text += "begin\r\nend;\r\ninitialization\r\n";
-    for (int i = 0; i < 100000; ++i) text += "begin\r\n";
-    for (int i = 0; i < 100000; ++i) text += "end;\r\n";
+    for (int i = 0; i < 200; ++i) text += "begin if X then\r\n";
+    for (int i = 0; i < 200; ++i) text += "end;\r\n";
     text += "end.\r\n";
     TSourceModule& m = f.AddAndParse("Big", text);
     EXPECT_EQ(f.Context.Table(csModuleBlocks)->Count(), 1);
     EXPECT_EQ(m.Parser->Routines.Count, 0);
     EXPECT_EQ(m.Parser->State, psInitialization);
+}
+
+// Nesting beyond the limits ends the run with a message instead of exhausting the stack.
+TEST(CodeParser, NestingBeyondTheLimitsEndsTheRun) {
+    std::string routines = "unit R;\r\ninterface\r\nimplementation\r\n";
+    for (int i = 0; i < 5000; ++i) routines += "procedure N" + std::to_string(i) + ";\r\n";
+    TParserFixture f;
+    EXPECT_EQ(f.ParseError("R", routines).rfind("Nesting deeper than 256 levels at R row", 0), 0u);
+    std::string blocks = "unit B;\r\ninterface\r\nimplementation\r\ninitialization\r\n";
+    for (int i = 0; i < 100000; ++i) blocks += "begin\r\n";
+    for (int i = 0; i < 100000; ++i) blocks += "end;\r\n";
+    blocks += "end.\r\n";
+    TParserFixture g;
+    EXPECT_EQ(g.ParseError("B", blocks).rfind("Statement nesting deeper than 512 levels at B row", 0), 0u);
 }

@@ -109,9 +109,9 @@ TEST(TypeParser, ReferenceToIsAProceduralTypeFromDelphi2009) {
     TTypeFixture f(15);
     f.AddAndParse("U", Unit("U", "type TProc = reference to procedure(A: Integer);"));
     EXPECT_EQ(Type(f, "TProc")->TypeKind, tkProcedure);
+    // Before Delphi 2009 the words are a type name followed by a routine heading without a name.
     TTypeFixture g(14);
-    g.AddAndParse("U", Unit("U", "type TProc = reference to procedure(A: Integer);"));
-    EXPECT_NE(Type(g, "TProc")->TypeKind, tkProcedure);
+    EXPECT_EQ(SyntaxErrorNumber(g.ParseError("U", Unit("U", "type TProc = reference to procedure(A: Integer);"))), 186);
 }
 
 TEST(TypeParser, ShortStringsBeforeDelphi2) {

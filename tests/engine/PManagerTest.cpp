@@ -280,9 +280,9 @@ TEST(CodeHandlerRun, MainModuleLoadedAndTimed) {
     EXPECT_EQ(main->SourceLines.Count(), 4);
     EXPECT_EQ(LoaderTarget, 7);  // predefined identifiers of the target, into the run's tables
     EXPECT_EQ(LoaderContext.Slots, h->Context.Slots);
-    EXPECT_EQ(h->Context.Table(csModules)->Count(), 0);
+    EXPECT_EQ(h->Context.Table(csModules)->Count(), 1);  // the program's own module element
     EXPECT_TRUE(std::regex_match(h->ElapsedText, std::regex("[0-9]+\\.[0-9]{2}"))) << h->ElapsedText;
-    EXPECT_EQ(shell.Statuses(), (std::vector<std::string>{"Loading Prog.DPR"}));
+    EXPECT_EQ(shell.Statuses(), (std::vector<std::string>{"Loading Prog.DPR", "Parsing main module: prog"}));
     ASSERT_FALSE(shell.Shell.Received.empty());
     const TShellMessage& last = shell.Shell.Received.back();
     EXPECT_FALSE(last.IsStatus);

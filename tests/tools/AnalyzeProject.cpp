@@ -1,15 +1,15 @@
 #include "tests/tools/AnalyzeProject.h"
 
+#include <chrono>
 #include <exception>
-#include <vector>
 
 #include "app/ZManager.h"
-#include "engine/PSrcMod.h"
 #include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
 #include "reports/ZRptCat.h"
 #include "support/BFile.h"
 #include "support/GThread.h"
+#include "tests/tools/AnalyzeRun.h"
 
 namespace vordin {
 
@@ -26,23 +26,8 @@ public:
     void CollectModuleFiles() override {
         ParseClean = true;
         UsesLines.clear();
-        const TSourceModuleList* modules = CodeHandler->Modules.get();
-        for (int m = 0; modules && m < modules->Count(); ++m) {
-            if (!modules->HasSource(m)) continue;
-            AddUses(modules->GetModuleName(m), "interface", modules->GetInterfaceUses(m),
-                    modules->GetInterfaceUsesMarks(m));
-            AddUses(modules->GetModuleName(m), "implementation", modules->GetImplementationUses(m),
-                    modules->GetImplementationUsesMarks(m));
-        }
+        tools::AddRunUsesLines(*CodeHandler, UsesLines);
         TProjectHandler::CollectModuleFiles();
-    }
-
-private:
-    void AddUses(const std::string& module, const char* part, const TStringList& uses, const TDynPointerArray& marks) {
-        for (int i = 0; i < uses.Count(); ++i) {
-            const auto mark = i < marks.Count ? reinterpret_cast<TUsesMark>(marks[i]) : TUsesMark{0};
-            UsesLines.push_back("USES\t" + module + "\t" + part + "\t" + uses[i] + "\t" + std::to_string(mark));
-        }
     }
 };
 
@@ -62,12 +47,14 @@ int RunProjectMode(const std::string& vdp, std::ostream& out) {
     StopRequested = false;
     try {
         TDriverProject project(MakeAbsolutePath(found), &app, TShellStatusEvent{}, TShellProgressEvent{}, true);
+        const auto start = std::chrono::steady_clock::now();
         project.Run();
-        for (const auto& line : project.UsesLines) out << line << "\n";
-        const std::string& error = project.CodeHandler->ErrorText;
-        if (!error.empty()) out << "ERROR\t" << error << "\n";
-        out << "LINES\t" << ParsedLines.load() << "\n";
-        out << "SECONDS\t" << project.CodeHandler->ElapsedText << "\n";
+        tools::TAnalyzeResult result;
+        result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result.UsesLines = std::move(project.UsesLines);
+        result.Error = project.CodeHandler->ErrorText;
+        result.Lines = ParsedLines.load();
+        out << tools::ResultText(result);
         if (!project.Options.Options.MultipleReportFiles) {
             out << "REPORT\t" << project.GetReportFilePath() << "\n";
         } else {
@@ -76,7 +63,7 @@ int RunProjectMode(const std::string& vdp, std::ostream& out) {
             if (project.ParseClean) out << "REPORT\t" << folder << ReportTitle(rkUses) << ext << "\n";
             out << "REPORT\t" << folder << ReportTitle(rkStatus) << ext << "\n";
         }
-        return error.empty() ? 0 : 1;
+        return result.Error.empty() ? 0 : 1;
     } catch (const std::exception& e) {
         out << "ERROR\t" << e.what() << "\n";
     } catch (...) {

@@ -7,10 +7,10 @@
 
 namespace vordin {
 
-// Prints a line "USES\t<module>\t<interface|implementation>\t<unit>\t<mark>" per uses entry of a clean
-// parse, then "ERROR\t<text>" when the run failed, "LINES\t<count>", "SECONDS\t<time>" and
-// "REPORT\t<path>" per report file written. Returns 0 after a clean run, 1 after a failed one and 2
-// when the project cannot be run at all (its file is missing, the set-up or a report file failed).
+// Prints the driver's lines (tools::ResultText: USES per uses entry of a clean parse, ERROR when the
+// run failed, LINES, SECONDS for the whole run), then "REPORT\t<path>" per report file written.
+// Returns 0 after a clean run, 1 after a failed one and 2 when the project cannot be run at all (its
+// file is missing, the set-up or a report file failed).
 int RunProjectMode(const std::string& vdp, std::ostream& out);
 
 }  // namespace vordin

@@ -1,0 +1,166 @@
+#include "engine/PPropag.h"
+
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/PUtilCla.h"
+#include "engine/PUtilSub.h"
+
+namespace vordin {
+
+namespace {
+
+constexpr std::array<int, 7> DescendantTables{csConstructors, csDestructors, csMethodProcedures,
+                                              csMethodFunctions, csClassOperators, csProperties, csClassFields};
+constexpr std::array<int, 4> OverrideTables{csConstructors, csDestructors, csMethodProcedures, csMethodFunctions};
+// The tables whose methods' bodies count as the class's own code.
+constexpr std::array<int, 5> BodyTables{csMethodProcedures, csMethodFunctions, csConstructors, csDestructors,
+                                        csClassOperators};
+
+bool IsClassRefReference(int tag) {
+    return tag == rtClassRefRead || tag == rtClassRefReadInLoop || tag == rtClassRefMarkedRead ||
+           tag == rtClassRefMarkedReadInLoop;
+}
+bool IsClassRefAccess(int tag) { return tag == rtClassRefWritten || tag == rtClassRefWrittenInLoop; }
+
+// A strict private member receives no copied use, a private one only uses in its own module.
+bool MayReceive(const TAbsBaseElement* member, const TSourceLocation& use) {
+    const TVisibility visibility = member->GetVisibility();
+    if (visibility == viStrictPrivate) return false;
+    if (visibility == viPrivate) return use.Module == member->GetModuleIndex();
+    return true;
+}
+
+bool IsPlace(TSourceLocation l) {
+    l.Tag = 0;
+    return !IsNullLocation(l);
+}
+
+// The routine's body holds location.
+bool BodyHolds(const TAbsBaseElement* element, const TSourceLocation& location) {
+    const auto* routine = ElementAs<TAbsSubProg>(element);
+    if (routine == nullptr) return false;
+    const TSourceLocation& end = routine->BodyEnd;
+    if (!IsPlace(location) || !IsPlace(end) || location.Module != end.Module || location.Line > end.Line) return false;
+    TSourceLocation place = location;
+    place.Tag = 0;
+    return LocationAtOrAfter(place, routine->BodyStart);
+}
+
+std::string FoldedName(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// The members of a table by name: item positions in ascending order. The passes only add
+// references, so the positions stay valid for a whole pass.
+class TNamesakes {
+public:
+    explicit TNamesakes(const TPascalElements& table) {
+        const auto items = table.Items();
+        for (int i = 0; i < static_cast<int>(items.size()); ++i)
+            if (items[static_cast<std::size_t>(i)] != nullptr)
+                FPositions[FoldedName(items[static_cast<std::size_t>(i)]->Name)].push_back(i);
+    }
+    const std::vector<int>& Of(std::string_view name) const {
+        const auto it = FPositions.find(FoldedName(name));
+        return it == FPositions.end() ? FNone : it->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::vector<int>> FPositions;
+    std::vector<int> FNone;
+};
+
+// The methods of the body tables by owner.
+class TMethodsByOwner {
+public:
+    explicit TMethodsByOwner(const TParseContext& context) {
+        for (int slot : BodyTables) {
+            const TPascalElements* table = context.Table(slot);
+            if (table == nullptr) continue;
+            for (TAbsElement* e : table->Items())
+                if (auto* routine = ElementAs<TAbsSubProg>(e); routine != nullptr && routine->Owner != nullptr)
+                    FMethods[routine->Owner].push_back(routine);
+        }
+    }
+    // Some method of member's owner other than member has a body holding location.
+    bool IsLocationInMemberBody(const TSourceLocation& location, const TAbsBaseElement* member) const {
+        const auto it = FMethods.find(member->Owner);
+        if (it == FMethods.end()) return false;
+        for (const TAbsSubProg* routine : it->second)
+            if (routine != member && BodyHolds(routine, location)) return true;
+        return false;
+    }
+
+private:
+    std::unordered_map<const TAbsBaseElement*, std::vector<const TAbsSubProg*>> FMethods;
+};
+
+}  // namespace
+
+void PropagateToDescendants(TPascalElements& table) {
+    const TNamesakes namesakes(table);
+    const auto items = table.Items();
+    for (int m = 0; m < static_cast<int>(items.size()); ++m) {
+        auto* member = ElementAs<TAbsBaseElement>(items[static_cast<std::size_t>(m)]);
+        if (member == nullptr || member->Owner == nullptr || !member->HasClassRefAccess()) continue;
+        auto* variable = ElementAs<TAbsPascalVariable>(member);
+        for (int d : namesakes.Of(member->Name)) {
+            auto* descendant = ElementAs<TAbsBaseElement>(items[static_cast<std::size_t>(d)]);
+            if (d == m || descendant == nullptr || descendant->Owner == nullptr ||
+                !IsOwnerOrAncestor(descendant->Owner, member->Owner))
+                continue;
+            for (int i = 0; i < member->GetReferenceCount(); ++i) {
+                const TSourceLocation r = member->GetReference(i);
+                if (IsClassRefReference(r.Tag) && MayReceive(descendant, r)) descendant->AddTaggedReference(r, r.Tag);
+            }
+            if (variable == nullptr) continue;
+            for (int i = 0; i < variable->GetAccessCount(); ++i) {
+                const TSourceLocation r = variable->GetAccess(i);
+                if (IsClassRefAccess(r.Tag) && MayReceive(descendant, r)) descendant->AddReference(r, r.Tag);
+            }
+        }
+    }
+}
+
+void PropagateToOverrides(TPascalElements& table, const TParseContext& context) {
+    const TNamesakes namesakes(table);
+    const TMethodsByOwner methods(context);
+    for (TAbsElement* e : table.Items()) {
+        auto* member = ElementAs<TAbsBaseElement>(e);
+        if (member == nullptr) continue;
+        if (member->HasSourceLocation() && !member->IsPredefined() && IsVirtualOrDynamic(member) &&
+            member->HasReferences()) {
+            for (int d : namesakes.Of(member->Name)) {
+                auto* descendant = ElementAs<TAbsBaseElement>(table.Item(d));
+                if (descendant == nullptr || !MatchesVirtualKind(descendant, true) ||
+                    descendant->Owner == member->Owner || !IsOwnerOrAncestor(descendant, member->Owner))
+                    continue;
+                for (int i = 0; i < member->GetReferenceCount(); ++i) {
+                    const TSourceLocation r = member->GetReference(i);
+                    if (r.Module == member->GetModuleIndex() && methods.IsLocationInMemberBody(r, member))
+                        descendant->AddTaggedReference(r, r.Tag);
+                }
+            }
+        }
+        if (member->HasDirective(drAbstract)) member->References.Reset();
+    }
+}
+
+void PropagateDescendantReferences(const TParseContext& context, TTargetVersion target) {
+    if (target <= 0) return;
+    for (int slot : DescendantTables)
+        if (TPascalElements* table = context.Table(slot)) PropagateToDescendants(*table);
+}
+
+void PropagateOverrideReferences(const TParseContext& context, TTargetVersion target) {
+    if (target <= 0) return;
+    for (int slot : OverrideTables)
+        if (TPascalElements* table = context.Table(slot)) PropagateToOverrides(*table, context);
+}
+
+}  // namespace vordin

@@ -1,0 +1,167 @@
+// Fixture projects of a program and a few units: the mark of every uses entry after the whole
+// project has been parsed, for references made in routine bodies and statements.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ParserFixture.h"
+
+using namespace vordin;
+using namespace vordin::test;
+
+namespace {
+
+// A unit with the given interface and implementation text.
+std::string Unit(std::string_view name, std::string_view interfacePart, std::string_view implementationPart = "",
+                 std::string_view tail = "") {
+    std::string s = "unit " + std::string(name) + ";\r\ninterface\r\n" + std::string(interfacePart) +
+                    "\r\nimplementation\r\n" + std::string(implementationPart) + "\r\n" + std::string(tail) +
+                    "end.\r\n";
+    return s;
+}
+
+TSourceModule* Module(const std::vector<TSourceModule*>& modules, std::string_view name) {
+    for (TSourceModule* m : modules)
+        if (FastSameText(m->Name, name)) return m;
+    return nullptr;
+}
+
+TEST(MarkFixtures, UnitNeededOnlyInsideARoutineBody) {
+    TParserFixture f;
+    const auto modules = f.ParseModules({
+        {"Main", "program Main;\r\nuses UMain;\r\nbegin\r\n  Run;\r\nend.\r\n"},
+        {"UMain", Unit("UMain", "uses UTools, UUnused;\r\nprocedure Run;",
+                       "uses UHelp;\r\nprocedure Run;\r\nvar N: Integer;\r\nbegin\r\n  N := Twice(2);\r\n"
+                       "  if N > 0 then Help(N);\r\nend;")},
+        {"UTools", Unit("UTools", "function Twice(N: Integer): Integer;",
+                        "function Twice(N: Integer): Integer;\r\nbegin\r\n  Result := N * 2;\r\nend;")},
+        {"UHelp", Unit("UHelp", "procedure Help(N: Integer);", "procedure Help(N: Integer);\r\nbegin\r\nend;")},
+        {"UUnused", Unit("UUnused", "procedure Nothing;", "procedure Nothing;\r\nbegin\r\nend;")},
+    }, TModuleFile::Project);
+    TSourceModule& main = *Module(modules, "Main");
+    TSourceModule& u = *Module(modules, "UMain");
+    EXPECT_EQ(TParserFixture::Mark(main, "UMain"), 1);
+    EXPECT_EQ(TParserFixture::Mark(u, "UTools"), 2);  // interface entry used only in a body
+    EXPECT_EQ(TParserFixture::Mark(u, "UUnused"), 0);
+    EXPECT_EQ(TParserFixture::Mark(u, "UHelp", true), 2);
+}
+
+TEST(MarkFixtures, UnitNeededOnlyInAnInitializationSection) {
+    TParserFixture f;
+    const auto modules = f.ParseModules({
+        {"UInit", Unit("UInit", "uses URegistry, UFinal;", "uses UOther;", "initialization\r\n  Register('x');\r\n"
+                                                                            "finalization\r\n  Release;\r\n")},
+        {"URegistry", Unit("URegistry", "procedure Register(const S: string);",
+                           "procedure Register(const S: string);\r\nbegin\r\nend;")},
+        {"UFinal", Unit("UFinal", "procedure Release;", "procedure Release;\r\nbegin\r\nend;")},
+        {"UOther", Unit("UOther", "var Unused: Integer;")},
+    });
+    TSourceModule& u = *Module(modules, "UInit");
+    EXPECT_EQ(TParserFixture::Mark(u, "URegistry"), 2);
+    EXPECT_EQ(TParserFixture::Mark(u, "UFinal"), 2);
+    EXPECT_EQ(TParserFixture::Mark(u, "UOther", true), 0);
+}
+
+TEST(MarkFixtures, WithStatementsOverRecordsAndClasses) {
+    TParserFixture f;
+    const auto modules = f.ParseModules({
+        {"UWith", Unit("UWith", "",
+                       "uses UVars, UDummy;\r\nprocedure Fill;\r\nbegin\r\n  with Rec do\r\n    Field := 1;\r\n  with Rec do\r\n    if Field = 1 then Exit;\r\n"
+                       "  with Obj, Rec do begin\r\n    Value := Field;\r\n  end;\r\nend;")},
+        {"UVars", Unit("UVars", "uses UTypes;\r\nvar\r\n  Rec: TRec;\r\n  Obj: TObj;")},
+        {"UTypes", Unit("UTypes", "type\r\n  TRec = record\r\n    Field: Integer;\r\n  end;\r\n"
+                                  "  TObj = class\r\n    Value: Integer;\r\n  end;")},
+        {"UDummy", Unit("UDummy", "var Field, Value: Integer;")},
+    });
+    TSourceModule& u = *Module(modules, "UWith");
+    EXPECT_EQ(TParserFixture::Mark(u, "UVars", true), 2);
+    // Field and Value are found through the with targets, not as the globals of UDummy.
+    EXPECT_EQ(TParserFixture::Mark(u, "UDummy", true), 0);
+    TAbsElement* field = nullptr;
+    f.Context.Table(csRecordFields)->ResetFind();
+    ASSERT_TRUE(f.Context.Table(csRecordFields)->FindNext("Field", field));
+    auto* recordField = static_cast<TAbsPascalVariable*>(field);
+    EXPECT_EQ(recordField->GetReferenceCount(), 2);  // read twice
+    EXPECT_EQ(recordField->Accesses.Count(), 1);     // written once
+    EXPECT_EQ(f.Modules.GetModule(0)->Parser->WithTargets.Empty(), true);
+}
+
+TEST(MarkFixtures, InheritedReachesTheAncestorsMethodInAnotherUnit) {
+    TParserFixture f;
+    const auto modules = f.ParseModules({
+        {"UDer", Unit("UDer", "uses UMid;\r\ntype\r\n  TDer = class(TMid)\r\n    procedure Go; override;\r\n  end;",
+                      "uses UExtra;\r\nprocedure TDer.Go;\r\nbegin\r\n  inherited;\r\nend;")},
+        {"UMid", Unit("UMid", "uses UBase;\r\ntype\r\n  TMid = class(TBase)\r\n  end;")},
+        {"UBase", Unit("UBase", "type\r\n  TBase = class\r\n    procedure Go; virtual;\r\n  end;",
+                       "procedure TBase.Go;\r\nbegin\r\nend;")},
+        {"UExtra", Unit("UExtra", "procedure Go;", "procedure Go;\r\nbegin\r\nend;")},
+    });
+    TSourceModule& u = *Module(modules, "UDer");
+    EXPECT_EQ(TParserFixture::Mark(u, "UMid"), 1);
+    EXPECT_EQ(TParserFixture::Mark(u, "UExtra", true), 0);  // inherited is no call of the plain Go
+    const TPascalElements& methods = *f.Context.Table(csMethodProcedures);
+    TAbsBaseElement* baseGo = nullptr;
+    for (int i = 0; i < methods.Count(); ++i)
+        if (auto* m = ElementAs<TAbsBaseElement>(methods.Item(i)); m && m->Owner && m->Owner->Name == "TBase")
+            baseGo = m;
+    ASSERT_NE(baseGo, nullptr);
+    EXPECT_EQ(baseGo->GetReferenceCount(), 1);
+}
+
+TEST(MarkFixtures, OverloadedCallResolvesToTheUnitOfTheRightOverload) {
+    TParserFixture f;
+    const auto modules = f.ParseModules({
+        {"UCall", Unit("UCall", "", "uses UInt, UStr, UReal;\r\nprocedure Go;\r\nbegin\r\n  Show(5);\r\nend;")},
+        {"UInt", Unit("UInt", "procedure Show(X: Integer); overload;", "procedure Show(X: Integer);\r\nbegin\r\nend;")},
+        {"UStr", Unit("UStr", "procedure Show(const S: string); overload;",
+                      "procedure Show(const S: string);\r\nbegin\r\nend;")},
+        {"UReal", Unit("UReal", "procedure Show(D: Double); overload;", "procedure Show(D: Double);\r\nbegin\r\nend;")},
+    });
+    TSourceModule& u = *Module(modules, "UCall");
+    EXPECT_EQ(TParserFixture::Mark(u, "UInt", true), 2);
+    EXPECT_EQ(TParserFixture::Mark(u, "UStr", true), 0);
+    EXPECT_EQ(TParserFixture::Mark(u, "UReal", true), 0);
+
+    TParserFixture g;
+    const auto strings = g.ParseModules({
+        {"UCall", Unit("UCall", "", "uses UInt, UStr;\r\nprocedure Go;\r\nbegin\r\n  Show('x');\r\nend;")},
+        {"UInt", Unit("UInt", "procedure Show(X: Integer); overload;", "procedure Show(X: Integer);\r\nbegin\r\nend;")},
+        {"UStr", Unit("UStr", "procedure Show(const S: string); overload;",
+                      "procedure Show(const S: string);\r\nbegin\r\nend;")},
+    });
+    TSourceModule& v = *Module(strings, "UCall");
+    EXPECT_EQ(TParserFixture::Mark(v, "UInt", true), 0);
+    EXPECT_EQ(TParserFixture::Mark(v, "UStr", true), 2);
+}
+
+TEST(MarkFixtures, DottedUnitNameInsideAStatement) {
+    TParserFixture f;
+    const auto modules = f.ParseModules({
+        {"UFree", Unit("UFree", "", "uses System.SysUtils, System.Classes;\r\nprocedure Go;\r\nvar X: TObject;\r\n"
+                                    "begin\r\n  System.SysUtils.FreeAndNil(X);\r\nend;")},
+        {"System.SysUtils", Unit("System.SysUtils", "procedure FreeAndNil(var Obj);",
+                                 "procedure FreeAndNil(var Obj);\r\nbegin\r\nend;")},
+        {"System.Classes", Unit("System.Classes", "procedure FreeAndNil(var Obj);",
+                                "procedure FreeAndNil(var Obj);\r\nbegin\r\nend;")},
+    });
+    TSourceModule& u = *Module(modules, "UFree");
+    // The later unit would win without the unit prefix.
+    EXPECT_EQ(TParserFixture::Mark(u, "System.SysUtils", true), 2);
+    EXPECT_EQ(TParserFixture::Mark(u, "System.Classes", true), 0);
+}
+
+TEST(MarkFixtures, NestedRoutineInAMethodUsesAClassMember) {
+    TParserFixture f;
+    const auto modules = f.ParseModules({
+        {"UNest", Unit("UNest", "uses UAnc;\r\ntype\r\n  TFoo = class(TAnc)\r\n    procedure Run;\r\n  end;",
+                       "uses UGlobal;\r\nprocedure TFoo.Run;\r\n  procedure Inner;\r\n  begin\r\n    Count := Count + 1;\r\n"
+                       "  end;\r\nbegin\r\n  Inner;\r\nend;")},
+        {"UAnc", Unit("UAnc", "type\r\n  TAnc = class\r\n    Count: Integer;\r\n  end;")},
+        {"UGlobal", Unit("UGlobal", "var Count: Integer;")},
+    });
+    TSourceModule& u = *Module(modules, "UNest");
+    EXPECT_EQ(TParserFixture::Mark(u, "UAnc"), 1);
+    EXPECT_EQ(TParserFixture::Mark(u, "UGlobal", true), 0);  // Count is the inherited field
+}
+
+}  // namespace

@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/TempFolder.h"
+#include "engine/PCodElem.h"
+#include "engine/PManager.h"
+#include "engine/POptions.h"
+#include "engine/PPasElem.h"
+#include "platform/ShellMessages.h"
+#include "support/GThread.h"
+
+using namespace vordin;
+using test::TScopedEnv;
+using test::TTempFolder;
+
+namespace {
+
+// Runs analyses through the code handler with the reports of the run recorded.
+struct TRunScope {
+    TRunScope() : Env("VORDIN_REGISTRY", Dir / "none.reg") {
+        StopRequested = false;
+        SetShellMessages(&Shell);
+    }
+    ~TRunScope() {
+        SetShellMessages(nullptr);
+        StopRequested = false;
+    }
+
+    TParserOptions Options(const std::string& mainFile, int target = 21) const {
+        TParserOptions o;
+        InitParserOptions(o);
+        DefaultParserOptions(o, true);
+        o.Path = Dir / mainFile;
+        o.Compiler = target;
+        o.UnitAliases.clear();
+        o.AppendDelphiBrowsingPath = false;
+        o.AppendDelphiLibPath = false;
+        return o;
+    }
+    std::unique_ptr<TCodeHandler> Handler(const TParserOptions& o) {
+        Shell.Deliver();
+        Shell.Received.clear();
+        return std::make_unique<TCodeHandler>("", o, false, "ZEBOFF", nullptr, nullptr, nullptr, nullptr);
+    }
+    std::vector<std::string> Statuses() {
+        Shell.Deliver();
+        std::vector<std::string> out;
+        for (const auto& m : Shell.Received)
+            if (m.IsStatus) out.push_back(m.Text1 + m.Text2);
+        Shell.Received.clear();
+        return out;
+    }
+
+    TTempFolder Dir;
+    TScopedEnv Env;
+    TRecordingShellMessages Shell;
+};
+
+std::vector<std::string> Names(const TStringList& list) { return list.Texts(); }
+
+std::vector<std::string> ModuleNames(const TCodeHandler& h) {
+    std::vector<std::string> out;
+    for (int i = 0; i < h.Modules->Count(); ++i) out.push_back(h.Modules->GetModuleName(i));
+    return out;
+}
+
+// Module names of the placeholders: module elements without a location.
+std::vector<std::string> Placeholders(const TCodeHandler& h) {
+    std::vector<std::string> out;
+    const TPascalElements* modules = h.Context.Table(csModules);
+    for (int i = 0; i < modules->Count(); ++i)
+        if (IsNullLocation(modules->Item(i)->StartLocation)) out.push_back(modules->Item(i)->Name);
+    return out;
+}
+
+std::string Stream(const std::string& bytes) { return bytes; }
+
+// A project of eight units in four folders: Windows paths in odd letter case, an "in" clause, an
+// include file, a form file in text form and one in stream form, an alias, a unit found by its
+// unit scope, a circular implementation reference (UnitA <-> UnitE) and units without source.
+void WriteFixture(const TTempFolder& dir) {
+    dir.Write("proj/Main.dpr",
+              "program Main;\r\n"
+              "uses\r\n"
+              "  Forms,\r\n"
+              "  UnitA in 'SRC\\Core\\unita.pas',\r\n"
+              "  UnitB,\r\n"
+              "  OldName,\r\n"
+              "  Utils;\r\n"
+              "begin\r\n"
+              "end.\r\n");
+    dir.Write("proj/src/core/UnitA.pas",
+              "unit UnitA;\r\n"
+              "interface\r\n"
+              "uses UnitB, UnitD;\r\n"
+              "{$I ..\\..\\INC\\common.inc}\r\n"
+              "implementation\r\n"
+              "uses UnitE, UnitF;\r\n"
+              "{$R *.dfm}\r\n"
+              "end.\r\n");
+    dir.Write("proj/src/core/UnitA.DFM", "object FormA: TFormA\r\n  Caption = 'A'\r\nend\r\n");
+    dir.Write("proj/src/core/UnitD.pas", "unit UnitD;\r\ninterface\r\nimplementation\r\nuses UNITB;\r\nend.\r\n");
+    dir.Write("proj/inc/Common.inc", "const CommonValue = 1;\r\n");
+    dir.Write("proj/lib/UnitB.pas", "unit UnitB;\r\ninterface\r\nuses SysUtils;\r\nimplementation\r\nend.\r\n");
+    dir.Write("proj/lib/UnitC.pas", "unit UnitC;\r\ninterface\r\nimplementation\r\nend.\r\n");
+    dir.Write("proj/lib/Sys.Utils.pas", "unit Sys.Utils;\r\ninterface\r\nimplementation\r\nend.\r\n");
+    dir.Write("proj/lib/ext/UnitE.PAS", "unit UnitE;\r\ninterface\r\nuses UnitA;\r\nimplementation\r\nend.\r\n");
+    dir.Write("proj/lib/ext/UnitF.pas", "unit UnitF;\r\ninterface\r\nimplementation\r\n{$R *.dfm}\r\nend.\r\n");
+    dir.Write("proj/lib/ext/UnitF.dfm", Stream(std::string("TPF0\x06TFormF\x05" "FormF\x07" "Caption\x06\x01" "F\x00\x00", 30)));
+}
+
+TParserOptions FixtureOptions(const TRunScope& s) {
+    TParserOptions o = s.Options("proj/Main.dpr");
+    o.SearchDirs = "LIB;lib\\EXT;Src\\CORE";
+    o.UnitAliases = "OldName=UnitC";
+    o.Namespaces = "Sys";
+    o.IdExcludeDirs = "lib<+>";
+    return o;
+}
+
+TEST(ModuleParse, FixtureProjectEndToEnd) {
+    TRunScope s;
+    WriteFixture(s.Dir);
+    const TParserOptions o = FixtureOptions(s);
+    auto h = s.Handler(o);
+    std::vector<std::string> firstOrder;
+    for (int run = 0; run < 2; ++run) {
+        if (run > 0) h->Setup("", o, false, "ZEBOFF");
+        h->Run();
+        SCOPED_TRACE(run);
+        ASSERT_EQ(h->ErrorText, "");
+        EXPECT_EQ(ModuleNames(*h), (std::vector<std::string>{"Main", "Forms", "UnitA", "UnitB", "SysUtils", "UnitD",
+                                                             "UnitE", "UnitF", "unitc", "Utils"}));
+        // Interfaces finish after those they use; UnitE's needs UnitA's, whose implementation then
+        // waits for nothing more than UnitF.
+        EXPECT_EQ(Names(*h->ParseOrder),
+                  (std::vector<std::string>{"UnitB", "UnitD", "UnitA", "UnitE", "UnitF", "unitc", "Utils", "Main"}));
+        for (int i = 0; i < h->ParseOrder->Count(); ++i)
+            EXPECT_EQ(h->ParseOrder->Object(i), h->Modules->IndexOf((*h->ParseOrder)[i]));
+        EXPECT_EQ(Placeholders(*h), (std::vector<std::string>{"Forms", "SysUtils"}));
+
+        const TSourceModule& main = *h->Modules->GetModule(0);
+        EXPECT_EQ(Names(main.InterfaceUses), (std::vector<std::string>{"Forms", "UnitA", "UnitB", "unitc", "Utils"}));
+        EXPECT_EQ(Names(main.InterfaceUsesNames),
+                  (std::vector<std::string>{"Forms", "UnitA", "UnitB", "unitc", "Sys.Utils"}));
+        for (int i = 0; i < main.InterfaceUses.Count(); ++i)
+            EXPECT_EQ(main.InterfaceUses.Object(i), h->Modules->IndexOf(main.InterfaceUses[i]));
+        EXPECT_EQ(main.InterfaceUsesMarks.Count, 5);
+
+        const TSourceModule& a = *h->Modules->GetModule(2);
+        EXPECT_EQ(a.Files[0], s.Dir / "proj/src/core/UnitA.pas");
+        EXPECT_EQ(a.Files[1], s.Dir / "proj/inc/Common.inc");
+        EXPECT_TRUE(a.InterfaceParsed && a.ImplementationParsed && a.SourceLines.TextsReleased());
+        EXPECT_EQ(a.FormFile, s.Dir / "proj/src/core/UnitA.DFM");
+        EXPECT_TRUE(a.FormLoaded);
+        EXPECT_FALSE(a.FormWasBinary);
+        const TSourceModule& f = *h->Modules->GetModule(7);
+        EXPECT_TRUE(f.FormWasBinary);
+        EXPECT_EQ(f.FormLines.GetLine(0), "object FormF: TFormF");
+        // Both forms were parsed: their objects are in the run's form-object list.
+        EXPECT_EQ(h->Context.Table(csFormObjects)->Count(), 2);
+        EXPECT_EQ(h->Modules->GetModule(9)->QualifiedName, "Sys.Utils");
+
+        // Reported: the main module and the units outside lib and its subfolders.
+        std::vector<std::string> reported;
+        for (int i = 0; i < h->Modules->Count(); ++i)
+            if (h->Modules->GetModule(i)->Reported) reported.push_back(h->Modules->GetModuleName(i));
+        EXPECT_EQ(reported, (std::vector<std::string>{"Main", "UnitA", "UnitD"}));
+
+        const std::vector<std::string> statuses = s.Statuses();
+        if (run == 0) {
+            EXPECT_EQ(statuses, (std::vector<std::string>{
+                                    "Loading Main.dpr",
+                                    "Loading UnitA.pas",
+                                    "Loading Common.inc",
+                                    "Loading UnitA.pas",
+                                    "Loading UnitB.pas",
+                                    "Parsing unit interface: UnitB",
+                                    "Parsing unit implementation: UnitB",
+                                    "Loading UnitD.pas",
+                                    "Parsing unit interface: UnitD",
+                                    "Parsing unit implementation: UnitD",
+                                    "Parsing unit interface: UnitA",
+                                    "Loading UnitE.PAS",
+                                    "Parsing unit interface: UnitE",
+                                    "Loading UnitF.pas",
+                                    "Parsing unit interface: UnitF",
+                                    "Parsing unit implementation: UnitF",
+                                    "Loading UnitF.dfm",
+                                    "Parsing DFM-file: UnitF.dfm",
+                                    "Parsing unit implementation: UnitA",
+                                    "Parsing unit implementation: UnitE",
+                                    "Loading UnitA.DFM",
+                                    "Parsing DFM-file: UnitA.DFM",
+                                    "Loading UnitC.pas",
+                                    "Parsing unit interface: unitc",
+                                    "Parsing unit implementation: unitc",
+                                    "Loading Sys.Utils.pas",
+                                    "Parsing unit interface: Utils",
+                                    "Parsing unit implementation: Utils",
+                                    "Parsing main module: Main",
+                                }));
+            firstOrder = statuses;
+        } else {
+            EXPECT_EQ(statuses, firstOrder);  // a second run in the same process does the same
+        }
+        h->FreeParsers();
+    }
+    h->Cleanup();
+}
+
+// Interfaces that use each other, through a chain of any length, end the run instead of recursing.
+TEST(ModuleParse, CircularInterfaceReferences) {
+    const struct {
+        std::vector<std::pair<std::string, std::string>> units;  // name, interface uses
+        std::string error;
+    } cases[] = {
+        {{{"A", "B"}, {"B", "A"}}, "Circular reference between A and B"},
+        {{{"A", "B"}, {"B", "C"}, {"C", "A"}}, "Circular reference between A and C"},
+        {{{"A", "B"}, {"B", "C"}, {"C", "D"}, {"D", "B"}}, "Circular reference between B and D"},
+        // Through the program: a unit's interface that needs the program's own.
+        {{{"A", "Main"}}, "Circular reference between Main and A"},
+    };
+    for (const auto& c : cases) {
+        TRunScope s;
+        s.Dir.Write("Main.dpr", "program Main;\r\nuses A;\r\nbegin\r\nend.\r\n");
+        for (const auto& [name, uses] : c.units)
+            s.Dir.Write(name + ".pas", "unit " + name + ";\r\ninterface\r\nuses " + uses +
+                                           ";\r\nimplementation\r\nend.\r\n");
+        auto h = s.Handler(s.Options("Main.dpr"));
+        h->Run();
+        EXPECT_EQ(h->ErrorText, c.error);
+    }
+}
+
+// A uses chain thousands of units deep runs to its end; closed into a cycle it ends with the message.
+TEST(ModuleParse, LongUsesChains) {
+    constexpr int Depth = 3000;
+    for (const bool closed : {false, true}) {
+        TRunScope s;
+        s.Dir.Write("Main.dpr", "program Main;\r\nuses U0;\r\nbegin\r\nend.\r\n");
+        for (int i = 0; i < Depth; ++i) {
+            const std::string next = i + 1 < Depth ? "U" + std::to_string(i + 1) : closed ? "U0" : "";
+            s.Dir.Write("U" + std::to_string(i) + ".pas",
+                        "unit U" + std::to_string(i) + ";\r\ninterface\r\n" + (next.empty() ? "" : "uses " + next + ";\r\n") +
+                            "implementation\r\n" + (i > 0 ? "uses U" + std::to_string(i - 1) + ";\r\n" : "") + "end.\r\n");
+        }
+        auto h = s.Handler(s.Options("Main.dpr"));
+        const TWaitResult result = RunInWaitThread([&] { h->Run(); }, {});  // on a worker, as the shell runs it
+        EXPECT_FALSE(result.Failed);
+        if (closed) {
+            EXPECT_EQ(h->ErrorText, "Circular reference between U0 and U" + std::to_string(Depth - 1));
+        } else {
+            ASSERT_EQ(h->ErrorText, "");
+            ASSERT_EQ(h->ParseOrder->Count(), Depth + 1);
+            EXPECT_EQ((*h->ParseOrder)[0], "U" + std::to_string(Depth - 1));
+            EXPECT_EQ((*h->ParseOrder)[Depth], "Main");
+            for (int i = 0; i < h->Modules->Count(); ++i) EXPECT_TRUE(h->Modules->GetModule(i)->ImplementationParsed);
+        }
+    }
+}
+
+// Parse depth 1 covers the main module and the units it names (a main unit's implementation units
+// too); depth 2 the main module only. The rest become placeholders.
+TEST(ModuleParse, ParseDepth) {
+    TRunScope s;
+    s.Dir.Write("Top.pas", "unit Top;\r\ninterface\r\nuses A;\r\nimplementation\r\nuses B;\r\nend.\r\n");
+    s.Dir.Write("A.pas", "unit A;\r\ninterface\r\nuses C;\r\nimplementation\r\nend.\r\n");
+    s.Dir.Write("B.pas", "unit B;\r\ninterface\r\nimplementation\r\nuses D;\r\nend.\r\n");
+    s.Dir.Write("C.pas", "unit C;\r\ninterface\r\nimplementation\r\nend.\r\n");
+    s.Dir.Write("D.pas", "unit D;\r\ninterface\r\nimplementation\r\nend.\r\n");
+    const struct {
+        int depth;
+        std::vector<std::string> withSource, placeholders;
+    } cases[] = {
+        {0, {"Top", "A", "C", "B", "D"}, {}},
+        {1, {"Top", "A", "B"}, {"C", "D"}},
+        {2, {"Top"}, {"A", "B"}},
+        {3, {}, {"Top"}},  // an unknown depth parses nothing
+    };
+    for (const auto& c : cases) {
+        TParserOptions o = s.Options("Top.pas");
+        o.FilesParsed = c.depth;
+        auto h = s.Handler(o);
+        h->Run();
+        SCOPED_TRACE(c.depth);
+        EXPECT_EQ(h->ErrorText, "");
+        std::vector<std::string> withSource;
+        for (int i = 0; i < h->Modules->Count(); ++i)
+            if (h->Modules->HasSource(i)) withSource.push_back(h->Modules->GetModuleName(i));
+        EXPECT_EQ(withSource, c.withSource);
+        EXPECT_EQ(Placeholders(*h), c.placeholders);
+    }
+}
+
+TEST(ModuleParse, EmptyUnitsAndFormsByTarget) {
+    TRunScope s;
+    s.Dir.Write("Main.dpr", "program Main;\r\nuses Empty, Form1;\r\nbegin\r\nend.\r\n");
+    s.Dir.Write("Empty.pas", "");
+    s.Dir.Write("Form1.pas", "unit Form1;\r\ninterface\r\nimplementation\r\n{$R *.dfm}\r\n{$R *.xfm}\r\nend.\r\n");
+    s.Dir.Write("Form1.dfm", "object F: TF\r\nend\r\n");
+    s.Dir.Write("Form1.nfm", "object N: TN\r\nend\r\n");
+    s.Dir.Write("Form1.xfm", "object X: TX\r\nend\r\n");
+    const struct {
+        int target;
+        bool formsAsDfm;
+        std::string formStatus;  // empty: no form file read
+    } cases[] = {{0, true, ""}, {7, true, "Parsing DFM-file: Form1.dfm"}, {7, false, "Parsing XFM-file: Form1.xfm"}};
+    for (const auto& c : cases) {
+        TParserOptions o = s.Options("Main.dpr", c.target);
+        o.FormsAsDFM = c.formsAsDfm;
+        auto h = s.Handler(o);
+        h->Run();
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(h->ErrorText, "");
+        const TSourceModule& empty = *h->Modules->GetModule(1);
+        EXPECT_TRUE(empty.HasSource);
+        EXPECT_FALSE(empty.InterfaceUsesRead || empty.InterfaceParsed);  // an empty file gets no passes
+        std::vector<std::string> forms;
+        for (const std::string& status : s.Statuses()) {
+            if (status.rfind("Parsing", 0) == 0) {
+                EXPECT_EQ(status.find("Empty"), std::string::npos) << status;
+            }
+            if (status.rfind("Parsing", 0) == 0 && status.find("-file: ") != std::string::npos) forms.push_back(status);
+        }
+        EXPECT_EQ(forms, c.formStatus.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.formStatus});
+        EXPECT_EQ(h->Modules->GetModule(2)->FormLoaded, !c.formStatus.empty());
+    }
+}
+
+TEST(ModuleParse, StopsAndBrokenForms) {
+    TRunScope s;
+    WriteFixture(s.Dir);
+    const TParserOptions o = FixtureOptions(s);
+
+    // A stop during a unit's interface pass, and one while a form file loads: both are the user's stop.
+    const struct {
+        std::string at;
+        std::vector<std::string> parsed;
+    } stops[] = {{"Parsing unit interface: UnitD", {"UnitB"}},
+                 {"Loading UnitF.dfm", {"UnitB", "UnitD", "UnitA", "UnitE", "UnitF"}}};
+    for (const auto& [at, parsed] : stops) {
+        auto h = s.Handler(o);
+        h->OnStatus = [&](const std::string& prefix, const std::string& name) {
+            if (prefix + name == at) StopRequested = true;
+            h->PostStatusText(prefix, name);
+        };
+        h->Run();
+        EXPECT_EQ(h->ErrorText, "Cancelled by user") << at;
+        EXPECT_FALSE(StopRequested);
+        EXPECT_EQ(Names(*h->ParseOrder), parsed) << at;
+    }
+
+    // A form in text form that the form-file parser rejects: its message passes through.
+    s.Dir.Write("proj/lib/ext/UnitF.dfm", "object FormF: TFormF\r\n  Caption = \r\nend\r\n");
+    {
+        auto h = s.Handler(o);
+        h->Run();
+        EXPECT_EQ(h->ErrorText.rfind("DFM Syntax error #", 0), 0u) << h->ErrorText;
+    }
+
+    // A form file in no known format, or a stream that cannot be converted.
+    for (const std::string& bytes : {std::string("garbage\r\n"), std::string("TPF0\x06TFo", 8)}) {
+        s.Dir.Write("proj/lib/ext/UnitF.dfm", bytes);
+        auto h = s.Handler(o);
+        h->Run();
+        EXPECT_EQ(h->ErrorText, "Error loading " + s.Dir / "proj/lib/ext/UnitF.dfm");
+    }
+}
+
+TEST(ModuleParse, ReportScopeByExclusionFolders) {
+    TRunScope s;
+    s.Dir.Write("Main.dpr", "program Main;\r\nuses A, B, C;\r\nbegin\r\nend.\r\n");
+    s.Dir.Write("src/A.pas", "unit A;\r\ninterface\r\nimplementation\r\nend.\r\n");
+    s.Dir.Write("src/sub/B.pas", "unit B;\r\ninterface\r\nimplementation\r\nend.\r\n");
+    s.Dir.Write("src2/C.pas", "unit C;\r\ninterface\r\nimplementation\r\nend.\r\n");
+    const struct {
+        std::string exclude;
+        std::vector<bool> reported;  // Main, A, B, C
+    } cases[] = {
+        {"", {true, true, true, true}},
+        {"SRC", {true, false, true, true}},
+        // Marked: subfolders too, whole folder names only (src2 is not below src).
+        {"src<+>", {true, false, false, true}},
+        {".<+>", {true, false, false, false}},  // the main module is always reported
+    };
+    for (const auto& c : cases) {
+        TParserOptions o = s.Options("Main.dpr");
+        o.SearchDirs = "src;src/sub;src2";
+        o.IdExcludeDirs = c.exclude;
+        auto h = s.Handler(o);
+        h->Run();
+        ASSERT_EQ(h->ErrorText, "");
+        std::vector<bool> reported;
+        for (int i = 0; i < h->Modules->Count(); ++i) reported.push_back(h->Modules->GetModule(i)->Reported);
+        EXPECT_EQ(reported, c.reported) << c.exclude;
+    }
+}
+
+}  // namespace

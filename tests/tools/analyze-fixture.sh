@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# End-to-end test of the analysis driver on a small project written to a temporary folder.
+# Usage: analyze-fixture.sh PATH_OF_vordin_analyze
+set -euo pipefail
+analyze=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+crlf() { printf '%s\r\n' "$@"; }
+
+mkdir -p "$dir/proj/src/core" "$dir/proj/inc" "$dir/proj/lib"
+crlf 'program Main;' 'uses' '  Forms,' "  UnitA in 'SRC\\Core\\unita.pas'," '  UnitB,' '  Unused;' 'begin' 'end.' >"$dir/proj/Main.dpr"
+crlf 'unit UnitA;' 'interface' 'uses UnitB;' '{$I ..\..\INC\common.inc}' 'implementation' 'uses UnitE, Unused;' 'end.' \
+  >"$dir/proj/src/core/UnitA.pas"
+crlf 'const CommonValue = 1;' >"$dir/proj/inc/Common.inc"
+crlf 'unit UnitB;' 'interface' 'uses SysUtils;' 'implementation' 'end.' >"$dir/proj/lib/UnitB.pas"
+crlf 'unit UnitE;' 'interface' 'uses UnitA;' 'implementation' 'uses UnitB;' 'end.' >"$dir/proj/lib/UNITE.PAS"
+crlf 'unit Unused;' 'interface' 'implementation' 'end.' >"$dir/proj/lib/Unused.pas"
+
+set +e
+out=$("$analyze" --search 'LIB' --define 'DEBUG;X' "$dir/proj/Main.dpr")
+rc=$?
+set -e
+[ "$rc" = 0 ] || fail "exit code $rc: $out"
+expected=$(printf '%s\n' \
+  $'USES\tUnitB\tinterface\tSysUtils' \
+  $'USES\tUnitA\tinterface\tUnitB' \
+  $'USES\tUnitA\timplementation\tUnitE' \
+  $'USES\tUnitA\timplementation\tUnused' \
+  $'USES\tUnitE\tinterface\tUnitA' \
+  $'USES\tUnitE\timplementation\tUnitB' \
+  $'USES\tMain\tprogram\tForms' \
+  $'USES\tMain\tprogram\tUnitA' \
+  $'USES\tMain\tprogram\tUnitB' \
+  $'USES\tMain\tprogram\tUnused')
+# Marks are 0, 1 or 2; which one is the name resolution's business, not this test's.
+got=$(printf '%s\n' "$out" | grep '^USES' | grep -E $'\t[012]$' | cut -f1-4)
+[ "$got" = "$expected" ] || fail "uses lines differ:"$'\n'"$out"
+grep -qE $'^LINES\t[0-9]+$' <<<"$out" || fail "no line count: $out"
+grep -qE $'^SECONDS\t[0-9]+\\.[0-9]{3}$' <<<"$out" || fail "no time: $out"
+grep -q '^ERROR' <<<"$out" && fail "error after a clean run: $out"
+
+# A circular interface reference and a missing main file end the run with their message.
+crlf 'unit UnitB;' 'interface' 'uses UnitA;' 'implementation' 'end.' >"$dir/proj/lib/UnitB.pas"
+set +e
+out=$("$analyze" --search 'LIB' "$dir/proj/Main.dpr")
+rc=$?
+set -e
+[ "$rc" = 1 ] || fail "circular: exit code $rc"
+grep -qx $'ERROR\tCircular reference between UnitA and UnitB' <<<"$out" || fail "circular: $out"
+set +e
+out=$("$analyze" "$dir/proj/Gone.dpr")
+rc=$?
+set -e
+[ "$rc" = 1 ] || fail "missing: exit code $rc"
+grep -qx $'ERROR\tCannot find '"$dir/proj/Gone.dpr" <<<"$out" || fail "missing: $out"
+
+# The project mode: the same project from a project file, run with its reports.
+crlf 'unit UnitB;' 'interface' 'uses SysUtils;' 'implementation' 'end.' >"$dir/proj/lib/UnitB.pas"
+crlf '[General]' "ReportDir=$dir/out" 'UseSubFolders=0' 'MultipleReportFiles=1' 'ReportFormat=0' '' \
+  '[Project]' 'Path=Main.dpr' 'SearchDirs=LIB' 'AppendDelphiBrowsingPath=0' 'AppendDelphiLibPath=0' '' \
+  '[Parser]' 'Compiler=21' 'Defines=DEBUG;X' >"$dir/proj/Demo.vdp"
+set +e
+out=$("$analyze" --project "$dir/proj/Demo.vdp")
+rc=$?
+set -e
+[ "$rc" = 0 ] || fail "project: exit code $rc: $out"
+got=$(printf '%s\n' "$out" | grep '^USES' | grep -E $'\t[012]$' | cut -f1-4)
+[ "$got" = "$expected" ] || fail "project: uses lines differ:"$'\n'"$out"
+reports=$(printf '%s\n' "$out" | grep '^REPORT' | cut -f2)
+[ "$reports" = "$dir/out/Uses.txt"$'\n'"$dir/out/Status.txt" ] || fail "project: reports: $out"
+for f in $reports; do [ -s "$f" ] || fail "project: $f not written"; done
+set +e
+"$analyze" --project "$dir/proj/Gone.vdp" >/dev/null 2>&1
+rc=$?
+set -e
+[ "$rc" = 2 ] || fail "project missing: exit code $rc"
+
+# Bad arguments.
+for args in "" "--target 24 x.dpr" "--target" "--bogus x.dpr" "a.dpr b.dpr" "--project" "--project a.vdp b"; do
+  set +e
+  # shellcheck disable=SC2086
+  "$analyze" $args >/dev/null 2>&1
+  rc=$?
+  set -e
+  [ "$rc" = 2 ] || fail "arguments '$args': exit code $rc"
+done
+echo "ok"
