@@ -70,9 +70,12 @@ void TStatusReport::WriteBody() {
     BeginSection(rkStatus, 1, GetSectionTitle(1));
     if (Format == rfHTML) AddRawLine(HtmlTableBegin(ClassTableBorder, "", 1, 1, 1, 0));
 
-    ExpandPathMacros(MainFile, compiler, nullptr);
-    if (IsRelativePath(MainFile))
-        MainFile = CombinePath(PathFolder(NormalizePath(ProjectOwner->ProjectFileName())), MainFile);
+    // The banner shows the main file in upper case; this line shows the path as the project names it,
+    // so that it names the real file on a case-sensitive file system.
+    std::string mainFile = o.ParserOptions.Path.empty() ? MainFile : o.ParserOptions.Path;
+    ExpandPathMacros(mainFile, compiler, nullptr);
+    if (IsRelativePath(mainFile))
+        mainFile = CombinePath(PathFolder(NormalizePath(ProjectOwner->ProjectFileName())), mainFile);
 
     if (Format == rfXML) {
         Xml->WriteElement("analyzed_by", ProductTitle);
@@ -108,7 +111,7 @@ void TStatusReport::WriteBody() {
     AddSpacerRow(2);
 
     AddLabelLine("Project:", ProjectOwner->ProjectFileName(), "project");
-    AddLabelLine("Main file:", MainFile, "main_file");
+    AddLabelLine("Main file:", mainFile, "main_file");
     AddLabelLine("Output folder:", OutputFolder, "outout_folder");
     AddLabelLine("Compiler:", GetCompilerVersionName(compiler), "compiler");
     AddSpacerRow(2);
