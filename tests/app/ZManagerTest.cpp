@@ -31,7 +31,6 @@ TEST(ProjectRun, StatusAndUsesReportsOfAFixtureProjectInEveryFormat) {
         EXPECT_TRUE(f.Errors.empty()) << f.Errors[0];
         ASSERT_TRUE(Exists(status));
         ASSERT_TRUE(Exists(uses));
-        // Its marks are the parser's business; here it only has to name every unit.
         const std::string usesText = ReadText(uses);
         for (const auto& unit : FixtureModules) EXPECT_NE(usesText.find(unit), std::string::npos) << unit;
         EXPECT_EQ(f.WindowTexts, (std::vector<std::string>{"Done building"}));
@@ -40,6 +39,12 @@ TEST(ProjectRun, StatusAndUsesReportsOfAFixtureProjectInEveryFormat) {
             const std::string text = f.Normalized(status);
             if (std::getenv("VORDIN_WRITE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
             EXPECT_EQ(text, ReadText(golden));
+            // The Uses report of the real run: Main needs UCommon (its main block calls UCommonProc);
+            // UExtra, UDof and UVendor are unnecessary, and so is UExtra's interface use of UCommon.
+            const std::string usesGolden = GoldenPath("Uses.txt");
+            const std::string usesNormalized = f.Normalized(uses);
+            if (std::getenv("VORDIN_WRITE_GOLDEN")) std::ofstream(usesGolden, std::ios::binary) << usesNormalized;
+            EXPECT_EQ(usesNormalized, ReadText(usesGolden));
             // The line count is the worker's own.
             EXPECT_NE(text.find("Parse speed:            " + std::to_string(ParsedLines.load()) + " lines in 0.00 seconds"),
                       std::string::npos);
