@@ -404,9 +404,7 @@ TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, b
 TAbsElement* TCodeFinder::FindOwnedElement(TPascalElements* table, std::string_view name, bool unimplementedOnly,
                                            int arity, int argumentCount, const TAbsElement* owner) {
     if (table == nullptr || owner == nullptr) return nullptr;
-    table->ResetFind();
-    TAbsElement* e = nullptr;
-    while (table->FindNext(name, e)) {
+    for (TAbsElement* e : table->Namesakes(name)) {
         const auto* base = ElementAs<TAbsBaseElement>(e);
         if (base == nullptr || !OwnedBy(base, owner)) continue;
         if (arity != -1 && base->GenericArity != arity) continue;
@@ -419,9 +417,7 @@ TAbsElement* TCodeFinder::FindOwnedElement(TPascalElements* table, std::string_v
 
 TAbsElement* TCodeFinder::FindHelperMember(TPascalElements* table, std::string_view name, const TAbsElement* type) {
     if (table == nullptr) return nullptr;
-    table->ResetFind();
-    TAbsElement* e = nullptr;
-    while (table->FindNext(name, e)) {
+    for (TAbsElement* e : table->Namesakes(name)) {
         const auto* base = ElementAs<TAbsBaseElement>(e);
         const auto* helper = ElementAs<TPascalType>(base ? base->Owner : nullptr);
         if (helper != nullptr && helper->HelpedType == type) return e;
@@ -431,9 +427,7 @@ TAbsElement* TCodeFinder::FindHelperMember(TPascalElements* table, std::string_v
 
 TAbsElement* TCodeFinder::FindNestedType(TPascalElements* table, std::string_view name, const TAbsElement* outer) {
     if (table == nullptr) return nullptr;
-    table->ResetFind();
-    TAbsElement* e = nullptr;
-    while (table->FindNext(name, e)) {
+    for (TAbsElement* e : table->Namesakes(name)) {
         const auto* type = ElementAs<TPascalType>(e);
         if (type == nullptr || !type->HasSourceLocation() || type->GetModuleIndex() != ModuleIndex) continue;
         const int scope = type->GetScope();
@@ -445,9 +439,7 @@ TAbsElement* TCodeFinder::FindNestedType(TPascalElements* table, std::string_vie
 
 TAbsElement* TCodeFinder::FindOwnObjectType(TPascalElements* table, std::string_view name, int arity) {
     if (table == nullptr) return nullptr;
-    table->ResetFind();
-    TAbsElement* e = nullptr;
-    while (table->FindNext(name, e)) {
+    for (TAbsElement* e : table->Namesakes(name)) {
         const auto* type = ElementAs<TPascalType>(e);
         if (type == nullptr || !type->HasSourceLocation() || type->GetModuleIndex() != ModuleIndex) continue;
         const int scope = type->GetScope();

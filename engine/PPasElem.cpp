@@ -76,41 +76,48 @@ void TPascalElements::Append(TAbsElement* element) {
     if (!DoesNotOwn) FOwned.emplace_back(element);
 }
 
-void TPascalElements::NoteNumber(std::string_view name, int number) {
-    auto it = FNextNumber.find(name);
-    if (it == FNextNumber.end())
-        FNextNumber.emplace(std::string(name), number);
-    else if (it->second < number)
-        it->second = number;
+std::vector<TAbsElement*>& TPascalElements::NamesakeList(std::string_view name) {
+    auto it = FNamesakes.find(name);
+    if (it == FNamesakes.end()) it = FNamesakes.emplace(std::string(name), std::vector<TAbsElement*>()).first;
+    return it->second;
+}
+
+TPascalElements::TNamesakes TPascalElements::Namesakes(std::string_view name) const {
+    const auto it = FNamesakes.find(name);
+    return TNamesakes(it != FNamesakes.end() ? &it->second : nullptr);
 }
 
 void TPascalElements::AddFirst(TAbsElement* element) {
     AddUnchecked(MakeKey(element->Name, 1), reinterpret_cast<THashData>(element));
-    NoteNumber(element->Name, 2);
+    std::vector<TAbsElement*>& namesakes = NamesakeList(element->Name);
+    if (namesakes.empty())
+        namesakes.push_back(element);
+    else
+        namesakes.front() = element;  // the newer key name*1 hides the older one
     Append(element);
 }
 
 void TPascalElements::Add(TAbsElement* element) {
-    // Keys of one name run 1..k without gaps, so the next free number is kept instead of probed.
-    const auto it = FNextNumber.find(element->Name);
-    const int number = it == FNextNumber.end() ? 1 : it->second;
-    AddUnchecked(MakeKey(element->Name, number), reinterpret_cast<THashData>(element));
-    NoteNumber(element->Name, number + 1);
+    // Keys of one name run 1..k without gaps, so the next free number is the namesake count plus one.
+    std::vector<TAbsElement*>& namesakes = NamesakeList(element->Name);
+    AddUnchecked(MakeKey(element->Name, static_cast<int>(namesakes.size()) + 1), reinterpret_cast<THashData>(element));
+    namesakes.push_back(element);
     Append(element);
 }
 
 bool TPascalElements::FindNext(std::string_view name, TAbsElement*& element) {
-    THashData data = 0;
-    if (!Find(MakeKey(name, FindCounter), data)) return false;
-    element = reinterpret_cast<TAbsElement*>(data);
+    const auto it = FNamesakes.find(name);
+    if (it == FNamesakes.end() || FindCounter < 1 || static_cast<std::size_t>(FindCounter) > it->second.size())
+        return false;
+    element = it->second[static_cast<std::size_t>(FindCounter - 1)];
     ++FindCounter;
     return true;
 }
 
 bool TPascalElements::FindPredefined(std::string_view name, TAbsElement*& element) {
-    THashData data = 0;
-    if (!Find(MakeKey(name, 1), data)) return false;
-    auto* e = reinterpret_cast<TAbsElement*>(data);
+    const TNamesakes namesakes = Namesakes(name);
+    if (namesakes.size() == 0) return false;
+    TAbsElement* e = *namesakes.begin();
     if (e == nullptr || e->HasSourceLocation()) return false;
     element = e;
     return true;
@@ -118,9 +125,7 @@ bool TPascalElements::FindPredefined(std::string_view name, TAbsElement*& elemen
 
 template <typename Accept>
 TAbsElement* TPascalElements::FirstNamesake(std::string_view name, Accept&& accept) {
-    ResetFind();
-    TAbsElement* e = nullptr;
-    while (FindNext(name, e))
+    for (TAbsElement* e : Namesakes(name))
         if (e != nullptr && accept(e)) return e;
     return nullptr;
 }
@@ -144,9 +149,7 @@ TAbsElement* TPascalElements::FindInModules(std::string_view name, int ownModule
 
     Candidates.Count = 0;
     CandidateModules.Count = 0;
-    ResetFind();
-    TAbsElement* e = nullptr;
-    while (FindNext(name, e)) {
+    for (TAbsElement* e : Namesakes(name)) {
         if (e == nullptr || ScopeOf(e) != esInterfaced || !e->HasSourceLocation()) continue;
         const int module = e->GetModuleIndex();
         if (module == ownModule || !accept(e)) continue;
@@ -231,7 +234,7 @@ void TPascalElements::Pack() {
 
 void TPascalElements::Clear() {
     THashDictionary::Clear();
-    FNextNumber.clear();
+    FNamesakes.clear();
     std::fill(FItems.begin(), FItems.end(), nullptr);
     FCount = 0;
     FindCounter = 1;

@@ -25,6 +25,34 @@ namespace vordin {
 // of its own besides Items, so that clearing entries of Items and packing never loses one.
 class TPascalElements : public THashDictionary {
 public:
+    // The namesakes of one name in running-number order, read by index so that elements added
+    // during a walk are seen as FindNext would see them.
+    class TNamesakes {
+    public:
+        struct TEnd {};
+        class TIterator {
+        public:
+            TIterator(const std::vector<TAbsElement*>* list, std::size_t index) : FList(list), FIndex(index) {}
+            TAbsElement* operator*() const { return (*FList)[FIndex]; }
+            TIterator& operator++() {
+                ++FIndex;
+                return *this;
+            }
+            bool operator!=(TEnd) const { return FList != nullptr && FIndex < FList->size(); }
+
+        private:
+            const std::vector<TAbsElement*>* FList;
+            std::size_t FIndex;
+        };
+        explicit TNamesakes(const std::vector<TAbsElement*>* list) : FList(list) {}
+        TIterator begin() const { return {FList, 0}; }
+        TEnd end() const { return {}; }
+        std::size_t size() const { return FList != nullptr ? FList->size() : 0; }
+
+    private:
+        const std::vector<TAbsElement*>* FList;
+    };
+
     explicit TPascalElements(int bucketCount = DefaultBucketCount, bool caseSensitiveHash = false);
     ~TPascalElements() override;
 
@@ -52,6 +80,9 @@ public:
     void AddFirst(TAbsElement* element);
     // Enters the element under the first free running number of its name.
     void Add(TAbsElement* element);
+
+    // The elements of name*1, name*2, ... without touching FindCounter.
+    TNamesakes Namesakes(std::string_view name) const;
 
     void ResetFind() { FindCounter = 1; }
     // Looks up name*FindCounter; on a hit the element, FindCounter + 1 and true.
@@ -99,8 +130,7 @@ private:
 
     const std::string& MakeKey(std::string_view name, int number);
     void Append(TAbsElement* element);
-    // Raises the next running number of the element's name to at least number.
-    void NoteNumber(std::string_view name, int number);
+    std::vector<TAbsElement*>& NamesakeList(std::string_view name);
     template <typename Accept>
     TAbsElement* FirstNamesake(std::string_view name, Accept&& accept);
     template <typename Accept>
@@ -113,8 +143,9 @@ private:
     int FCount = 0;
     int FGrowMark = 63;
     std::vector<std::unique_ptr<TAbsElement>> FOwned;
-    // Next running number per name, names folded as FastSameText folds them.
-    std::unordered_map<std::string, int, TFoldHash, TFoldEqual> FNextNumber;
+    // The element of every key name*n at index n-1, per name folded as FastSameText folds it; the next
+    // running number of a name is the length of its list plus one.
+    std::unordered_map<std::string, std::vector<TAbsElement*>, TFoldHash, TFoldEqual> FNamesakes;
     std::string FKey;
 };
 
