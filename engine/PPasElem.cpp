@@ -124,14 +124,14 @@ bool TPascalElements::FindPredefined(std::string_view name, TAbsElement*& elemen
 }
 
 template <typename Accept>
-TAbsElement* TPascalElements::FirstNamesake(std::string_view name, Accept&& accept) {
-    for (TAbsElement* e : Namesakes(name))
+TAbsElement* TPascalElements::FirstNamesake(TNamesakes namesakes, Accept&& accept) {
+    for (TAbsElement* e : namesakes)
         if (e != nullptr && accept(e)) return e;
     return nullptr;
 }
 
 template <typename Accept>
-TAbsElement* TPascalElements::FindInModules(std::string_view name, int ownModule, int moduleFilter,
+TAbsElement* TPascalElements::FindInModules(TNamesakes namesakes, int ownModule, int moduleFilter,
                                             const TStringList* interfaceUses,
                                             const TStringList* implementationUses, bool searchUsedUnits,
                                             Accept&& accept, int& interfaceUseModule,
@@ -143,13 +143,13 @@ TAbsElement* TPascalElements::FindInModules(std::string_view name, int ownModule
             return IsInterfacedOrGlobal(e) && e->HasSourceLocation() && e->GetModuleIndex() == module && accept(e);
         };
     };
-    if (moduleFilter != -1) return FirstNamesake(name, declaredIn(moduleFilter));
-    if (TAbsElement* own = FirstNamesake(name, declaredIn(ownModule))) return own;
+    if (moduleFilter != -1) return FirstNamesake(namesakes, declaredIn(moduleFilter));
+    if (TAbsElement* own = FirstNamesake(namesakes, declaredIn(ownModule))) return own;
     if (!searchUsedUnits) return nullptr;
 
     Candidates.Count = 0;
     CandidateModules.Count = 0;
-    for (TAbsElement* e : Namesakes(name)) {
+    for (TAbsElement* e : namesakes) {
         if (e == nullptr || ScopeOf(e) != esInterfaced || !e->HasSourceLocation()) continue;
         const int module = e->GetModuleIndex();
         if (module == ownModule || !accept(e)) continue;
@@ -181,10 +181,11 @@ TAbsElement* TPascalElements::FindDeclaration(std::string_view name, int ownModu
                                               int argumentCount, int& interfaceUseModule,
                                               int& implementationUseModule) {
     auto accept = [argumentCount](const TAbsElement* e) { return AcceptsArgumentCount(e, argumentCount); };
-    if (TAbsElement* found = FindInModules(name, ownModule, moduleFilter, interfaceUses, implementationUses,
+    const TNamesakes namesakes = Namesakes(name);
+    if (TAbsElement* found = FindInModules(namesakes, ownModule, moduleFilter, interfaceUses, implementationUses,
                                            searchUsedUnits, accept, interfaceUseModule, implementationUseModule))
         return found;
-    return FirstNamesake(name, [](const TAbsElement* e) { return !e->HasSourceLocation(); });
+    return FirstNamesake(namesakes, [](const TAbsElement* e) { return !e->HasSourceLocation(); });
 }
 
 TAbsElement* TPascalElements::FindTypeDeclaration(std::string_view name, int typeKind, int ownModule,
@@ -196,19 +197,19 @@ TAbsElement* TPascalElements::FindTypeDeclaration(std::string_view name, int typ
         return typed != nullptr && typed->TypeKind == typeKind && typed->GenericArity == genericArity;
     };
     int interfaceUseModule = -1, implementationUseModule = -1;
-    return FindInModules(name, ownModule, moduleFilter, interfaceUses, implementationUses, searchUsedUnits, accept,
+    return FindInModules(Namesakes(name), ownModule, moduleFilter, interfaceUses, implementationUses, searchUsedUnits, accept,
                          interfaceUseModule, implementationUseModule);
 }
 
 TAbsElement* TPascalElements::FindForwardLocal(std::string_view name, int ownModule) {
-    return FirstNamesake(name, [ownModule](const TAbsElement* e) {
+    return FirstNamesake(Namesakes(name), [ownModule](const TAbsElement* e) {
         return e->HasDirective(drForward) && e->HasSourceLocation() && ScopeOf(e) == esLocal &&
                e->GetModuleIndex() == ownModule && !e->HasAttribute(eaImplemented);
     });
 }
 
 TAbsElement* TPascalElements::FindOpenGlobal(std::string_view name, int ownModule, bool unimplementedOnly) {
-    return FirstNamesake(name, [ownModule, unimplementedOnly](const TAbsElement* e) {
+    return FirstNamesake(Namesakes(name), [ownModule, unimplementedOnly](const TAbsElement* e) {
         return e->HasSourceLocation() && e->GetModuleIndex() == ownModule && IsInterfacedOrGlobal(e) &&
                !(unimplementedOnly && e->HasAttribute(eaImplemented));
     });

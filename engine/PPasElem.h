@@ -132,9 +132,9 @@ private:
     void Append(TAbsElement* element);
     std::vector<TAbsElement*>& NamesakeList(std::string_view name);
     template <typename Accept>
-    TAbsElement* FirstNamesake(std::string_view name, Accept&& accept);
+    static TAbsElement* FirstNamesake(TNamesakes namesakes, Accept&& accept);
     template <typename Accept>
-    TAbsElement* FindInModules(std::string_view name, int ownModule, int moduleFilter,
+    TAbsElement* FindInModules(TNamesakes namesakes, int ownModule, int moduleFilter,
                                const TStringList* interfaceUses, const TStringList* implementationUses,
                                bool searchUsedUnits, Accept&& accept, int& interfaceUseModule,
                                int& implementationUseModule);

@@ -236,10 +236,15 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
     TStringList includeFolders;  // beside the including file first, then the module's search folders
     includeFolders.Add(folder);
     for (const auto& item : SearchFolders.Items) includeFolders.Add(item.Text);
-    std::string includeName, directive, after, before, path;
+    std::string includeName, directive, after, before, path, expanded, restAfter;
     for (int j = 0; j < lines.Count(); ++j) {
         ++LineCounter;
-        std::string rest = Trim(ExpandTabs(lines[j]));
+        std::string_view rest = lines[j];
+        if (rest.find('\t') != std::string_view::npos) {
+            expanded = ExpandTabs(rest);
+            rest = expanded;
+        }
+        rest = TrimView(rest);
         for (;;) {
             bool found = false;
             try {
@@ -269,7 +274,8 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
             } else {
                 AddSourceLine(directive, k, j);
             }
-            rest = Trim(after);
+            restAfter.assign(TrimView(after));
+            rest = restAfter;
         }
         AddSourceLine(rest, k, j);
         if (j % 100 == 0) Progress(LineCounter, 0);
