@@ -350,10 +350,19 @@ void TCodeLines::Scan() {
                     }
                     break;
                 case ' ':
+                    // The rest of a run of blanks changes nothing in active code.
+                    if (active)
+                        while (pos + 1 < line->size() && (*line)[pos + 1] == ' ') ++pos;
+                    break;
                 case '(':
                     break;
                 default:
-                    if (active) SetStatus(i, WithCode(Status(i)));
+                    if (active) {
+                        SetStatus(i, WithCode(Status(i)));
+                        // Nor does the rest of a word: its letters set the same status, an "s" in it
+                        // opens no "string".
+                        while (pos + 1 < line->size() && IsIdentChar((*line)[pos + 1])) ++pos;
+                    }
             }
             if (pos == npos) break;
             if (!active) {
