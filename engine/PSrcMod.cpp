@@ -534,8 +534,7 @@ TWalkStep TModuleWalk::ParseInterface(TSourceModule& m) {
             co_await UseUnit(m, false, i, TNeed::InterfaceOfInterface);
     }
     if (m.InterfaceParsed) co_return;  // done by a call further in
-    std::string text;
-    m.SourceLines.SaveToText(text);
+    const std::string& text = m.SourceLines.Text();
     m.CodeParser().ParseInterface(text, m.ModuleIndex, m.IsMainPackage, m.IsMainProgram);
     if (m.Run.ParseOrder) m.Run.ParseOrder->Add(m.Name, m.ModuleIndex);
     m.InterfaceParsed = true;
@@ -553,8 +552,7 @@ TWalkStep TModuleWalk::ParseImplementation(TSourceModule& m) {
     if (m.ImplementationParsed) co_return;
     m.Status("Parsing unit implementation: ", m.Name);
     m.Progress(0, 0);
-    std::string text;
-    m.SourceLines.SaveToText(text);
+    const std::string& text = m.SourceLines.Text();
     TCodeParser& parser = m.CodeParser();
     parser.ParseImplementation(text, m.ModuleIndex);
     m.ImplementationLine = parser.ImplementationLine;
@@ -617,8 +615,7 @@ void AddDirectUnitNames(const TStringList& uses) {
 void TSourceModule::ReadInterfaceUses() {
     if (!IsInParseScope()) return;
     if (!InterfaceUsesRead && SourceLines.Count() > 0 && !SourceLines.TextsReleased()) {
-        std::string text;
-        SourceLines.SaveToText(text);
+        const std::string& text = SourceLines.Text();
         CodeParser().ReadUsesClauses(text, ModuleIndex, true, IsMainPackage, IsMainProgram);
         InterfaceUsesRead = true;
     }
@@ -629,8 +626,7 @@ void TSourceModule::ReadImplementationUses() {
     if (!IsInParseScope() || !IsUnit()) return;
     if (((Level == 0 && Run.FilesParsed == 1) || InterfaceParsed) && !ImplementationUsesRead &&
         SourceLines.Count() > 0 && !SourceLines.TextsReleased()) {
-        std::string text;
-        SourceLines.SaveToText(text);
+        const std::string& text = SourceLines.Text();
         CodeParser().ReadUsesClauses(text, ModuleIndex, false, false, false);
         ImplementationUsesRead = true;
     }
