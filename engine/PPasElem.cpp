@@ -32,17 +32,17 @@ const std::string EmptyName;
 
 // --- TPascalElements
 
-std::size_t TPascalElements::TFoldHash::operator()(std::string_view s) const {
+std::uint64_t TPascalElements::FoldHash(std::string_view name) {
     std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : s) {
+    for (unsigned char c : name) {
         h ^= FoldByte(c);
         h *= 1099511628211ull;
     }
-    return static_cast<std::size_t>(h);
+    return h;
 }
 
 TPascalElements::TPascalElements(int bucketCount, bool caseSensitiveHash)
-    : THashDictionary(bucketCount, caseSensitiveHash), FItems(64, nullptr) {}
+    : THashDictionary(bucketCount, caseSensitiveHash), FItems(64, nullptr), FNamesakeSlots(64) {}
 
 TPascalElements::~TPascalElements() {
     // Owned elements go last to first; the dictionary's nodes never own their data.
@@ -76,15 +76,39 @@ void TPascalElements::Append(TAbsElement* element) {
     if (!DoesNotOwn) FOwned.emplace_back(element);
 }
 
+std::size_t TPascalElements::FindSlot(std::string_view name, std::uint64_t hash) const {
+    const std::size_t mask = FNamesakeSlots.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> FNamesakeShift);;
+         i = (i + 1) & mask) {
+        const TNamesakeSlot& slot = FNamesakeSlots[i];
+        if (slot.Entry == nullptr || (slot.Hash == hash && FastSameText(slot.Entry->Name, name))) return i;
+    }
+}
+
+void TPascalElements::GrowNamesakeSlots() {
+    std::vector<TNamesakeSlot> old(FNamesakeSlots.size() * 2);
+    old.swap(FNamesakeSlots);
+    --FNamesakeShift;
+    for (const TNamesakeSlot& slot : old)
+        if (slot.Entry != nullptr) FNamesakeSlots[FindSlot(slot.Entry->Name, slot.Hash)] = slot;
+}
+
 std::vector<TAbsElement*>& TPascalElements::NamesakeList(std::string_view name) {
-    auto it = FNamesakes.find(name);
-    if (it == FNamesakes.end()) it = FNamesakes.emplace(std::string(name), std::vector<TAbsElement*>()).first;
-    return it->second;
+    const std::uint64_t hash = FoldHash(name);
+    std::size_t i = FindSlot(name, hash);
+    if (FNamesakeSlots[i].Entry != nullptr) return FNamesakeSlots[i].Entry->Items;
+    if ((FNamesakes.size() + 1) * 2 > FNamesakeSlots.size()) {
+        GrowNamesakeSlots();
+        i = FindSlot(name, hash);
+    }
+    TNamesakeEntry& entry = FNamesakes.emplace_back(TNamesakeEntry{std::string(name), {}});
+    FNamesakeSlots[i] = TNamesakeSlot{hash, &entry};
+    return entry.Items;
 }
 
 TPascalElements::TNamesakes TPascalElements::Namesakes(std::string_view name) const {
-    const auto it = FNamesakes.find(name);
-    return TNamesakes(it != FNamesakes.end() ? &it->second : nullptr);
+    const TNamesakeEntry* entry = FNamesakeSlots[FindSlot(name, FoldHash(name))].Entry;
+    return TNamesakes(entry != nullptr ? &entry->Items : nullptr);
 }
 
 void TPascalElements::AddFirst(TAbsElement* element) {
@@ -106,10 +130,9 @@ void TPascalElements::Add(TAbsElement* element) {
 }
 
 bool TPascalElements::FindNext(std::string_view name, TAbsElement*& element) {
-    const auto it = FNamesakes.find(name);
-    if (it == FNamesakes.end() || FindCounter < 1 || static_cast<std::size_t>(FindCounter) > it->second.size())
-        return false;
-    element = it->second[static_cast<std::size_t>(FindCounter - 1)];
+    const TNamesakes namesakes = Namesakes(name);
+    if (FindCounter < 1 || static_cast<std::size_t>(FindCounter) > namesakes.size()) return false;
+    element = namesakes[static_cast<std::size_t>(FindCounter - 1)];
     ++FindCounter;
     return true;
 }
@@ -236,6 +259,7 @@ void TPascalElements::Pack() {
 void TPascalElements::Clear() {
     THashDictionary::Clear();
     FNamesakes.clear();
+    std::fill(FNamesakeSlots.begin(), FNamesakeSlots.end(), TNamesakeSlot{});
     std::fill(FItems.begin(), FItems.end(), nullptr);
     FCount = 0;
     FindCounter = 1;

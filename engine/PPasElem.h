@@ -2,11 +2,11 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/PCodElem.h"
@@ -48,6 +48,7 @@ public:
         TIterator begin() const { return {FList, 0}; }
         TEnd end() const { return {}; }
         std::size_t size() const { return FList != nullptr ? FList->size() : 0; }
+        TAbsElement* operator[](std::size_t index) const { return (*FList)[index]; }
 
     private:
         const std::vector<TAbsElement*>* FList;
@@ -119,18 +120,23 @@ public:
     void Clear() override;
 
 private:
-    struct TFoldHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const;
+    // The namesakes of one name, the name folded as FastSameText folds it.
+    struct TNamesakeEntry {
+        std::string Name;
+        std::vector<TAbsElement*> Items;
     };
-    struct TFoldEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const { return FastSameText(a, b); }
+    struct TNamesakeSlot {
+        std::uint64_t Hash = 0;
+        TNamesakeEntry* Entry = nullptr;  // null: free
     };
 
     const std::string& MakeKey(std::string_view name, int number);
     void Append(TAbsElement* element);
+    static std::uint64_t FoldHash(std::string_view name);
+    // The slot of the name's entry, or the free slot where it goes.
+    std::size_t FindSlot(std::string_view name, std::uint64_t hash) const;
     std::vector<TAbsElement*>& NamesakeList(std::string_view name);
+    void GrowNamesakeSlots();
     template <typename Accept>
     static TAbsElement* FirstNamesake(TNamesakes namesakes, Accept&& accept);
     template <typename Accept>
@@ -143,9 +149,12 @@ private:
     int FCount = 0;
     int FGrowMark = 63;
     std::vector<std::unique_ptr<TAbsElement>> FOwned;
-    // The element of every key name*n at index n-1, per name folded as FastSameText folds it; the next
-    // running number of a name is the length of its list plus one.
-    std::unordered_map<std::string, std::vector<TAbsElement*>, TFoldHash, TFoldEqual> FNamesakes;
+    // The element of every key name*n at index n-1, per name; the next running number of a name is
+    // the length of its list plus one. The entries never move; an open-addressing index of a power of
+    // two slots, at most half of them used, finds them.
+    std::deque<TNamesakeEntry> FNamesakes;
+    std::vector<TNamesakeSlot> FNamesakeSlots;
+    int FNamesakeShift = 58;  // 64 - log2 of the slot count
     std::string FKey;
 };
 

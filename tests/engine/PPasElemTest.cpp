@@ -134,6 +134,23 @@ TEST(PascalElements, NamesakesFollowTheKeys) {
     EXPECT_EQ(range("T"), (std::vector<TAbsElement*>{&types[0]}));
 }
 
+TEST(PascalElements, NamesakeIndexGrowsAndClears) {
+    TPascalElements table;
+    table.DoesNotOwn = true;
+    std::vector<TPascalType> types(1000);
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        types[i].Name = "Name" + std::to_string(i);
+        table.Add(&types[i]);
+    }
+    for (std::size_t i = 0; i < types.size(); i += 37)
+        EXPECT_EQ(Walk(table, "NAME" + std::to_string(i)), (std::vector<TAbsElement*>{&types[i]}));
+    EXPECT_TRUE(Walk(table, "Name1000").empty());
+    table.Clear();
+    EXPECT_TRUE(Walk(table, "Name5").empty());
+    table.Add(&types[5]);
+    EXPECT_EQ(Walk(table, "name5"), (std::vector<TAbsElement*>{&types[5]}));
+}
+
 TEST(PascalElements, FindPredefinedLooksAtNumberOneOnly) {
     TPascalElements table;
     table.DoesNotOwn = true;
