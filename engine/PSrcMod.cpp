@@ -236,15 +236,17 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
     TStringList includeFolders;  // beside the including file first, then the module's search folders
     includeFolders.Add(folder);
     for (const auto& item : SearchFolders.Items) includeFolders.Add(item.Text);
-    std::string includeName, directive, after, before, path, expanded, restAfter;
+    std::string includeName, directive, after, before, path, restAfter;
     for (int j = 0; j < lines.Count(); ++j) {
         ++LineCounter;
-        std::string_view rest = lines[j];
-        if (rest.find('\t') != std::string_view::npos) {
-            expanded = ExpandTabs(rest);
-            rest = expanded;
-        }
-        rest = TrimView(rest);
+        // The line is trimmed in place: a line without an include directive moves to the line store.
+        std::string& line = lines[j];
+        if (line.find('\t') != std::string::npos) line = ExpandTabs(line);
+        const std::string_view trimmed = TrimView(line);
+        line.resize(static_cast<std::size_t>(trimmed.data() - line.data()) + trimmed.size());
+        line.erase(0, static_cast<std::size_t>(trimmed.data() - line.data()));
+        std::string_view rest = line;
+        bool whole = true;
         for (;;) {
             bool found = false;
             try {
@@ -276,8 +278,12 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
             }
             restAfter.assign(TrimView(after));
             rest = restAfter;
+            whole = false;
         }
-        AddSourceLine(rest, k, j);
+        if (whole)
+            AddSourceLine(std::move(line), k, j);
+        else
+            AddSourceLine(rest, k, j);
         if (j % 100 == 0) Progress(LineCounter, 0);
     }
     HasSource = true;
@@ -687,6 +693,10 @@ void TSourceModule::CheckReportScope() {
 
 void TSourceModule::AddSourceLine(std::string_view text, int fileIndex, int fileLine) {
     SourceLines.AddLine(std::string(text), fileIndex, fileLine);
+}
+
+void TSourceModule::AddSourceLine(std::string&& text, int fileIndex, int fileLine) {
+    SourceLines.AddLine(std::move(text), fileIndex, fileLine);
 }
 
 void TSourceModuleList::FreeModules() {
