@@ -114,7 +114,8 @@ TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bo
     TAbsElement* found = Lookup(name, written, afterInherited, arity, argumentCount, kinds, qualifier, moduleFilter,
                                 location, withSearch, kind, withTarget);
     if (!noCache && found != nullptr && CacheCount < FindCacheSize && !FastSameText(name, "Result") && withEmpty) {
-        if (FCache.empty()) FCache.resize(FindCacheSize);
+        // Records are made as the cache first reaches them: most routines fill only a few.
+        if (static_cast<std::size_t>(CacheCount) == FCache.size()) FCache.emplace_back();
         TFindCacheRec& c = FCache[static_cast<std::size_t>(CacheCount++)];
         c.Name.assign(name);
         c.Written = written;
