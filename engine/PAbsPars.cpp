@@ -1,6 +1,7 @@
 #include "engine/PAbsPars.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "engine/keywords/PKeyword.h"
@@ -299,10 +300,20 @@ void TAbstractParser::ReportProgress() {
     LastReportedLine = ProgressLine;
 }
 
+namespace {
+
+// Copies a token's text (never a view of target itself) into target, reusing its storage.
+void AssignTokenText(std::string& target, std::string_view text) {
+    target.resize(text.size());
+    if (!text.empty()) std::memcpy(target.data(), text.data(), text.size());
+}
+
+}  // namespace
+
 void TAbstractParser::TakeToken() {
     TokenKind = Tokenizer->TokenKind();
     TokenLine = Tokenizer->Line();
-    TokenText.assign(Tokenizer->TokenText());
+    AssignTokenText(TokenText, Tokenizer->TokenText());
 }
 
 void TAbstractParser::NextToken() {
@@ -311,7 +322,7 @@ void TAbstractParser::NextToken() {
         const int i = LookAhead.Total - LookAhead.Unread;
         TokenKind = LookAhead.TokenKind(i);
         TokenLine = LookAhead.TokenLine(i);
-        TokenText.assign(LookAhead.TokenText(i));
+        AssignTokenText(TokenText, LookAhead.TokenText(i));
         --LookAhead.Unread;
         return;
     }

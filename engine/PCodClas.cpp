@@ -962,9 +962,7 @@ void TCodeParser::ApplyMethodResolutions(TPascalType* type) {
         const bool function = ElementIs<TPascalInterfaceFunction>(method);
         TPascalElements* table = Context.Table(function ? csMethodFunctions : csMethodProcedures);
         if (!table) continue;
-        table->ResetFind();
-        TAbsElement* e = nullptr;
-        while (table->FindNext(MethodResolutions[i], e)) {
+        for (TAbsElement* e : table->Namesakes(MethodResolutions[i])) {
             auto* candidate = ElementAs<TAbsBaseElement>(e);
             if (!candidate) continue;
             const bool own = candidate->Owner == type;

@@ -114,7 +114,8 @@ TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bo
     TAbsElement* found = Lookup(name, written, afterInherited, arity, argumentCount, kinds, qualifier, moduleFilter,
                                 location, withSearch, kind, withTarget);
     if (!noCache && found != nullptr && CacheCount < FindCacheSize && !FastSameText(name, "Result") && withEmpty) {
-        if (FCache.empty()) FCache.resize(FindCacheSize);
+        // Records are made as the cache first reaches them: most routines fill only a few.
+        if (static_cast<std::size_t>(CacheCount) == FCache.size()) FCache.emplace_back();
         TFindCacheRec& c = FCache[static_cast<std::size_t>(CacheCount++)];
         c.Name.assign(name);
         c.Written = written;
@@ -404,9 +405,7 @@ TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, b
 TAbsElement* TCodeFinder::FindOwnedElement(TPascalElements* table, std::string_view name, bool unimplementedOnly,
                                            int arity, int argumentCount, const TAbsElement* owner) {
     if (table == nullptr || owner == nullptr) return nullptr;
-    table->ResetFind();
-    TAbsElement* e = nullptr;
-    while (table->FindNext(name, e)) {
+    for (TAbsElement* e : table->Namesakes(name)) {
         const auto* base = ElementAs<TAbsBaseElement>(e);
         if (base == nullptr || !OwnedBy(base, owner)) continue;
         if (arity != -1 && base->GenericArity != arity) continue;
@@ -419,9 +418,7 @@ TAbsElement* TCodeFinder::FindOwnedElement(TPascalElements* table, std::string_v
 
 TAbsElement* TCodeFinder::FindHelperMember(TPascalElements* table, std::string_view name, const TAbsElement* type) {
     if (table == nullptr) return nullptr;
-    table->ResetFind();
-    TAbsElement* e = nullptr;
-    while (table->FindNext(name, e)) {
+    for (TAbsElement* e : table->Namesakes(name)) {
         const auto* base = ElementAs<TAbsBaseElement>(e);
         const auto* helper = ElementAs<TPascalType>(base ? base->Owner : nullptr);
         if (helper != nullptr && helper->HelpedType == type) return e;
@@ -431,9 +428,7 @@ TAbsElement* TCodeFinder::FindHelperMember(TPascalElements* table, std::string_v
 
 TAbsElement* TCodeFinder::FindNestedType(TPascalElements* table, std::string_view name, const TAbsElement* outer) {
     if (table == nullptr) return nullptr;
-    table->ResetFind();
-    TAbsElement* e = nullptr;
-    while (table->FindNext(name, e)) {
+    for (TAbsElement* e : table->Namesakes(name)) {
         const auto* type = ElementAs<TPascalType>(e);
         if (type == nullptr || !type->HasSourceLocation() || type->GetModuleIndex() != ModuleIndex) continue;
         const int scope = type->GetScope();
@@ -445,9 +440,7 @@ TAbsElement* TCodeFinder::FindNestedType(TPascalElements* table, std::string_vie
 
 TAbsElement* TCodeFinder::FindOwnObjectType(TPascalElements* table, std::string_view name, int arity) {
     if (table == nullptr) return nullptr;
-    table->ResetFind();
-    TAbsElement* e = nullptr;
-    while (table->FindNext(name, e)) {
+    for (TAbsElement* e : table->Namesakes(name)) {
         const auto* type = ElementAs<TPascalType>(e);
         if (type == nullptr || !type->HasSourceLocation() || type->GetModuleIndex() != ModuleIndex) continue;
         const int scope = type->GetScope();

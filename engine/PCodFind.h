@@ -157,7 +157,7 @@ private:
                              int& interfaceModule, int& implementationModule);
     int FindUnitFrom(std::string_view name, int depth) const;
 
-    std::vector<TFindCacheRec> FCache;  // made on the first store: parsers outlive their module's parse
+    std::vector<TFindCacheRec> FCache;  // grows with the stores: parsers outlive their module's parse
     std::string FWithName;  // "Qualifier.Name" of a with lookup, reused
 };
 

@@ -50,6 +50,7 @@ TCodeLines::TCodeLines(TSourceModule* module, TTargetVersion target, TDirectiveH
 }
 
 void TCodeLines::AddLine(std::string text, int fileIndex, int fileLine) {
+    FTextCurrent = false;
     FLines.push_back(std::move(text));
     FFileIndexes.push_back(fileIndex);
     FFileLines.push_back(fileLine);
@@ -59,6 +60,7 @@ void TCodeLines::AddLine(std::string text, int fileIndex, int fileLine) {
 
 void TCodeLines::DeleteLine(int index) {
     if (index < 0 || index >= FCount) throw EListError(index);
+    FTextCurrent = false;
     const auto at = static_cast<std::ptrdiff_t>(index);
     if (!FTextsReleased) FLines.erase(FLines.begin() + at);
     FFileIndexes.erase(FFileIndexes.begin() + at);
@@ -95,6 +97,7 @@ std::string_view TCodeLines::LineText(int index) const {
 
 void TCodeLines::SetLine(int index, std::string text) {
     if (index < 0 || index >= FCount || FTextsReleased) throw EListError(index);
+    FTextCurrent = false;
     FLines[static_cast<std::size_t>(index)] = std::move(text);
 }
 
@@ -138,8 +141,18 @@ void TCodeLines::SaveToText(std::string& text) const {
     }
 }
 
+const std::string& TCodeLines::Text() const {
+    if (!FTextCurrent) {
+        SaveToText(FText);
+        FTextCurrent = true;
+    }
+    return FText;
+}
+
 void TCodeLines::ReleaseTexts() {
     std::vector<std::string>().swap(FLines);
+    std::string().swap(FText);
+    FTextCurrent = false;
     FTextsReleased = true;
 }
 
@@ -265,6 +278,12 @@ void TCodeLines::ScanLineComment(int i, std::size_t pos, bool active) {
 }
 
 void TCodeLines::Scan() {
+    // Scanning rewrites lines: a text built before or during it is out of date afterwards.
+    struct TTextOutdated {
+        bool& Current;
+        ~TTextOutdated() { Current = false; }
+    } textOutdated{FTextCurrent};
+    FTextCurrent = false;
     FStatuses.assign(static_cast<std::size_t>(FCount) + 5, stBlank);
     if (FTextsReleased) return;
     if (FDirectiveHandler) FDirectiveHandler->Reset();
@@ -350,10 +369,19 @@ void TCodeLines::Scan() {
                     }
                     break;
                 case ' ':
+                    // The rest of a run of blanks changes nothing in active code.
+                    if (active)
+                        while (pos + 1 < line->size() && (*line)[pos + 1] == ' ') ++pos;
+                    break;
                 case '(':
                     break;
                 default:
-                    if (active) SetStatus(i, WithCode(Status(i)));
+                    if (active) {
+                        SetStatus(i, WithCode(Status(i)));
+                        // Nor does the rest of a word: its letters set the same status, an "s" in it
+                        // opens no "string".
+                        while (pos + 1 < line->size() && IsIdentChar((*line)[pos + 1])) ++pos;
+                    }
             }
             if (pos == npos) break;
             if (!active) {

@@ -61,6 +61,8 @@ public:
     void SaveToStream(std::ostream& stream) const;
     // The same text into one buffer, reusing its storage.
     void SaveToText(std::string& text) const;
+    // The text of SaveToText, built once and kept until the lines change or their texts are released.
+    const std::string& Text() const;
 
     // Frees the line texts; Count, file indexes, file lines and statuses stay.
     void ReleaseTexts();
@@ -93,6 +95,8 @@ private:
     std::string OwnFileName() const;
 
     std::vector<std::string> FLines;
+    mutable std::string FText;
+    mutable bool FTextCurrent = false;
     std::vector<std::int32_t> FFileIndexes;
     std::vector<std::int32_t> FFileLines;
     std::vector<TCodeLineStatus> FStatuses;

@@ -274,9 +274,7 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord) {
         TPascalElements* types = Context.Table(csTypes);
         TPascalType* type = nullptr;
         if (types != nullptr) {
-            types->ResetFind();
-            TAbsElement* e = nullptr;
-            while (types->FindNext(name, e)) {
+            for (TAbsElement* e : types->Namesakes(name)) {
                 auto* t = ElementAs<TPascalType>(e);
                 if (t != nullptr && t->HasSourceLocation() && t->GetModuleIndex() == ModuleIndex &&
                     (t->GetScope() == esInterfaced || t->GetScope() == esGlobal) &&
@@ -303,9 +301,7 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord) {
             }
             if (kind != tkDot) break;
             TPascalType* nested = nullptr;
-            types->ResetFind();
-            TAbsElement* e = nullptr;
-            while (types->FindNext(name, e)) {
+            for (TAbsElement* e : types->Namesakes(name)) {
                 auto* t = ElementAs<TPascalType>(e);
                 if (t != nullptr && t->HasAttribute(eaNestedType) && t->GetModuleIndex() == ModuleIndex &&
                     t->Outer == type) {
@@ -319,9 +315,7 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord) {
         }
         TPascalElements* members = Context.Table(MemberSlot(headingWord, type->TypeKind));
         if (members != nullptr) {
-            members->ResetFind();
-            TAbsElement* e = nullptr;
-            while (members->FindNext(name, e)) {
+            for (TAbsElement* e : members->Namesakes(name)) {
                 auto* m = ElementAs<TAbsSubProg>(e);
                 if (m != nullptr && OwnedBy(m, type) && m->GenericArity == memberArity && !m->IsImplemented()) {
                     found = m;

@@ -63,16 +63,16 @@ void TCodeTokenizer::Start(std::string_view text) {
     FEnd = FBegin + text.size();
     FLine = 0;
     FLineTooLong = false;
-    // Reading stops before the first line that is too long; reaching it raises the error.
-    for (const char* p = FBegin; p < FEnd;) {
-        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(FEnd - p)));
-        const char* lineEnd = lf ? lf : FEnd;
-        if (static_cast<std::size_t>(lineEnd - p) >= MaxLineLength) {
+    // Reading stops before the first line that is too long; reaching it raises the error. From each
+    // line start p, the lines that end in the next MaxLineLength bytes are short enough: the search goes
+    // on after the last line end there, and a stretch without one is a line too long.
+    for (const char* p = FBegin; static_cast<std::size_t>(FEnd - p) >= MaxLineLength;) {
+        const auto* lf = static_cast<const char*>(::memrchr(p, '\n', MaxLineLength));
+        if (!lf) {
             FEnd = p;
             FLineTooLong = true;
             break;
         }
-        if (!lf) break;
         p = lf + 1;
     }
     NextToken();

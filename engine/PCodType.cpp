@@ -110,9 +110,7 @@ TPascalType* CompleteForward(TPascalElements* types, std::string_view name, TTyp
                              const TSourceLocation& location) {
     if (!types) return nullptr;
     TPascalType* found = nullptr;
-    types->ResetFind();
-    TAbsElement* e = nullptr;
-    while (types->FindNext(name, e)) {
+    for (TAbsElement* e : types->Namesakes(name)) {
         auto* t = ElementAs<TPascalType>(e);
         if (t && t->TypeKind == from) {
             found = t;

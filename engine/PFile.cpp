@@ -49,6 +49,8 @@ bool IsExcluded(const std::string& path, const TStringList* excludedFolders, con
 bool FindIncludeDirective(std::string_view unitName, std::string_view line, std::string& includeName,
                           TTargetVersion target, std::string& directiveText, std::string& textAfter,
                           std::string& textBefore) {
+    // Every include directive holds a "$".
+    if (line.find('$') == std::string_view::npos) return false;
     const std::size_t n = line.size();
     std::size_t i = 0;
     while (i < n) {

@@ -32,17 +32,17 @@ const std::string EmptyName;
 
 // --- TPascalElements
 
-std::size_t TPascalElements::TFoldHash::operator()(std::string_view s) const {
+std::uint64_t TPascalElements::FoldHash(std::string_view name) {
     std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : s) {
+    for (unsigned char c : name) {
         h ^= FoldByte(c);
         h *= 1099511628211ull;
     }
-    return static_cast<std::size_t>(h);
+    return h;
 }
 
 TPascalElements::TPascalElements(int bucketCount, bool caseSensitiveHash)
-    : THashDictionary(bucketCount, caseSensitiveHash), FItems(64, nullptr) {}
+    : THashDictionary(bucketCount, caseSensitiveHash), FItems(64, nullptr), FNamesakeSlots(64) {}
 
 TPascalElements::~TPascalElements() {
     // Owned elements go last to first; the dictionary's nodes never own their data.
@@ -76,57 +76,85 @@ void TPascalElements::Append(TAbsElement* element) {
     if (!DoesNotOwn) FOwned.emplace_back(element);
 }
 
-void TPascalElements::NoteNumber(std::string_view name, int number) {
-    auto it = FNextNumber.find(name);
-    if (it == FNextNumber.end())
-        FNextNumber.emplace(std::string(name), number);
-    else if (it->second < number)
-        it->second = number;
+std::size_t TPascalElements::FindSlot(std::string_view name, std::uint64_t hash) const {
+    const std::size_t mask = FNamesakeSlots.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> FNamesakeShift);;
+         i = (i + 1) & mask) {
+        const TNamesakeSlot& slot = FNamesakeSlots[i];
+        if (slot.Entry == nullptr || (slot.Hash == hash && FastSameText(slot.Entry->Name, name))) return i;
+    }
+}
+
+void TPascalElements::GrowNamesakeSlots() {
+    std::vector<TNamesakeSlot> old(FNamesakeSlots.size() * 2);
+    old.swap(FNamesakeSlots);
+    --FNamesakeShift;
+    for (const TNamesakeSlot& slot : old)
+        if (slot.Entry != nullptr) FNamesakeSlots[FindSlot(slot.Entry->Name, slot.Hash)] = slot;
+}
+
+std::vector<TAbsElement*>& TPascalElements::NamesakeList(std::string_view name) {
+    const std::uint64_t hash = FoldHash(name);
+    std::size_t i = FindSlot(name, hash);
+    if (FNamesakeSlots[i].Entry != nullptr) return FNamesakeSlots[i].Entry->Items;
+    if ((FNamesakes.size() + 1) * 2 > FNamesakeSlots.size()) {
+        GrowNamesakeSlots();
+        i = FindSlot(name, hash);
+    }
+    TNamesakeEntry& entry = FNamesakes.emplace_back(TNamesakeEntry{std::string(name), {}});
+    FNamesakeSlots[i] = TNamesakeSlot{hash, &entry};
+    return entry.Items;
+}
+
+TPascalElements::TNamesakes TPascalElements::Namesakes(std::string_view name) const {
+    const TNamesakeEntry* entry = FNamesakeSlots[FindSlot(name, FoldHash(name))].Entry;
+    return TNamesakes(entry != nullptr ? &entry->Items : nullptr);
 }
 
 void TPascalElements::AddFirst(TAbsElement* element) {
     AddUnchecked(MakeKey(element->Name, 1), reinterpret_cast<THashData>(element));
-    NoteNumber(element->Name, 2);
+    std::vector<TAbsElement*>& namesakes = NamesakeList(element->Name);
+    if (namesakes.empty())
+        namesakes.push_back(element);
+    else
+        namesakes.front() = element;  // the newer key name*1 hides the older one
     Append(element);
 }
 
 void TPascalElements::Add(TAbsElement* element) {
-    // Keys of one name run 1..k without gaps, so the next free number is kept instead of probed.
-    const auto it = FNextNumber.find(element->Name);
-    const int number = it == FNextNumber.end() ? 1 : it->second;
-    AddUnchecked(MakeKey(element->Name, number), reinterpret_cast<THashData>(element));
-    NoteNumber(element->Name, number + 1);
+    // Keys of one name run 1..k without gaps, so the next free number is the namesake count plus one.
+    std::vector<TAbsElement*>& namesakes = NamesakeList(element->Name);
+    AddUnchecked(MakeKey(element->Name, static_cast<int>(namesakes.size()) + 1), reinterpret_cast<THashData>(element));
+    namesakes.push_back(element);
     Append(element);
 }
 
 bool TPascalElements::FindNext(std::string_view name, TAbsElement*& element) {
-    THashData data = 0;
-    if (!Find(MakeKey(name, FindCounter), data)) return false;
-    element = reinterpret_cast<TAbsElement*>(data);
+    const TNamesakes namesakes = Namesakes(name);
+    if (FindCounter < 1 || static_cast<std::size_t>(FindCounter) > namesakes.size()) return false;
+    element = namesakes[static_cast<std::size_t>(FindCounter - 1)];
     ++FindCounter;
     return true;
 }
 
 bool TPascalElements::FindPredefined(std::string_view name, TAbsElement*& element) {
-    THashData data = 0;
-    if (!Find(MakeKey(name, 1), data)) return false;
-    auto* e = reinterpret_cast<TAbsElement*>(data);
+    const TNamesakes namesakes = Namesakes(name);
+    if (namesakes.size() == 0) return false;
+    TAbsElement* e = *namesakes.begin();
     if (e == nullptr || e->HasSourceLocation()) return false;
     element = e;
     return true;
 }
 
 template <typename Accept>
-TAbsElement* TPascalElements::FirstNamesake(std::string_view name, Accept&& accept) {
-    ResetFind();
-    TAbsElement* e = nullptr;
-    while (FindNext(name, e))
+TAbsElement* TPascalElements::FirstNamesake(TNamesakes namesakes, Accept&& accept) {
+    for (TAbsElement* e : namesakes)
         if (e != nullptr && accept(e)) return e;
     return nullptr;
 }
 
 template <typename Accept>
-TAbsElement* TPascalElements::FindInModules(std::string_view name, int ownModule, int moduleFilter,
+TAbsElement* TPascalElements::FindInModules(TNamesakes namesakes, int ownModule, int moduleFilter,
                                             const TStringList* interfaceUses,
                                             const TStringList* implementationUses, bool searchUsedUnits,
                                             Accept&& accept, int& interfaceUseModule,
@@ -138,15 +166,13 @@ TAbsElement* TPascalElements::FindInModules(std::string_view name, int ownModule
             return IsInterfacedOrGlobal(e) && e->HasSourceLocation() && e->GetModuleIndex() == module && accept(e);
         };
     };
-    if (moduleFilter != -1) return FirstNamesake(name, declaredIn(moduleFilter));
-    if (TAbsElement* own = FirstNamesake(name, declaredIn(ownModule))) return own;
+    if (moduleFilter != -1) return FirstNamesake(namesakes, declaredIn(moduleFilter));
+    if (TAbsElement* own = FirstNamesake(namesakes, declaredIn(ownModule))) return own;
     if (!searchUsedUnits) return nullptr;
 
     Candidates.Count = 0;
     CandidateModules.Count = 0;
-    ResetFind();
-    TAbsElement* e = nullptr;
-    while (FindNext(name, e)) {
+    for (TAbsElement* e : namesakes) {
         if (e == nullptr || ScopeOf(e) != esInterfaced || !e->HasSourceLocation()) continue;
         const int module = e->GetModuleIndex();
         if (module == ownModule || !accept(e)) continue;
@@ -178,10 +204,11 @@ TAbsElement* TPascalElements::FindDeclaration(std::string_view name, int ownModu
                                               int argumentCount, int& interfaceUseModule,
                                               int& implementationUseModule) {
     auto accept = [argumentCount](const TAbsElement* e) { return AcceptsArgumentCount(e, argumentCount); };
-    if (TAbsElement* found = FindInModules(name, ownModule, moduleFilter, interfaceUses, implementationUses,
+    const TNamesakes namesakes = Namesakes(name);
+    if (TAbsElement* found = FindInModules(namesakes, ownModule, moduleFilter, interfaceUses, implementationUses,
                                            searchUsedUnits, accept, interfaceUseModule, implementationUseModule))
         return found;
-    return FirstNamesake(name, [](const TAbsElement* e) { return !e->HasSourceLocation(); });
+    return FirstNamesake(namesakes, [](const TAbsElement* e) { return !e->HasSourceLocation(); });
 }
 
 TAbsElement* TPascalElements::FindTypeDeclaration(std::string_view name, int typeKind, int ownModule,
@@ -193,19 +220,19 @@ TAbsElement* TPascalElements::FindTypeDeclaration(std::string_view name, int typ
         return typed != nullptr && typed->TypeKind == typeKind && typed->GenericArity == genericArity;
     };
     int interfaceUseModule = -1, implementationUseModule = -1;
-    return FindInModules(name, ownModule, moduleFilter, interfaceUses, implementationUses, searchUsedUnits, accept,
+    return FindInModules(Namesakes(name), ownModule, moduleFilter, interfaceUses, implementationUses, searchUsedUnits, accept,
                          interfaceUseModule, implementationUseModule);
 }
 
 TAbsElement* TPascalElements::FindForwardLocal(std::string_view name, int ownModule) {
-    return FirstNamesake(name, [ownModule](const TAbsElement* e) {
+    return FirstNamesake(Namesakes(name), [ownModule](const TAbsElement* e) {
         return e->HasDirective(drForward) && e->HasSourceLocation() && ScopeOf(e) == esLocal &&
                e->GetModuleIndex() == ownModule && !e->HasAttribute(eaImplemented);
     });
 }
 
 TAbsElement* TPascalElements::FindOpenGlobal(std::string_view name, int ownModule, bool unimplementedOnly) {
-    return FirstNamesake(name, [ownModule, unimplementedOnly](const TAbsElement* e) {
+    return FirstNamesake(Namesakes(name), [ownModule, unimplementedOnly](const TAbsElement* e) {
         return e->HasSourceLocation() && e->GetModuleIndex() == ownModule && IsInterfacedOrGlobal(e) &&
                !(unimplementedOnly && e->HasAttribute(eaImplemented));
     });
@@ -231,7 +258,8 @@ void TPascalElements::Pack() {
 
 void TPascalElements::Clear() {
     THashDictionary::Clear();
-    FNextNumber.clear();
+    FNamesakes.clear();
+    std::fill(FNamesakeSlots.begin(), FNamesakeSlots.end(), TNamesakeSlot{});
     std::fill(FItems.begin(), FItems.end(), nullptr);
     FCount = 0;
     FindCounter = 1;

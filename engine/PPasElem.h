@@ -2,11 +2,11 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/PCodElem.h"
@@ -25,6 +25,35 @@ namespace vordin {
 // of its own besides Items, so that clearing entries of Items and packing never loses one.
 class TPascalElements : public THashDictionary {
 public:
+    // The namesakes of one name in running-number order, read by index so that elements added
+    // during a walk are seen as FindNext would see them.
+    class TNamesakes {
+    public:
+        struct TEnd {};
+        class TIterator {
+        public:
+            TIterator(const std::vector<TAbsElement*>* list, std::size_t index) : FList(list), FIndex(index) {}
+            TAbsElement* operator*() const { return (*FList)[FIndex]; }
+            TIterator& operator++() {
+                ++FIndex;
+                return *this;
+            }
+            bool operator!=(TEnd) const { return FList != nullptr && FIndex < FList->size(); }
+
+        private:
+            const std::vector<TAbsElement*>* FList;
+            std::size_t FIndex;
+        };
+        explicit TNamesakes(const std::vector<TAbsElement*>* list) : FList(list) {}
+        TIterator begin() const { return {FList, 0}; }
+        TEnd end() const { return {}; }
+        std::size_t size() const { return FList != nullptr ? FList->size() : 0; }
+        TAbsElement* operator[](std::size_t index) const { return (*FList)[index]; }
+
+    private:
+        const std::vector<TAbsElement*>* FList;
+    };
+
     explicit TPascalElements(int bucketCount = DefaultBucketCount, bool caseSensitiveHash = false);
     ~TPascalElements() override;
 
@@ -52,6 +81,9 @@ public:
     void AddFirst(TAbsElement* element);
     // Enters the element under the first free running number of its name.
     void Add(TAbsElement* element);
+
+    // The elements of name*1, name*2, ... without touching FindCounter.
+    TNamesakes Namesakes(std::string_view name) const;
 
     void ResetFind() { FindCounter = 1; }
     // Looks up name*FindCounter; on a hit the element, FindCounter + 1 and true.
@@ -88,23 +120,27 @@ public:
     void Clear() override;
 
 private:
-    struct TFoldHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const;
+    // The namesakes of one name, the name folded as FastSameText folds it.
+    struct TNamesakeEntry {
+        std::string Name;
+        std::vector<TAbsElement*> Items;
     };
-    struct TFoldEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const { return FastSameText(a, b); }
+    struct TNamesakeSlot {
+        std::uint64_t Hash = 0;
+        TNamesakeEntry* Entry = nullptr;  // null: free
     };
 
     const std::string& MakeKey(std::string_view name, int number);
     void Append(TAbsElement* element);
-    // Raises the next running number of the element's name to at least number.
-    void NoteNumber(std::string_view name, int number);
+    static std::uint64_t FoldHash(std::string_view name);
+    // The slot of the name's entry, or the free slot where it goes.
+    std::size_t FindSlot(std::string_view name, std::uint64_t hash) const;
+    std::vector<TAbsElement*>& NamesakeList(std::string_view name);
+    void GrowNamesakeSlots();
     template <typename Accept>
-    TAbsElement* FirstNamesake(std::string_view name, Accept&& accept);
+    static TAbsElement* FirstNamesake(TNamesakes namesakes, Accept&& accept);
     template <typename Accept>
-    TAbsElement* FindInModules(std::string_view name, int ownModule, int moduleFilter,
+    TAbsElement* FindInModules(TNamesakes namesakes, int ownModule, int moduleFilter,
                                const TStringList* interfaceUses, const TStringList* implementationUses,
                                bool searchUsedUnits, Accept&& accept, int& interfaceUseModule,
                                int& implementationUseModule);
@@ -113,8 +149,12 @@ private:
     int FCount = 0;
     int FGrowMark = 63;
     std::vector<std::unique_ptr<TAbsElement>> FOwned;
-    // Next running number per name, names folded as FastSameText folds them.
-    std::unordered_map<std::string, int, TFoldHash, TFoldEqual> FNextNumber;
+    // The element of every key name*n at index n-1, per name; the next running number of a name is
+    // the length of its list plus one. The entries never move; an open-addressing index of a power of
+    // two slots, at most half of them used, finds them.
+    std::deque<TNamesakeEntry> FNamesakes;
+    std::vector<TNamesakeSlot> FNamesakeSlots;
+    int FNamesakeShift = 58;  // 64 - log2 of the slot count
     std::string FKey;
 };
 

@@ -236,10 +236,17 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
     TStringList includeFolders;  // beside the including file first, then the module's search folders
     includeFolders.Add(folder);
     for (const auto& item : SearchFolders.Items) includeFolders.Add(item.Text);
-    std::string includeName, directive, after, before, path;
+    std::string includeName, directive, after, before, path, restAfter;
     for (int j = 0; j < lines.Count(); ++j) {
         ++LineCounter;
-        std::string rest = Trim(ExpandTabs(lines[j]));
+        // The line is trimmed in place: a line without an include directive moves to the line store.
+        std::string& line = lines[j];
+        if (line.find('\t') != std::string::npos) line = ExpandTabs(line);
+        const std::string_view trimmed = TrimView(line);
+        line.resize(static_cast<std::size_t>(trimmed.data() - line.data()) + trimmed.size());
+        line.erase(0, static_cast<std::size_t>(trimmed.data() - line.data()));
+        std::string_view rest = line;
+        bool whole = true;
         for (;;) {
             bool found = false;
             try {
@@ -269,9 +276,14 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
             } else {
                 AddSourceLine(directive, k, j);
             }
-            rest = Trim(after);
+            restAfter.assign(TrimView(after));
+            rest = restAfter;
+            whole = false;
         }
-        AddSourceLine(rest, k, j);
+        if (whole)
+            AddSourceLine(std::move(line), k, j);
+        else
+            AddSourceLine(rest, k, j);
         if (j % 100 == 0) Progress(LineCounter, 0);
     }
     HasSource = true;
@@ -528,8 +540,7 @@ TWalkStep TModuleWalk::ParseInterface(TSourceModule& m) {
             co_await UseUnit(m, false, i, TNeed::InterfaceOfInterface);
     }
     if (m.InterfaceParsed) co_return;  // done by a call further in
-    std::string text;
-    m.SourceLines.SaveToText(text);
+    const std::string& text = m.SourceLines.Text();
     m.CodeParser().ParseInterface(text, m.ModuleIndex, m.IsMainPackage, m.IsMainProgram);
     if (m.Run.ParseOrder) m.Run.ParseOrder->Add(m.Name, m.ModuleIndex);
     m.InterfaceParsed = true;
@@ -547,8 +558,7 @@ TWalkStep TModuleWalk::ParseImplementation(TSourceModule& m) {
     if (m.ImplementationParsed) co_return;
     m.Status("Parsing unit implementation: ", m.Name);
     m.Progress(0, 0);
-    std::string text;
-    m.SourceLines.SaveToText(text);
+    const std::string& text = m.SourceLines.Text();
     TCodeParser& parser = m.CodeParser();
     parser.ParseImplementation(text, m.ModuleIndex);
     m.ImplementationLine = parser.ImplementationLine;
@@ -611,8 +621,7 @@ void AddDirectUnitNames(const TStringList& uses) {
 void TSourceModule::ReadInterfaceUses() {
     if (!IsInParseScope()) return;
     if (!InterfaceUsesRead && SourceLines.Count() > 0 && !SourceLines.TextsReleased()) {
-        std::string text;
-        SourceLines.SaveToText(text);
+        const std::string& text = SourceLines.Text();
         CodeParser().ReadUsesClauses(text, ModuleIndex, true, IsMainPackage, IsMainProgram);
         InterfaceUsesRead = true;
     }
@@ -623,8 +632,7 @@ void TSourceModule::ReadImplementationUses() {
     if (!IsInParseScope() || !IsUnit()) return;
     if (((Level == 0 && Run.FilesParsed == 1) || InterfaceParsed) && !ImplementationUsesRead &&
         SourceLines.Count() > 0 && !SourceLines.TextsReleased()) {
-        std::string text;
-        SourceLines.SaveToText(text);
+        const std::string& text = SourceLines.Text();
         CodeParser().ReadUsesClauses(text, ModuleIndex, false, false, false);
         ImplementationUsesRead = true;
     }
@@ -685,6 +693,10 @@ void TSourceModule::CheckReportScope() {
 
 void TSourceModule::AddSourceLine(std::string_view text, int fileIndex, int fileLine) {
     SourceLines.AddLine(std::string(text), fileIndex, fileLine);
+}
+
+void TSourceModule::AddSourceLine(std::string&& text, int fileIndex, int fileLine) {
+    SourceLines.AddLine(std::move(text), fileIndex, fileLine);
 }
 
 void TSourceModuleList::FreeModules() {

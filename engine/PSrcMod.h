@@ -177,6 +177,7 @@ private:
     void CollectSearchStrings(const TStringList& lines) const;
     void CollectRepeatedLines(const TStringList& lines) const;
     void AddSourceLine(std::string_view text, int fileIndex, int fileLine);
+    void AddSourceLine(std::string&& text, int fileIndex, int fileLine);
     bool OnIncludeChain(const std::string& path) const;
 
     // Files being loaded, outermost first, to stop an include cycle.

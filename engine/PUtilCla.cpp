@@ -87,9 +87,7 @@ void CollectOwnerChain(TAbsBaseElement* element, TOwnerChain& chain) {
 
 TAbsBaseElement* FindOwnedNamesake(TPascalElements* table, std::string_view name, const TAbsElement* owner) {
     if (table == nullptr) return nullptr;
-    table->ResetFind();
-    TAbsElement* e = nullptr;
-    while (table->FindNext(name, e))
+    for (TAbsElement* e : table->Namesakes(name))
         if (auto* base = ElementAs<TAbsBaseElement>(e); base != nullptr && base->Owner == owner) return base;
     return nullptr;
 }

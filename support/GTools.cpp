@@ -34,7 +34,9 @@ void WrapListToLines(const TStringList& items, TStringList& lines, int width) {
 }
 
 void TextToLines(std::string_view text, TStringList& lines) {
-    for (std::string_view line : SplitLines(text)) lines.Add(line);
+    const std::vector<std::string_view> split = SplitLines(text);
+    if (!lines.Sorted) lines.Items.reserve(lines.Items.size() + split.size());
+    for (std::string_view line : split) lines.Add(line);
 }
 
 void DelaySeconds(std::uint16_t seconds, const std::function<void()>& pump, const TDateTimeClock& clock) {

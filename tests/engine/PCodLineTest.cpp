@@ -113,6 +113,39 @@ TEST(CodeLines, StreamsAndReleasedTexts) {
     EXPECT_EQ(text, "");
 }
 
+TEST(CodeLines, TextFollowsTheLines) {
+    TScanFixture f;
+    TCodeLines& lines = f.Make({"a: string;", "b"}).SourceLines;
+    EXPECT_EQ(lines.Text(), "a: string;\r\nb\r\n");
+    lines.Scan();
+    EXPECT_EQ(lines.Text(), "a: string;\r\nb\r\n");  // long strings: nothing rewritten
+    lines.SetLine(1, "c");
+    EXPECT_EQ(lines.Text(), "a: string;\r\nc\r\n");
+    lines.AddLine("d", 0, 2);
+    lines.DeleteLine(0);
+    EXPECT_EQ(lines.Text(), "c\r\nd\r\n");
+    std::string saved;
+    lines.SaveToText(saved);
+    EXPECT_EQ(saved, lines.Text());
+    lines.ReleaseTexts();
+    EXPECT_EQ(lines.Text(), "");
+
+    TScanFixture g(21, false);
+    TCodeLines& rewritten = g.Make({"s: string;"}).SourceLines;
+    EXPECT_EQ(rewritten.Text(), "s: string;\r\n");
+    rewritten.Scan();
+    EXPECT_EQ(rewritten.Text(), "s: string[255];\r\n");
+}
+
+TEST(CodeLinesScan, WordsWithS) {
+    // A lone "s" word sets no status; an "s" inside a word opens no "string".
+    TScanFixture f(21, false);
+    EXPECT_EQ(f.Scan({"s", "ss", "xs", "s1", "  s  ", "xstring;", "_string;", "a string;"}),
+              (Lines{"s", "ss", "xs", "s1", "  s  ", "xstring;", "_string;", "a string[255];"}));
+    EXPECT_EQ(f.Statuses(), (std::vector<TCodeLineStatus>{stBlank, stBlank, stCode, stCode, stBlank, stCode, stCode,
+                                                          stCode}));
+}
+
 TEST(CodeLinesScan, CommentsAreCutOut) {
     struct Case {
         Lines in, out;

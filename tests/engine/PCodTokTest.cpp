@@ -223,6 +223,28 @@ TEST(CodeTokenizer, LongestAcceptedLine) {
     EXPECT_EQ(Tokenize(text).size(), 5u);
 }
 
+TEST(CodeTokenizer, LongLineFarIntoTheText) {
+    // Short lines over more than one line length, then lines of the longest lengths, then the rest.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "a;\r\n";
+    text += std::string(MaxLineLength - 1, 'y') + "\n" + std::string(MaxLineLength - 2, 'z') + "\r\n";
+    // Tokens read before the end of input or the error, and the error's text.
+    auto read = [](const std::string& input) {
+        TCodeTokenizer t;
+        t.FileName = "Unit1.pas";
+        int tokens = 0;
+        try {
+            for (t.Start(input); t.TokenKind() != tkEndOfInput; t.NextToken()) ++tokens;
+        } catch (const EOwnHandledError& e) {
+            return std::make_pair(tokens, std::string(e.what()));
+        }
+        return std::make_pair(tokens, std::string());
+    };
+    EXPECT_EQ(read(text + "b"), std::make_pair(6003, std::string()));
+    EXPECT_EQ(read(text + std::string(MaxLineLength, 'x') + "\nb"),
+              std::make_pair(6002, std::string("Line too long in Unit1.pas on line 3003")));
+}
+
 TEST(CodeTokenizer, RestartReadsNewText) {
     TCodeTokenizer t;
     t.Start("a\nb\nc");

@@ -98,6 +98,59 @@ TEST(PascalElements, AddFirstEntersNumberOneAndLaterAddsGoOn) {
     EXPECT_EQ(Walk(table, "Integer"), (std::vector<TAbsElement*>{&second, &third}));
 }
 
+TEST(PascalElements, NamesakesFollowTheKeys) {
+    TPascalElements table;
+    table.DoesNotOwn = true;
+    std::vector<TPascalType> types(5);
+    for (TPascalType& t : types) t.Name = "T";
+    types[4].Name = "U";
+    auto range = [&](std::string_view name) {
+        std::vector<TAbsElement*> found;
+        for (TAbsElement* e : table.Namesakes(name)) found.push_back(e);
+        EXPECT_EQ(found, Walk(table, name)) << name;
+        return found;
+    };
+    table.Add(&types[0]);
+    table.Add(&types[1]);
+    table.AddFirst(&types[2]);  // hides T*1 only
+    table.Add(&types[4]);
+    EXPECT_EQ(range("t"), (std::vector<TAbsElement*>{&types[2], &types[1]}));
+    table.ClearItem(0);
+    table.ClearItem(2);
+    table.Pack();  // keys stay, and so do the namesakes
+    EXPECT_EQ(range("T"), (std::vector<TAbsElement*>{&types[2], &types[1]}));
+    // An element added during a walk is seen by it, as by FindNext.
+    std::vector<TAbsElement*> seen;
+    for (TAbsElement* e : table.Namesakes("T")) {
+        seen.push_back(e);
+        if (seen.size() == 1) table.Add(&types[3]);
+    }
+    EXPECT_EQ(seen, (std::vector<TAbsElement*>{&types[2], &types[1], &types[3]}));
+    EXPECT_EQ(KeyOf(table, &types[3]), "T*3");
+    EXPECT_TRUE(range("V").empty());
+    table.Clear();
+    EXPECT_TRUE(range("T").empty());
+    table.Add(&types[0]);
+    EXPECT_EQ(range("T"), (std::vector<TAbsElement*>{&types[0]}));
+}
+
+TEST(PascalElements, NamesakeIndexGrowsAndClears) {
+    TPascalElements table;
+    table.DoesNotOwn = true;
+    std::vector<TPascalType> types(1000);
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        types[i].Name = "Name" + std::to_string(i);
+        table.Add(&types[i]);
+    }
+    for (std::size_t i = 0; i < types.size(); i += 37)
+        EXPECT_EQ(Walk(table, "NAME" + std::to_string(i)), (std::vector<TAbsElement*>{&types[i]}));
+    EXPECT_TRUE(Walk(table, "Name1000").empty());
+    table.Clear();
+    EXPECT_TRUE(Walk(table, "Name5").empty());
+    table.Add(&types[5]);
+    EXPECT_EQ(Walk(table, "name5"), (std::vector<TAbsElement*>{&types[5]}));
+}
+
 TEST(PascalElements, FindPredefinedLooksAtNumberOneOnly) {
     TPascalElements table;
     table.DoesNotOwn = true;
