@@ -86,17 +86,17 @@ int TCodeLines::GetFileLine(int index) const {
 }
 
 const std::string& TCodeLines::GetLine(int index) const {
-    if (index < 0 || index >= FCount || FTextsReleased) throw EListError(index);
+    if (!HasText(index)) throw EListError(index);
     return FLines[static_cast<std::size_t>(index)];
 }
 
 std::string_view TCodeLines::LineText(int index) const {
-    if (index < 0 || index >= FCount || FTextsReleased) return {};
+    if (!HasText(index)) return {};
     return FLines[static_cast<std::size_t>(index)];
 }
 
 void TCodeLines::SetLine(int index, std::string text) {
-    if (index < 0 || index >= FCount || FTextsReleased) throw EListError(index);
+    if (!HasText(index)) throw EListError(index);
     FTextCurrent = false;
     FLines[static_cast<std::size_t>(index)] = std::move(text);
 }

@@ -67,6 +67,12 @@ public:
     // Frees the line texts; Count, file indexes, file lines and statuses stay.
     void ReleaseTexts();
     bool TextsReleased() const { return FTextsReleased; }
+    // The line has its text: inside the store and not released (lines added after a release
+    // have text while the earlier ones do not).
+    bool HasText(int index) const {
+        return index >= 0 && index < FCount && static_cast<std::size_t>(index) < FLines.size() &&
+               FCount == static_cast<int>(FLines.size());
+    }
 
     // Removes comments, hands directives to the directive handler, blanks excluded code, sets the
     // statuses and names the module's form and resource files. Raises EOwnHandledError.

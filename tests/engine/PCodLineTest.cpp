@@ -111,6 +111,12 @@ TEST(CodeLines, StreamsAndReleasedTexts) {
     EXPECT_THROW(lines.GetLine(1), EListError);
     lines.SaveToText(text);
     EXPECT_EQ(text, "");
+    // A line added after the release does not make the released lines readable.
+    lines.AddLine("e", 0, 4);
+    EXPECT_EQ(lines.LineText(3), "");
+    EXPECT_EQ(lines.LineText(4), "");
+    EXPECT_THROW(lines.GetLine(0), EListError);
+    EXPECT_THROW(lines.SetLine(4, "x"), EListError);
 }
 
 TEST(CodeLines, TextFollowsTheLines) {
