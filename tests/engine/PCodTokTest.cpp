@@ -5,41 +5,19 @@
 #include <vector>
 
 #include "engine/PCodTok.h"
+#include "TokenList.h"
 #include "support/GErrors.h"
 
 using namespace vordin;
+using test::Tok;
 
 namespace {
 
-struct Tok {
-    int Kind;
-    std::string Text;
-    int Line;
-    bool operator==(const Tok&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Tok& t) {
-    os << "{" << t.Kind << ", \"";
-    for (unsigned char c : t.Text) {
-        if (c < 32 || c >= 127)
-            os << "\\x" << std::hex << int(c) << std::dec;
-        else
-            os << c;
-    }
-    return os << "\", " << t.Line << "}";
-}
 
 // Every token up to and including the end of input.
 std::vector<Tok> Tokenize(const std::string& text, bool highBytes = false) {
     auto tokenizer = CreateTokenizer(highBytes ? 13 : 12);
-    std::vector<Tok> out;
-    tokenizer->Start(text);
-    for (;;) {
-        out.push_back({tokenizer->TokenKind(), std::string(tokenizer->TokenText()), tokenizer->Line()});
-        if (tokenizer->TokenKind() == tkEndOfInput || out.size() > 1000) break;
-        tokenizer->NextToken();
-    }
-    return out;
+    return test::Tokenize(*tokenizer, text);
 }
 
 struct Case {

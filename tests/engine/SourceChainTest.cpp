@@ -10,44 +10,20 @@
 #include "engine/PCache.h"
 #include "engine/PCodDir.h"
 #include "engine/PCodTok.h"
+#include "TokenList.h"
 #include "engine/PSrcMod.h"
 #include "platform/FileIO.h"
 #include "platform/PathNames.h"
 #include "support/BFile.h"
 
 using namespace vordin;
+using test::Tok;
+using test::Tokenize;
 using test::TTempFolder;
 
 namespace {
 
-struct Tok {
-    int Kind;
-    std::string Text;
-    int Line;
-    bool operator==(const Tok&) const = default;
-};
 
-std::ostream& operator<<(std::ostream& os, const Tok& t) {
-    os << "{" << t.Kind << ", \"";
-    for (unsigned char c : t.Text) {
-        if (c < 32 || c >= 127)
-            os << "\\x" << std::hex << int(c) << std::dec;
-        else
-            os << c;
-    }
-    return os << "\", " << t.Line << "}";
-}
-
-std::vector<Tok> Tokenize(TCodeTokenizer& tokenizer, std::string_view text) {
-    std::vector<Tok> out;
-    tokenizer.Start(text);
-    for (;;) {
-        out.push_back({tokenizer.TokenKind(), std::string(tokenizer.TokenText()), tokenizer.Line()});
-        if (tokenizer.TokenKind() == tkEndOfInput || out.size() > 1000) break;
-        tokenizer.NextToken();
-    }
-    return out;
-}
 
 const TStringList Switches = {"A+", "B-", "C+", "D+", "E-", "F-", "G+", "H+", "I+", "J-", "K+", "L+", "M-",
                               "N+", "O+", "P+", "Q-", "R-", "S+", "T-", "U-", "V+", "W-", "X+", "YD", "Z-"};
