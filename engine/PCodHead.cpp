@@ -37,36 +37,14 @@ TAbsSubProg* TCodeParser::NewMember(int memberKind) {
     const std::string& name = TokenText;
     const TSourceLocation l = GetLocation();
     const bool cm = ClassMember;
-    TAbsSubProg* member = nullptr;
+    int slot = 0;
+    if (TAbsSubProg* member = TakeMember(memberKind, name, l, Scope, cm, Visibility, slot)) {
+        AddTo(Context.Table(slot), member);
+        // Operators leave the class-member flag for the heading that follows.
+        if (memberKind != ekClassOperator && memberKind != ekRecordOperator) ClassMember = false;
+        return member;
+    }
     switch (memberKind) {
-    case ekConstructor:
-        member = AddTo(Context.Table(csConstructors), TakeClassConstructor(name, l, Scope, cm, Visibility));
-        break;
-    case ekDestructor:
-        member = AddTo(Context.Table(csDestructors), TakeClassDestructor(name, l, Scope, cm, Visibility));
-        break;
-    case ekMethodFunction:
-        member = AddTo(Context.Table(csMethodFunctions), TakeClassFunction(name, l, Scope, cm, Visibility));
-        break;
-    case ekMethodProcedure:
-        member = AddTo(Context.Table(csMethodProcedures), TakeClassProcedure(name, l, Scope, cm, Visibility));
-        break;
-    case ekRecordConstructor:
-        member = AddTo(Context.Table(csRecordConstructors), TakeRecordConstructor(name, l, Scope, cm, Visibility));
-        break;
-    case ekRecordDestructor:
-        member = AddTo(Context.Table(csRecordDestructors), TakeRecordDestructor(name, l, Scope, cm, Visibility));
-        break;
-    case ekRecordFunction:
-        member = AddTo(Context.Table(csRecordFunctions), TakeRecordFunction(name, l, Scope, cm, Visibility));
-        break;
-    case ekRecordProcedure:
-        member = AddTo(Context.Table(csRecordProcedures), TakeRecordProcedure(name, l, Scope, cm, Visibility));
-        break;
-    case ekClassOperator:
-        return AddTo(Context.Table(csClassOperators), TakeClassOperator(name, l, Scope, Visibility));
-    case ekRecordOperator:
-        return AddTo(Context.Table(csRecordOperators), TakeRecordOperator(name, l, Scope, Visibility));
     case ekDispInterfaceFunction:
         return AddOwned(Context.Table(csDispInterfaceMethods),
                         std::make_unique<TPascalDispInterfaceFunction>(name, Scope, l));
@@ -81,8 +59,6 @@ TAbsSubProg* TCodeParser::NewMember(int memberKind) {
     default:
         return nullptr;
     }
-    ClassMember = false;
-    return member;
 }
 
 void TCodeParser::ParseMethodHeading(int memberKind, TPascalType* owner) {

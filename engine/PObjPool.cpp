@@ -1,5 +1,7 @@
 #include "engine/PObjPool.h"
 
+#include "engine/PPasElem.h"
+
 namespace vordin {
 
 namespace {
@@ -131,6 +133,46 @@ TPascalRecordOperator* TakeRecordOperator(std::string_view name, const TSourceLo
     TPascalRecordOperator* e = TakeScoped(ElementPools().RecordOperators, name, location, scope);
     e->SetVisibility(visibility);
     return e;
+}
+
+TAbsSubProg* TakeMember(int kind, std::string_view name, const TSourceLocation& location, int scope,
+                        bool classMethod, int visibility, int& slot) {
+    const auto& l = location;
+    switch (kind) {
+    case ekConstructor:
+        slot = csConstructors;
+        return TakeClassConstructor(name, l, scope, classMethod, visibility);
+    case ekDestructor:
+        slot = csDestructors;
+        return TakeClassDestructor(name, l, scope, classMethod, visibility);
+    case ekMethodFunction:
+        slot = csMethodFunctions;
+        return TakeClassFunction(name, l, scope, classMethod, visibility);
+    case ekMethodProcedure:
+        slot = csMethodProcedures;
+        return TakeClassProcedure(name, l, scope, classMethod, visibility);
+    case ekRecordConstructor:
+        slot = csRecordConstructors;
+        return TakeRecordConstructor(name, l, scope, classMethod, visibility);
+    case ekRecordDestructor:
+        slot = csRecordDestructors;
+        return TakeRecordDestructor(name, l, scope, classMethod, visibility);
+    case ekRecordFunction:
+        slot = csRecordFunctions;
+        return TakeRecordFunction(name, l, scope, classMethod, visibility);
+    case ekRecordProcedure:
+        slot = csRecordProcedures;
+        return TakeRecordProcedure(name, l, scope, classMethod, visibility);
+    case ekClassOperator:
+        slot = csClassOperators;
+        return TakeClassOperator(name, l, scope, visibility);
+    case ekRecordOperator:
+        slot = csRecordOperators;
+        return TakeRecordOperator(name, l, scope, visibility);
+    default:
+        slot = 0;
+        return nullptr;
+    }
 }
 
 TPascalConstant* TakeConstant(std::string_view name, const TSourceLocation& location, int scope, int typeKind) {

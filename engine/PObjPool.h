@@ -110,6 +110,10 @@ TPascalClassOperator* TakeClassOperator(std::string_view name, const TSourceLoca
                                         int visibility);
 TPascalRecordOperator* TakeRecordOperator(std::string_view name, const TSourceLocation& location, int scope,
                                           int visibility);
+// The pooled member of a class or record kind (ekConstructor .. ekRecordOperator) and, in slot, the
+// context slot of its table; nullptr (slot 0) for a kind without a pool.
+TAbsSubProg* TakeMember(int kind, std::string_view name, const TSourceLocation& location, int scope,
+                        bool classMethod, int visibility, int& slot);
 TPascalConstant* TakeConstant(std::string_view name, const TSourceLocation& location, int scope, int typeKind);
 TPascalType* TakeType(std::string_view name, const TSourceLocation& location, int scope, int typeKind);
 TPascalParameter* TakeParameter(std::string_view name, const TSourceLocation& location, int scope, int paramKind);

@@ -225,44 +225,11 @@ TAbsSubProg* AddMember(int kind, std::string_view name, std::string_view ownerTy
                        TParamKinds kinds, TParamTypes types, TParamDefaults defaults, int visibility,
                        bool classMethod, const TDirectiveSet& directives) {
     const TSourceLocation& at = PredefinedLocation;
-    TAbsSubProg* member = nullptr;
     int slot = 0;
-    switch (kind) {
-        case ekConstructor:
-            member = TakeClassConstructor(name, at, esSystem, classMethod, visibility);
-            slot = csConstructors;
-            break;
-        case ekDestructor:
-            member = TakeClassDestructor(name, at, esSystem, classMethod, visibility);
-            slot = csDestructors;
-            break;
-        case ekMethodFunction:
-            member = TakeClassFunction(name, at, esSystem, classMethod, visibility);
-            slot = csMethodFunctions;
-            break;
-        case ekMethodProcedure:
-            member = TakeClassProcedure(name, at, esSystem, classMethod, visibility);
-            slot = csMethodProcedures;
-            break;
-        case ekRecordConstructor:
-            member = TakeRecordConstructor(name, at, esSystem, classMethod, visibility);
-            slot = csRecordConstructors;
-            break;
-        case ekRecordDestructor:
-            member = TakeRecordDestructor(name, at, esSystem, classMethod, visibility);
-            slot = csRecordDestructors;
-            break;
-        case ekClassOperator:
-            member = TakeClassOperator(name, at, esSystem, visibility);
-            slot = csClassOperators;
-            break;
-        case ekRecordOperator:
-            member = TakeRecordOperator(name, at, esSystem, visibility);
-            slot = csRecordOperators;
-            break;
-        default:
-            throw EVordinError("Predefined member kind " + FastIntToStr(kind) + " not supported");
-    }
+    TAbsSubProg* member = kind == ekRecordFunction || kind == ekRecordProcedure
+                              ? nullptr
+                              : TakeMember(kind, name, PredefinedLocation, esSystem, classMethod, visibility, slot);
+    if (!member) throw EVordinError("Predefined member kind " + FastIntToStr(kind) + " not supported");
     LoaderTable(slot).Add(member);
     AddParams(member, names, kinds, types, defaults);
     TPascalType* owner = OwnerType(ownerTypeName);
