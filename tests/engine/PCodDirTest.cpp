@@ -120,9 +120,14 @@ TEST(DirectiveHandler, ConditionalSequences) {
         {23, "", "{$IF Defined(A)}{$ELSEIF True}{$ENDIF}", "211"},
         {23, "", "{$IF Defined(A)}{$ELSEIF Declared(A)}{$ENDIF}", "221"},
         {7, "", "{$IFDEF A}{$IF X}{$ELSE}{$ELSE}{$IFEND}{$ENDIF}", "222221"},
+        // "ELSE IF" spelled apart is an $ELSEIF.
+        {21, "B", "{$IF Defined(A)}{$ELSE IF Defined(B) or Defined(C)}{$ELSE}{$IFEND}", "2121"},
+        {21, "A", "{$IF Defined(A)}{$ELSE IF Defined(B)}{$ELSE}{$IFEND}", "1301"},
+        {21, "", "{$IFDEF A}{$ELSE IFX}{$ENDIF}", "211"},
         // Errors
         {20, "A", "{$IF Defined(A)}{$ENDIF}", "$IFEND expected but $ENDIF found"},
         {6, "", "{$IF X}{$ELSE}{$ELSE}", "Invalid compiler directive: '$ELSE'"},
+        {21, "", "{$IFDEF A}{$ELSE IF}", "Missing or invalid conditional symbol in '$ELSEIF' directive"},
         {5, "", "{$IF Defined(A)}", "Invalid compiler directive 'IF'"},
         {5, "", "{$IFDEF A}{$ELSEIF X}", "Invalid compiler directive 'ELSEIF'"},
         {5, "", "{$IFEND}", "Invalid compiler directive 'IFEND'"},
