@@ -289,7 +289,7 @@ TEST(IdeOptionFiles, DprojKeyedFormReadsBaseThenConfiguration) {
     }
 }
 
-TEST(IdeOptionFiles, DprojOfDUnitXForXE2) {
+TEST(IdeOptionFiles, DprojsOfDUnitXForXE2AndXE3) {
     const std::string corpora = SharedCorporaFolder();
     if (corpora.empty()) GTEST_SKIP() << "no shared corpora folder";
     TTempFolder dir;
@@ -307,6 +307,16 @@ TEST(IdeOptionFiles, DprojOfDUnitXForXE2) {
     const auto win64 = ReadOptions(main, 22);
     EXPECT_EQ(win64.Defines, "DEBUG");
     EXPECT_EQ(win64.SearchPath, "..\\Source;$(DelphiMocks)");
+
+    // The XE3 file keeps a folder in its Win32 base group and names its own properties in values.
+    const std::string xe3 = dir.Write("DUnitXTest_XE3.dpr");
+    std::filesystem::copy_file(corpora + "/DUnitX/Tests/DUnitXTest_XE3.dproj", dir / "DUnitXTest_XE3.dproj");
+    const auto r = ReadOptions(xe3, 21);
+    const std::string mocks = "$(APPDATA)\\.dpm\\packages\\XE3\\Win";
+    const std::string lib = "\\VSoft.DelphiMocks\\0.2.2\\lib;..\\Source;$(DelphiMocks)";
+    EXPECT_EQ(r.SearchPath, "C:\\delphi\\DelphiMocks;" + mocks + "32" + lib);
+    EXPECT_EQ(r.Defines, "DUNITXDEBUG;DEBUG");
+    EXPECT_EQ(ReadOptions(xe3, 22).SearchPath, mocks + "64" + lib);
 }
 
 TEST(IdeOptionFiles, DprojKeyedFormWithBrokenConditions) {
