@@ -648,7 +648,7 @@ void PrependLibraryValue(TTargetVersion target, std::string_view name, std::stri
     const std::string key = IdeLibraryKey(target);
     if (key.empty()) return;
     const std::string value = ReadUserRegistryString(key, name);
-    if (!value.empty()) path = value + ";" + path;
+    if (!value.empty()) path = MapWineDrives(value) + ";" + path;
 }
 
 }  // namespace

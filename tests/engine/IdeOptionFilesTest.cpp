@@ -6,6 +6,7 @@
 #include "common/Corpora.h"
 #include "common/TempFolder.h"
 #include "engine/PCodUtil.h"
+#include "platform/PathNames.h"
 #include "support/BUtils.h"
 #include "support/GSList.h"
 
@@ -466,4 +467,37 @@ TEST(IdeLibraryPaths, RegistryValuesWithMacros) {
     path = "x";
     AddLibraryPath(7, path);
     EXPECT_EQ(path, "x");
+}
+
+TEST(IdeLibraryPaths, DelphiUnderWineGivesItsLibraryFolders) {
+    TTempFolder home;
+    const std::string pfx = home / "wine";
+    const std::string studio = "drive_c/Program Files/Embarcadero/RAD Studio/10.0";
+    home.Folder("wine/" + studio + "/lib/win32/release");
+    home.Folder("wine/" + studio + "/source/rtl");
+    home.Folder("wine/drive_c/Components/Src");
+    home.Folder("wine/dosdevices");
+    std::filesystem::create_directory_symlink("../drive_c", pfx + "/dosdevices/c:");
+    home.Write("wine/user.reg",
+               "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win32\n\n"
+               "[Software\\\\Embarcadero\\\\BDS\\\\10.0] 1600000000\n"
+               "\"RootDir\"=\"C:\\\\Program Files\\\\Embarcadero\\\\RAD Studio\\\\10.0\\\\\"\n\n"
+               "[Software\\\\Embarcadero\\\\BDS\\\\10.0\\\\Library\\\\Win32] 1600000000\n"
+               "\"Search Path\"=\"$(BDS)\\\\lib\\\\Win32\\\\Release;c:\\\\components\\\\src;D:\\\\Other\"\n"
+               "\"Browsing Path\"=\"$(BDS)\\\\SOURCE\\\\RTL\"\n");
+    TScopedEnv named("VORDIN_REGISTRY", std::nullopt);
+    TScopedEnv prefix("WINEPREFIX", pfx);
+    ClearFolderCache();
+    std::string path = "..\\Mine";
+    AddBrowsingPath(21, path);
+    AddLibraryPath(21, path);
+    ExpandPathMacros(path, 21, nullptr);
+    const std::string c = pfx + "/dosdevices/c:";
+    const std::string studioPath = c + "\\Program Files\\Embarcadero\\RAD Studio\\10.0";
+    EXPECT_EQ(path, studioPath + "\\lib\\Win32\\Release;" + c + "\\components\\src;D:\\Other;" + studioPath +
+                        "\\SOURCE\\RTL;..\\Mine");
+    // Every folder on drive C: is found, whatever the letter case the registry gives; D: has no folder.
+    TStringList folders;
+    SemicolonTextToStrings(path, folders);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(FolderExistsNoCase(folders[i]), i != 2) << folders[i];
 }
