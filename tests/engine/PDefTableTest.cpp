@@ -1,0 +1,236 @@
+// The generated System declaration tables, loaded through the real loader.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/PObjPool.h"
+#include "engine/PPreDef.h"
+
+using namespace vordin;
+
+namespace {
+
+// Table slots in the order the listings are compared, with the listing word of their lines.
+struct SlotWord {
+    int Slot;
+    std::string Word;
+};
+const std::vector<SlotWord> ListedSlots{
+    {csTypes, "type"},
+    {csConstants, "constant"},
+    {csVariables, "variable"},
+    {csFunctions, "function"},
+    {csProcedures, "procedure"},
+    {csRecordFields, "recordfield"},
+    {csClassFields, "classfield"},
+    {csConstructors, "member 6"},
+    {csDestructors, "member 7"},
+    {csMethodFunctions, "member 8"},
+    {csMethodProcedures, "member 9"},
+};
+
+const int MemberSlots[] = {csConstructors, csDestructors, csMethodFunctions, csMethodProcedures,
+                           csRecordConstructors, csRecordDestructors, csClassOperators, csRecordOperators};
+
+std::string TypeText(const TAbsBaseElement* type, int kind) {
+    return (type ? type->Name : std::string("-")) + "/" + std::to_string(kind);
+}
+
+std::string DirectiveText(const TAbsElement* e) {
+    std::string s;
+    for (int b = 0; b < 64; ++b)
+        if (e->DirectiveWords.Has(b)) s += (s.empty() ? "" : ",") + std::to_string(b);
+    return s.empty() ? s : " {" + s + "}";
+}
+
+std::string ParamText(const TAbsSubProg* r) {
+    std::string s;
+    for (int i = 0; i < r->GetParamCount(); ++i) {
+        const TPascalParameter* p = r->GetParam(i);
+        s += (i ? "; " : "") + p->Name + " " + std::to_string(p->GetParamKind());
+        if (p->DeclaredType || p->TypeKind != tkSimple) s += " " + TypeText(p->DeclaredType, p->TypeKind);
+        if (p->HasAttribute(eaHasDefault)) s += " =";
+    }
+    return s;
+}
+
+bool IsPublished(const TAbsElement* e) {
+    for (const TAbsElement* p :
+         {static_cast<const TAbsElement*>(WellKnownTObject), static_cast<const TAbsElement*>(WellKnownByte),
+          static_cast<const TAbsElement*>(WellKnownCardinal), static_cast<const TAbsElement*>(WellKnownInt64),
+          static_cast<const TAbsElement*>(WellKnownInteger), static_cast<const TAbsElement*>(WellKnownLongint),
+          static_cast<const TAbsElement*>(WellKnownLongWord), static_cast<const TAbsElement*>(WellKnownShortint),
+          static_cast<const TAbsElement*>(WellKnownSmallint), static_cast<const TAbsElement*>(WellKnownWord),
+          static_cast<const TAbsElement*>(WellKnownDouble), static_cast<const TAbsElement*>(WellKnownExtended),
+          static_cast<const TAbsElement*>(WellKnownReal), static_cast<const TAbsElement*>(WellKnownReal48),
+          static_cast<const TAbsElement*>(WellKnownSingle), static_cast<const TAbsElement*>(WellKnownSizeOf),
+          static_cast<const TAbsElement*>(WellKnownTObjectFree)})
+        if (p == e) return true;
+    return false;
+}
+
+// One registered element as its line of the expanded listing.
+std::string Render(const SlotWord& slot, const TAbsElement* e) {
+    std::string s = slot.Word + " ";
+    if (const auto* r = dynamic_cast<const TAbsSubProg*>(e)) {
+        if (r->Owner) s += r->Owner->Name + ".";
+        s += r->Name + "(" + ParamText(r) + ")";
+        if (const auto* f = dynamic_cast<const TAbsPascalFunction*>(e); f && !r->Owner)
+            s += " " + TypeText(f->ResultType, f->ResultTypeKind);
+        if (r->Owner) s += " vis " + std::to_string(r->GetVisibility()) + (r->HasAttribute(eaClassMethod) ? " class" : "");
+    } else if (const auto* t = dynamic_cast<const TAbsTypedElement*>(e)) {
+        if (slot.Slot == csTypes || slot.Slot == csConstants) {
+            s += t->Name + " " + std::to_string(t->TypeKind);
+        } else {
+            if (t->Owner) s += t->Owner->Name + ".";
+            s += t->Name + " " + TypeText(t->DeclaredType, t->TypeKind);
+            if (slot.Slot == csClassFields) s += " vis " + std::to_string(t->GetVisibility());
+        }
+    }
+    if (slot.Slot != csTypes && slot.Slot != csConstants) s += DirectiveText(e);
+    if (IsPublished(e)) s += " published";
+    return s;
+}
+
+// A run's tables with the predefined identifiers of one target.
+class LoadedTarget {
+public:
+    explicit LoadedTarget(int target) {
+        ResetPools();
+        CreateParseContext(Context);
+        LoadPredefined(Context, target);
+    }
+    ~LoadedTarget() { FreeParseContext(Context); }
+    int Count(int slot) const { return Context.Table(slot)->Count(); }
+    int Members() const {
+        int n = 0;
+        for (int s : MemberSlots) n += Count(s);
+        return n;
+    }
+    std::vector<std::string> Lines(const SlotWord& slot) const {
+        std::vector<std::string> lines;
+        TPascalElements* table = Context.Table(slot.Slot);
+        for (int i = 0; i < table->Count(); ++i) lines.push_back(Render(slot, table->Item(i)));
+        return lines;
+    }
+    TAbsElement* Find(int slot, std::string_view name, int number = 1) const {
+        TPascalElements* table = Context.Table(slot);
+        table->ResetFind();
+        TAbsElement* e = nullptr;
+        for (int i = 0; i < number; ++i)
+            if (!table->FindNext(name, e)) return nullptr;
+        return e;
+    }
+
+    TParseContext Context;
+};
+
+std::set<std::string> PublishedNames() {
+    std::set<std::string> names;
+    const std::pair<const char*, const TAbsElement*> cells[] = {
+        {"TObject", WellKnownTObject},   {"Byte", WellKnownByte},       {"Cardinal", WellKnownCardinal},
+        {"Int64", WellKnownInt64},       {"Integer", WellKnownInteger}, {"Longint", WellKnownLongint},
+        {"LongWord", WellKnownLongWord}, {"Shortint", WellKnownShortint}, {"Smallint", WellKnownSmallint},
+        {"Word", WellKnownWord},         {"Double", WellKnownDouble},   {"Extended", WellKnownExtended},
+        {"Real", WellKnownReal},         {"Real48", WellKnownReal48},   {"Single", WellKnownSingle},
+        {"SizeOf", WellKnownSizeOf},     {"TObject.Free", WellKnownTObjectFree},
+    };
+    for (const auto& [name, element] : cells)
+        if (element) {
+            EXPECT_TRUE(element->Name == name || std::string("TObject.") + element->Name == name) << name;
+            names.insert(name);
+        }
+    return names;
+}
+
+const std::string Targets1 = "TObject Byte Cardinal Integer Longint Shortint Smallint Word SizeOf";
+const std::string Targets4 = "TObject Byte Cardinal Int64 Integer Longint LongWord Shortint Smallint Word SizeOf";
+
+std::set<std::string> Words(const std::string& text) {
+    std::set<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t e = text.find(' ', i);
+        if (e == std::string::npos) e = text.size();
+        if (e > i) words.insert(text.substr(i, e - i));
+        i = e + 1;
+    }
+    return words;
+}
+
+struct TargetCounts {
+    int Target;
+    int Types, Constants, Variables, Functions, Procedures, RecordFields, ClassFields, Members, Params;
+    std::string Published;
+};
+
+// The registrations per operation, the parameters and the published names each target states.
+const TargetCounts StatedCounts[] = {
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ""},
+    {1, 23, 31, 2, 40, 42, 0, 0, 0, 110, Targets1},
+};
+
+std::string DataFile(const std::string& name) { return std::string(VORDIN_PREDEFINED_DATA) + "/" + name; }
+
+const std::pair<int, const char*> ListedTargets[] = {{0, "BP7"}, {1, "D1"}};
+
+}  // namespace
+
+TEST(PredefinedTables, LoadWithTheStatedCounts) {
+    for (const TargetCounts& c : StatedCounts) {
+        SCOPED_TRACE("target " + std::to_string(c.Target));
+        LoadedTarget t(c.Target);
+        EXPECT_EQ(t.Count(csTypes), c.Types);
+        EXPECT_EQ(t.Count(csConstants), c.Constants);
+        EXPECT_EQ(t.Count(csVariables), c.Variables);
+        EXPECT_EQ(t.Count(csFunctions), c.Functions);
+        EXPECT_EQ(t.Count(csProcedures), c.Procedures);
+        EXPECT_EQ(t.Count(csRecordFields), c.RecordFields);
+        EXPECT_EQ(t.Count(csClassFields), c.ClassFields);
+        EXPECT_EQ(t.Members(), c.Members);
+        EXPECT_EQ(t.Count(csParameters), c.Params);
+        EXPECT_EQ(PublishedNames(), Words(c.Published));
+    }
+}
+
+TEST(PredefinedTables, LoadingAgainGivesTheSameTables) {
+    std::map<int, std::vector<int>> first;
+    for (int target : {7, 3, 7, 1, 3}) {
+        LoadedTarget t(target);
+        std::vector<int> counts;
+        for (int s = 0; s < ContextTableCount; ++s) counts.push_back(t.Count(s));
+        counts.push_back(static_cast<int>(PublishedNames().size()));
+        auto [it, fresh] = first.emplace(target, counts);
+        if (!fresh) {
+            EXPECT_EQ(counts, it->second) << target;
+        }
+    }
+}
+
+TEST(PredefinedTables, RegistrationsEqualTheExpandedListings) {
+    for (const auto& [target, stem] : ListedTargets) {
+        SCOPED_TRACE(stem);
+        std::ifstream in(DataFile(std::string(stem) + ".expanded.txt"));
+        ASSERT_TRUE(in) << "no listing for " << stem;
+        std::map<std::string, std::vector<std::string>> listed;
+        std::string line;
+        while (std::getline(in, line)) {
+            std::string word = line.substr(0, line.find(' '));
+            if (word == "member") word = line.substr(0, 8);
+            listed[word].push_back(line);
+        }
+        LoadedTarget t(target);
+        std::size_t total = 0;
+        for (const SlotWord& slot : ListedSlots) {
+            EXPECT_EQ(t.Lines(slot), listed[slot.Word]) << slot.Word;
+            total += listed[slot.Word].size();
+        }
+        std::size_t all = 0;
+        for (const auto& [word, lines] : listed) all += lines.size();
+        EXPECT_EQ(total, all) << "listing lines of no compared table";
+    }
+}
