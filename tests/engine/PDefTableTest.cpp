@@ -172,11 +172,15 @@ struct TargetCounts {
 const TargetCounts StatedCounts[] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ""},
     {1, 23, 31, 2, 40, 42, 0, 0, 0, 110, Targets1},
+    {2, 49, 40, 33, 73, 261, 55, 0, 19, 225, Targets1 + " Double"},
+    {3, 76, 59, 40, 92, 323, 78, 2, 26, 381, Targets1},
+    {4, 83, 64, 43, 102, 356, 83, 2, 29, 422, Targets4},
+    {5, 85, 65, 45, 102, 363, 83, 2, 31, 428, Targets4},
 };
 
 std::string DataFile(const std::string& name) { return std::string(VORDIN_PREDEFINED_DATA) + "/" + name; }
 
-const std::pair<int, const char*> ListedTargets[] = {{0, "BP7"}, {1, "D1"}};
+const std::pair<int, const char*> ListedTargets[] = {{0, "BP7"}, {1, "D1"}, {2, "D2"}, {3, "D3"}, {4, "D4"}, {5, "D5"}};
 
 }  // namespace
 
@@ -233,4 +237,165 @@ TEST(PredefinedTables, RegistrationsEqualTheExpandedListings) {
         for (const auto& [word, lines] : listed) all += lines.size();
         EXPECT_EQ(total, all) << "listing lines of no compared table";
     }
+}
+
+namespace {
+
+// One element of a loaded table and what its row says; a field left at its default is not checked.
+struct Spot {
+    int Target;
+    int Slot;
+    const char* Name;
+    int Number = 1;                 // namesake number; 0: the name is not declared in this table
+    const char* Owner = nullptr;
+    const char* Type = nullptr;     // declared or result type element's name, "" for none
+    int Kind = -1;                  // type kind, constant kind or result kind
+    int Params = -1;
+    int FirstParamKind = -1;
+    const char* FirstParamType = nullptr;
+    std::uint64_t Directives = ~0ull;
+    int ClassMethod = -1;
+};
+
+void CheckSpot(const LoadedTarget& t, const Spot& s) {
+    SCOPED_TRACE(std::string("target ") + std::to_string(s.Target) + " " + s.Name + "#" + std::to_string(s.Number));
+    TAbsElement* e = t.Find(s.Slot, s.Name, s.Number == 0 ? 1 : s.Number);
+    if (s.Number == 0) {
+        EXPECT_EQ(e, nullptr);
+        return;
+    }
+    ASSERT_NE(e, nullptr);
+    const auto* base = dynamic_cast<const TAbsBaseElement*>(e);
+    const auto* typed = dynamic_cast<const TAbsTypedElement*>(e);
+    const auto* function = dynamic_cast<const TAbsPascalFunction*>(e);
+    const auto* routine = dynamic_cast<const TAbsSubProg*>(e);
+    if (s.Owner) {
+        ASSERT_NE(base->Owner, nullptr);
+        EXPECT_EQ(base->Owner->Name, s.Owner);
+    }
+    if (s.Type) {
+        const TAbsBaseElement* type = function ? function->ResultType : base->DeclaredType;
+        EXPECT_EQ(type ? type->Name : std::string(), s.Type);
+    }
+    if (s.Kind >= 0) {
+        EXPECT_EQ(function ? function->ResultTypeKind : typed->TypeKind, s.Kind);
+    }
+    if (s.Params >= 0) {
+        EXPECT_EQ(routine->GetParamCount(), s.Params);
+    }
+    if (s.FirstParamKind >= 0) {
+        EXPECT_EQ(routine->GetParam(0)->GetParamKind(), s.FirstParamKind);
+    }
+    if (s.FirstParamType) {
+        const TAbsBaseElement* type = routine->GetParam(0)->DeclaredType;
+        EXPECT_EQ(type ? type->Name : std::string(), s.FirstParamType);
+    }
+    if (s.Directives != ~0ull) {
+        EXPECT_EQ(e->DirectiveWords.Bits, s.Directives);
+    }
+    if (s.ClassMethod >= 0) {
+        EXPECT_EQ(e->HasAttribute(eaClassMethod), s.ClassMethod == 1);
+    }
+}
+
+std::uint64_t Bits(std::initializer_list<int> bits) {
+    std::uint64_t b = 0;
+    for (int i : bits) b |= std::uint64_t{1} << i;
+    return b;
+}
+
+void CheckSpots(std::initializer_list<Spot> spots) {
+    std::map<int, std::vector<Spot>> byTarget;
+    for (const Spot& s : spots) byTarget[s.Target].push_back(s);
+    for (const auto& [target, list] : byTarget) {
+        LoadedTarget t(target);
+        for (const Spot& s : list) CheckSpot(t, s);
+    }
+}
+
+}  // namespace
+
+TEST(PredefinedTables, BorlandPascalAndDelphi1) {
+    CheckSpots({
+        {.Target = 0, .Slot = csTypes, .Name = "Integer", .Number = 0},
+        {.Target = 0, .Slot = csProcedures, .Name = "Writeln", .Number = 0},
+        {.Target = 1, .Slot = csFunctions, .Name = "Copy", .Type = "", .Kind = tkShortString, .Params = 3},
+        {.Target = 1, .Slot = csTypes, .Name = "Char", .Kind = tkSimple},
+        {.Target = 1, .Slot = csConstants, .Name = "HInstance", .Kind = tkSimple},
+        {.Target = 1, .Slot = csVariables, .Name = "HInstance", .Number = 0},
+        {.Target = 1, .Slot = csTypes, .Name = "Int64", .Number = 0},
+        {.Target = 1, .Slot = csTypes, .Name = "AnsiString", .Number = 0},
+        {.Target = 1, .Slot = csFunctions, .Name = "Abs", .Type = "", .Kind = tkSimple, .Params = 1},
+        {.Target = 1, .Slot = csFunctions, .Name = "Pi", .Type = "Extended", .Params = 0},
+        {.Target = 1, .Slot = csProcedures, .Name = "Exit", .Params = 0, .Directives = 0},
+        {.Target = 1, .Slot = csProcedures, .Name = "FSafeDivide", .Directives = Bits({drExternal})},
+        {.Target = 1, .Slot = csFunctions, .Name = "Eof", .FirstParamKind = pkUntypedVar},
+        {.Target = 1, .Slot = csProcedures, .Name = "BlockRead", .Params = 4, .FirstParamKind = pkVar,
+         .FirstParamType = ""},
+    });
+}
+
+TEST(PredefinedTables, Delphi2) {
+    CheckSpots({
+        {.Target = 2, .Slot = csRecordFields, .Name = "VType", .Number = 1, .Owner = "TVarData", .Type = "Word"},
+        {.Target = 2, .Slot = csRecordFields, .Name = "VType", .Number = 2, .Owner = "TVarRec", .Type = "Byte"},
+        {.Target = 2, .Slot = csRecordFields, .Name = "VPointer", .Number = 2, .Owner = "TVarRec"},
+        {.Target = 2, .Slot = csVariables, .Name = "HInstance", .Type = "Longint", .Kind = tkInteger},
+        {.Target = 2, .Slot = csConstants, .Name = "HInstance", .Number = 0},
+        {.Target = 2, .Slot = csConstants, .Name = "ExceptList", .Number = 0},
+        {.Target = 2, .Slot = csConstants, .Name = "HeapAllocFlags", .Kind = tkSimple},
+        {.Target = 2, .Slot = csFunctions, .Name = "Copy", .Type = "", .Kind = tkLongString},
+        {.Target = 2, .Slot = csRecordFields, .Name = "GetMem", .Owner = "TMemoryManager", .Type = "", .Kind = 0},
+        {.Target = 2, .Slot = csRecordFields, .Name = "Bounds", .Owner = "TVarArray", .Type = "", .Kind = tkDynamicArray},
+        {.Target = 2, .Slot = csTypes, .Name = "Char", .Kind = tkChar},
+        {.Target = 2, .Slot = csTypes, .Name = "Variant", .Kind = tkSimple},
+        {.Target = 2, .Slot = csMethodFunctions, .Name = "ClassName", .Owner = "TObject", .ClassMethod = 1},
+        {.Target = 2, .Slot = csConstructors, .Name = "Create", .Owner = "TObject", .ClassMethod = 0},
+        {.Target = 2, .Slot = csMethodFunctions, .Name = "NewInstance", .Directives = Bits({drAsmBody, drVirtual})},
+        {.Target = 2, .Slot = csFunctions, .Name = "_VarArrayGet", .Type = "Variant", .Directives = Bits({drCdecl})},
+        {.Target = 2, .Slot = csProcedures, .Name = "_DispInvoke", .Params = 0, .Directives = Bits({drAsmBody, drCdecl})},
+    });
+}
+
+TEST(PredefinedTables, Delphi3) {
+    CheckSpots({
+        {.Target = 3, .Slot = csVariables, .Name = "HInstance", .Number = 0},
+        {.Target = 3, .Slot = csProcedures, .Name = "VarCopy", .Number = 0},
+        {.Target = 3, .Slot = csVariables, .Name = "HeapAllocFlags", .Type = "Word"},
+        {.Target = 3, .Slot = csVariables, .Name = "DLLProc", .Type = "", .Kind = tkPointer},
+        {.Target = 3, .Slot = csFunctions, .Name = "QueryInterface", .Directives = Bits({drStdcall})},
+        {.Target = 3, .Slot = csMethodFunctions, .Name = "QueryInterface", .Owner = "TInterfacedObject"},
+        {.Target = 3, .Slot = csFunctions, .Name = "_AddRef", .Params = 0, .Directives = Bits({drStdcall})},
+        {.Target = 3, .Slot = csProcedures, .Name = "_AddRef", .Directives = Bits({drAsmBody})},
+        {.Target = 3, .Slot = csRecordFields, .Name = "Next", .Number = 2, .Owner = "TModuleUnloadRec"},
+        {.Target = 3, .Slot = csClassFields, .Name = "RefCount", .Owner = "TInterfacedObject", .Type = "Integer",
+         .Directives = Bits({drRead})},
+        {.Target = 3, .Slot = csTypes, .Name = "UnitEntryTable", .Kind = tkStaticArray},
+        {.Target = 3, .Slot = csProcedures, .Name = "_Halt0", .Directives = Bits({drAsmStatement})},
+    });
+}
+
+TEST(PredefinedTables, Delphi4And5) {
+    CheckSpots({
+        {.Target = 4, .Slot = csVariables, .Name = "InOutRes", .Number = 0},
+        {.Target = 4, .Slot = csProcedures, .Name = "SetInOutRes", .Params = 1},
+        {.Target = 4, .Slot = csFunctions, .Name = "RaiseList", .Params = 0, .Directives = Bits({drAsmBody})},
+        {.Target = 4, .Slot = csFunctions, .Name = "Round", .Type = "Int64", .Kind = tkInteger},
+        {.Target = 4, .Slot = csFunctions, .Name = "QueryInterface", .Type = "HRESULT", .Kind = tkSimple},
+        {.Target = 4, .Slot = csMethodProcedures, .Name = "BeforeDestruction", .Number = 2, .Owner = "TInterfacedObject",
+         .Directives = Bits({drOverride})},
+        {.Target = 4, .Slot = csProcedures, .Name = "EnumModules", .Number = 1, .Directives = 0},
+        {.Target = 4, .Slot = csVariables, .Name = "JITEnable", .Number = 0},
+        {.Target = 5, .Slot = csProcedures, .Name = "EnumModules", .Number = 1, .FirstParamType = "TEnumModuleFunc",
+         .Directives = Bits({drAssembler, drOverload})},
+        {.Target = 5, .Slot = csProcedures, .Name = "EnumModules", .Number = 2, .FirstParamType = "TEnumModuleFuncLW",
+         .Directives = Bits({drOverload})},
+        {.Target = 5, .Slot = csProcedures, .Name = "RemoveModuleUnloadProc", .Number = 2,
+         .FirstParamType = "TModuleUnloadProcLW"},
+        {.Target = 5, .Slot = csMethodFunctions, .Name = "NewInstance", .Number = 2, .Owner = "TInterfacedObject",
+         .ClassMethod = 1},
+        {.Target = 5, .Slot = csRecordFields, .Name = "Proc", .Owner = "TModuleUnloadRec", .Type = "TModuleUnloadProcLW"},
+        {.Target = 5, .Slot = csFunctions, .Name = "FindHInstance", .Type = "LongWord"},
+        {.Target = 5, .Slot = csProcedures, .Name = "_SetUnion3", .Directives = Bits({drAsmBody})},
+    });
 }

@@ -565,9 +565,18 @@ private:
                         if (section != Removed && section != After) t.Error("moved entries belong to an 'after' section");
                         Ref ref{h.RowKind, h.Owner, "", 0, file, t.Line()};
                         ref.Name = ReadName(t, ref.Occurrence);
+                        std::string respelled;
+                        if (section == After && t.IsPunct('(') && t.IsWord("as", 1)) {
+                            t.Next();
+                            t.Next();
+                            respelled = t.Ident("the new spelling");
+                            if (!Same(respelled, ref.Name)) t.Error("'" + respelled + "' is not a new spelling of " + ref.Name);
+                            t.Expect(')');
+                        }
                         if (!t.AtEnd()) t.Error("unexpected " + Tokens::Describe(t.Peek()) + " in a reference");
                         std::size_t at = Find(table, ref);
                         Entry moved = table.Entries[at];
+                        if (!respelled.empty()) moved.R.Name = respelled;
                         table.Entries.erase(table.Entries.begin() + static_cast<long>(at));
                         if (section == Removed) {
                             ++table.Changes["removed"];
