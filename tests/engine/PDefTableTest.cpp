@@ -176,11 +176,13 @@ const TargetCounts StatedCounts[] = {
     {3, 76, 59, 40, 92, 323, 78, 2, 26, 381, Targets1},
     {4, 83, 64, 43, 102, 356, 83, 2, 29, 422, Targets4},
     {5, 85, 65, 45, 102, 363, 83, 2, 31, 428, Targets4},
+    {6, 164, 131, 44, 169, 323, 187, 4, 37, 676, Targets4},
+    {7, 166, 131, 49, 164, 273, 190, 4, 37, 578, Targets4},
 };
 
 std::string DataFile(const std::string& name) { return std::string(VORDIN_PREDEFINED_DATA) + "/" + name; }
 
-const std::pair<int, const char*> ListedTargets[] = {{0, "BP7"}, {1, "D1"}, {2, "D2"}, {3, "D3"}, {4, "D4"}, {5, "D5"}};
+const std::pair<int, const char*> ListedTargets[] = {{0, "BP7"}, {1, "D1"}, {2, "D2"}, {3, "D3"}, {4, "D4"}, {5, "D5"}, {6, "D6"}, {7, "D7"}};
 
 }  // namespace
 
@@ -397,5 +399,44 @@ TEST(PredefinedTables, Delphi4And5) {
         {.Target = 5, .Slot = csRecordFields, .Name = "Proc", .Owner = "TModuleUnloadRec", .Type = "TModuleUnloadProcLW"},
         {.Target = 5, .Slot = csFunctions, .Name = "FindHInstance", .Type = "LongWord"},
         {.Target = 5, .Slot = csProcedures, .Name = "_SetUnion3", .Directives = Bits({drAsmBody})},
+    });
+}
+
+TEST(PredefinedTables, Delphi6And7) {
+    CheckSpots({
+        {.Target = 6, .Slot = csFunctions, .Name = "_LStrAddRef", .Params = 1, .FirstParamKind = pkUntypedVar,
+         .FirstParamType = ""},
+        {.Target = 6, .Slot = csProcedures, .Name = "ChDir", .Number = 1, .FirstParamKind = pkConst,
+         .Directives = Bits({drOverload})},
+        {.Target = 6, .Slot = csProcedures, .Name = "ChDir", .Number = 2, .FirstParamType = "PChar"},
+        {.Target = 6, .Slot = csProcedures, .Name = "UniqueString", .Number = 2, .FirstParamType = "WideString"},
+        {.Target = 6, .Slot = csFunctions, .Name = "Utf8ToUnicode", .Number = 2, .Type = "Cardinal", .Params = 4},
+        {.Target = 6, .Slot = csMethodFunctions, .Name = "QueryInterface", .Number = 3, .Owner = "TContainedObject",
+         .Directives = Bits({drStdcall, drVirtual})},
+        {.Target = 6, .Slot = csConstructors, .Name = "Create", .Number = 2, .Owner = "TAggregatedObject", .Params = 1},
+        {.Target = 6, .Slot = csClassFields, .Name = "Controller", .Owner = "TAggregatedObject", .Type = "IInterface",
+         .Directives = Bits({drRead})},
+        {.Target = 6, .Slot = csProcedures, .Name = "_Release", .Number = 0},
+        {.Target = 6, .Slot = csFunctions, .Name = "_Release", .Directives = Bits({drStdcall})},
+        {.Target = 6, .Slot = csVariables, .Name = "ErrorProc", .Type = "", .Kind = tkSimple},
+        {.Target = 6, .Slot = csRecordFields, .Name = "ExitProcessTLS", .Owner = "TInitContext", .Type = "", .Kind = 0},
+        {.Target = 6, .Slot = csFunctions, .Name = "UTF8Encode", .Type = "UTF8String", .Kind = tkLongString},
+        {.Target = 6, .Slot = csFunctions, .Name = "VarType", .Number = 0},
+        {.Target = 6, .Slot = csVariables, .Name = "Null", .Number = 0},
+        {.Target = 6, .Slot = csFunctions, .Name = "GetLastError", .Directives = Bits({drExternal, drName, drStdcall})},
+        {.Target = 6, .Slot = csTypes, .Name = "Single", .Kind = tkFloat},
+        {.Target = 6, .Slot = csRecordFields, .Name = "VSingle", .Owner = "TVarData", .Kind = tkFloat},
+        {.Target = 6, .Slot = csProcedures, .Name = "_VarAdd", .Params = 2},
+        {.Target = 7, .Slot = csTypes, .Name = "Real48", .Kind = tkSimple},
+        {.Target = 7, .Slot = csTypes, .Name = "Comp", .Kind = tkFloat},
+        {.Target = 7, .Slot = csRecordFields, .Name = "VSingle", .Owner = "TVarData", .Type = "Single", .Kind = tkSimple},
+        {.Target = 7, .Slot = csVariables, .Name = "VarClearProc", .Type = "", .Kind = tkSimple},
+        {.Target = 7, .Slot = csProcedures, .Name = "_CVR_PROBE", .Params = 2, .Directives = Bits({drCdecl, drExternal, drName})},
+        {.Target = 7, .Slot = csProcedures, .Name = "_VarAdd", .Number = 0},
+        {.Target = 7, .Slot = csFunctions, .Name = "_VarToInt", .Number = 0},
+        {.Target = 7, .Slot = csProcedures, .Name = "_IntfDispCall", .Directives = Bits({drAsmBody, drCdecl})},
+        {.Target = 7, .Slot = csFunctions, .Name = "_WriteVariant", .FirstParamType = "TTextRec", .Directives = 0},
+        {.Target = 7, .Slot = csFunctions, .Name = "IsVariantManagerSet", .Directives = Bits({drDeprecated})},
+        {.Target = 7, .Slot = csFunctions, .Name = "UnicodeToUtf8", .Number = 2, .Type = "Cardinal"},
     });
 }
