@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include "app/ui/ExceptionGuard.h"
@@ -13,7 +14,6 @@
 #include "app/ui/ListBoxes.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
-#include "app/ui/WaitCursor.h"
 #include "platform/TextFold.h"
 #include "support/GSList.h"
 
@@ -93,9 +93,10 @@ TSelectDialog::TSelectDialog(const std::string& list, const TSelectListArgs& arg
             item->setCheckState(entries.Object(i) == 1 ? Qt::Checked : Qt::Unchecked);
         }
     }
-    selecting_ = true;
-    ListBoxSelectFirst(*lbItems);
-    selecting_ = false;
+    {
+        const QSignalBlocker quiet(lbItems);
+        ListBoxSelectFirst(*lbItems);
+    }
     setTabOrder(lbItems, txtElement);
 
     connect(lbItems, &QListWidget::currentRowChanged, this, Guarded([this](int) { lbItemsClick(); }));
@@ -137,26 +138,30 @@ void TSelectDialog::showEvent(QShowEvent* event) {
     Guard([this] { UpdateButtons(); });
 }
 
+void TSelectDialog::MoveSelection(void (*change)(QListWidget&)) {
+    {
+        // A selection the dialog makes itself is no click: the edit keeps its text.
+        const QSignalBlocker quiet(lbItems);
+        change(*lbItems);
+    }
+    UpdateButtons();
+}
+
 void TSelectDialog::lbItemsClick() {
-    if (selecting_) return;
     if (ListBoxHasSelection(*lbItems)) txtElement->setText(ListBoxSelectedText(*lbItems));
     UpdateButtons();
 }
 
 void TSelectDialog::CmdAddClick() {
     const QString text = txtElement->text().trimmed();
-    const std::string key = FromQ(text);
-    bool present = false;
-    for (int i = 0; i < lbItems->count() && !present; ++i) present = FastSameText(key, FromQ(lbItems->item(i)->text()));
-    if (!present) {
+    if (ListBoxIndexOfText(*lbItems, text) < 0) {
         auto* item = new QListWidgetItem(text, lbItems);
         if (checkListMode_) {
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }
-        selecting_ = true;
+        const QSignalBlocker quiet(lbItems);
         ListBoxSelectLast(*lbItems);
-        selecting_ = false;
     }
     UpdateButtons();
 }
@@ -167,24 +172,15 @@ void TSelectDialog::CmdReplaceClick() {
 }
 
 void TSelectDialog::CmdDeleteClick() {
-    selecting_ = true;
-    ListBoxDeleteSelected(*lbItems);
-    selecting_ = false;
-    UpdateButtons();
+    MoveSelection(ListBoxDeleteSelected);
 }
 
 void TSelectDialog::CmdUpClick() {
-    selecting_ = true;
-    ListBoxMoveUp(*lbItems);
-    selecting_ = false;
-    UpdateButtons();
+    MoveSelection(ListBoxMoveUp);
 }
 
 void TSelectDialog::CmdDownClick() {
-    selecting_ = true;
-    ListBoxMoveDown(*lbItems);
-    selecting_ = false;
-    UpdateButtons();
+    MoveSelection(ListBoxMoveDown);
 }
 
 void TSelectDialog::CmdBrowseClick() {
@@ -199,12 +195,7 @@ bool SelectList(std::string& list, const std::string& header, const std::string&
                 int helpContext) {
     const TSelectListArgs args{header, caption, checkLabel, showBrowse, wide, checkList, stayOnTop, helpContext};
     if (const auto& runner = DialogRunners().SelectList) return runner(list, args);
-    TWaitCursor wait;
-    TSelectDialog dialog(list, args);
-    wait.Release();
-    if (ExecDialog(dialog, stayOnTop) != QDialog::Accepted) return false;
-    list = dialog.GetList();
-    return true;
+    return RunDialog<TSelectDialog>(stayOnTop, [&](TSelectDialog& dialog) { list = dialog.GetList(); }, list, args);
 }
 
 }  // namespace vordin

@@ -53,10 +53,10 @@ private:
     void CmdUpClick();
     void CmdDownClick();
     void CmdBrowseClick();
+    void MoveSelection(void (*change)(QListWidget&));
 
     int helpContext_;
     bool checkListMode_;
-    bool selecting_ = false;
     QString lastFolder_;
 };
 

@@ -10,8 +10,6 @@
 #include "app/ui/ListBoxes.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
-#include "app/ui/WaitCursor.h"
-#include "platform/TextFold.h"
 #include "support/GSList.h"
 
 namespace vordin {
@@ -101,11 +99,7 @@ void TSelectFilesDialog::CmdAddClick() {
     }
     for (const QString& file : files) {
         const QString entry = ToQ(QToPath(namesOnly_ ? QFileInfo(file).fileName() : file));
-        const std::string key = FromQ(entry);
-        bool present = false;
-        for (int i = 0; i < lbFiles->count() && !present; ++i)
-            present = FastSameText(key, FromQ(lbFiles->item(i)->text()));
-        if (!present) ListBoxAddSorted(*lbFiles, entry);
+        if (ListBoxIndexOfText(*lbFiles, entry) < 0) ListBoxAddSorted(*lbFiles, entry);
     }
     if (!files.isEmpty()) lastFolder_ = QFileInfo(files.front()).absolutePath();
     UpdateButtons();
@@ -126,12 +120,8 @@ bool SelectFiles(std::string& list, const std::string& header, const std::string
                  bool namesOnly) {
     const TSelectFilesArgs args{header, caption, filter, initialDir, stayOnTop, helpContext, namesOnly};
     if (const auto& runner = DialogRunners().SelectFiles) return runner(list, args);
-    TWaitCursor wait;
-    TSelectFilesDialog dialog(list, args);
-    wait.Release();
-    if (ExecDialog(dialog, stayOnTop) != QDialog::Accepted) return false;
-    list = dialog.GetList();
-    return true;
+    return RunDialog<TSelectFilesDialog>(stayOnTop, [&](TSelectFilesDialog& dialog) { list = dialog.GetList(); },
+                                         list, args);
 }
 
 }  // namespace vordin

@@ -5,12 +5,14 @@
 // drive a real dialog without a modal wait. TScopedRunners puts the previous runners back.
 #pragma once
 
+#include <QDialog>
 #include <QIcon>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
-class QDialog;
+#include "app/ui/WaitCursor.h"
 
 namespace vordin {
 
@@ -58,6 +60,20 @@ TDialogRunners& DialogRunners();
 
 // Shows dialog modally through the runner or QDialog::exec; StayOnTop is set on it before.
 int ExecDialog(QDialog& dialog, bool stayOnTop);
+
+// The frame of a free function: builds Dialog(args...) under the hourglass, shows it through
+// ExecDialog, and on OK hands it to onOk (which copies its records back) and returns true.
+template <class Dialog, class OnOk, class... A>
+bool RunDialog(bool stayOnTop, OnOk&& onOk, A&&... args) {
+    std::unique_ptr<Dialog> dialog;
+    {
+        TWaitCursor wait;
+        dialog = std::make_unique<Dialog>(std::forward<A>(args)...);
+    }
+    if (ExecDialog(*dialog, stayOnTop) != QDialog::Accepted) return false;
+    onOk(*dialog);
+    return true;
+}
 
 class TScopedRunners {
 public:

@@ -12,6 +12,15 @@ std::optional<T> Take(std::deque<T>& queue) {
     return value;
 }
 
+// Takes the next answer: false when none or a Cancel answer, else true and value := the answer.
+template <class T, class V>
+bool Answer(std::deque<std::optional<T>>& queue, V& value) {
+    const auto answer = Take(queue).value_or(std::nullopt);
+    if (!answer) return false;
+    value = *answer;
+    return true;
+}
+
 }  // namespace
 
 TMsgResult TFakeUiServices::MessageBox(QWidget*, const QString& caption, const QString& text,
@@ -38,26 +47,17 @@ QString TFakeUiServices::SelectFolder(QWidget*, const QString& title, const QStr
 bool TFakeUiServices::InputText(QWidget*, const QString& caption, const QString& prompt, QString& value,
                                 bool stayOnTop) {
     Inputs.push_back({caption, prompt, value, stayOnTop});
-    const auto answer = Take(InputAnswers).value_or(std::nullopt);
-    if (!answer) return false;
-    value = *answer;
-    return true;
+    return Answer(InputAnswers, value);
 }
 
 bool TFakeUiServices::ChooseFont(QWidget*, QFont& font) {
     ++FontRequests;
-    const auto answer = Take(FontAnswers).value_or(std::nullopt);
-    if (!answer) return false;
-    font = *answer;
-    return true;
+    return Answer(FontAnswers, font);
 }
 
 bool TFakeUiServices::ChooseColor(QWidget*, QColor& color) {
     ++ColorRequests;
-    const auto answer = Take(ColorAnswers).value_or(std::nullopt);
-    if (!answer) return false;
-    color = *answer;
-    return true;
+    return Answer(ColorAnswers, color);
 }
 
 bool TFakeUiServices::PrintDialog(QWidget*, QPrinter&) {

@@ -3,6 +3,7 @@
 #include <QListWidget>
 
 #include "app/ui/QtText.h"
+#include "platform/TextFold.h"
 #include "support/GString.h"
 
 namespace vordin {
@@ -62,6 +63,13 @@ bool ListBoxCanMoveUp(const QListWidget& box) { return box.count() > 0 && box.cu
 
 bool ListBoxCanMoveDown(const QListWidget& box) {
     return box.count() > 0 && box.currentRow() != -1 && box.currentRow() + 1 < box.count();
+}
+
+int ListBoxIndexOfText(const QListWidget& box, const QString& text) {
+    const std::string key = FromQ(text);
+    for (int i = 0; i < box.count(); ++i)
+        if (FastSameText(key, FromQ(box.item(i)->text()))) return i;
+    return -1;
 }
 
 QListWidgetItem* ListBoxAddSorted(QListWidget& box, const QString& text) {

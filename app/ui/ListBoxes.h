@@ -24,6 +24,8 @@ void ListBoxMoveUp(QListWidget& box);
 void ListBoxMoveDown(QListWidget& box);
 bool ListBoxCanMoveUp(const QListWidget& box);
 bool ListBoxCanMoveDown(const QListWidget& box);
+// Index of the first item whose text equals text regardless of letter case (FastSameText); -1 if none.
+int ListBoxIndexOfText(const QListWidget& box, const QString& text);
 // Inserts an item at its place in case-insensitive order (the order of the sorted lists).
 QListWidgetItem* ListBoxAddSorted(QListWidget& box, const QString& text);
 
