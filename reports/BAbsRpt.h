@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "settings/ZCodOpt.h"
+#include "support/GThread.h"
 #include "support/GTimer.h"
 #include "support/GXmlStrm.h"
 #include "support/StringList.h"
@@ -170,7 +171,7 @@ public:
     // Marks the report as cut short by the user; Finish then says so.
     void SetCancelled() { FCancelled = true; }
     bool Cancelled() const { return FCancelled; }
-    bool ThreadTerminated() const { return Thread && Thread->load(); }
+    bool ThreadTerminated() const { return IsThreadTerminated(Thread); }
 
     // Ends the output, whatever happened before: the cancel line when cut short, the HTML page end,
     // every open XML element closed; then an own list is backed up (KeepBackup) and saved through a
