@@ -381,7 +381,16 @@ TEST(ReportFolderRules, CombinedFileAndFolder) {
     }
     o.ReportDir = "/out/";
     o.UseSubFolders = false;
+    o.ReportFormat = rfText;
     EXPECT_EQ(ReportFilePath(o, "demo.vdp"), "/out/demo.txt");
+    // A relative or empty folder lies beside the project file, whatever the current folder.
+    const std::pair<std::string, std::string> relative[] = {
+        {"Out", "/p/q/Out/demo.txt"}, {"..\\Out\\", "/p/Out/demo.txt"}, {"", "/p/q/demo.txt"}};
+    for (const auto& [dir, path] : relative) {
+        o.ReportDir = dir;
+        EXPECT_EQ(ReportFilePath(o, "/p/q/demo.vdp"), path) << dir;
+    }
+    EXPECT_EQ(ReportFolder(o, "/p/q/demo.vdp"), "/p/q");
 }
 
 }  // namespace
