@@ -211,9 +211,9 @@ int TDirectiveHandler::HandleDirective(std::string_view text, std::string& fileN
         return state;
     }
     if (FastSameText(first, "ELSE")) {
-        // "ELSE IF expr", spelled apart, is taken as $ELSEIF.
+        // "ELSE IF expr", spelled apart, is taken as $ELSEIF where $ELSEIF exists.
         const std::string second = ExtractWord(2, text, Blanks);
-        if (FastSameText(second, "IF")) {
+        if (FTarget >= 6 && FastSameText(second, "IF")) {
             const auto expression = TrimView(TrimView(text.substr(4)).substr(2));
             return HandleElseIf(expression, !expression.empty());
         }

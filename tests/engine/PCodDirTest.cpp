@@ -124,6 +124,7 @@ TEST(DirectiveHandler, ConditionalSequences) {
         {21, "B", "{$IF Defined(A)}{$ELSE IF Defined(B) or Defined(C)}{$ELSE}{$IFEND}", "2121"},
         {21, "A", "{$IF Defined(A)}{$ELSE IF Defined(B)}{$ELSE}{$IFEND}", "1301"},
         {21, "", "{$IFDEF A}{$ELSE IFX}{$ENDIF}", "211"},
+        {5, "A", "{$IFDEF A}{$ELSE IF B}{$ENDIF}", "121"},
         // Errors
         {20, "A", "{$IF Defined(A)}{$ENDIF}", "$IFEND expected but $ENDIF found"},
         {6, "", "{$IF X}{$ELSE}{$ELSE}", "Invalid compiler directive: '$ELSE'"},
