@@ -211,9 +211,11 @@ int TDirectiveHandler::HandleDirective(std::string_view text, std::string& fileN
         return state;
     }
     if (FastSameText(first, "ELSE")) {
-        // "ELSE IF expr", spelled apart, is taken as $ELSEIF where $ELSEIF exists.
+        // Words after ELSE are a comment, except that "ELSE IF expr" in an $IF block is taken as
+        // $ELSEIF: libraries write IF, ELSE IF, ELSE and mean a chain.
         const std::string second = ExtractWord(2, text, Blanks);
-        if (FTarget >= 6 && FastSameText(second, "IF")) {
+        const int kind = TopKind();
+        if (FTarget >= 6 && (kind == 6 || kind == 7) && FastSameText(second, "IF")) {
             const auto expression = TrimView(TrimView(text.substr(4)).substr(2));
             return HandleElseIf(expression, !expression.empty());
         }
