@@ -25,23 +25,27 @@ const std::string UnitA = Unit("A",
                                "function Fn(I: Integer): Integer;\r\nbegin\r\n  Result := I;\r\nend;\r\n"
                                "function F2(I, J: Integer): Integer;\r\nbegin\r\n  Result := I + J;\r\nend;");
 const std::string UnitB = Unit("B", "const cY = 4;");
+// C declares A's names again; it comes first in the uses clause, so plain names are A's.
+const std::string UnitC = Unit("C", "const cX = 5;\r\nvar gV: Integer;\r\nfunction Fn(I: Integer): Integer;",
+                               "function Fn(I: Integer): Integer;\r\nbegin\r\n  Result := I;\r\nend;");
 
-// The marks of A and B after a routine of unit U runs the statement; the error message, if any.
+// The marks of A, B and C after a routine of unit U runs the statement; the error message, if any.
 struct TStatementRun {
     std::string Error = "no error";
-    TUsesMark A = -1, B = -1;
+    TUsesMark A = -1, B = -1, C = -1;
 };
 
 TStatementRun RunStatement(std::string_view statement) {
     TParserFixture f;
     TStatementRun run;
-    const std::string u = Unit("U", "uses A, B;",
+    const std::string u = Unit("U", "uses C, A, B;",
                                "procedure P;\r\nvar G, H: Integer; Z: Boolean; R: TRec;\r\nbegin\r\n  " +
                                    std::string(statement) + "\r\nend;");
     try {
-        const auto modules = f.ParseModules({{"U", u}, {"A", UnitA}, {"B", UnitB}});
+        const auto modules = f.ParseModules({{"U", u}, {"A", UnitA}, {"B", UnitB}, {"C", UnitC}});
         run.A = TParserFixture::Mark(*modules[0], "A");
         run.B = TParserFixture::Mark(*modules[0], "B");
+        run.C = TParserFixture::Mark(*modules[0], "C");
     } catch (const EOwnHandledError& e) {
         run.Error = e.what();
     }
@@ -72,15 +76,16 @@ TEST(RealCode, ACallEndsAtItsOwnClosingParenthesis) {
 }
 
 TEST(RealCode, AUnitQualifiedNameAfterABinaryOperatorMarksItsUnit) {
+    // C.cX is C's constant, not the namesake of A that a plain cX would find.
     const char* statements[] = {
-        "G := G + A.cX;", "G := G * A.cX;", "if G > A.cX then Exit;", "G := H + A.gV;",
-        "G := R.F + A.gV;", "G := G + A.Fn(1);", "G := G - B.cY + A.cX;",
+        "G := G + C.cX;", "G := G * C.cX;", "if G > C.cX then Exit;", "G := H + C.gV;",
+        "G := R.F + C.gV;", "G := G + C.Fn(1);", "G := G - B.cY + C.cX;", "Z := (G = 1) or (G = C.cX);",
     };
     for (const char* statement : statements) {
         SCOPED_TRACE(statement);
         const TStatementRun run = RunStatement(statement);
         EXPECT_EQ(run.Error, "no error");
-        EXPECT_EQ(run.A, 2);
+        EXPECT_EQ(run.C, 2);
     }
 }
 
