@@ -174,6 +174,14 @@ TEST(RealCode, ImplementsListsMarkTheUnitsOfTheirInterfaces) {
     EXPECT_EQ(TParserFixture::Mark(*modules[0], "J"), 1);
 }
 
+TEST(RealCode, Utf8Identifiers) {
+    TParserFixture f;
+    const std::string lib = Unit("L", "procedure \xC3\x9C" "bernehme;", "procedure \xC3\x9C" "bernehme;\r\nbegin\r\nend;");
+    const std::string u = Unit("U", "uses L;", "procedure P;\r\nbegin\r\n  \xC3\x9C" "bernehme;\r\nend;");
+    const auto modules = f.ParseModules({{"U", u}, {"L", lib}});
+    EXPECT_EQ(TParserFixture::Mark(*modules[0], "L"), 2);
+}
+
 TEST(RealCode, BinaryLiteralsAreNotXe3Syntax) {
     TParserFixture f;
     EXPECT_EQ(SyntaxErrorNumber(f.ParseError(
