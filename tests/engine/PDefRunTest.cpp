@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "RunOptions.h"
 #include "common/TempFolder.h"
 #include "engine/PCodFind.h"
 #include "engine/PManager.h"
@@ -13,22 +14,11 @@
 #include "engine/PSrcMod.h"
 
 using namespace vordin;
+using test::RunOptions;
 using test::TScopedEnv;
 using test::TTempFolder;
 
 namespace {
-
-TParserOptions Options(const std::string& path, int target) {
-    TParserOptions o;
-    InitParserOptions(o);
-    DefaultParserOptions(o, true);
-    o.Path = path;
-    o.Compiler = target;
-    o.UnitAliases.clear();
-    o.AppendDelphiBrowsingPath = false;
-    o.AppendDelphiLibPath = false;
-    return o;
-}
 
 // The element that a name in the main program's body resolves to after the run, or null.
 TAbsElement* Resolve(const TCodeHandler& h, int target, std::string_view name) {
@@ -71,7 +61,7 @@ TEST(PredefinedRun, TargetsDecideWhatIsPredefined) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("target " + std::to_string(r.Target));
-        auto h = std::make_unique<TCodeHandler>("", Options(dir / "Main.dpr", r.Target), false, "ZEBOFF", nullptr,
+        auto h = std::make_unique<TCodeHandler>("", RunOptions(dir / "Main.dpr", r.Target), false, "ZEBOFF", nullptr,
                                                 nullptr, nullptr, nullptr);
         h->Run();
         ASSERT_EQ(h->ErrorText, "");

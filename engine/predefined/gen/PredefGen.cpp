@@ -242,6 +242,7 @@ public:
     }
     int Number(const char* what) {
         if (Peek().T != Token::Number) Error(std::string("expected ") + what + " before " + Describe(Peek()));
+        if (Peek().Text.size() > 9) Error("number " + Peek().Text + " is too large");
         return std::stoi(Next().Text);
     }
     int Line() const { return FStatement.LineAt(Peek().Offset); }
@@ -927,6 +928,9 @@ int main(int argc, char** argv) {
         }
     } catch (const Failure& f) {
         std::cerr << f.File << ":" << f.Line << ": error: " << f.Message << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "vordin_predefgen: " << e.what() << "\n";
         return 1;
     }
     return 0;
