@@ -1,7 +1,8 @@
 // vordin_predefgen: reads the System declaration files of engine/predefined/data, applies the
-// differences of each file against its base, checks the result and writes per table a C++ source
-// with constexpr row and parameter arrays and an expanded listing. The build runs it before the
-// engine is compiled; any broken check fails the build with the file and line of the cause.
+// differences of each file against its base, checks the result and writes per file a C++ source
+// with constexpr row and parameter arrays (PTable<file name>.cpp) and an expanded listing. The
+// build runs it before the engine is compiled; any broken check fails the build with the file and
+// line of the cause.
 //
 //   vordin_predefgen [--out DIR] [--listings DIR] FILE.decl...
 //
@@ -922,7 +923,7 @@ int main(int argc, char** argv) {
             if (table.Procedure.rfind("DeclareSystem", 0) != 0)
                 throw Failure{f, 1, "the table procedure's name must start with DeclareSystem"};
             if (!outDir.empty())
-                Write(fs::path(outDir) / ("PTable" + table.Procedure.substr(13) + ".cpp"), Cpp(table));
+                Write(fs::path(outDir) / ("PTable" + stem + ".cpp"), Cpp(table));
             if (!listingDir.empty())
                 WriteIfChanged(fs::path(listingDir) / (stem + ".expanded.txt"), generator.Listing(stem));
         }
