@@ -417,8 +417,7 @@ Row ReadRow(Tokens& t, const Heading& h, const std::string& file, int& occurrenc
         break;
     case kVariable:
         r.Name = ReadName(t, occurrence);
-        t.Expect(':');
-        r.Type = OptionalType(t);
+        if (t.Accept(':')) r.Type = OptionalType(t);
         r.Directives = ReadDirectives(t);
         break;
     case kFunction:
@@ -434,8 +433,7 @@ Row ReadRow(Tokens& t, const Heading& h, const std::string& file, int& occurrenc
         break;
     case kField:
         r.Name = ReadName(t, occurrence);
-        t.Expect(':');
-        r.Type = OptionalType(t);
+        if (t.Accept(':')) r.Type = OptionalType(t);
         r.Directives = ReadDirectives(t);
         r.Visibility = ReadVisibility(t, r.VisibilityGiven);
         break;
