@@ -149,6 +149,7 @@ std::set<std::string> PublishedNames() {
 
 const std::string Targets1 = "TObject Byte Cardinal Integer Longint Shortint Smallint Word SizeOf";
 const std::string Targets4 = "TObject Byte Cardinal Int64 Integer Longint LongWord Shortint Smallint Word SizeOf";
+const std::string AllSixteen = Targets4 + " Double Extended Real Real48 Single";
 
 std::set<std::string> Words(const std::string& text) {
     std::set<std::string> words;
@@ -178,11 +179,15 @@ const TargetCounts StatedCounts[] = {
     {5, 85, 65, 45, 102, 363, 83, 2, 31, 428, Targets4},
     {6, 164, 131, 44, 169, 323, 187, 4, 37, 676, Targets4},
     {7, 166, 131, 49, 164, 273, 190, 4, 37, 578, Targets4},
+    {16, 227, 163, 64, 236, 326, 255, 7, 70, 800, AllSixteen + " TObject.Free"},
+    {17, 239, 167, 63, 235, 320, 268, 7, 78, 797, AllSixteen + " TObject.Free"},
+    {18, 245, 173, 62, 270, 305, 264, 15, 117, 943, AllSixteen},
 };
 
 std::string DataFile(const std::string& name) { return std::string(VORDIN_PREDEFINED_DATA) + "/" + name; }
 
-const std::pair<int, const char*> ListedTargets[] = {{0, "BP7"}, {1, "D1"}, {2, "D2"}, {3, "D3"}, {4, "D4"}, {5, "D5"}, {6, "D6"}, {7, "D7"}};
+const std::pair<int, const char*> ListedTargets[] = {{0, "BP7"}, {1, "D1"}, {2, "D2"}, {3, "D3"}, {4, "D4"}, {5, "D5"}, {6, "D6"}, {7, "D7"},
+                                                   {16, "D14W"}, {17, "DXEW"}, {18, "DXE2W32"}};
 
 }  // namespace
 
