@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the declaration-table tool on the files of predefgen/: each broken file must fail with the
 # file, line and message that its first line names ("# expect: LINE: MESSAGE"); Delta.decl must
-# expand to Delta.expanded.txt.
+# expand to Delta.expanded.txt. The files of predefgen/numbered/ do the same for the numbered notation.
 # Usage: predefgen-checks.sh PATH/TO/vordin_predefgen
 set -u
 tool=$1
@@ -26,6 +26,27 @@ if ! "$tool" --listings "$out" "$dir/Base.decl" "$dir/Delta.decl"; then
   failed=1
 elif ! diff -u "$dir/Delta.expanded.txt" "$out/Delta.expanded.txt"; then
   echo "FAIL Delta.decl: the expanded listing differs"
+  failed=1
+fi
+
+# The numbered notation: broken files of numbered/ against NumBase.decl, and NumDelta.decl's listing.
+num="$dir/numbered"
+for f in "$num"/*.decl; do
+  name=$(basename "$f")
+  case $name in NumBase.decl|NumDelta.decl) continue ;; esac
+  expected=$(head -n 1 "$f" | sed -n 's/^# expect: //p')
+  actual=$("$tool" "$f" "$num/NumBase.decl" 2>&1 >/dev/null)
+  if [ "$actual" != "$f:${expected%%: *}: error: ${expected#*: }" ]; then
+    echo "FAIL numbered/$name: expected '$expected', got '$actual'"
+    failed=1
+  fi
+done
+
+if ! "$tool" --listings "$out" "$num/NumBase.decl" "$num/NumDelta.decl"; then
+  echo "FAIL numbered/NumDelta.decl: the tool rejected it"
+  failed=1
+elif ! diff -u "$num/NumDelta.expanded.txt" "$out/NumDelta.expanded.txt"; then
+  echo "FAIL numbered/NumDelta.decl: the expanded listing differs"
   failed=1
 fi
 exit $failed

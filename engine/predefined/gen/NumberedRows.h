@@ -35,26 +35,34 @@ public:
         const std::string& file = FTable.Path;
         std::ifstream in(file, std::ios::binary);
         if (!in) Fail(file, 0, "cannot read the file");
-        std::vector<NumberedLine> body;
+        std::vector<NumberedLine> header, body;
         std::string line;
         int number = 0;
-        bool haveNotation = false;
         while (std::getline(in, line)) {
             ++number;
             if (!line.empty() && line.back() == '\r') line.pop_back();
             std::string trimmed = Trim(line);
             if (trimmed.empty() || trimmed[0] == '#') continue;
+            const bool indented = line[0] == ' ' || line[0] == '\t';
             if (trimmed.rfind("- ", 0) == 0) {
-                body.push_back({trimmed.substr(2), line[0] == ' ' || line[0] == '\t', number});
-                continue;
+                body.push_back({trimmed.substr(2), indented, number});
+            } else if (!indented) {
+                if (!body.empty() && trimmed.rfind("expect", 0) != 0)
+                    Fail(file, number, "'" + trimmed.substr(0, trimmed.find(' ')) + "' must come before the rows");
+                header.push_back({trimmed, false, number});
+            } else if (!header.empty() && (body.empty() || header.back().Line > body.back().Line)) {
+                header.back().Text += " " + trimmed;  // continues the statement above
+            } else {
+                Fail(file, number, "an indented line must be a row ('- ...') or continue a statement");
             }
-            if (line[0] == ' ' || line[0] == '\t') Fail(file, number, "an indented line must be a row ('- ...')");
+        }
+        bool haveNotation = false;
+        for (const NumberedLine& h : header) {
             Statement st;
-            st.Text = trimmed;
-            st.Lines.emplace_back(0, number);
-            Tokens t(trimmed, 0, st, file);
+            st.Text = h.Text;
+            st.Lines.emplace_back(0, h.Line);
+            Tokens t(h.Text, 0, st, file);
             std::string word = Lower(t.Ident("a statement"));
-            if (!body.empty() && word != "expect") t.Error("'" + word + "' must come before the rows");
             if (word == "procedure") {
                 FTable.Procedure = t.Ident("the table procedure name");
             } else if (word == "target") {
@@ -65,10 +73,10 @@ public:
                 haveNotation = true;
             } else if (word == "base") {
                 if (FBase) t.Error("'base' must come once");
-                FBase = &FLoadBase(t.Ident("the base file name"), number);
+                FBase = &FLoadBase(t.Ident("the base file name"), h.Line);
             } else if (word == "expect") {
                 t.Expect(':');
-                Expectation e{{}, file, number};
+                Expectation e{{}, file, h.Line};
                 while (!t.AtEnd()) {
                     std::string key = Lower(t.Ident("a count name"));
                     e.Counts[key] = t.Number("a count");
@@ -103,6 +111,12 @@ private:
 
     static void Word(Tokens& t, const char* w) {
         if (!t.IsWord(w)) t.Error(std::string("expected '") + w + "' before " + Tokens::Describe(t.Peek()));
+        t.Next();
+    }
+
+    // "row" or "rows"
+    static void RowWord(Tokens& t) {
+        if (!t.IsWord("row") && !t.IsWord("rows")) t.Error("expected 'row' or 'rows' before " + Tokens::Describe(t.Peek()));
         t.Next();
     }
 
@@ -320,12 +334,12 @@ private:
         return names;
     }
 
-    // Checks the names against rows first..last of `rows` (numbers from 1).
-    void CheckNames(Tokens& t, const std::vector<NamedRow>& names, bool span, const std::vector<Entry>& rows, int first,
-                    int last, const char* which) const {
+    // Checks the names against the rows numbered first..last; `row` gives the row of a number.
+    void CheckNames(Tokens& t, const std::vector<NamedRow>& names, bool span, const std::function<const Row&(int)>& row,
+                    int first, int last, const char* which) const {
         int count = last - first + 1;
         auto check = [&](const NamedRow& n, int number) {
-            const Row& r = rows[static_cast<std::size_t>(number - 1)].R;
+            const Row& r = row(number);
             if (n.Name != r.Name || (!n.Owner.empty() && n.Owner != r.Owner))
                 t.Error(std::string(which) + " row " + std::to_string(number) + " is " + Described(r) + ", not " +
                         n.Name + (n.Owner.empty() ? "" : " of " + n.Owner));
@@ -383,7 +397,7 @@ private:
     // "old row(s) a[-b] (names)": drops the old rows after checking their names.
     void DropOld(Tokens& t) {
         Word(t, "old");
-        t.Next();  // "row" or "rows"
+        RowWord(t);
         auto [a, b] = Range(t);
         CopyUpTo(t, a);
         if (b > static_cast<int>(FBase->Entries.size())) t.Error("old row " + std::to_string(b) + " is past the base's end");
@@ -391,7 +405,8 @@ private:
         bool span = false;
         auto names = Names(t, span);
         t.Expect(')');
-        CheckNames(t, names, span, FBase->Entries, a, b, "old");
+        CheckNames(t, names, span, [&](int n) -> const Row& { return FBase->Entries[static_cast<std::size_t>(n - 1)].R; },
+                   a, b, "old");
         FNextOld = b + 1;
         FTable.Changes["removed"] += b - a + 1;
     }
@@ -542,9 +557,7 @@ private:
                 Word(t, "new");
                 Word(t, "row");
                 Word(t, "is");
-                int next = t.Number("the next new row");
-                CopyUpTo(t, FNextOld);
-                ExpectNext(t, next);
+                ExpectNext(t, t.Number("the next new row"));
                 t.Accept('.');
             } else if (word == "added" || word == "replaced") {
                 if (word == "added") {
@@ -560,7 +573,7 @@ private:
                     Word(t, "by");
                 }
                 Word(t, "new");
-                t.Next();  // "row" or "rows"
+                RowWord(t);
                 auto [first, last] = Range(t);
                 ExpectNext(t, first);
                 t.Expect(':');
@@ -571,14 +584,14 @@ private:
                 t.Expect(':');
                 Word(t, "new");
                 bool several = t.IsWord("rows");
-                t.Next();
+                RowWord(t);
                 auto [first, last] = Range(t);
                 int oldFirst = 0, oldLast = 0;
                 std::vector<NamedRow> names;
                 bool span = false;
                 auto oldRange = [&] {
                     Word(t, "old");
-                    t.Next();
+                    RowWord(t);
                     std::tie(oldFirst, oldLast) = Range(t);
                 };
                 if (!several) {
@@ -594,7 +607,7 @@ private:
                     t.Expect(')');
                     t.Expect(',');
                     Word(t, "the");
-                    t.Next();  // "members", "fields", ...
+                    t.Ident("a kind of row");  // "members", "fields", ...
                     names = Names(t, span);
                 } else {
                     // new rows n-m (`A`, ... [of Owner]; old rows a-b)
@@ -612,12 +625,9 @@ private:
                 std::vector<std::size_t> at;
                 for (int k = 0; k <= last - first; ++k) at.push_back(Target(t, first + k, oldFirst + k));
                 std::vector<Row*> rows;
-                std::vector<Entry> placed;
-                for (std::size_t i : at) {
-                    rows.push_back(&FTable.Entries[i].R);
-                    placed.push_back({0, FTable.Entries[i].R});
-                }
-                CheckNames(t, names, span, placed, 1, last - first + 1, "new");
+                for (std::size_t i : at) rows.push_back(&FTable.Entries[i].R);
+                CheckNames(t, names, span, [&](int n) -> const Row& { return *rows[static_cast<std::size_t>(n - first)]; },
+                           first, last, "new");
                 t.Expect(':');
                 do {
                     ChangeColumn(t, rows);

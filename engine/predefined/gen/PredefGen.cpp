@@ -243,6 +243,7 @@ public:
     }
     int Number(const char* what) {
         if (Peek().T != Token::Number) Error(std::string("expected ") + what + " before " + Describe(Peek()));
+        if (Peek().Text.size() > 9) Error("the number " + Peek().Text + " is too large");
         return std::stoi(Next().Text);
     }
     int Line() const { return FStatement.LineAt(Peek().Offset); }
