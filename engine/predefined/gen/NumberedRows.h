@@ -195,6 +195,16 @@ private:
         return (r.RowKind == kType || (r.RowKind == kFunction && name == "SizeOf")) && r.Name == name;
     }
 
+    // "of Owner, visibility v"
+    static void OwnerAndVisibility(Tokens& t, Row& r) {
+        Word(t, "of");
+        r.Owner = t.Ident("the owner type");
+        t.Expect(',');
+        Word(t, "visibility");
+        r.Visibility = Code(t, NumberedVisibilities, "visibility");
+        r.VisibilityGiven = true;
+    }
+
     Row NewRow(Kind kind, Tokens& t) const {
         Row r;
         r.RowKind = kind;
@@ -228,12 +238,7 @@ private:
             r.Name = t.Ident("a name");
             t.Expect(':');
             r.Type = TypeName(t);
-            Word(t, "of");
-            r.Owner = t.Ident("the owner type");
-            t.Expect(',');
-            Word(t, "visibility");
-            r.Visibility = Code(t, NumberedVisibilities, "visibility");
-            r.VisibilityGiven = true;
+            OwnerAndVisibility(t, r);
             r.Directives = Directives(t);
             rows.push_back(r);
         } else if (t.IsWord("member")) {
@@ -242,12 +247,7 @@ private:
             r.Code = Code(t, MemberKinds, "member kind");
             r.Name = t.Ident("a name");
             r.Params = Params(t);
-            Word(t, "of");
-            r.Owner = t.Ident("the owner type");
-            t.Expect(',');
-            Word(t, "visibility");
-            r.Visibility = Code(t, NumberedVisibilities, "visibility");
-            r.VisibilityGiven = true;
+            OwnerAndVisibility(t, r);
             t.Expect(',');
             Word(t, "class");
             t.Expect('-');
