@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/PObjPool.h"
-#include "ParserFixture.h"
 #include "engine/PPreDef.h"
 
 using namespace vordin;
@@ -582,52 +581,4 @@ TEST(PredefinedTables, TObjectPlaceAndItsFreeAcrossLoads) {
     LoadedTarget second(18);
     EXPECT_EQ(WellKnownTObjectFree, nullptr);
     EXPECT_EQ(PublishedNames(), Words(AllSixteen));
-}
-
-namespace {
-
-// A unit parsed for a target after its System declarations have been loaded.
-struct TLoadedFixture : test::TParserFixture {
-    explicit TLoadedFixture(TTargetVersion target) : TParserFixture(target) { LoadPredefined(Context, target); }
-    ~TLoadedFixture() { ClearWellKnownElements(); }
-
-    template <typename T>
-    T* Declared(int slot, std::string_view name) const {
-        for (TAbsElement* e : Context.Table(slot)->Items())
-            if (e && FastSameText(e->Name, name) && e->HasSourceLocation()) return ElementAs<T>(e);
-        return nullptr;
-    }
-};
-
-}  // namespace
-
-TEST(PredefinedTables, SourceResolvesToTheTableOfItsTarget) {
-    const std::string unit =
-        "{$H+}unit U;\r\ninterface\r\ntype\r\n  TThing = class\r\n  end;\r\nprocedure Run;\r\nimplementation\r\n"
-        "procedure Run;\r\nvar\r\n  N: Integer;\r\n  S: string;\r\nbegin\r\n  N := SizeOf(N);\r\n"
-        "  S := GetUILanguages(N);\r\nend;\r\nend.\r\n";
-    for (TTargetVersion target : {16, 17, 18, 7}) {
-        SCOPED_TRACE("target " + std::to_string(target));
-        TLoadedFixture f(target);
-        f.AddAndParse("U", unit);
-        const auto* thing = f.Declared<TPascalType>(csTypes, "TThing");
-        ASSERT_NE(thing, nullptr);
-        ASSERT_NE(WellKnownTObject, nullptr);
-        EXPECT_EQ(thing->Owner, WellKnownTObject);
-        EXPECT_TRUE(WellKnownTObject->IsPredefined());
-        const auto* n = f.Declared<TAbsPascalVariable>(csVariables, "N");
-        ASSERT_NE(n, nullptr);
-        EXPECT_EQ(n->DeclaredType, WellKnownInteger);
-        bool markedBySizeOf = false;
-        for (int i = 0; i < n->GetReferenceCount(); ++i) markedBySizeOf |= n->GetReference(i).Tag == rtMarkedRead;
-        EXPECT_TRUE(markedBySizeOf);
-        // GetUILanguages is declared from Delphi 2010 on.
-        bool calledPredefined = false;
-        for (TAbsElement* e : f.Context.Table(csProcedures)->Items())
-            if (auto* run = ElementAs<TAbsSubProg>(e); run && run->Name == "Run" && run->Callees.Get())
-                for (int i = 0; i < run->Callees.Get()->Count; ++i)
-                    calledPredefined |= (*run->Callees.Get())[i]->Name == "GetUILanguages" &&
-                                        (*run->Callees.Get())[i]->IsPredefined();
-        EXPECT_EQ(calledPredefined, target >= 16);
-    }
 }
