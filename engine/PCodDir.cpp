@@ -1,5 +1,6 @@
 #include "engine/PCodDir.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/PCodUtil.h"
