@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPrinter>
@@ -148,6 +149,35 @@ TEST_F(ReportViewerTest, FindTable) {
     EXPECT_EQ(viewer.CaretLine(), 0);
     dialog.FindText->clear();
     EXPECT_FALSE(display.FindDialogFind());
+    dialog.FindText->setText("gamma");
+    test::SaveScreenshot(dialog);
+}
+
+TEST_F(ReportViewerTest, EditActionsNeedTheFocusedViewerWithAFile) {
+    viewer.activateWindow();
+    QApplication::setActiveWindow(&viewer);
+    viewer.setFocus();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return viewer.hasFocus(); }));
+    EXPECT_FALSE(display.IsViewerFocused());
+    ASSERT_TRUE(viewer.OpenFile(dir.Write("c.txt", "one two\nthree\n")));
+    EXPECT_TRUE(display.IsViewerFocused());
+    display.SelectAll();
+    EXPECT_EQ(viewer.textCursor().selectedText(), QString("one two") + QChar::ParagraphSeparator + "three");
+    ASSERT_TRUE(viewer.Search("two", {false, false, true}));
+    display.Copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "two");
+
+    // Search Again searches from the caret with the dialog's text and flags.
+    display.FindDialog().FindText->setText("e");
+    viewer.SetCaret(0, 0);
+    EXPECT_TRUE(display.FindNext());
+    EXPECT_EQ(viewer.CaretColumn(), 3);
+    EXPECT_TRUE(display.FindNext());
+    EXPECT_EQ(viewer.CaretLine(), 1);
+    display.Find();
+    EXPECT_EQ(display.SearchViewer, &viewer);
+    EXPECT_TRUE(display.FindDialog().isVisible());
+    display.FindDialog().close();
 }
 
 TEST_F(ReportViewerTest, BytesShowAsWindows1252AndLinesSplitOnEveryLineEnd) {
