@@ -197,7 +197,10 @@ TReportDisplay::TReportDisplay(TReportTree& tree, TReportViewer& viewer, QWidget
             Guarded([this](QTreeWidgetItem* node) { TreeViewChange(node); }));
 }
 
-TReportDisplay::~TReportDisplay() = default;
+TReportDisplay::~TReportDisplay() {
+    // Without an owner the dialog has no parent to release it.
+    if (!FOwner) delete FFindDialog;
+}
 
 void TReportDisplay::TreeViewChange(QTreeWidgetItem* node) {
     if (Running || !node || FastSameText(FromQ(node->text(0)), "Reports")) return;
