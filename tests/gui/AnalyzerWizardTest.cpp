@@ -231,6 +231,18 @@ TZebAppOptions App() {
     return app;
 }
 
+// On the shown wizard: unticks "Show this Wizard at startup", picks /src/app/Main.dpr with "..", and
+// chooses target on the compiler page.
+void UntickPickAndChoose(Wizard& d, TFakeUiServices& fake, int target) {
+    d.show();
+    d.chkShowWizard->click();
+    d.next();
+    fake.OpenAnswers = {{"/src/app/Main.dpr"}};
+    d.CmdSelectPath->click();
+    d.next();
+    d.CompilerItems->button(target)->click();
+}
+
 TEST_F(AnalyzerWizardTest, FinishHandsBackBothRecords) {
     bool onTop = false;
     DialogRunners().SelectList = [](std::string& list, const TSelectListArgs&) {
@@ -240,13 +252,7 @@ TEST_F(AnalyzerWizardTest, FinishHandsBackBothRecords) {
     DialogRunners().ExecDialog = [&](QDialog& dialog) {
         auto& d = dynamic_cast<Wizard&>(dialog);
         onTop = d.windowFlags() & Qt::WindowStaysOnTopHint;
-        d.show();
-        d.chkShowWizard->click();
-        d.next();
-        fake.OpenAnswers = {{"/src/app/Main.dpr"}};
-        d.CmdSelectPath->click();
-        d.next();
-        d.CompilerItems->button(7)->click();
+        UntickPickAndChoose(d, fake, 7);
         d.next();
         d.CmdSelSearchDirs->click();
         d.txtSearchDirs->setText(d.txtSearchDirs->text() + ";by hand");
@@ -311,13 +317,7 @@ TEST_F(AnalyzerWizardTest, EveryOtherEndHandsBackOnlyTheStartupChoice) {
     for (const char* end : {"Cancel", "Escape"}) {
         DialogRunners().ExecDialog = [&](QDialog& dialog) {
             auto& d = dynamic_cast<Wizard&>(dialog);
-            d.show();
-            d.chkShowWizard->click();
-            d.next();
-            fake.OpenAnswers = {{"/src/app/Main.dpr"}};
-            d.CmdSelectPath->click();
-            d.next();
-            d.CompilerItems->button(1)->click();
+            UntickPickAndChoose(d, fake, 1);
             if (std::string(end) == "Cancel") {
                 d.button(QWizard::CancelButton)->click();
             } else {
