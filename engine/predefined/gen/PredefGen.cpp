@@ -433,7 +433,10 @@ Row ReadRow(Tokens& t, const Heading& h, const std::string& file, int& occurrenc
     case kField:
         r.Name = ReadName(t, occurrence);
         t.Expect(':');
-        r.Type = OptionalType(t);
+        // A field without a type may be followed by its visibility word alone: "BaseType: public".
+        if (!(t.Peek().T == Token::Ident && VisibilityWords().count(Lower(t.Peek().Text)) &&
+              (t.Peek(1).T == Token::End || t.IsPunct('(', 1))))
+            r.Type = OptionalType(t);
         r.Directives = ReadDirectives(t);
         r.Visibility = ReadVisibility(t, r.VisibilityGiven);
         break;
