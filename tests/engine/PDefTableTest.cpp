@@ -151,7 +151,7 @@ std::set<std::string> PublishedNames() {
 
 const std::string Targets1 = "TObject Byte Cardinal Integer Longint Shortint Smallint Word SizeOf";
 const std::string Targets4 = "TObject Byte Cardinal Int64 Integer Longint LongWord Shortint Smallint Word SizeOf";
-const std::string Floats = " Double Extended Real Real48 Single";
+const std::string AllSixteen = Targets4 + " Double Extended Real Real48 Single";
 
 std::set<std::string> Words(const std::string& text) {
     std::set<std::string> words;
@@ -187,16 +187,20 @@ const TargetCounts StatedCounts[] = {
     {10, 117, 60, 10, 120, 58, 13, 42, 260, -1, "TObject"},
     {11, 178, 139, 52, 180, 272, 208, 5, 38, -1, Targets4},
     {12, 120, 60, 10, 120, 58, 13, 42, 260, -1, "TObject"},
-    {13, 178, 139, 52, 180, 272, 208, 5, 38, -1, Targets4 + Floats},
+    {13, 178, 139, 52, 180, 272, 208, 5, 38, -1, AllSixteen},
     {14, 120, 60, 10, 120, 58, 13, 42, 260, -1, "TObject"},
-    {15, 206, 150, 60, 224, 316, 227, 7, 70, -1, Targets4 + Floats},
+    {15, 206, 150, 60, 224, 316, 227, 7, 70, -1, AllSixteen},
+    {16, 227, 163, 64, 236, 326, 255, 7, 70, 800, AllSixteen + " TObject.Free"},
+    {17, 239, 167, 63, 235, 320, 268, 7, 78, 797, AllSixteen + " TObject.Free"},
+    {18, 245, 173, 62, 270, 305, 264, 15, 117, 943, AllSixteen},
 };
 
 std::string DataFile(const std::string& name) { return std::string(VORDIN_PREDEFINED_DATA) + "/" + name; }
 
-const std::pair<int, const char*> ListedTargets[] = {{0, "BP7"}, {1, "D1"}, {2, "D2"}, {3, "D3"}, {4, "D4"}, {5, "D5"}, {6, "D6"}, {7, "D7"},
-                                                  {8, "D8"},   {9, "D9W"}, {10, "D8"}, {11, "D10W"}, {12, "D10N"}, {13, "D11W"},
-                                                  {14, "D10N"}, {15, "D12W"}};
+const std::pair<int, const char*> ListedTargets[] = {
+    {0, "BP7"},   {1, "D1"},    {2, "D2"},      {3, "D3"},    {4, "D4"},    {5, "D5"},   {6, "D6"},
+    {7, "D7"},    {8, "D8"},    {9, "D9W"},     {10, "D8"},   {11, "D10W"}, {12, "D10N"}, {13, "D11W"},
+    {14, "D10N"}, {15, "D12W"}, {16, "D14W"},   {17, "DXEW"}, {18, "DXE2W32"}};
 
 }  // namespace
 
@@ -317,7 +321,7 @@ void CheckSpot(const LoadedTarget& t, const Spot& s) {
         EXPECT_EQ(e->HasAttribute(eaClassMethod), s.ClassMethod == 1);
     }
     if (s.Visibility >= 0) {
-        EXPECT_EQ(static_cast<int>(base->GetVisibility()), s.Visibility);
+        EXPECT_EQ(base->GetVisibility(), s.Visibility);
     }
 }
 
@@ -725,7 +729,7 @@ TEST(PredefinedTables, PublishedElementsFollowTheLastLoadedTarget) {
     const std::pair<std::vector<int>, std::string> sequences[] = {
         {{13, 9}, Targets4},
         {{15, 8}, "TObject"},
-        {{8, 13}, Targets4 + Floats},
+        {{8, 13}, AllSixteen},
         {{15, 11}, Targets4},
     };
     for (const auto& [targets, published] : sequences) {
@@ -811,4 +815,137 @@ TEST(PredefinedTables, SourceNamesOnlyTheTypesItsTargetDeclares) {
         EXPECT_EQ(types, c.Types);
         ClearWellKnownElements();
     }
+}
+
+TEST(PredefinedTables, Delphi2010) {
+    CheckSpots({
+        {.Target = 16, .Slot = csConstructors, .Name = "Create", .Number = 1, .Owner = "TObject"},
+        {.Target = 16, .Slot = csConstructors, .Name = "Create", .Number = 2, .Owner = "TAggregatedObject"},
+        {.Target = 16, .Slot = csMethodFunctions, .Name = "Create", .Owner = "TMonitor", .ClassMethod = 1, .Visibility = 0},
+        {.Target = 16, .Slot = csMethodFunctions, .Name = "QueryInterface", .Number = 1, .Owner = "TInterfacedObject",
+         .ClassMethod = 1},
+        {.Target = 16, .Slot = csMethodFunctions, .Name = "QueryInterface", .Number = 3, .Owner = "TContainedObject",
+         .Directives = Bits({drStdcall, drVirtual}), .ClassMethod = 0},
+        {.Target = 16, .Slot = csFunctions, .Name = "QueryInterface", .Type = "HRESULT", .Directives = Bits({drStdcall})},
+        {.Target = 16, .Slot = csMethodFunctions, .Name = "MethodAddress", .Number = 1, .FirstParamType = "ShortString",
+         .Directives = Bits({drAsmBody, drOverload})},
+        {.Target = 16, .Slot = csMethodFunctions, .Name = "MethodAddress", .Number = 2, .FirstParamType = ""},
+        {.Target = 16, .Slot = csMethodFunctions, .Name = "Enter", .Number = 1, .Params = 1,
+         .Directives = Bits({drAsmStatement, drOverload})},
+        {.Target = 16, .Slot = csMethodFunctions, .Name = "Enter", .Number = 2, .Params = 2, .Visibility = viPublic},
+        {.Target = 16, .Slot = csMethodProcedures, .Name = "Enter", .Number = 1, .Params = 1, .FirstParamKind = pkConst},
+        {.Target = 16, .Slot = csMethodProcedures, .Name = "Free", .Owner = "TObject", .Visibility = viDefault},
+        {.Target = 16, .Slot = csClassFields, .Name = "Current", .Number = 1, .Type = "TObject", .Directives = Bits({drRead})},
+        {.Target = 16, .Slot = csClassFields, .Name = "Current", .Number = 2, .Type = "T", .Kind = tkSimple},
+        {.Target = 16, .Slot = csTypes, .Name = "UInt64", .Kind = tkSimple},
+        {.Target = 16, .Slot = csRecordFields, .Name = "elSize", .Type = "Longint", .Kind = tkInteger},
+        {.Target = 16, .Slot = csRecordFields, .Name = "Next", .Number = 3, .Owner = "TModuleUnloadRec"},
+        {.Target = 16, .Slot = csVariables, .Name = "Input", .Type = "Text", .Kind = tkFile},
+        {.Target = 16, .Slot = csFunctions, .Name = "UTF8ToString", .Number = 4, .Params = 1, .FirstParamType = ""},
+        {.Target = 16, .Slot = csProcedures, .Name = "UniqueString", .Number = 3, .FirstParamType = "UnicodeString"},
+        {.Target = 16, .Slot = csFunctions, .Name = "GetLastError", .Type = "Integer", .Params = 0,
+         .Directives = Bits({drExternal, drName, drStdcall})},
+        {.Target = 16, .Slot = csProcedures, .Name = "_delayLoadHelper", .Params = 0, .Directives = Bits({drAsmBody})},
+        {.Target = 16, .Slot = csVariables, .Name = "DelayLoadHelper", .Type = ""},
+        {.Target = 16, .Slot = csFunctions, .Name = "GetLocaleOverride", .FirstParamKind = pkValue},
+    });
+}
+
+TEST(PredefinedTables, DelphiXE) {
+    CheckSpots({
+        {.Target = 17, .Slot = csFunctions, .Name = "Pos", .Number = 1, .FirstParamType = "ShortString",
+         .Directives = Bits({drAsmBody, drOverload})},
+        {.Target = 17, .Slot = csFunctions, .Name = "Pos", .Number = 2, .FirstParamType = "UnicodeString"},
+        {.Target = 17, .Slot = csFunctions, .Name = "Pos", .Number = 3, .FirstParamType = "WideString"},
+        {.Target = 17, .Slot = csFunctions, .Name = "Pos", .Number = 4, .FirstParamType = "RawByteString"},
+        {.Target = 17, .Slot = csFunctions, .Name = "StringOfChar", .Number = 1, .FirstParamType = "WideChar"},
+        {.Target = 17, .Slot = csFunctions, .Name = "Random", .Type = "Extended", .Params = 0,
+         .Directives = Bits({drAsmBody, drOverload})},
+        {.Target = 17, .Slot = csProcedures, .Name = "UniqueString", .FirstParamType = "UnicodeString",
+         .Directives = Bits({drAsmBody, drOverload})},
+        {.Target = 17, .Slot = csTypes, .Name = "TGUID", .Kind = tkRecordWithMethods},
+        {.Target = 17, .Slot = csTypes, .Name = "NativeInt", .Kind = tkSimple},
+        {.Target = 17, .Slot = csTypes, .Name = "TThreadID", .Kind = tkInteger},
+        {.Target = 17, .Slot = csVariables, .Name = "MainThreadID", .Type = "TThreadID"},
+        {.Target = 17, .Slot = csVariables, .Name = "envp", .Number = 0},
+        {.Target = 17, .Slot = csConstants, .Name = "Sleep0Threshold", .Kind = tkSimple},
+        {.Target = 17, .Slot = csMethodProcedures, .Name = "Spin", .Owner = "TMonitor", .Directives = Bits({drAsmStatement}),
+         .ClassMethod = 1, .Visibility = viPublic},
+        {.Target = 17, .Slot = csMethodProcedures, .Name = "QueueWaiter", .ClassMethod = 1, .Visibility = viPublic},
+        {.Target = 17, .Slot = csMethodFunctions, .Name = "GetFieldAddress", .Visibility = 0},
+        {.Target = 17, .Slot = csMethodFunctions, .Name = "Wait", .Number = 1, .Params = 2, .FirstParamType = "PMonitor"},
+        {.Target = 17, .Slot = csMethodFunctions, .Name = "Empty", .Owner = "TGUID", .ClassMethod = 1},
+        {.Target = 17, .Slot = csFunctions, .Name = "_UniqueStringA", .Type = "", .Kind = tkPointer},
+        {.Target = 17, .Slot = csFunctions, .Name = "GetLocaleOverride", .FirstParamKind = pkConst},
+    });
+    LoadedTarget t(17);
+    EXPECT_EQ(t.Find(csFunctions, "Pos", 5), nullptr);
+    EXPECT_EQ(t.Find(csFunctions, "Random", 2), nullptr);
+    EXPECT_EQ(t.Find(csProcedures, "UniqueString", 2), nullptr);
+    int vtypes = 0;
+    for (int i = 1; TAbsElement* e = t.Find(csRecordFields, "VType", i); ++i)
+        if (static_cast<TAbsBaseElement*>(e)->Owner->Name == "TVarRec") ++vtypes;
+    EXPECT_EQ(vtypes, 2);
+}
+
+TEST(PredefinedTables, DelphiXE2Win32) {
+    CheckSpots({
+        {.Target = 18, .Slot = csFunctions, .Name = "GetCurrent", .Number = 1, .Type = "TObject", .Directives = 0},
+        {.Target = 18, .Slot = csFunctions, .Name = "GetCurrent", .Number = 2, .Type = "T", .Directives = Bits({drOverload})},
+        {.Target = 18, .Slot = csFunctions, .Name = "CompareTo", .Number = 1, .FirstParamType = "TObject", .Directives = 0},
+        {.Target = 18, .Slot = csFunctions, .Name = "CompareTo", .Number = 2, .FirstParamType = "T",
+         .Directives = Bits({drOverload})},
+        {.Target = 18, .Slot = csFunctions, .Name = "Random", .Number = 1, .Type = "Integer", .FirstParamKind = pkConst},
+        {.Target = 18, .Slot = csFunctions, .Name = "Random", .Number = 2, .Type = "Extended", .Params = 0},
+        {.Target = 18, .Slot = csTypes, .Name = "UInt64", .Kind = tkInteger},
+        {.Target = 18, .Slot = csClassFields, .Name = "Exp", .Owner = "TSingleRec", .Type = "UInt64", .Kind = tkInteger,
+         .Directives = Bits({drRead, drWrite}), .Visibility = viPublic},
+        {.Target = 18, .Slot = csRecordFields, .Name = "Frac", .Owner = "TExtended80Rec", .Type = "", .Kind = tkSimple},
+        {.Target = 18, .Slot = csMethodFunctions, .Name = "Explicit", .Number = 5, .Owner = "TExtended80Rec"},
+        {.Target = 18, .Slot = csFunctions, .Name = "UnlockResource", .Directives = 0},
+        {.Target = 18, .Slot = csFunctions, .Name = "FindResource", .Type = "TResourceHandle",
+         .Directives = Bits({drExternal, drName, drStdcall})},
+        {.Target = 18, .Slot = csFunctions, .Name = "DynArrayIndex", .Number = 2, .Directives = Bits({drAsmBody, drOverload})},
+        {.Target = 18, .Slot = csTypes, .Name = "OpenString", .Kind = tkSimple},
+        {.Target = 18, .Slot = csTypes, .Name = "THandle", .Kind = tkSimple},
+        {.Target = 18, .Slot = csMethodProcedures, .Name = "Free", .Owner = "TObject", .Visibility = viPublic},
+        {.Target = 18, .Slot = csMethodFunctions, .Name = "QualifiedClassName", .ClassMethod = 1, .Visibility = viPublic},
+        {.Target = 18, .Slot = csMethodProcedures, .Name = "Spin", .Directives = Bits({drAsmBody})},
+        {.Target = 18, .Slot = csFunctions, .Name = "MonitorEnter", .FirstParamKind = pkValue},
+        {.Target = 18, .Slot = csFunctions, .Name = "FindHInstance", .Type = "HINST"},
+        {.Target = 18, .Slot = csFunctions, .Name = "LoadResourceModule", .Type = "LongWord"},
+        {.Target = 18, .Slot = csVariables, .Name = "AlternateWriteUnicodeStringProc", .Type = "", .Kind = tkSimple},
+        {.Target = 18, .Slot = csProcedures, .Name = "_Assign", .Number = 0},
+        {.Target = 18, .Slot = csProcedures, .Name = "_LStrPos", .Number = 0},
+        {.Target = 18, .Slot = csTypes, .Name = "ImgDelayDescr", .Number = 0},
+        {.Target = 18, .Slot = csFunctions, .Name = "UnicodeFromLocaleChars", .Type = "Integer", .Params = 6},
+    });
+    LoadedTarget t(18);
+    // A lookup in another case finds the type under the case its row registered.
+    ASSERT_NE(t.Find(csTypes, "PLongint"), nullptr);
+    EXPECT_EQ(t.Find(csTypes, "PLongint")->Name, "PLongInt");
+    const auto* insert = static_cast<TAbsSubProg*>(t.Find(csProcedures, "_Insert"));
+    ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(insert->GetParam(1)->DeclaredType, t.Find(csTypes, "OpenString"));
+}
+
+TEST(PredefinedTables, TObjectPlaceAndItsFreeAcrossLoads) {
+    {
+        LoadedTarget t(16);
+        EXPECT_EQ(t.Context.Table(csTypes)->Item(0), WellKnownTObject);
+        ASSERT_NE(WellKnownTObjectFree, nullptr);
+        EXPECT_EQ(WellKnownTObjectFree->Owner, WellKnownTObject);
+    }
+    {
+        LoadedTarget t(17);
+        EXPECT_EQ(t.Context.Table(csTypes)->Item(0), WellKnownByte);
+        EXPECT_EQ(t.Context.Table(csTypes)->Item(9), WellKnownTObject);
+        EXPECT_EQ(WellKnownTObjectFree, t.Find(csMethodProcedures, "Free"));
+    }
+    // Every load starts with empty published elements: the table of 18 publishes no Free.
+    LoadedTarget first(16);
+    ASSERT_NE(WellKnownTObjectFree, nullptr);
+    LoadedTarget second(18);
+    EXPECT_EQ(WellKnownTObjectFree, nullptr);
+    EXPECT_EQ(PublishedNames(), Words(AllSixteen));
 }
