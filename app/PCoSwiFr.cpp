@@ -74,18 +74,18 @@ bool IsShownEntry(std::string_view entry) {
 
 TCompilerSwitchFrame::TCompilerSwitchFrame(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CompilerSwitchFrame"));
-    resize(624, 332);
+    resize(640, 332);
     QFont small = font();
     small.setPixelSize(11);
     setFont(small);
     gbCodeGeneration = new QGroupBox(QStringLiteral("Code generation"), this);
-    gbCodeGeneration->setGeometry(12, 16, 380, 162);
+    gbCodeGeneration->setGeometry(12, 16, 396, 162);
     gbDebugging = new QGroupBox(QStringLiteral("Debugging"), this);
-    gbDebugging->setGeometry(404, 16, 208, 162);
+    gbDebugging->setGeometry(420, 16, 208, 162);
     gbSyntaxOptions = new QGroupBox(QStringLiteral("Syntax options"), this);
-    gbSyntaxOptions->setGeometry(12, 186, 380, 129);
+    gbSyntaxOptions->setGeometry(12, 186, 396, 129);
     gbRuntimeErrors = new QGroupBox(QStringLiteral("Runtime errors"), this);
-    gbRuntimeErrors->setGeometry(404, 186, 208, 129);
+    gbRuntimeErrors->setGeometry(420, 186, 208, 129);
     // The groups are wider than the form's so that the captions fit in the fonts Qt offers.
     QGroupBox* groups[] = {gbCodeGeneration, gbDebugging, gbSyntaxOptions, gbRuntimeErrors};
     for (const auto& row : Rows) {
