@@ -16,6 +16,7 @@
 
 #include "app/PCoSwiFr.h"
 #include "app/PParsFr4.h"
+#include "app/ui/Colors.h"
 #include "app/ui/DialogRunners.h"
 #include "app/ui/ExceptionGuard.h"
 #include "app/ui/FileFilters.h"
@@ -174,16 +175,6 @@ QPushButton* Button(QWidget* parent, const QString& caption, int left, int top, 
 }
 
 void Move(QWidget* widget, int dy) { widget->move(widget->x(), widget->y() + dy); }
-
-// The stored colour is a Windows colour value (0x00BBGGRR); system colours show black.
-QColor ToQColor(std::int32_t value) {
-    if (value < 0) return Qt::black;
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-std::int32_t FromQColor(const QColor& color) {
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
-}
 
 void SetTextColor(QWidget& widget, const QColor& color) {
     QPalette palette = widget.palette();
@@ -619,7 +610,7 @@ void TOptionDialog::ProjectOptionsToControls() {
     for (std::size_t i = 0; i < ColorSpecs.size(); ++i) {
         const std::int32_t value = o.*ColorSpecs[i].second;
         ColorButtons[i]->setProperty(ColorProperty, value);
-        SetTextColor(*ColorButtons[i], ToQColor(value));
+        SetTextColor(*ColorButtons[i], StoredColorToQ(value));
     }
 
     ParserFrame->LoadOptions(o.ParserOptions);
@@ -800,9 +791,9 @@ void TOptionDialog::SelectHtmlPath(QLineEdit* edit, bool styleSheet) {
 }
 
 void TOptionDialog::CmdColorClick(QPushButton* button) {
-    QColor color = ToQColor(button->property(ColorProperty).toInt());
+    QColor color = StoredColorToQ(button->property(ColorProperty).toInt());
     if (!Services().ChooseColor(this, color)) return;
-    button->setProperty(ColorProperty, FromQColor(color));
+    button->setProperty(ColorProperty, QToStoredColor(color));
     SetTextColor(*button, color);
 }
 
