@@ -1,11 +1,11 @@
 #include "app/PCoSwiFr.h"
 
 #include <QCheckBox>
-#include <QFont>
 #include <QGroupBox>
 #include <string>
 
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/FormWidgets.h"
 #include "support/StringList.h"
 
 namespace vordin {
@@ -75,9 +75,7 @@ bool IsShownEntry(std::string_view entry) {
 TCompilerSwitchFrame::TCompilerSwitchFrame(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CompilerSwitchFrame"));
     resize(640, 332);
-    QFont small = font();
-    small.setPixelSize(11);
-    setFont(small);
+    SetFormFont(*this);
     gbCodeGeneration = new QGroupBox(QStringLiteral("Code generation"), this);
     gbCodeGeneration->setGeometry(12, 16, 396, 162);
     gbDebugging = new QGroupBox(QStringLiteral("Debugging"), this);

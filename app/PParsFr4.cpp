@@ -12,6 +12,7 @@
 #include "app/ui/DialogRunners.h"
 #include "app/ui/ExceptionGuard.h"
 #include "app/ui/FileFilters.h"
+#include "app/ui/FormWidgets.h"
 #include "app/ui/QtText.h"
 #include "app/ui/RadioGroup.h"
 #include "engine/POptions.h"
@@ -27,29 +28,7 @@ QString OnePerLine(const QString& text) {
     return hint;
 }
 
-QPushButton* BrowseButton(QWidget* parent, int top, int height) {
-    auto* button = new QPushButton(QStringLiteral(".."), parent);
-    button->setGeometry(606, top, 21, height);
-    QFont bold = button->font();
-    bold.setBold(true);
-    bold.setPixelSize(16);
-    button->setFont(bold);
-    return button;
-}
-
-QLabel* Label(QWidget* parent, const QString& caption, int left, int top) {
-    auto* label = new QLabel(caption, parent);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
-QCheckBox* CheckBox(QWidget* parent, const QString& caption, int left, int top) {
-    auto* box = new QCheckBox(caption, parent);
-    box->move(left, top);
-    box->adjustSize();
-    return box;
-}
+QPushButton* BrowseButton(QWidget* parent, int top, int height) { return NewBrowseButton(parent, 606, top, height); }
 
 QLineEdit* Edit(QWidget* parent, int top) {
     auto* edit = new QLineEdit(parent);
@@ -57,24 +36,21 @@ QLineEdit* Edit(QWidget* parent, int top) {
     return edit;
 }
 
-// The folder part of a path with its last separator; empty for a bare name.
+bool IsNetTarget(int t) { return t == 8 || t == 10 || t == 12 || t == 14; }
+
+}  // namespace
+
 std::string FolderOf(const std::string& path) {
     const auto pos = path.find_last_of("/\\");
     return pos == std::string::npos ? std::string() : path.substr(0, pos + 1);
 }
 
-bool IsNetTarget(int t) { return t == 8 || t == 10 || t == 12 || t == 14; }
-
-}  // namespace
-
 TParserFrame::TParserFrame(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ParserFrame"));
     resize(672, 622);
-    QFont small = font();
-    small.setPixelSize(11);
-    setFont(small);
+    SetFormFont(*this);
 
-    lblTarget = Label(this, QStringLiteral("Target version:"), 16, 21);
+    lblTarget = NewLabel(this, QStringLiteral("Target version:"), 16, 21);
     cbCompiler = new QComboBox(this);
     cbCompiler->setGeometry(16, 40, 169, 21);
     for (int t = 0; t < TargetVersionCount; ++t) cbCompiler->addItem(ToQ(GetCompilerVersionName(t)));
@@ -85,45 +61,45 @@ TParserFrame::TParserFrame(QWidget* parent) : QWidget(parent) {
     gbFormFilesFormat =
         new TRadioGroup(QStringLiteral("Form files format"), {QStringLiteral("DFM"), QStringLiteral("XFM")}, 2, this);
     gbFormFilesFormat->setGeometry(495, 19, 137, 42);
-    chkBreakOnMissingInc = CheckBox(this, QStringLiteral("Include files must exist"), 16, 80);
-    chkProjSettings = CheckBox(this, QStringLiteral("Use Delphi project options if found"), 160, 80);
-    chkAllowMultiByte = CheckBox(this, QStringLiteral("Allow multi-byte characters"), 352, 80);
+    chkBreakOnMissingInc = NewCheckBox(this, QStringLiteral("Include files must exist"), 16, 80);
+    chkProjSettings = NewCheckBox(this, QStringLiteral("Use Delphi project options if found"), 160, 80);
+    chkAllowMultiByte = NewCheckBox(this, QStringLiteral("Allow multi-byte characters"), 352, 80);
     // Wider fonts push the row's boxes apart rather than over each other.
     chkProjSettings->move(std::max(160, chkBreakOnMissingInc->geometry().right() + 12), 80);
     chkAllowMultiByte->move(std::max(352, chkProjSettings->geometry().right() + 12), 80);
 
-    lblSearchDirs = Label(this, QStringLiteral("Search folders:"), 16, 118);
+    lblSearchDirs = NewLabel(this, QStringLiteral("Search folders:"), 16, 118);
     txtSearchDirs = Edit(this, 134);
     CmdSelSearchDirs = BrowseButton(this, 134, 21);
-    chkDelphiLibPath = CheckBox(this, QStringLiteral("Append Delphi library path"), 16, 162);
-    chkDelphiBrowsingPath = CheckBox(this, QStringLiteral("Append Delphi browsing path"), 204, 162);
+    chkDelphiLibPath = NewCheckBox(this, QStringLiteral("Append Delphi library path"), 16, 162);
+    chkDelphiBrowsingPath = NewCheckBox(this, QStringLiteral("Append Delphi browsing path"), 204, 162);
     chkDelphiBrowsingPath->move(std::max(204, chkDelphiLibPath->geometry().right() + 12), 162);
-    lblExcludedSearchDirs = Label(
+    lblExcludedSearchDirs = NewLabel(
         this, QStringLiteral("Excluded search folders (<+> means subfolders are also excluded):"), 16, 202);
     txtExcludedSearchDirs = Edit(this, 218);
     CmdSelExcludedSearchDirs = BrowseButton(this, 218, 21);
-    lblExcludedFiles = Label(this, QStringLiteral("Excluded files:"), 16, 254);
+    lblExcludedFiles = NewLabel(this, QStringLiteral("Excluded files:"), 16, 254);
     txtExcludedFiles = Edit(this, 270);
     CmdSelExcludedFiles = BrowseButton(this, 270, 21);
-    lblUnitAliases = Label(this, QStringLiteral("Unit aliases:"), 16, 302);
+    lblUnitAliases = NewLabel(this, QStringLiteral("Unit aliases:"), 16, 302);
     txtUnitAliases = Edit(this, 320);
     CmdSelUnitAliases = BrowseButton(this, 320, 21);
-    lblCondDefines = Label(this, QStringLiteral("Conditional defines:"), 16, 354);
+    lblCondDefines = NewLabel(this, QStringLiteral("Conditional defines:"), 16, 354);
     txtCondDefines = Edit(this, 370);
     CmdSelCondDefines = BrowseButton(this, 370, 20);
-    lblIdExcludeDirs = Label(
+    lblIdExcludeDirs = NewLabel(
         this,
         QStringLiteral("Exclude identifiers from these folders in reports (<+> means subfolders are also excluded):"),
         16, 404);
     txtIdExcludeDirs = Edit(this, 420);
     CmdSelIdExcludeDirs = BrowseButton(this, 420, 20);
-    lblIfExpressions = Label(this, QStringLiteral("Expressions for $IF-directives, that evaluate to TRUE:"), 16, 453);
+    lblIfExpressions = NewLabel(this, QStringLiteral("Expressions for $IF-directives, that evaluate to TRUE:"), 16, 453);
     txtIFExpressions = Edit(this, 470);
     CmdSelIFExpressions = BrowseButton(this, 470, 21);
-    lblNamespaces = Label(this, QStringLiteral("Unit scopes (namespaces):"), 16, 503);
+    lblNamespaces = NewLabel(this, QStringLiteral("Unit scopes (namespaces):"), 16, 503);
     txtNamespaces = Edit(this, 520);
     CmdNamespaces = BrowseButton(this, 520, 21);
-    lblDefaultNamespace = Label(this, QStringLiteral("Default namespace:"), 16, 553);
+    lblDefaultNamespace = NewLabel(this, QStringLiteral("Default namespace:"), 16, 553);
     txtDefaultNameSpace = Edit(this, 570);
 
     for (QLineEdit* edit : {txtSearchDirs, txtExcludedSearchDirs, txtExcludedFiles, txtUnitAliases, txtCondDefines,

@@ -17,6 +17,9 @@ namespace vordin {
 struct TParserOptions;
 class TRadioGroup;
 
+// The folder part of a path with its last separator; empty for a bare name.
+std::string FolderOf(const std::string& path);
+
 class TParserFrame : public QWidget {
 public:
     explicit TParserFrame(QWidget* parent = nullptr);

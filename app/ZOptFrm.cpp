@@ -16,9 +16,11 @@
 
 #include "app/PCoSwiFr.h"
 #include "app/PParsFr4.h"
+#include "app/ui/Colors.h"
 #include "app/ui/DialogRunners.h"
 #include "app/ui/ExceptionGuard.h"
 #include "app/ui/FileFilters.h"
+#include "app/ui/FormWidgets.h"
 #include "app/ui/Icons.h"
 #include "app/ui/QtText.h"
 #include "app/ui/RadioGroup.h"
@@ -168,49 +170,11 @@ constexpr std::array<std::pair<const char*, std::int32_t P::*>, 4> ColorSpecs = 
 const char* const ColorProperty = "storedColor";
 const char* const LoadedProperty = "loadedValue";
 
-QLabel* Label(QWidget* parent, const QString& caption, int left, int top) {
-    auto* label = new QLabel(caption, parent);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
-QCheckBox* CheckBox(QWidget* parent, const QString& caption, int left, int top) {
-    auto* box = new QCheckBox(caption, parent);
-    box->move(left, top);
-    box->adjustSize();
-    return box;
-}
-
-QPushButton* BrowseButton(QWidget* parent, int left, int top) {
-    auto* button = new QPushButton(QStringLiteral(".."), parent);
-    button->setGeometry(left, top, 21, 21);
-    QFont bold = button->font();
-    bold.setBold(true);
-    bold.setPixelSize(16);
-    button->setFont(bold);
-    button->setAutoDefault(false);
-    return button;
-}
-
 QPushButton* Button(QWidget* parent, const QString& caption, int left, int top, int width = 75) {
-    auto* button = new QPushButton(caption, parent);
-    button->setGeometry(left, top, width, 23);
-    button->setAutoDefault(false);
-    return button;
+    return NewButton(parent, caption, left, top, width, 23);
 }
 
 void Move(QWidget* widget, int dy) { widget->move(widget->x(), widget->y() + dy); }
-
-// The stored colour is a Windows colour value (0x00BBGGRR); system colours show black.
-QColor ToQColor(std::int32_t value) {
-    if (value < 0) return Qt::black;
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-std::int32_t FromQColor(const QColor& color) {
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
-}
 
 void SetTextColor(QWidget& widget, const QColor& color) {
     QPalette palette = widget.palette();
@@ -276,9 +240,7 @@ TOptionDialog::TOptionDialog(const TZebAppOptions& appOptions, const TProjectOpt
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Project Properties"));
     setFixedSize(672, 673);
-    QFont small = font();
-    small.setPixelSize(11);
-    setFont(small);
+    SetFormFont(*this);
 
     PageControl = new QTabWidget(this);
     PageControl->setGeometry(0, 0, 672, 633);
@@ -334,27 +296,27 @@ TOptionDialog::TOptionDialog(const TZebAppOptions& appOptions, const TProjectOpt
 
 void TOptionDialog::BuildGeneralPage() {
     QWidget* page = tsGeneral;
-    lblMainPath = Label(page, QStringLiteral("Main file:"), 24, 12);
+    lblMainPath = NewLabel(page, QStringLiteral("Main file:"), 24, 12);
     txtMainPath = new QLineEdit(page);
     txtMainPath->setGeometry(24, 28, 556, 21);
-    CmdSelMainPath = BrowseButton(page, 593, 28);
+    CmdSelMainPath = NewBrowseButton(page, 593, 28);
     rbSelectedFiles = new TRadioGroup(
         QStringLiteral("Selected files"),
         {QStringLiteral("All files"), QStringLiteral("Main file and directly used"), QStringLiteral("Main file")}, 3,
         page);
     rbSelectedFiles->setGeometry(24, 64, 590, 44);
-    lblReportDir = Label(page, QStringLiteral("Report root folder:"), 24, 116);
+    lblReportDir = NewLabel(page, QStringLiteral("Report root folder:"), 24, 116);
     txtReportDir = new QLineEdit(page);
     txtReportDir->setGeometry(24, 132, 556, 21);
-    CmdSelReportDir = BrowseButton(page, 593, 132);
-    chkKeepBackup = CheckBox(page, QStringLiteral("Create backups of report files"), 24, 172);
+    CmdSelReportDir = NewBrowseButton(page, 593, 132);
+    chkKeepBackup = NewCheckBox(page, QStringLiteral("Create backups of report files"), 24, 172);
     Bevel = new QFrame(page);
     Bevel->setFrameShape(QFrame::HLine);
     Bevel->setFrameShadow(QFrame::Sunken);
     Bevel->setGeometry(24, 204, 590, 2);
     for (std::size_t i = 0; i < ShowSpecs.size(); ++i) {
         const int column = static_cast<int>(i % 2), row = static_cast<int>(i / 2);
-        QCheckBox* box = CheckBox(page, QString::fromLatin1(ShowSpecs[i].first), 24 + column * 180, 250 + row * 20);
+        QCheckBox* box = NewCheckBox(page, QString::fromLatin1(ShowSpecs[i].first), 24 + column * 180, 250 + row * 20);
         ShowBoxes.push_back(box);
         connect(box, &QCheckBox::clicked, this, Guarded([this] { ChangeAction(); }));
     }
@@ -367,8 +329,8 @@ void TOptionDialog::BuildGeneralPage() {
     auto* suppress = new QGroupBox(QStringLiteral("Suppress lines"), page);
     suppress->setGeometry(24, 450, 360, 72);
     gbSuppressLines = suppress;
-    chkSuppressedLines = CheckBox(suppress, QStringLiteral("Activate"), 12, 20);
-    lblSuppressedLineMarker = Label(suppress, QStringLiteral("Marker for suppressed lines:"), 12, 44);
+    chkSuppressedLines = NewCheckBox(suppress, QStringLiteral("Activate"), 12, 20);
+    lblSuppressedLineMarker = NewLabel(suppress, QStringLiteral("Marker for suppressed lines:"), 12, 44);
     txtSuppressedLineMarker = new QLineEdit(suppress);
     txtSuppressedLineMarker->setGeometry(180, 42, 160, 21);
 }
@@ -410,10 +372,10 @@ void TOptionDialog::BuildReportsPage() {
         row.Caption->adjustSize();
         if (spec.Sub) {
             if (spec.Sub == &P::UsesReportWarningsOnly) {
-                chkUsesReportWarningsOnly = CheckBox(group, QString::fromLatin1(spec.SubCaption), 160, top - 2);
+                chkUsesReportWarningsOnly = NewCheckBox(group, QString::fromLatin1(spec.SubCaption), 160, top - 2);
                 row.SubOption = chkUsesReportWarningsOnly;
             } else {
-                row.SubOption = CheckBox(group, QString::fromLatin1(spec.SubCaption), 160, top - 2);
+                row.SubOption = NewCheckBox(group, QString::fromLatin1(spec.SubCaption), 160, top - 2);
             }
             connect(row.SubOption, &QCheckBox::clicked, this, Guarded([this] { ChangeAction(); }));
         }
@@ -438,10 +400,10 @@ void TOptionDialog::BuildReportsPage() {
     // Complexity: the sizes and the sort order of its lists.
     QGroupBox* metrics = groups[rgMetrics];
     const int extraTop = FirstRow + 3 * RowHeight;
-    lblLenIdentifiers = Label(metrics, QStringLiteral("Max. length identifier:"), 48, extraTop + 2);
+    lblLenIdentifiers = NewLabel(metrics, QStringLiteral("Max. length identifier:"), 48, extraTop + 2);
     spnLenIdentifiers = new QSpinBox(metrics);
     spnLenIdentifiers->setGeometry(lblLenIdentifiers->geometry().right() + 6, extraTop, 48, 19);
-    lblMaxRatedItems = Label(metrics, QStringLiteral("Max. rated"), spnLenIdentifiers->geometry().right() + 12,
+    lblMaxRatedItems = NewLabel(metrics, QStringLiteral("Max. rated"), spnLenIdentifiers->geometry().right() + 12,
                              extraTop + 2);
     spnMaxRatedItems = new QSpinBox(metrics);
     spnMaxRatedItems->setGeometry(lblMaxRatedItems->geometry().right() + 6, extraTop, 48, 19);
@@ -450,7 +412,7 @@ void TOptionDialog::BuildReportsPage() {
         spin->setSingleStep(1);
         connect(spin, &QSpinBox::valueChanged, this, Guarded([this] { ChangeAction(); }));
     }
-    lblComplexitySortMode = Label(metrics, QStringLiteral("Sorting:"), 48, extraTop + 22);
+    lblComplexitySortMode = NewLabel(metrics, QStringLiteral("Sorting:"), 48, extraTop + 22);
     cbComplexitySortMode = new QComboBox(metrics);
     cbComplexitySortMode->setGeometry(lblComplexitySortMode->geometry().right() + 6, extraTop + 20, 130, 19);
     cbComplexitySortMode->addItems({QStringLiteral("Name"), QStringLiteral("Total Lines"), QStringLiteral("LOC"),
@@ -477,7 +439,7 @@ void TOptionDialog::BuildReportsPage() {
     CmdDefaultReports = Button(page, QStringLiteral("Default reports"), 8, buttonsTop, 110);
     CmdSelectAll = Button(page, QStringLiteral("Select &all reports"), 124, buttonsTop, 116);
     CmdDeselectAll = Button(page, QStringLiteral("&Deselect all reports"), 246, buttonsTop, 118);
-    chkHideZeroItems = CheckBox(page, QStringLiteral("Hide empty report sections"), 8, buttonsTop + 32);
+    chkHideZeroItems = NewCheckBox(page, QStringLiteral("Hide empty report sections"), 8, buttonsTop + 32);
 
     connect(CmdSelPrefixes, &QPushButton::clicked, this, Guarded([this] {
                 if (!EditPrefixes(projectOptions_.TypeAndPrefix, appOptions_.StayOnTop)) return;
@@ -513,14 +475,14 @@ void TOptionDialog::BuildFormatPage() {
                                      {QStringLiteral("Text"), QStringLiteral("HTML"), QStringLiteral("XML")}, 1, page);
     rgReportFormat->setGeometry(12, 8, 180, 100);
     rgReportFormat->OnClick = [this] { ChangeAction(); };
-    chkMultipleReportFiles = CheckBox(page, QStringLiteral("One file for each report"), 210, 14);
-    chkUseSubFolders = CheckBox(page, QStringLiteral("Create subfolders"), 210, 34);
-    chkReportTimeStamp = CheckBox(page, QStringLiteral("Include date-time in report header"), 210, 54);
-    chkSectionsInTree = CheckBox(page, QStringLiteral("Show sections in tree"), 210, 74);
-    chkShowReportTime = CheckBox(page, QStringLiteral("Show time for report"), 210, 94);
-    chkUseFrames = CheckBox(page, QStringLiteral("Use frames"), 460, 14);
-    chkUseFrameBorder = CheckBox(page, QStringLiteral("Use frame borders"), 460, 34);
-    chkShowSectionIndex = CheckBox(page, QStringLiteral("Show section index"), 460, 54);
+    chkMultipleReportFiles = NewCheckBox(page, QStringLiteral("One file for each report"), 210, 14);
+    chkUseSubFolders = NewCheckBox(page, QStringLiteral("Create subfolders"), 210, 34);
+    chkReportTimeStamp = NewCheckBox(page, QStringLiteral("Include date-time in report header"), 210, 54);
+    chkSectionsInTree = NewCheckBox(page, QStringLiteral("Show sections in tree"), 210, 74);
+    chkShowReportTime = NewCheckBox(page, QStringLiteral("Show time for report"), 210, 94);
+    chkUseFrames = NewCheckBox(page, QStringLiteral("Use frames"), 460, 14);
+    chkUseFrameBorder = NewCheckBox(page, QStringLiteral("Use frame borders"), 460, 34);
+    chkShowSectionIndex = NewCheckBox(page, QStringLiteral("Show section index"), 460, 54);
     for (QCheckBox* box : {chkUseFrames, chkMultipleReportFiles, chkUseSubFolders})
         connect(box, &QCheckBox::clicked, this, Guarded([this] { ChangeAction(); }));
 
@@ -530,7 +492,7 @@ void TOptionDialog::BuildFormatPage() {
     for (std::size_t i = 0; i < ClassTagSpecs.size(); ++i) {
         const int column = static_cast<int>(i / 4), row = static_cast<int>(i % 4);
         ClassTagBoxes.push_back(
-            CheckBox(tags, QString::fromLatin1(ClassTagSpecs[i].first), 12 + column * 160, 18 + row * 19));
+            NewCheckBox(tags, QString::fromLatin1(ClassTagSpecs[i].first), 12 + column * 160, 18 + row * 19));
     }
 
     auto* html = new QGroupBox(QStringLiteral("HTML files"), page);
@@ -538,11 +500,11 @@ void TOptionDialog::BuildFormatPage() {
     gbHtmlFiles = html;
     for (std::size_t i = 0; i < HtmlPathSpecs.size(); ++i) {
         const int top = 22 + static_cast<int>(i) * 28;
-        HtmlPathLabels.push_back(Label(html, QString::fromLatin1(HtmlPathSpecs[i].first), 12, top + 3));
+        HtmlPathLabels.push_back(NewLabel(html, QString::fromLatin1(HtmlPathSpecs[i].first), 12, top + 3));
         auto* edit = new QLineEdit(html);
         edit->setGeometry(200, top, 404, 21);
         HtmlPathEdits.push_back(edit);
-        QPushButton* button = BrowseButton(html, 612, top);
+        QPushButton* button = NewBrowseButton(html, 612, top);
         HtmlPathButtons.push_back(button);
         const bool styleSheet = i == 0 || i == 5;
         connect(button, &QPushButton::clicked, this, Guarded([this, edit, styleSheet] {
@@ -554,7 +516,7 @@ void TOptionDialog::BuildFormatPage() {
     masks->setGeometry(12, 428, 648, 130);
     for (std::size_t i = 0; i < MaskSpecs.size(); ++i) {
         const int top = 22 + static_cast<int>(i) * 26;
-        Label(masks, QString::fromLatin1(MaskSpecs[i].first), 12, top + 3);
+        NewLabel(masks, QString::fromLatin1(MaskSpecs[i].first), 12, top + 3);
         auto* edit = new QLineEdit(masks);
         edit->setGeometry(190, top, 220, 21);
         MaskEdits.push_back(edit);
@@ -648,7 +610,7 @@ void TOptionDialog::ProjectOptionsToControls() {
     for (std::size_t i = 0; i < ColorSpecs.size(); ++i) {
         const std::int32_t value = o.*ColorSpecs[i].second;
         ColorButtons[i]->setProperty(ColorProperty, value);
-        SetTextColor(*ColorButtons[i], ToQColor(value));
+        SetTextColor(*ColorButtons[i], StoredColorToQ(value));
     }
 
     ParserFrame->LoadOptions(o.ParserOptions);
@@ -829,9 +791,9 @@ void TOptionDialog::SelectHtmlPath(QLineEdit* edit, bool styleSheet) {
 }
 
 void TOptionDialog::CmdColorClick(QPushButton* button) {
-    QColor color = ToQColor(button->property(ColorProperty).toInt());
+    QColor color = StoredColorToQ(button->property(ColorProperty).toInt());
     if (!Services().ChooseColor(this, color)) return;
-    button->setProperty(ColorProperty, FromQColor(color));
+    button->setProperty(ColorProperty, QToStoredColor(color));
     SetTextColor(*button, color);
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/ui/DialogRunners.h"
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/FormWidgets.h"
 #include "app/ui/Icons.h"
 #include "app/ui/ListBoxes.h"
 #include "app/ui/QtText.h"
@@ -25,10 +26,7 @@ namespace {
 constexpr int PropertyCheckHelp = 61;
 
 QPushButton* Button(QWidget* parent, const QString& caption, int left, int top) {
-    auto* button = new QPushButton(caption, parent);
-    button->setGeometry(left, top, 69, 25);
-    button->setAutoDefault(false);
-    return button;
+    return NewButton(parent, caption, left, top);
 }
 
 }  // namespace

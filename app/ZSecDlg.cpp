@@ -7,6 +7,7 @@
 
 #include "app/ui/DialogRunners.h"
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/FormWidgets.h"
 #include "app/ui/ListBoxes.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
@@ -21,12 +22,7 @@ namespace {
 // The help topic of the Reports page stands in for kinds without a topic of their own.
 constexpr int ReportsPageHelp = 46;
 
-QPushButton* Button(QWidget* parent, const QString& caption, int left) {
-    auto* button = new QPushButton(caption, parent);
-    button->setGeometry(left, 440, 69, 25);
-    button->setAutoDefault(false);
-    return button;
-}
+QPushButton* Button(QWidget* parent, const QString& caption, int left) { return NewButton(parent, caption, left, 440); }
 
 void SetAllChecks(QListWidget& box, Qt::CheckState state) {
     for (int i = 0; i < box.count(); ++i) box.item(i)->setCheckState(state);
