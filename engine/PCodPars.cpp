@@ -408,7 +408,10 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
             }
             break;
         case tkColon:
-            if (!d.Name.empty()) Resolve(d, d.GivenKinds == TKindSet{ekConstant, ekRecordField}, ColonKinds);
+            // The kinds the caller asked for hold for the name before the colon also after a unit or
+            // type prefix (the qualified constant of a case label).
+            if (!d.Name.empty())
+                Resolve(d, d.GivenKinds == TKindSet{ekConstant, ekRecordField}, ColonKinds | d.GivenKinds);
             end();
             break;
         case tkEquals:
@@ -1217,12 +1220,12 @@ void TCodeParser::ParseConstDeclaration(bool resourceString, TPascalType* owner)
 }
 
 void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, bool directiveMode, bool stopAtColon,
-                                       bool stopAtComma) {
+                                       bool stopAtComma, bool fromCurrent) {
     auto* typed = ElementAs<TAbsTypedElement>(target);
     auto* expected = ElementAs<TAbsTypedElement>(type);
     if (expected != nullptr && expected->TypeKind == tkClassRef) expected = nullptr;
     int depth = 0;
-    NextToken();
+    if (!fromCurrent) NextToken();
     while (TokenKind != tkEndOfInput) {
         Advance = true;
         switch (TokenKind) {
@@ -1231,8 +1234,8 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
             if (Keyword != kwNone) {
                 if (Keyword == kwLibrary) {
                     if (TargetVersion >= 6) SetDirectiveOnNames(drLibrary);
-                } else if (Keyword != kwAnd && Keyword != kwDiv && Keyword != kwMod && Keyword != kwNil &&
-                           Keyword != kwNot && Keyword != kwOr && Keyword != kwShl && Keyword != kwShr &&
+                } else if (Keyword != kwAnd && Keyword != kwDiv && Keyword != kwIn && Keyword != kwMod &&
+                           Keyword != kwNil && Keyword != kwNot && Keyword != kwOr && Keyword != kwShl && Keyword != kwShr &&
                            Keyword != kwString && Keyword != kwXor) {
                     Advance = false;
                     return;
@@ -1258,7 +1261,14 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                     return;
                 }
             }
-            ParseDesignator(false, {}, expected, nullptr, -1, nullptr);
+            {
+                // The expected type qualifies the field names of a record constant ("F: 1"); any
+                // other name is looked up as written.
+                TTokenKind next;
+                std::string_view text;
+                PeekToken(next, text);
+                ParseDesignator(false, {}, next == tkColon ? expected : nullptr, nullptr, -1, nullptr);
+            }
             Advance = false;
             break;
         }

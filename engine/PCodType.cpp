@@ -230,6 +230,10 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
                     continue;
                 }
             }
+            if (NameStartsValue()) {
+                ParseNamedSubrange();
+                break;
+            }
             const std::string name = TokenText;
             result = ResolveTypeReference();
             if (caret && !result) PendingPointerBases.Add(name, reinterpret_cast<std::intptr_t>(declared));
@@ -245,22 +249,7 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
                     Advance = false;
                 }
             }
-            if (TokenKind == tkLeftParen) {
-                StepOverBracketed();  // a call at the start of a subrange
-                NextToken();
-                if (TokenKind == tkRange) {
-                    NextToken();
-                    more = true;  // the upper bound follows
-                    continue;
-                }
-            } else if (TokenKind == tkRange || (TokenKind == tkOperator && TokenText != "<" && TokenText != ">")) {
-                // A bound of a subrange written with names: the rest of the expression follows.
-                NextToken();
-                more = true;
-                continue;
-            } else {
-                ApplyType(result);
-            }
+            ApplyType(result);
             ParseHints(nullptr);
         } else if (TokenKind == tkString || TokenKind == tkCharLiteral || TokenKind == tkIntegerLiteral ||
                    TokenKind == tkReal) {
