@@ -356,7 +356,10 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 end();
                 break;
             }
-            if (Keyword == kwNone && (d.FirstPart || InAccessor)) {
+            // A directive word ends the designator: as its first name, in an accessor, and right after
+            // a name that is still to be resolved ("index U.C read GetI").
+            const bool afterName = !d.Name.empty() && PrevTokenKind != tkDot;
+            if (Keyword == kwNone && (d.FirstPart || InAccessor || afterName)) {
                 int code = GetDirectiveCode(TokenText);
                 if (d.FirstPart && InAccessor && (code == kwDynamic || code == kwContains)) code = kwNone;
                 if (code != kwNone) {
@@ -474,11 +477,8 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
             break;
         case tkOperator: {
             if (d.GivenKinds.Has(ekType) && TokenText == "<") {
-                // Generic arguments: stepped over up to the matching ">".
-                for (int depth = 0; TokenKind != tkEndOfInput; NextToken()) {
-                    if (TokenText == "<") ++depth;
-                    if (TokenText == ">" && --depth == 0) break;
-                }
+                ParseGenericArgs();  // leaves the closing ">" current
+                Advance = true;
                 break;
             }
             if (!d.Resolving) {
