@@ -201,7 +201,10 @@ public:
     int ParseGenericArgs();
     // A (dotted, possibly generic) type name after the current token: ancestors, class references.
     TAbsBaseElement* ResolveTypeName(int typeKind, bool classReference);
-    void SkipAttribute();
+    // An attribute list "[A, B(Arguments)]" from its "[" to its "]", which stays current: every
+    // attribute class is recorded as a use, every name in the arguments as a value.
+    void ParseAttributes();
+    void ResolveAttributeName();
     TPascalType* FindPendingClass(std::string_view name);
     TPascalType* FindPendingInterface(std::string_view name);
     TPascalType* FindPendingDispInterface(std::string_view name);
