@@ -492,10 +492,20 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
             TTokenKind next;
             std::string_view text;
             PeekToken(next, text);
-            if (next == tkIntegerLiteral)
+            if (next == tkIntegerLiteral) {
                 NextToken();
-            else if (next != tkIdentifier)
+            } else if (next != tkIdentifier) {
                 end();
+                break;
+            }
+            // The name after the operator starts afresh: it is neither a member of the name before
+            // it nor filtered by that name's unit.
+            d.FirstPart = true;
+            d.DotPending = false;
+            d.Qualifier = qualifier;
+            d.ModuleFilter = -1;
+            d.Previous = nullptr;
+            d.Current = nullptr;
             break;
         }
         default:
@@ -791,7 +801,6 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         case tkLeftParen:
             if (afterDesignator) {
                 ParseCallArguments(nullptr);
-                afterDesignator = false;
             } else {
                 ++parens;
             }
@@ -871,7 +880,7 @@ void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
         if (caller->Callees.Use().IndexOf(routine) < 0) caller->Callees.Use().Append(routine);
         if (routine->Callers.Use().IndexOf(caller) < 0) routine->Callers.Use().Append(caller);
     }
-    bool stop = false;
+    bool stop = false, closed = false;
     while (!stop && TokenKind != tkEndOfInput) {
         Advance = true;
         switch (TokenKind) {
@@ -919,6 +928,7 @@ void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
             return;
         case tkLeftParen:
             ParseArgumentList(routine);
+            closed = TokenKind == tkRightParen;
             stop = true;
             break;
         case tkComma:
@@ -934,6 +944,9 @@ void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
     }
     if (routine != nullptr && !OverloadCalls.empty()) ResolveOverloadCall();
     InSizeOfArgs = false;
+    // The list's closing parenthesis belongs to the call, not to the expression around it.
+    if (closed) NextToken();
+    Advance = false;
 }
 
 bool TCodeParser::NextIsBooleanLiteral() {
