@@ -87,20 +87,6 @@ std::string Expand(std::string_view pascal, const TNameForm& form) {
 
 constexpr TUsesMark NotThere = -1;
 
-// Rows that wait for the end of a call at its closing parenthesis and for a fresh name after a binary
-// operator: parsed, their marks not yet checked.
-bool Waiting(const std::string& context, const TNameForm& form) {
-    if (context == "call left of a comparison") return true;
-    static const char* const qualified[] = {
-        "right of +", "right of -", "right of *", "right of /", "right of <", "right of >",
-        "right of < in a condition", "right of > in a condition", "call right of an operator",
-        "array index after an operator", "default parameter value after an operator",
-        "generic argument in a statement"};
-    if (*form.Prefix == 0) return false;
-    for (const char* c : qualified)
-        if (context == c) return true;
-    return false;
-}
 
 // One context. A declaration row runs in the interface and in the implementation; a statement row
 // runs in the body of a routine of the implementation.
@@ -253,7 +239,7 @@ std::string MainUnit(const TContextRow& row, const TNameForm& form, bool inInter
 
 TEST(MarkContexts, EveryContextAndNameFormMarksItsUnit) {
     const std::string a = UsedUnit("A"), dot = UsedUnit("Lib.Dot"), z = UsedUnit("Z");
-    int rows = 0, waiting = 0;
+    int rows = 0;
     for (const TContextRow& row : ContextTable()) {
         for (const TNameForm& form : Forms) {
             for (const bool inInterface : {true, false}) {
@@ -264,14 +250,6 @@ TEST(MarkContexts, EveryContextAndNameFormMarksItsUnit) {
                 SCOPED_TRACE(row.Context + " | " + form.What + " | " + (row.Statement ? "statement" : inInterface ? "interface" : "implementation") +
                              "\n" + main);
                 TParserFixture f;
-                if (Waiting(row.Context, form)) {
-                    ++waiting;
-                    try {
-                        f.ParseModules({{"M", main}, {"A", a}, {"Lib.Dot", dot}, {"Z", z}});
-                    } catch (const EOwnHandledError&) {
-                    }
-                    continue;
-                }
                 try {
                     const auto modules = f.ParseModules({{"M", main}, {"A", a}, {"Lib.Dot", dot}, {"Z", z}});
                     EXPECT_EQ(TParserFixture::Mark(*modules[0], form.Unit), expected);
@@ -283,7 +261,6 @@ TEST(MarkContexts, EveryContextAndNameFormMarksItsUnit) {
         }
     }
     RecordProperty("Rows", rows);
-    RecordProperty("Waiting", waiting);
 }
 
 }  // namespace
