@@ -85,16 +85,14 @@ std::string Expand(std::string_view pascal, const TNameForm& form) {
     return s;
 }
 
-constexpr TUsesMark NotThere = -1;
 
-
-// One context. A declaration row runs in the interface and in the implementation; a statement row
-// runs in the body of a routine of the implementation.
+// One context. A declaration row runs in the interface of a unit and in its implementation; a
+// statement row runs in the main block of a program and in a routine of a unit's implementation.
 struct TContextRow {
     std::string Context;
     std::string Pascal;
     bool Statement;
-    TUsesMark InInterface;       // NotThere for statements
+    TUsesMark InMainPart;  // the unit's interface, or the program's main block
     TUsesMark InImplementation;
 };
 
@@ -104,7 +102,7 @@ std::vector<TContextRow> ContextTable() {
         rows.push_back({std::move(context), std::move(pascal), false, 1, 2});
     };
     auto statement = [&](std::string context, std::string pascal) {
-        rows.push_back({std::move(context), std::move(pascal), true, NotThere, 2});
+        rows.push_back({std::move(context), std::move(pascal), true, 1, 2});
     };
     // Binary operators, both sides, after a name of the module itself and after a literal.
     for (const char* op : {"+", "-", "*", "/", "div", "mod", "shl", "shr"}) {
@@ -218,22 +216,28 @@ std::vector<TContextRow> ContextTable() {
     return rows;
 }
 
-// The main unit with the row's Pascal in its interface, its implementation or a routine body.
-std::string MainUnit(const TContextRow& row, const TNameForm& form, bool inInterface) {
+// The declarations every main module has; the row's Pascal refers to them.
+constexpr const char* Own = "const\r\n  K0 = 1;\r\n  KB = True;\r\ntype\r\n  TLocal = class\r\n"
+                            "    constructor Create(X: Integer = 0);\r\n  end;\r\n  TG<T> = class\r\n  end;\r\n";
+constexpr const char* OwnBodies = "constructor TLocal.Create(X: Integer);\r\nbegin\r\nend;\r\n"
+                                  "function Loc(X, Y: Integer): Integer;\r\nbegin\r\n  Result := X + Y;\r\nend;\r\n";
+constexpr const char* Locals = "type\r\n  TLim = (lA, lB);\r\nvar\r\n  G, H: Integer;\r\n  B: Boolean;\r\n  D: Double;\r\n"
+                               "  L: TLocal;\r\n  Q: TObject;\r\n  P: Pointer;\r\n  Lim: TLim;\r\n"
+                               "  Arr: array[0..9] of Integer;\r\n  Loc2: record\r\n    W: Integer;\r\n  end;\r\n";
+
+// The main module: a program for a statement in its main block, otherwise the unit M with the row's
+// Pascal in its interface, its implementation or a routine body.
+std::string MainModule(const TContextRow& row, const TNameForm& form, bool inMainPart) {
     const std::string pascal = Expand(row.Pascal, form);
-    std::string s = "unit M;\r\ninterface\r\nuses " + std::string(form.Uses) +
-                    ";\r\nconst\r\n  K0 = 1;\r\n  KB = True;\r\ntype\r\n  TLocal = class\r\n    constructor Create(X: "
-                    "Integer = 0);\r\n  end;\r\n  TG<T> = class\r\n  end;\r\n";
-    if (inInterface) s += pascal + "\r\n";
+    const std::string uses = "uses " + std::string(form.Uses) + ";\r\n";
+    if (row.Statement && inMainPart)
+        return "program M;\r\n" + uses + Own + OwnBodies + Locals + "begin\r\n  " + pascal + "\r\nend.\r\n";
+    std::string s = "unit M;\r\ninterface\r\n" + uses + Own;
+    if (inMainPart) s += pascal + "\r\n";
     s += "implementation\r\n";
-    if (!row.Statement && !inInterface) s += pascal + "\r\n";
-    s += "constructor TLocal.Create(X: Integer);\r\nbegin\r\nend;\r\n"
-         "function Loc(X, Y: Integer): Integer;\r\nbegin\r\n  Result := X + Y;\r\nend;\r\n";
-    if (row.Statement)
-        s += "procedure Run;\r\ntype\r\n  TLim = (lA, lB);\r\nvar\r\n  G, H: Integer;\r\n  B: Boolean;\r\n  D: Double;\r\n"
-             "  L: TLocal;\r\n  Q: TObject;\r\n  P: Pointer;\r\n  Lim: TLim;\r\n  Arr: array[0..9] of Integer;\r\n"
-             "  Loc2: record\r\n    W: Integer;\r\n  end;\r\nbegin\r\n  " +
-             pascal + "\r\nend;\r\n";
+    if (!row.Statement && !inMainPart) s += pascal + "\r\n";
+    s += OwnBodies;
+    if (row.Statement) s += "procedure Run;\r\n" + std::string(Locals) + "begin\r\n  " + pascal + "\r\nend;\r\n";
     return s + "end.\r\n";
 }
 
@@ -242,16 +246,18 @@ TEST(MarkContexts, EveryContextAndNameFormMarksItsUnit) {
     int rows = 0;
     for (const TContextRow& row : ContextTable()) {
         for (const TNameForm& form : Forms) {
-            for (const bool inInterface : {true, false}) {
-                const TUsesMark expected = inInterface ? row.InInterface : row.InImplementation;
-                if (expected == NotThere) continue;
+            for (const bool inMainPart : {true, false}) {
+                const TUsesMark expected = inMainPart ? row.InMainPart : row.InImplementation;
                 ++rows;
-                const std::string main = MainUnit(row, form, inInterface);
-                SCOPED_TRACE(row.Context + " | " + form.What + " | " + (row.Statement ? "statement" : inInterface ? "interface" : "implementation") +
-                             "\n" + main);
+                const std::string main = MainModule(row, form, inMainPart);
+                const char* place = row.Statement ? (inMainPart ? "main block" : "routine body")
+                                                  : (inMainPart ? "interface" : "implementation");
+                SCOPED_TRACE(row.Context + " | " + form.What + " | " + place + "\n" + main);
                 TParserFixture f;
                 try {
-                    const auto modules = f.ParseModules({{"M", main}, {"A", a}, {"Lib.Dot", dot}, {"Z", z}});
+                    const auto modules = f.ParseModules({{"M", main}, {"A", a}, {"Lib.Dot", dot}, {"Z", z}},
+                                                        row.Statement && inMainPart ? TModuleFile::Project
+                                                                                    : TModuleFile::Unit);
                     EXPECT_EQ(TParserFixture::Mark(*modules[0], form.Unit), expected);
                     EXPECT_EQ(TParserFixture::Mark(*modules[0], "Z"), 0);
                 } catch (const EOwnHandledError& e) {
