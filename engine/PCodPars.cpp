@@ -489,6 +489,12 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 break;
             }
             Resolve(d, false, GeneralKinds);
+            if (TokenText == "<" && GenericArgumentsFollow()) {
+                // Explicit type arguments (TValue.From<string>(V), TList<T>.Create): their names are
+                // resolved, and the designator goes on after the closing ">".
+                ParseGenericArgs();
+                break;
+            }
             TTokenKind next;
             std::string_view text;
             PeekToken(next, text);
@@ -514,6 +520,34 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
         if (!done && Advance) NextToken();
     }
     return d.Current;
+}
+
+// At a "<" after a name: true when type arguments follow, that is type names (dotted, generic)
+// separated by commas up to the matching ">", and after it a token that goes on a designator or ends
+// an operand: "(", ".", ")", "]", ",", ";" or ":=".
+bool TCodeParser::GenericArgumentsFollow() {
+    TTokenKind kind;
+    std::string_view text;
+    PeekToken(kind, text);
+    int depth = 1;
+    for (int i = LookAhead.Total - LookAhead.Unread; i < LookAhead.Total; ++i) {
+        kind = LookAhead.TokenKind(i);
+        text = LookAhead.TokenText(i);
+        if (kind == tkIdentifier) {
+            if (IsReservedWord(text) && !FastSameText(text, "string")) return false;
+        } else if (kind == tkOperator && text == "<") {
+            ++depth;
+        } else if (kind == tkOperator && text == ">") {
+            if (--depth > 0) continue;
+            if (i + 1 >= LookAhead.Total) return false;
+            const TTokenKind after = LookAhead.TokenKind(i + 1);
+            return after == tkLeftParen || after == tkDot || after == tkRightParen || after == tkRightBracket ||
+                   after == tkComma || after == tkSemicolon || after == tkAssign;
+        } else if (kind != tkDot && kind != tkComma) {
+            return false;
+        }
+    }
+    return false;
 }
 
 TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {

@@ -1,5 +1,6 @@
 #include "engine/PCodUtil.h"
 
+#include <cstdint>
 #include <array>
 #include <exception>
 #include <limits>
@@ -217,6 +218,42 @@ std::string EncodingName(std::string_view mark) {
     if (mark == Ucs2LeMark) return "Little Endian UCS-2";
     if (mark == Ucs2BeMark) return "Big Endian UCS-2";
     return "Unknown (" + std::string(mark) + ")";
+}
+
+std::string Ucs2TextToUtf8(std::string_view text) {
+    if (ByteOrderMarkLengthOfText(text) != 2) return std::string(text);
+    const bool big = StartsWithBytes(text, Ucs2BeMark);
+    auto unit = [&](std::size_t i) -> std::uint32_t {
+        const auto a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(text[i + 1]);
+        return big ? (a << 8u) | b : (b << 8u) | a;
+    };
+    std::string out(text.substr(0, 2));
+    out.reserve(text.size());
+    for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
+        std::uint32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < text.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10u) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6u));
+            out += static_cast<char>(0x80 | (c & 0x3Fu));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12u));
+            out += static_cast<char>(0x80 | ((c >> 6u) & 0x3Fu));
+            out += static_cast<char>(0x80 | (c & 0x3Fu));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18u));
+            out += static_cast<char>(0x80 | ((c >> 12u) & 0x3Fu));
+            out += static_cast<char>(0x80 | ((c >> 6u) & 0x3Fu));
+            out += static_cast<char>(0x80 | (c & 0x3Fu));
+        }
+    }
+    return out;
 }
 
 bool IsDbcsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }

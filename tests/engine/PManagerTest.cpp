@@ -243,7 +243,7 @@ TEST(CodeHandlerRun, MissingMainFileAndUnknownTarget) {
         std::string error;
     } cases[] = {
         {"Gone.dpr", 7, "Cannot find " + dir.Path() + "/proj/Gone.dpr"},
-        {"", 7, "Cannot find "},
+        {"", 7, "The project names no main file"},
         {"Folder.dpr", 7, "Cannot find " + dir.Path() + "/proj/Folder.dpr"},
         {"Here.dpr", 24, "Unknown target compiler 24 (0 to 23 are known)"},
         {"Here.dpr", -1, "Unknown target compiler -1 (0 to 23 are known)"},
