@@ -684,7 +684,7 @@ void TCodeParser::ParseVariantFields(TPascalType* record) {
         } else if (TokenKind == tkRightParen) {
             return;
         } else if (TokenKind == tkLeftBracket) {
-            SkipAttribute();
+            ParseAttributes();
         } else {
             SyntaxError(134);
         }
