@@ -1229,8 +1229,7 @@ void TCodeParser::ParseConstSection(bool resourceString, TPascalType* owner) {
         } else if (TokenKind == tkLeftParen) {
             ParseValueExpression(nullptr, nullptr, false, false, false);
         } else if (TokenKind == tkLeftBracket) {
-            RequireTarget(8);
-            ReadBracketText();
+            ParseAttributes();
         }
         if (Advance) NextToken();
     }
@@ -1384,8 +1383,7 @@ void TCodeParser::ParseVarSection(bool threadVar) {
             }
             ParseVarDeclaration(threadVar);
         } else if (TokenKind == tkLeftBracket) {
-            RequireTarget(8);
-            ReadBracketText();
+            ParseAttributes();
         } else if (TokenKind != tkSemicolon) {
             SyntaxError(255);
         }

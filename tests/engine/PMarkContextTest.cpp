@@ -210,6 +210,7 @@ std::vector<TContextRow> ContextTable() {
     declaration("attribute argument", "type [TLocal({C})] TW = class end;");
     declaration("attribute without its suffix", "type [{A}] TW = class end;");
     declaration("second attribute of a list, on a field", "type TW = class [TLocal(1), {A}] FX: Integer; end;");
+    declaration("attribute on a variable", "var [{A}] VW: Integer;");
     declaration("generic argument of a type", "type TGA = TG<{T}>;");
     declaration("generic argument of a variable", "var VG: TG<{T}>;");
     statement("generic argument in a statement", "Q := TG<{T}>.Create;");
