@@ -149,6 +149,7 @@ std::set<std::string> PublishedNames() {
 
 const std::string Targets1 = "TObject Byte Cardinal Integer Longint Shortint Smallint Word SizeOf";
 const std::string Targets4 = "TObject Byte Cardinal Int64 Integer Longint LongWord Shortint Smallint Word SizeOf";
+const std::string AllSixteen = Targets4 + " Double Extended Real Real48 Single";
 
 std::set<std::string> Words(const std::string& text) {
     std::set<std::string> words;
@@ -178,11 +179,15 @@ const TargetCounts StatedCounts[] = {
     {5, 85, 65, 45, 102, 363, 83, 2, 31, 428, Targets4},
     {6, 164, 131, 44, 169, 323, 187, 4, 37, 676, Targets4},
     {7, 166, 131, 49, 164, 273, 190, 4, 37, 578, Targets4},
+    {16, 227, 163, 64, 236, 326, 255, 7, 70, 800, AllSixteen + " TObject.Free"},
+    {17, 239, 167, 63, 235, 320, 268, 7, 78, 797, AllSixteen + " TObject.Free"},
+    {18, 245, 173, 62, 270, 305, 264, 15, 117, 943, AllSixteen},
 };
 
 std::string DataFile(const std::string& name) { return std::string(VORDIN_PREDEFINED_DATA) + "/" + name; }
 
-const std::pair<int, const char*> ListedTargets[] = {{0, "BP7"}, {1, "D1"}, {2, "D2"}, {3, "D3"}, {4, "D4"}, {5, "D5"}, {6, "D6"}, {7, "D7"}};
+const std::pair<int, const char*> ListedTargets[] = {{0, "BP7"}, {1, "D1"}, {2, "D2"}, {3, "D3"}, {4, "D4"}, {5, "D5"}, {6, "D6"}, {7, "D7"},
+                                                   {16, "D14W"}, {17, "DXEW"}, {18, "DXE2W32"}};
 
 }  // namespace
 
@@ -257,6 +262,7 @@ struct Spot {
     const char* FirstParamType = nullptr;
     std::uint64_t Directives = ~0ull;
     int ClassMethod = -1;
+    int Visibility = -1;
 };
 
 void CheckSpot(const LoadedTarget& t, const Spot& s) {
@@ -297,6 +303,9 @@ void CheckSpot(const LoadedTarget& t, const Spot& s) {
     }
     if (s.ClassMethod >= 0) {
         EXPECT_EQ(e->HasAttribute(eaClassMethod), s.ClassMethod == 1);
+    }
+    if (s.Visibility >= 0) {
+        EXPECT_EQ(base->GetVisibility(), s.Visibility);
     }
 }
 
@@ -439,4 +448,137 @@ TEST(PredefinedTables, Delphi6And7) {
         {.Target = 7, .Slot = csFunctions, .Name = "IsVariantManagerSet", .Directives = Bits({drDeprecated})},
         {.Target = 7, .Slot = csFunctions, .Name = "UnicodeToUtf8", .Number = 2, .Type = "Cardinal"},
     });
+}
+
+TEST(PredefinedTables, Delphi2010) {
+    CheckSpots({
+        {.Target = 16, .Slot = csConstructors, .Name = "Create", .Number = 1, .Owner = "TObject"},
+        {.Target = 16, .Slot = csConstructors, .Name = "Create", .Number = 2, .Owner = "TAggregatedObject"},
+        {.Target = 16, .Slot = csMethodFunctions, .Name = "Create", .Owner = "TMonitor", .ClassMethod = 1, .Visibility = 0},
+        {.Target = 16, .Slot = csMethodFunctions, .Name = "QueryInterface", .Number = 1, .Owner = "TInterfacedObject",
+         .ClassMethod = 1},
+        {.Target = 16, .Slot = csMethodFunctions, .Name = "QueryInterface", .Number = 3, .Owner = "TContainedObject",
+         .Directives = Bits({drStdcall, drVirtual}), .ClassMethod = 0},
+        {.Target = 16, .Slot = csFunctions, .Name = "QueryInterface", .Type = "HRESULT", .Directives = Bits({drStdcall})},
+        {.Target = 16, .Slot = csMethodFunctions, .Name = "MethodAddress", .Number = 1, .FirstParamType = "ShortString",
+         .Directives = Bits({drAsmBody, drOverload})},
+        {.Target = 16, .Slot = csMethodFunctions, .Name = "MethodAddress", .Number = 2, .FirstParamType = ""},
+        {.Target = 16, .Slot = csMethodFunctions, .Name = "Enter", .Number = 1, .Params = 1,
+         .Directives = Bits({drAsmStatement, drOverload})},
+        {.Target = 16, .Slot = csMethodFunctions, .Name = "Enter", .Number = 2, .Params = 2, .Visibility = viPublic},
+        {.Target = 16, .Slot = csMethodProcedures, .Name = "Enter", .Number = 1, .Params = 1, .FirstParamKind = pkConst},
+        {.Target = 16, .Slot = csMethodProcedures, .Name = "Free", .Owner = "TObject", .Visibility = viDefault},
+        {.Target = 16, .Slot = csClassFields, .Name = "Current", .Number = 1, .Type = "TObject", .Directives = Bits({drRead})},
+        {.Target = 16, .Slot = csClassFields, .Name = "Current", .Number = 2, .Type = "T", .Kind = tkSimple},
+        {.Target = 16, .Slot = csTypes, .Name = "UInt64", .Kind = tkSimple},
+        {.Target = 16, .Slot = csRecordFields, .Name = "elSize", .Type = "Longint", .Kind = tkInteger},
+        {.Target = 16, .Slot = csRecordFields, .Name = "Next", .Number = 3, .Owner = "TModuleUnloadRec"},
+        {.Target = 16, .Slot = csVariables, .Name = "Input", .Type = "Text", .Kind = tkFile},
+        {.Target = 16, .Slot = csFunctions, .Name = "UTF8ToString", .Number = 4, .Params = 1, .FirstParamType = ""},
+        {.Target = 16, .Slot = csProcedures, .Name = "UniqueString", .Number = 3, .FirstParamType = "UnicodeString"},
+        {.Target = 16, .Slot = csFunctions, .Name = "GetLastError", .Type = "Integer", .Params = 0,
+         .Directives = Bits({drExternal, drName, drStdcall})},
+        {.Target = 16, .Slot = csProcedures, .Name = "_delayLoadHelper", .Params = 0, .Directives = Bits({drAsmBody})},
+        {.Target = 16, .Slot = csVariables, .Name = "DelayLoadHelper", .Type = ""},
+        {.Target = 16, .Slot = csFunctions, .Name = "GetLocaleOverride", .FirstParamKind = pkValue},
+    });
+}
+
+TEST(PredefinedTables, DelphiXE) {
+    CheckSpots({
+        {.Target = 17, .Slot = csFunctions, .Name = "Pos", .Number = 1, .FirstParamType = "ShortString",
+         .Directives = Bits({drAsmBody, drOverload})},
+        {.Target = 17, .Slot = csFunctions, .Name = "Pos", .Number = 2, .FirstParamType = "UnicodeString"},
+        {.Target = 17, .Slot = csFunctions, .Name = "Pos", .Number = 3, .FirstParamType = "WideString"},
+        {.Target = 17, .Slot = csFunctions, .Name = "Pos", .Number = 4, .FirstParamType = "RawByteString"},
+        {.Target = 17, .Slot = csFunctions, .Name = "StringOfChar", .Number = 1, .FirstParamType = "WideChar"},
+        {.Target = 17, .Slot = csFunctions, .Name = "Random", .Type = "Extended", .Params = 0,
+         .Directives = Bits({drAsmBody, drOverload})},
+        {.Target = 17, .Slot = csProcedures, .Name = "UniqueString", .FirstParamType = "UnicodeString",
+         .Directives = Bits({drAsmBody, drOverload})},
+        {.Target = 17, .Slot = csTypes, .Name = "TGUID", .Kind = tkRecordWithMethods},
+        {.Target = 17, .Slot = csTypes, .Name = "NativeInt", .Kind = tkSimple},
+        {.Target = 17, .Slot = csTypes, .Name = "TThreadID", .Kind = tkInteger},
+        {.Target = 17, .Slot = csVariables, .Name = "MainThreadID", .Type = "TThreadID"},
+        {.Target = 17, .Slot = csVariables, .Name = "envp", .Number = 0},
+        {.Target = 17, .Slot = csConstants, .Name = "Sleep0Threshold", .Kind = tkSimple},
+        {.Target = 17, .Slot = csMethodProcedures, .Name = "Spin", .Owner = "TMonitor", .Directives = Bits({drAsmStatement}),
+         .ClassMethod = 1, .Visibility = viPublic},
+        {.Target = 17, .Slot = csMethodProcedures, .Name = "QueueWaiter", .ClassMethod = 1, .Visibility = viPublic},
+        {.Target = 17, .Slot = csMethodFunctions, .Name = "GetFieldAddress", .Visibility = 0},
+        {.Target = 17, .Slot = csMethodFunctions, .Name = "Wait", .Number = 1, .Params = 2, .FirstParamType = "PMonitor"},
+        {.Target = 17, .Slot = csMethodFunctions, .Name = "Empty", .Owner = "TGUID", .ClassMethod = 1},
+        {.Target = 17, .Slot = csFunctions, .Name = "_UniqueStringA", .Type = "", .Kind = tkPointer},
+        {.Target = 17, .Slot = csFunctions, .Name = "GetLocaleOverride", .FirstParamKind = pkConst},
+    });
+    LoadedTarget t(17);
+    EXPECT_EQ(t.Find(csFunctions, "Pos", 5), nullptr);
+    EXPECT_EQ(t.Find(csFunctions, "Random", 2), nullptr);
+    EXPECT_EQ(t.Find(csProcedures, "UniqueString", 2), nullptr);
+    int vtypes = 0;
+    for (int i = 1; TAbsElement* e = t.Find(csRecordFields, "VType", i); ++i)
+        if (static_cast<TAbsBaseElement*>(e)->Owner->Name == "TVarRec") ++vtypes;
+    EXPECT_EQ(vtypes, 2);
+}
+
+TEST(PredefinedTables, DelphiXE2Win32) {
+    CheckSpots({
+        {.Target = 18, .Slot = csFunctions, .Name = "GetCurrent", .Number = 1, .Type = "TObject", .Directives = 0},
+        {.Target = 18, .Slot = csFunctions, .Name = "GetCurrent", .Number = 2, .Type = "T", .Directives = Bits({drOverload})},
+        {.Target = 18, .Slot = csFunctions, .Name = "CompareTo", .Number = 1, .FirstParamType = "TObject", .Directives = 0},
+        {.Target = 18, .Slot = csFunctions, .Name = "CompareTo", .Number = 2, .FirstParamType = "T",
+         .Directives = Bits({drOverload})},
+        {.Target = 18, .Slot = csFunctions, .Name = "Random", .Number = 1, .Type = "Integer", .FirstParamKind = pkConst},
+        {.Target = 18, .Slot = csFunctions, .Name = "Random", .Number = 2, .Type = "Extended", .Params = 0},
+        {.Target = 18, .Slot = csTypes, .Name = "UInt64", .Kind = tkInteger},
+        {.Target = 18, .Slot = csClassFields, .Name = "Exp", .Owner = "TSingleRec", .Type = "UInt64", .Kind = tkInteger,
+         .Directives = Bits({drRead, drWrite}), .Visibility = viPublic},
+        {.Target = 18, .Slot = csRecordFields, .Name = "Frac", .Owner = "TExtended80Rec", .Type = "", .Kind = tkSimple},
+        {.Target = 18, .Slot = csMethodFunctions, .Name = "Explicit", .Number = 5, .Owner = "TExtended80Rec"},
+        {.Target = 18, .Slot = csFunctions, .Name = "UnlockResource", .Directives = 0},
+        {.Target = 18, .Slot = csFunctions, .Name = "FindResource", .Type = "TResourceHandle",
+         .Directives = Bits({drExternal, drName, drStdcall})},
+        {.Target = 18, .Slot = csFunctions, .Name = "DynArrayIndex", .Number = 2, .Directives = Bits({drAsmBody, drOverload})},
+        {.Target = 18, .Slot = csTypes, .Name = "OpenString", .Kind = tkSimple},
+        {.Target = 18, .Slot = csTypes, .Name = "THandle", .Kind = tkSimple},
+        {.Target = 18, .Slot = csMethodProcedures, .Name = "Free", .Owner = "TObject", .Visibility = viPublic},
+        {.Target = 18, .Slot = csMethodFunctions, .Name = "QualifiedClassName", .ClassMethod = 1, .Visibility = viPublic},
+        {.Target = 18, .Slot = csMethodProcedures, .Name = "Spin", .Directives = Bits({drAsmBody})},
+        {.Target = 18, .Slot = csFunctions, .Name = "MonitorEnter", .FirstParamKind = pkValue},
+        {.Target = 18, .Slot = csFunctions, .Name = "FindHInstance", .Type = "HINST"},
+        {.Target = 18, .Slot = csFunctions, .Name = "LoadResourceModule", .Type = "LongWord"},
+        {.Target = 18, .Slot = csVariables, .Name = "AlternateWriteUnicodeStringProc", .Type = "", .Kind = tkSimple},
+        {.Target = 18, .Slot = csProcedures, .Name = "_Assign", .Number = 0},
+        {.Target = 18, .Slot = csProcedures, .Name = "_LStrPos", .Number = 0},
+        {.Target = 18, .Slot = csTypes, .Name = "ImgDelayDescr", .Number = 0},
+        {.Target = 18, .Slot = csFunctions, .Name = "UnicodeFromLocaleChars", .Type = "Integer", .Params = 6},
+    });
+    LoadedTarget t(18);
+    // A lookup in another case finds the type under the case its row registered.
+    ASSERT_NE(t.Find(csTypes, "PLongint"), nullptr);
+    EXPECT_EQ(t.Find(csTypes, "PLongint")->Name, "PLongInt");
+    const auto* insert = static_cast<TAbsSubProg*>(t.Find(csProcedures, "_Insert"));
+    ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(insert->GetParam(1)->DeclaredType, t.Find(csTypes, "OpenString"));
+}
+
+TEST(PredefinedTables, TObjectPlaceAndItsFreeAcrossLoads) {
+    {
+        LoadedTarget t(16);
+        EXPECT_EQ(t.Context.Table(csTypes)->Item(0), WellKnownTObject);
+        ASSERT_NE(WellKnownTObjectFree, nullptr);
+        EXPECT_EQ(WellKnownTObjectFree->Owner, WellKnownTObject);
+    }
+    {
+        LoadedTarget t(17);
+        EXPECT_EQ(t.Context.Table(csTypes)->Item(0), WellKnownByte);
+        EXPECT_EQ(t.Context.Table(csTypes)->Item(9), WellKnownTObject);
+        EXPECT_EQ(WellKnownTObjectFree, t.Find(csMethodProcedures, "Free"));
+    }
+    // Every load starts with empty published elements: the table of 18 publishes no Free.
+    LoadedTarget first(16);
+    ASSERT_NE(WellKnownTObjectFree, nullptr);
+    LoadedTarget second(18);
+    EXPECT_EQ(WellKnownTObjectFree, nullptr);
+    EXPECT_EQ(PublishedNames(), Words(AllSixteen));
 }

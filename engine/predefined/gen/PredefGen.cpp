@@ -1,7 +1,8 @@
 // vordin_predefgen: reads the System declaration files of engine/predefined/data, applies the
-// differences of each file against its base, checks the result and writes per table a C++ source
-// with constexpr row and parameter arrays and an expanded listing. The build runs it before the
-// engine is compiled; any broken check fails the build with the file and line of the cause.
+// differences of each file against its base, checks the result and writes per file a C++ source
+// with constexpr row and parameter arrays (PTable<file name>.cpp) and an expanded listing. The
+// build runs it before the engine is compiled; any broken check fails the build with the file and
+// line of the cause.
 //
 //   vordin_predefgen [--out DIR] [--listings DIR] FILE.decl...
 //
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -242,6 +244,7 @@ public:
     }
     int Number(const char* what) {
         if (Peek().T != Token::Number) Error(std::string("expected ") + what + " before " + Describe(Peek()));
+        if (Peek().Text.size() > 9) Error("number " + Peek().Text + " is too large");
         return std::stoi(Next().Text);
     }
     int Line() const { return FStatement.LineAt(Peek().Offset); }
@@ -415,8 +418,7 @@ Row ReadRow(Tokens& t, const Heading& h, const std::string& file, int& occurrenc
         break;
     case kVariable:
         r.Name = ReadName(t, occurrence);
-        t.Expect(':');
-        r.Type = OptionalType(t);
+        if (t.Accept(':')) r.Type = OptionalType(t);
         r.Directives = ReadDirectives(t);
         break;
     case kFunction:
@@ -432,8 +434,7 @@ Row ReadRow(Tokens& t, const Heading& h, const std::string& file, int& occurrenc
         break;
     case kField:
         r.Name = ReadName(t, occurrence);
-        t.Expect(':');
-        r.Type = OptionalType(t);
+        if (t.Accept(':')) r.Type = OptionalType(t);
         r.Directives = ReadDirectives(t);
         r.Visibility = ReadVisibility(t, r.VisibilityGiven);
         break;
@@ -515,6 +516,8 @@ struct Table {
     std::optional<Expectation> Expect;
 };
 
+#include "NumberedRows.h"
+
 class Generator {
 public:
     explicit Generator(std::vector<std::string> paths) {
@@ -543,6 +546,11 @@ private:
 
     void Read(Table& table) {
         const std::string& file = table.Path;
+        if (IsNumberedNotation(file)) {
+            auto loadBase = [&](const std::string& stem, int line) -> const Table& { return Load(stem, file, line); };
+            NumberedReader(table, loadBase, FNextId).Read();
+            return;
+        }
         std::vector<Statement> statements = ReadStatements(file);
         Section section = Full;
         bool haveBase = false;
@@ -921,12 +929,15 @@ int main(int argc, char** argv) {
             if (table.Procedure.rfind("DeclareSystem", 0) != 0)
                 throw Failure{f, 1, "the table procedure's name must start with DeclareSystem"};
             if (!outDir.empty())
-                Write(fs::path(outDir) / ("PTable" + table.Procedure.substr(13) + ".cpp"), Cpp(table));
+                Write(fs::path(outDir) / ("PTable" + stem + ".cpp"), Cpp(table));
             if (!listingDir.empty())
                 WriteIfChanged(fs::path(listingDir) / (stem + ".expanded.txt"), generator.Listing(stem));
         }
     } catch (const Failure& f) {
         std::cerr << f.File << ":" << f.Line << ": error: " << f.Message << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "vordin_predefgen: " << e.what() << "\n";
         return 1;
     }
     return 0;
