@@ -85,7 +85,6 @@ std::string Expand(std::string_view pascal, const TNameForm& form) {
     return s;
 }
 
-
 // One context. A declaration row runs in the interface of a unit and in its implementation; a
 // statement row runs in the main block of a program and in a routine of a unit's implementation.
 struct TContextRow {
