@@ -4,7 +4,9 @@
 
 #include "engine/PObjPool.h"
 #include "engine/PUtilSub.h"
+#include "platform/VordinError.h"
 #include "support/GAsmCode.h"
+#include "support/GString.h"
 
 namespace vordin {
 
@@ -276,17 +278,27 @@ TOwnedObjectList::~TOwnedObjectList() {
 
 // --- TBadCaseArray
 
-TBadCaseArray::TBadCaseArray() {
-    FList.Sorted = true;
-    FList.Duplicates = TDuplicates::dupAccept;
-    FList.Items.reserve(4);
-}
-
 void TBadCaseArray::Add(std::string_view name, const TSourceLocation& location, TAbsElement* element) {
     TSourceLocation at = location;
     at.Tag = 0;
-    FEntries.push_back(std::make_unique<TBadCase>(TBadCase{at, element}));
-    FList.Add(name, reinterpret_cast<std::intptr_t>(FEntries.back().get()));
+    FEntries.push_back(TNamedCase{std::string(name), TBadCase{at, element}});
+}
+
+std::size_t TBadCaseArray::Ordered(int index) const {
+    if (index < 0 || index >= Count()) throw EListError(index);
+    if (FOrder.size() < FEntries.size()) {
+        // Text order, the later entry first among equal texts: the order a sorted insertion gives.
+        const auto before = [this](int a, int b) {
+            const int c = AnsiCompareText(FEntries[static_cast<std::size_t>(a)].Name,
+                                          FEntries[static_cast<std::size_t>(b)].Name);
+            return c < 0 || (c == 0 && a > b);
+        };
+        const auto sortedEnd = static_cast<std::ptrdiff_t>(FOrder.size());
+        for (int i = static_cast<int>(FOrder.size()); i < Count(); ++i) FOrder.push_back(i);
+        std::sort(FOrder.begin() + sortedEnd, FOrder.end(), before);
+        std::inplace_merge(FOrder.begin(), FOrder.begin() + sortedEnd, FOrder.end(), before);
+    }
+    return static_cast<std::size_t>(FOrder[static_cast<std::size_t>(index)]);
 }
 
 // --- TParseContext

@@ -188,8 +188,9 @@ private:
     TDynArray<TEntry> FItems;
 };
 
-// Identifiers written in another letter case than declared: sorted by the text as written, duplicates
-// accepted; each entry owns its location (tag 0) and element.
+// Identifiers written in another letter case than declared: read in the order of the text as written
+// (case-insensitive), the later of equal texts first; each entry owns its location (tag 0) and element.
+// Entries are appended; the order is made when the list is read.
 struct TBadCase {
     TSourceLocation Location;
     TAbsElement* Element = nullptr;
@@ -197,15 +198,19 @@ struct TBadCase {
 
 class TBadCaseArray {
 public:
-    TBadCaseArray();
     void Add(std::string_view name, const TSourceLocation& location, TAbsElement* element);
-    int Count() const { return FList.Count(); }
-    const std::string& Name(int index) const { return FList[index]; }
-    const TBadCase& Entry(int index) const { return *reinterpret_cast<const TBadCase*>(FList.Object(index)); }
+    int Count() const { return static_cast<int>(FEntries.size()); }
+    const std::string& Name(int index) const { return FEntries[Ordered(index)].Name; }
+    const TBadCase& Entry(int index) const { return FEntries[Ordered(index)].Case; }
 
 private:
-    TStringList FList;
-    std::vector<std::unique_ptr<TBadCase>> FEntries;
+    struct TNamedCase {
+        std::string Name;
+        TBadCase Case;
+    };
+    std::size_t Ordered(int index) const;
+    std::vector<TNamedCase> FEntries;     // in the order added
+    mutable std::vector<int> FOrder;      // entry numbers in read order; covers the first FOrder.size() entries
 };
 
 // Slots of the parse context: 0 to 29 the symbol tables, 30 to 63 the per-run lists.
