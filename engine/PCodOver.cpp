@@ -107,10 +107,11 @@ void TCodeParser::ResolveOverloadCall() {
     OverloadCalls.pop_back();
     std::vector<TAbsSubProg*> candidates;
     CollectOverloadCandidates(Context, call->FirstCandidate, static_cast<int>(call->Arguments.size()), candidates);
-    // A plain routine of a unit that this module does not use is no candidate.
+    // A plain routine of another unit is a candidate when it is interfaced and the unit is used.
     auto visible = [this](const TAbsSubProg* m) {
         const int module = m->GetModuleIndex();
         if (m->Owner != nullptr || module < 0 || module == ModuleIndex) return true;
+        if (m->GetScope() != esInterfaced) return false;
         for (const TStringList* uses : {InterfaceUses, ImplementationUses})
             for (int i = 0; uses != nullptr && i < uses->Count(); ++i)
                 if (uses->Object(i) == module) return true;
