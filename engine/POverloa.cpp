@@ -1,5 +1,6 @@
 #include "engine/POverloa.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -125,18 +126,38 @@ int IntegerDistance(std::int64_t value, const TAbsElement* parameter) {
 }
 
 void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first, int n,
-                               std::vector<TAbsSubProg*>& list) {
+                               std::vector<TAbsSubProg*>& list, const std::vector<int>* modules) {
     list.clear();
-    const TPascalElements* table = context.Table(CandidateSlot(first));
+    const int slot = CandidateSlot(first);
+    const TPascalElements* table = context.Table(slot);
     if (table == nullptr) return;
-    for (int i = 0; i < table->Count(); ++i) {
-        auto* m = ElementAs<TAbsSubProg>(table->Item(i));
-        if (m == nullptr || !m->HasDirective(drOverload) || !FastSameText(m->Name, first->Name)) continue;
-        if (!SameOrRelatedOwner(m, first)) continue;
+    auto consider = [&](TAbsElement* e) {
+        auto* m = ElementAs<TAbsSubProg>(e);
+        if (m == nullptr || !m->HasDirective(drOverload)) return;
+        if (!SameOrRelatedOwner(m, first)) return;
         const int all = m->GetParamCount(), required = m->GetRequiredParamCount();
-        if (required != all ? (n < required || n > all) : n != all) continue;
+        if (required != all ? (n < required || n > all) : n != all) return;
         list.push_back(m);
+    };
+    // The namesakes of a name are in the table's order.
+    const TPascalElements::TNamesakes namesakes = table->Namesakes(first->Name);
+    if (modules != nullptr && (slot == csFunctions || slot == csProcedures)) {
+        // Plain routines have no owner: only those of the given modules and the predefined ones count.
+        std::vector<std::uint32_t> positions;
+        auto take = [&](int module) {
+            const auto in = table->NamesakePositionsIn(first->Name, module);
+            positions.insert(positions.end(), in.begin(), in.end());
+        };
+        take(-1);
+        take(PredefinedModule);
+        for (const int module : *modules)
+            if (module >= 0) take(module);
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        for (const std::uint32_t position : positions) consider(namesakes[position]);
+        return;
     }
+    for (TAbsElement* e : namesakes) consider(e);
 }
 
 }  // namespace vordin

@@ -95,38 +95,96 @@ void TPascalElements::GrowNamesakeSlots() {
         if (slot.Entry != nullptr) FNamesakeSlots[FindSlot(slot.Entry->Name, slot.Hash)] = slot;
 }
 
-std::vector<TAbsElement*>& TPascalElements::NamesakeList(std::string_view name) {
+TPascalElements::TNamesakeEntry& TPascalElements::NamesakeEntry(std::string_view name) {
     const std::uint64_t hash = FoldHash(name);
     std::size_t i = FindSlot(name, hash);
-    if (FNamesakeSlots[i].Entry != nullptr) return FNamesakeSlots[i].Entry->Items;
+    if (FNamesakeSlots[i].Entry != nullptr) return *FNamesakeSlots[i].Entry;
     if ((FNamesakes.size() + 1) * 2 > FNamesakeSlots.size()) {
         GrowNamesakeSlots();
         i = FindSlot(name, hash);
     }
-    TNamesakeEntry& entry = FNamesakes.emplace_back(TNamesakeEntry{std::string(name), {}});
+    TNamesakeEntry& entry = FNamesakes.emplace_back(TNamesakeEntry{std::string(name), {}, {}, nullptr});
     FNamesakeSlots[i] = TNamesakeSlot{hash, &entry};
-    return entry.Items;
+    return entry;
+}
+
+const TPascalElements::TNamesakeEntry* TPascalElements::FindNamesakeEntry(std::string_view name) const {
+    return FNamesakeSlots[FindSlot(name, FoldHash(name))].Entry;
 }
 
 TPascalElements::TNamesakes TPascalElements::Namesakes(std::string_view name) const {
-    const TNamesakeEntry* entry = FNamesakeSlots[FindSlot(name, FoldHash(name))].Entry;
+    const TNamesakeEntry* entry = FindNamesakeEntry(name);
     return TNamesakes(entry != nullptr ? &entry->Items : nullptr);
+}
+
+TPascalElements::TModuleGroup* TPascalElements::FindGroup(const TNamesakeEntry& entry, int module) {
+    auto& groups = const_cast<std::vector<TModuleGroup>&>(entry.Groups);
+    if (entry.GroupIndex) {
+        const auto it = entry.GroupIndex->find(module);
+        return it != entry.GroupIndex->end() ? &groups[it->second] : nullptr;
+    }
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+        if (it->Module == module) return &*it;
+    return nullptr;
+}
+
+void TPascalElements::AddPosition(TNamesakeEntry& entry, int module, std::uint32_t position) {
+    TModuleGroup* group = FindGroup(entry, module);
+    if (group == nullptr) {
+        constexpr std::size_t IndexFrom = 8;  // groups searched one by one below this count
+        entry.Groups.push_back(TModuleGroup{module, {}});
+        group = &entry.Groups.back();
+        if (entry.Groups.size() == IndexFrom) {
+            entry.GroupIndex = std::make_unique<std::unordered_map<int, std::uint32_t>>();
+            for (std::size_t g = 0; g < entry.Groups.size(); ++g)
+                (*entry.GroupIndex)[entry.Groups[g].Module] = static_cast<std::uint32_t>(g);
+        } else if (entry.GroupIndex) {
+            (*entry.GroupIndex)[module] = static_cast<std::uint32_t>(entry.Groups.size() - 1);
+        }
+    }
+    // Positions stay ascending: a new one is the last, except the first namesake replaced by AddFirst.
+    if (group->Positions.empty() || group->Positions.back() < position)
+        group->Positions.push_back(position);
+    else
+        group->Positions.insert(std::lower_bound(group->Positions.begin(), group->Positions.end(), position), position);
+}
+
+std::span<const std::uint32_t> TPascalElements::NamesakePositionsIn(std::string_view name, int module) const {
+    const TNamesakeEntry* entry = FindNamesakeEntry(name);
+    if (entry == nullptr) return {};
+    const TModuleGroup* group = FindGroup(*entry, module);
+    return group != nullptr ? std::span<const std::uint32_t>(group->Positions) : std::span<const std::uint32_t>();
+}
+
+std::vector<int> TPascalElements::NamesakeModules(std::string_view name) const {
+    std::vector<int> modules;
+    if (const TNamesakeEntry* entry = FindNamesakeEntry(name))
+        for (const TModuleGroup& group : entry->Groups) modules.push_back(group.Module);
+    return modules;
 }
 
 void TPascalElements::AddFirst(TAbsElement* element) {
     AddUnchecked(MakeKey(element->Name, 1), reinterpret_cast<THashData>(element));
-    std::vector<TAbsElement*>& namesakes = NamesakeList(element->Name);
-    if (namesakes.empty())
-        namesakes.push_back(element);
-    else
-        namesakes.front() = element;  // the newer key name*1 hides the older one
+    TNamesakeEntry& entry = NamesakeEntry(element->Name);
+    if (entry.Items.empty()) {
+        entry.Items.push_back(element);
+    } else {
+        // The newer key name*1 hides the older one.
+        if (TModuleGroup* old = FindGroup(entry, entry.Items.front()->GetModuleIndex());
+            old != nullptr && !old->Positions.empty() && old->Positions.front() == 0)
+            old->Positions.erase(old->Positions.begin());
+        entry.Items.front() = element;
+    }
+    AddPosition(entry, element->GetModuleIndex(), 0);
     Append(element);
 }
 
 void TPascalElements::Add(TAbsElement* element) {
     // Keys of one name run 1..k without gaps, so the next free number is the namesake count plus one.
-    std::vector<TAbsElement*>& namesakes = NamesakeList(element->Name);
+    TNamesakeEntry& entry = NamesakeEntry(element->Name);
+    std::vector<TAbsElement*>& namesakes = entry.Items;
     AddUnchecked(MakeKey(element->Name, static_cast<int>(namesakes.size()) + 1), reinterpret_cast<THashData>(element));
+    AddPosition(entry, element->GetModuleIndex(), static_cast<std::uint32_t>(namesakes.size()));
     namesakes.push_back(element);
     Append(element);
 }
@@ -226,15 +284,26 @@ TAbsElement* TPascalElements::FindTypeDeclaration(std::string_view name, int typ
                          interfaceUseModule, implementationUseModule);
 }
 
+template <typename Accept>
+TAbsElement* TPascalElements::FirstNamesakeIn(std::string_view name, int module, Accept&& accept) const {
+    const TNamesakeEntry* entry = FindNamesakeEntry(name);
+    if (entry == nullptr) return nullptr;
+    const TModuleGroup* group = FindGroup(*entry, module);
+    if (group == nullptr) return nullptr;
+    for (const std::uint32_t position : group->Positions)
+        if (TAbsElement* e = entry->Items[position]; e != nullptr && accept(e)) return e;
+    return nullptr;
+}
+
 TAbsElement* TPascalElements::FindForwardLocal(std::string_view name, int ownModule) {
-    return FirstNamesake(Namesakes(name), [ownModule](const TAbsElement* e) {
+    return FirstNamesakeIn(name, ownModule, [ownModule](const TAbsElement* e) {
         return e->HasDirective(drForward) && e->HasSourceLocation() && ScopeOf(e) == esLocal &&
                e->GetModuleIndex() == ownModule && !e->HasAttribute(eaImplemented);
     });
 }
 
 TAbsElement* TPascalElements::FindOpenGlobal(std::string_view name, int ownModule, bool unimplementedOnly) {
-    return FirstNamesake(Namesakes(name), [ownModule, unimplementedOnly](const TAbsElement* e) {
+    return FirstNamesakeIn(name, ownModule, [ownModule, unimplementedOnly](const TAbsElement* e) {
         return e->HasSourceLocation() && e->GetModuleIndex() == ownModule && IsInterfacedOrGlobal(e) &&
                !(unimplementedOnly && e->HasAttribute(eaImplemented));
     });

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/PCodElem.h"
@@ -84,6 +85,11 @@ public:
 
     // The elements of name*1, name*2, ... without touching FindCounter.
     TNamesakes Namesakes(std::string_view name) const;
+    // The positions in Namesakes(name) of the namesakes that were declared in a module when they were
+    // added, ascending; for tables whose elements keep their place (the routine tables).
+    std::span<const std::uint32_t> NamesakePositionsIn(std::string_view name, int module) const;
+    // The modules that namesakes of the name were declared in, as NamesakePositionsIn knows them.
+    std::vector<int> NamesakeModules(std::string_view name) const;
 
     void ResetFind() { FindCounter = 1; }
     // Looks up name*FindCounter; on a hit the element, FindCounter + 1 and true.
@@ -104,7 +110,8 @@ public:
     TAbsElement* FindTypeDeclaration(std::string_view name, int typeKind, int ownModule, int moduleFilter,
                                      int genericArity, const TStringList* interfaceUses,
                                      const TStringList* implementationUses, bool searchUsedUnits);
-    // The first local routine of the own module declared "forward" and not implemented yet.
+    // The first local routine of the own module declared "forward" and not implemented yet (routine
+    // tables: elements keep the module they were added with).
     TAbsElement* FindForwardLocal(std::string_view name, int ownModule);
     // The first interfaced or global declaration of the own module; with unimplementedOnly only one
     // whose body has not been reached.
@@ -121,9 +128,16 @@ public:
 
 private:
     // The namesakes of one name, the name folded as FastSameText folds it.
+    struct TModuleGroup {
+        int Module = -1;
+        std::vector<std::uint32_t> Positions;
+    };
     struct TNamesakeEntry {
         std::string Name;
         std::vector<TAbsElement*> Items;
+        std::vector<TModuleGroup> Groups;  // by module, in order of their first namesake
+        // Group index by module, made once a name is declared in many modules.
+        std::unique_ptr<std::unordered_map<int, std::uint32_t>> GroupIndex;
     };
     struct TNamesakeSlot {
         std::uint64_t Hash = 0;
@@ -135,10 +149,16 @@ private:
     static std::uint64_t FoldHash(std::string_view name);
     // The slot of the name's entry, or the free slot where it goes.
     std::size_t FindSlot(std::string_view name, std::uint64_t hash) const;
-    std::vector<TAbsElement*>& NamesakeList(std::string_view name);
+    TNamesakeEntry& NamesakeEntry(std::string_view name);
+    const TNamesakeEntry* FindNamesakeEntry(std::string_view name) const;
+    static TModuleGroup* FindGroup(const TNamesakeEntry& entry, int module);
+    static void AddPosition(TNamesakeEntry& entry, int module, std::uint32_t position);
     void GrowNamesakeSlots();
     template <typename Accept>
     static TAbsElement* FirstNamesake(TNamesakes namesakes, Accept&& accept);
+    // The first namesake declared in the module that accept takes (routine tables).
+    template <typename Accept>
+    TAbsElement* FirstNamesakeIn(std::string_view name, int module, Accept&& accept) const;
     template <typename Accept>
     TAbsElement* FindInModules(TNamesakes namesakes, int ownModule, int moduleFilter,
                                const TStringList* interfaceUses, const TStringList* implementationUses,
