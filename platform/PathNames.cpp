@@ -27,26 +27,60 @@ std::string CurrentFolder() {
     return ec ? std::string("/") : p.string();
 }
 
-using TListing = std::shared_ptr<const std::vector<std::string>>;
+// The entries of a folder, sorted by name bytes, with their kinds (links followed); Listed is false
+// when the folder cannot be listed.
+struct TFolderEntries {
+    bool Listed = false;
+    std::vector<std::string> Names;
+    std::vector<TPathKind> Kinds;
+};
+using TListing = std::shared_ptr<const TFolderEntries>;
 
 std::mutex CacheLock;
 std::unordered_map<std::string, TListing> FolderCache;
+// Every path FindPathListed answered, found (the path on disk and its kind) or not (kind none).
+std::unordered_map<std::string, std::pair<std::string, TPathKind>> LookupCache;
 
-// The names in folder, sorted by bytes; empty when it cannot be listed.
+TPathKind KindOfEntry(const fs::directory_entry& entry) {
+    std::error_code ec;
+    const fs::file_status st = entry.status(ec);
+    if (ec || !fs::exists(st)) return TPathKind::pkNone;
+    return fs::is_directory(st) ? TPathKind::pkFolder : TPathKind::pkFile;
+}
+
 TListing FolderListing(const std::string& folder) {
     {
         std::lock_guard<std::mutex> lock(CacheLock);
         const auto it = FolderCache.find(folder);
         if (it != FolderCache.end()) return it->second;
     }
-    auto names = std::make_shared<std::vector<std::string>>();
+    std::vector<std::pair<std::string, TPathKind>> entries;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        names->push_back(it->path().filename().string());
+    fs::directory_iterator it(folder, ec);
+    const bool listed = !ec;
+    for (fs::directory_iterator end; !ec && it != end; it.increment(ec))
+        entries.emplace_back(it->path().filename().string(), KindOfEntry(*it));
+    std::sort(entries.begin(), entries.end());
+    auto listing = std::make_shared<TFolderEntries>();
+    listing->Listed = listed;
+    listing->Names.reserve(entries.size());
+    listing->Kinds.reserve(entries.size());
+    for (auto& [name, kind] : entries) {
+        listing->Names.push_back(std::move(name));
+        listing->Kinds.push_back(kind);
     }
-    std::sort(names->begin(), names->end());
     std::lock_guard<std::mutex> lock(CacheLock);
-    return FolderCache.emplace(folder, std::move(names)).first->second;
+    return FolderCache.emplace(folder, std::move(listing)).first->second;
+}
+
+// Index in the listing of the name as written, else of the first name equal by FastSameText; -1 for none.
+int FindInListing(const TFolderEntries& entries, std::string_view name) {
+    const auto& names = entries.Names;
+    const auto exact = std::lower_bound(names.begin(), names.end(), name);
+    if (exact != names.end() && *exact == name) return static_cast<int>(exact - names.begin());
+    for (std::size_t k = 0; k < names.size(); ++k)
+        if (FastSameText(names[k], name)) return static_cast<int>(k);
+    return -1;
 }
 
 TPathKind KindOf(const std::string& path) {
@@ -148,25 +182,58 @@ std::string FindPathNoCase(std::string_view path, TPathKind* kind) {
             const std::string_view name = std::string_view(full).substr(i, j - i);
             i = j + 1;
             if (name.size() > MaxNameLength) return {};
-            const TListing names = FolderListing(result);
-            const std::string* match = nullptr;
-            if (std::binary_search(names->begin(), names->end(), name)) {
-                match = &*std::lower_bound(names->begin(), names->end(), name);
-            } else {
-                for (const std::string& n : *names) {
-                    if (FastSameText(n, name)) {
-                        match = &n;
-                        break;
-                    }
-                }
-            }
-            if (!match) return {};
+            const TListing listing = FolderListing(result);
+            const int match = FindInListing(*listing, name);
+            if (match < 0) return {};
             if (result.size() > 1) result += '/';
-            result += *match;
+            result += listing->Names[static_cast<std::size_t>(match)];
         }
         found = KindOf(result);
         if (found == TPathKind::pkNone) return {};
     }
+    if (kind) *kind = found;
+    return result;
+}
+
+std::string FindPathListed(std::string_view path, TPathKind* kind) {
+    if (kind) *kind = TPathKind::pkNone;
+    if (path.empty() || path.size() > MaxPathLength) return {};
+    const std::string full = MakeAbsoluteTo(path, {});
+    if (full.size() > MaxPathLength) return {};
+    {
+        std::lock_guard<std::mutex> lock(CacheLock);
+        const auto it = LookupCache.find(full);
+        if (it != LookupCache.end()) {
+            if (kind) *kind = it->second.second;
+            return it->second.first;
+        }
+    }
+    std::string result = "/";
+    TPathKind found = TPathKind::pkFolder;
+    for (std::size_t i = 1; i < full.size() && found != TPathKind::pkNone;) {
+        std::size_t j = full.find('/', i);
+        if (j == std::string::npos) j = full.size();
+        const std::string_view name = std::string_view(full).substr(i, j - i);
+        i = j + 1;
+        const TListing listing = found == TPathKind::pkFolder && name.size() <= MaxNameLength ? FolderListing(result)
+                                                                                             : nullptr;
+        if (listing != nullptr && !listing->Listed) {
+            // A folder that cannot be listed may still be passed through.
+            result = FindPathNoCase(full, &found);
+            break;
+        }
+        const int match = listing != nullptr ? FindInListing(*listing, name) : -1;
+        if (match < 0) {
+            found = TPathKind::pkNone;
+            break;
+        }
+        if (result.size() > 1) result += '/';
+        result += listing->Names[static_cast<std::size_t>(match)];
+        found = listing->Kinds[static_cast<std::size_t>(match)];
+    }
+    if (found == TPathKind::pkNone) result.clear();
+    std::lock_guard<std::mutex> lock(CacheLock);
+    LookupCache.emplace(full, std::make_pair(result, found));
     if (kind) *kind = found;
     return result;
 }
@@ -186,12 +253,14 @@ bool FolderExistsNoCase(std::string_view path) {
 void ClearFolderCache() {
     std::lock_guard<std::mutex> lock(CacheLock);
     FolderCache.clear();
+    LookupCache.clear();
 }
 
 void ForgetFolderOf(std::string_view path) {
     const std::string folder(PathFolder(MakeAbsoluteTo(path, {})));
     std::lock_guard<std::mutex> lock(CacheLock);
     FolderCache.erase(folder);
+    LookupCache.clear();
 }
 
 }  // namespace vordin
