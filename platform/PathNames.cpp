@@ -41,11 +41,12 @@ std::unordered_map<std::string, TListing> FolderCache;
 // Every path FindPathListed answered, found (the path on disk and its kind) or not (kind none).
 std::unordered_map<std::string, std::pair<std::string, TPathKind>> LookupCache;
 
+// The kind from the type the listing gave (no status call unless a link or an unknown type).
 TPathKind KindOfEntry(const fs::directory_entry& entry) {
     std::error_code ec;
-    const fs::file_status st = entry.status(ec);
-    if (ec || !fs::exists(st)) return TPathKind::pkNone;
-    return fs::is_directory(st) ? TPathKind::pkFolder : TPathKind::pkFile;
+    if (entry.is_directory(ec)) return TPathKind::pkFolder;
+    if (ec || !entry.exists(ec) || ec) return TPathKind::pkNone;
+    return TPathKind::pkFile;
 }
 
 TListing FolderListing(const std::string& folder) {
