@@ -1,7 +1,5 @@
 #include "engine/PBasPars.h"
 
-#include <algorithm>
-#include <iterator>
 #include <memory>
 
 #include "engine/PNamspac.h"
@@ -10,7 +8,6 @@
 #include "platform/TextFold.h"
 #include "support/GAsmCode.h"
 #include "support/GErrors.h"
-#include "support/GString.h"
 
 namespace vordin {
 
@@ -229,47 +226,16 @@ void TBaseCodeParser::ParseImplementation(std::string_view source, int moduleInd
 }
 
 void TBaseCodeParser::ParseSections(bool stopAtImplementation) {
-    try {
-        while (TokenKind != tkEndOfInput) {
-            Advance = true;
-            if (TokenKind == tkIdentifier && IsStrictReservedWord(TokenText)) {
-                if (stopAtImplementation && TokenIs("implementation")) break;
-                ReportProgress();
-                ParseSection();
-            }
-            if (Advance) NextToken();
+    while (TokenKind != tkEndOfInput) {
+        Advance = true;
+        if (TokenKind == tkIdentifier && IsStrictReservedWord(TokenText)) {
+            if (stopAtImplementation && TokenIs("implementation")) return;
+            ReportProgress();
+            ParseSection();
         }
-    } catch (...) {
-        FlushRaiseNames();
-        throw;
+        if (Advance) NextToken();
     }
-    FlushRaiseNames();
-    if (TokenKind == tkEndOfInput) ReportProgress();
-}
-
-void TBaseCodeParser::FlushRaiseNames() {
-    TStringList* names = Context.Strings(csRaiseNames);
-    if (names == nullptr || PendingRaiseNames.empty()) {
-        PendingRaiseNames.clear();
-        return;
-    }
-    const auto before = [](const TStringItem& a, const TStringItem& b) { return AnsiCompareText(a.Text, b.Text) < 0; };
-    // The first of equal names stays, as the list ignores later duplicates.
-    std::stable_sort(PendingRaiseNames.begin(), PendingRaiseNames.end(), before);
-    PendingRaiseNames.erase(std::unique(PendingRaiseNames.begin(), PendingRaiseNames.end(),
-                                        [](const TStringItem& a, const TStringItem& b) {
-                                            return AnsiCompareText(a.Text, b.Text) == 0;
-                                        }),
-                            PendingRaiseNames.end());
-    std::erase_if(PendingRaiseNames, [names](const TStringItem& item) {
-        int index = 0;
-        return names->Find(item.Text, index);
-    });
-    const auto sorted = static_cast<std::ptrdiff_t>(names->Items.size());
-    names->Items.insert(names->Items.end(), std::make_move_iterator(PendingRaiseNames.begin()),
-                        std::make_move_iterator(PendingRaiseNames.end()));
-    std::inplace_merge(names->Items.begin(), names->Items.begin() + sorted, names->Items.end(), before);
-    PendingRaiseNames.clear();
+    ReportProgress();
 }
 
 void TBaseCodeParser::CheckForwardDeclarations() {

@@ -106,8 +106,6 @@ public:
     std::int32_t PendingInterfaces = 0;
     std::int32_t PendingDispInterfaces = 0;
     TStringList PendingPointerBases;
-    // Raise names of the pass, entered into the run's sorted list at the end of the pass.
-    std::vector<TStringItem> PendingRaiseNames;
 
     // Header pass: reads the interface (or, with interfacePass clear, the implementation) uses
     // clause, or a package's contains clause. moduleIndex is the module's own index, so that an
@@ -117,8 +115,6 @@ public:
     // Interface pass; a program, library or package is parsed whole by it.
     void ParseInterface(std::string_view source, int moduleIndex, bool packageFile, bool projectFile);
     void ParseImplementation(std::string_view source, int moduleIndex);
-    // Enters the pending raise names into the run's list as one by one sorted insertion would.
-    void FlushRaiseNames();
 
     // Handles the construct opened by the current strict reserved word.
     virtual void ParseSection() = 0;

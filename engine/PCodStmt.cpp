@@ -200,8 +200,8 @@ bool TCodeParser::ParseStatement() {
                 if (ReportDetails) {
                     if (peek() == tkIdentifier) {
                         const int line = Modules ? LocationLineNumber(GetLocation(), *Modules) : GetLineNumber();
-                        if (Context.Strings(csRaiseNames) != nullptr)
-                            PendingRaiseNames.push_back(
+                        if (TRaiseNameList* names = Context.RaiseNames())
+                            names->Pending.push_back(
                                 {std::string(nextText) + ";" + ModuleName + ";" + std::to_string(line), line});
                     }
                     if (!InIfOrCase()) addLocation(csRaises);

@@ -1,6 +1,7 @@
 #include "engine/PPasElem.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/PObjPool.h"
 #include "engine/PUtilSub.h"
@@ -370,6 +371,26 @@ std::size_t TBadCaseArray::Ordered(int index) const {
     return static_cast<std::size_t>(FOrder[static_cast<std::size_t>(index)]);
 }
 
+// --- TRaiseNameList
+
+void TRaiseNameList::Flush() {
+    if (Pending.empty()) return;
+    const auto before = [](const TStringItem& a, const TStringItem& b) { return AnsiCompareText(a.Text, b.Text) < 0; };
+    // The first of equal names stays, as the list ignores later duplicates.
+    std::stable_sort(Pending.begin(), Pending.end(), before);
+    Pending.erase(std::unique(Pending.begin(), Pending.end(),
+                              [](const TStringItem& a, const TStringItem& b) { return AnsiCompareText(a.Text, b.Text) == 0; }),
+                  Pending.end());
+    std::erase_if(Pending, [this](const TStringItem& item) {
+        int index = 0;
+        return Find(item.Text, index);
+    });
+    const auto sorted = static_cast<std::ptrdiff_t>(Items.size());
+    Items.insert(Items.end(), std::make_move_iterator(Pending.begin()), std::make_move_iterator(Pending.end()));
+    std::inplace_merge(Items.begin(), Items.begin() + sorted, Items.end(), before);
+    Pending.clear();
+}
+
 // --- TParseContext
 
 namespace {
@@ -433,7 +454,17 @@ TDynArray<TAbsElement*>* TParseContext::Elements(int slot) const {
 TOwnedObjectList* TParseContext::Objects(int slot) const {
     return static_cast<TOwnedObjectList*>(SlotOf(slot, skOwnedObjects));
 }
-TStringList* TParseContext::Strings(int slot) const { return static_cast<TStringList*>(SlotOf(slot, skStrings)); }
+TStringList* TParseContext::Strings(int slot) const {
+    if (slot == csRaiseNames) {
+        TRaiseNameList* names = RaiseNames();
+        if (names != nullptr) names->Flush();
+        return names;
+    }
+    return static_cast<TStringList*>(SlotOf(slot, skStrings));
+}
+TRaiseNameList* TParseContext::RaiseNames() const {
+    return static_cast<TRaiseNameList*>(SlotOf(csRaiseNames, skStrings));
+}
 TBadCaseArray* TParseContext::BadCases() const { return static_cast<TBadCaseArray*>(SlotOf(csBadCases, skBadCases)); }
 
 bool TParseContext::Empty() const {
@@ -464,13 +495,9 @@ void CreateParseContext(TParseContext& context) {
                 case skOwnedObjects:
                     slot = new TOwnedObjectList(64, 64);
                     break;
-                case skStrings: {
-                    auto* list = new TStringList();
-                    list->Sorted = true;
-                    list->Duplicates = TDuplicates::dupIgnore;
-                    slot = list;
+                case skStrings:
+                    slot = new TRaiseNameList();
                     break;
-                }
                 case skBadCases:
                     slot = new TBadCaseArray();
                     break;
@@ -507,7 +534,7 @@ void FreeParseContext(TParseContext& context) {
                 delete static_cast<TOwnedObjectList*>(slot);
                 break;
             case skStrings:
-                delete static_cast<TStringList*>(slot);
+                delete static_cast<TRaiseNameList*>(slot);
                 break;
             case skBadCases:
                 delete static_cast<TBadCaseArray*>(slot);

@@ -233,6 +233,19 @@ private:
     mutable std::vector<int> FOrder;      // entry numbers in read order; covers the first FOrder.size() entries
 };
 
+// The run's raise names: a sorted list that ignores duplicates, whose new names wait in Pending until
+// the list is read through the parse context (Strings); then they are entered as one by one sorted
+// insertion would enter them.
+class TRaiseNameList : public TStringList {
+public:
+    TRaiseNameList() {
+        Sorted = true;
+        Duplicates = TDuplicates::dupIgnore;
+    }
+    std::vector<TStringItem> Pending;
+    void Flush();
+};
+
 // Slots of the parse context: 0 to 29 the symbol tables, 30 to 63 the per-run lists.
 enum TContextSlot : int {
     csConstants = 0,
@@ -319,7 +332,10 @@ public:
     TStringSourceLocationArray* StringLocations(int slot) const;
     TDynArray<TAbsElement*>* Elements(int slot) const;
     TOwnedObjectList* Objects(int slot) const;
+    // A string list; the raise names with their pending names entered.
     TStringList* Strings(int slot) const;
+    // The raise names for adding to Pending.
+    TRaiseNameList* RaiseNames() const;
     TBadCaseArray* BadCases() const;
 
     bool Empty() const;
