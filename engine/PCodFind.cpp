@@ -1,8 +1,6 @@
 #include "engine/PCodFind.h"
 
-#include <algorithm>
 #include <array>
-#include <span>
 
 #include "engine/PUtilCla.h"
 #include "engine/PUtilSub.h"
@@ -419,28 +417,13 @@ TAbsElement* TCodeFinder::FindOwnedElement(TPascalElements* table, std::string_v
     // Members are declared in the module of the type that owns them: only the modules of the types that
     // OwnedBy accepts as owners (and the predefined ones) are read, in the table's order.
     const auto* type = ElementAs<TAbsTypedElement>(owner);
-    std::array<int, 5> modules{-1, PredefinedModule, owner->GetModuleIndex(), -1, -1};
-    if (type != nullptr && type->Owner != nullptr) modules[3] = type->Owner->GetModuleIndex();
-    if (type != nullptr && type->DeclaredType != nullptr) modules[4] = type->DeclaredType->GetModuleIndex();
-    std::sort(modules.begin(), modules.end());
-    std::array<std::span<const std::uint32_t>, 5> groups;
-    std::size_t groupCount = 0;
-    for (std::size_t k = 0; k < modules.size(); ++k)
-        if (k == 0 || modules[k] != modules[k - 1])
-            if (const auto in = table->NamesakePositionsIn(name, modules[k]); !in.empty()) groups[groupCount++] = in;
-    if (groupCount == 0) return nullptr;
-    const TPascalElements::TNamesakes namesakes = table->Namesakes(name);
-    if (groupCount == 1) {
-        for (const std::uint32_t position : groups[0])
-            if (accept(namesakes[position])) return namesakes[position];
-        return nullptr;
-    }
-    std::vector<std::uint32_t> positions;
-    for (std::size_t g = 0; g < groupCount; ++g) positions.insert(positions.end(), groups[g].begin(), groups[g].end());
-    std::sort(positions.begin(), positions.end());
-    for (const std::uint32_t position : positions)
-        if (accept(namesakes[position])) return namesakes[position];
-    return nullptr;
+    const std::array<int, 5> modules{owner->GetModuleIndex(),
+                                     type != nullptr && type->Owner != nullptr ? type->Owner->GetModuleIndex() : -1,
+                                     type != nullptr && type->DeclaredType != nullptr
+                                         ? type->DeclaredType->GetModuleIndex()
+                                         : -1,
+                                     -1, PredefinedModule};
+    return table->FirstNamesakeInModules(name, modules, accept);
 }
 
 TAbsElement* TCodeFinder::FindHelperMember(TPascalElements* table, std::string_view name, const TAbsElement* type) {

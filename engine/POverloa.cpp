@@ -134,9 +134,12 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
     auto consider = [&](TAbsElement* e) {
         auto* m = ElementAs<TAbsSubProg>(e);
         if (m == nullptr || !m->HasDirective(drOverload)) return;
+        // The parameter counts first: they are cheaper than the owner walk.
+        const int all = m->GetParamCount();
+        if (n > all) return;
+        const int required = m->GetRequiredParamCount();
+        if (required != all ? n < required : n != all) return;
         if (!SameOrRelatedOwner(m, first)) return;
-        const int all = m->GetParamCount(), required = m->GetRequiredParamCount();
-        if (required != all ? (n < required || n > all) : n != all) return;
         list.push_back(m);
     };
     // The namesakes of a name are in the table's order.

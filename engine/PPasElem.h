@@ -1,6 +1,7 @@
 // Symbol tables of the elements of a run, and the parse context that holds them with the per-run lists.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <memory>
@@ -88,6 +89,10 @@ public:
     // The positions in Namesakes(name) of the namesakes that were declared in a module when they were
     // added, ascending; for tables whose elements keep their place (the routine tables).
     std::span<const std::uint32_t> NamesakePositionsIn(std::string_view name, int module) const;
+    // The first namesake in table order that accept takes among those declared in the modules (as
+    // NamesakePositionsIn knows them; a module listed twice is read once).
+    template <typename Accept>
+    TAbsElement* FirstNamesakeInModules(std::string_view name, std::span<const int> modules, Accept&& accept) const;
     // The modules that namesakes of the name were declared in, as NamesakePositionsIn knows them.
     std::vector<int> NamesakeModules(std::string_view name) const;
 
@@ -343,6 +348,34 @@ public:
 private:
     void* SlotOf(int slot, TContextSlotKind kind) const;
 };
+
+template <typename Accept>
+TAbsElement* TPascalElements::FirstNamesakeInModules(std::string_view name, std::span<const int> modules,
+                                                     Accept&& accept) const {
+    const TNamesakeEntry* entry = FindNamesakeEntry(name);
+    if (entry == nullptr) return nullptr;
+    std::array<const TModuleGroup*, 8> groups{};
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < modules.size() && count < groups.size(); ++k) {
+        const TModuleGroup* group = FindGroup(*entry, modules[k]);
+        if (group == nullptr || group->Positions.empty()) continue;
+        if (std::find(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(count), group) ==
+            groups.begin() + static_cast<std::ptrdiff_t>(count))
+            groups[count++] = group;
+    }
+    // The groups' positions are ascending: merged by always taking the smallest next one.
+    std::array<std::size_t, 8> next{};
+    for (;;) {
+        std::size_t best = count;
+        for (std::size_t g = 0; g < count; ++g)
+            if (next[g] < groups[g]->Positions.size() &&
+                (best == count || groups[g]->Positions[next[g]] < groups[best]->Positions[next[best]]))
+                best = g;
+        if (best == count) return nullptr;
+        TAbsElement* e = entry->Items[groups[best]->Positions[next[best]++]];
+        if (e != nullptr && accept(e)) return e;
+    }
+}
 
 // Makes the 30 symbol tables and the per-run lists of a run; frees earlier ones first.
 void CreateParseContext(TParseContext& context);
