@@ -129,18 +129,11 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
                                std::vector<TAbsSubProg*>& list, const std::vector<int>* modules) {
     list.clear();
     const int slot = CandidateSlot(first);
-    const TPascalElements* table = context.Table(slot);
+    TPascalElements* table = context.Table(slot);
     if (table == nullptr) return;
-    auto consider = [&](TAbsElement* e) {
-        auto* m = ElementAs<TAbsSubProg>(e);
-        if (m == nullptr || !m->HasDirective(drOverload)) return;
-        // The parameter counts first: they are cheaper than the owner walk.
-        const int all = m->GetParamCount();
-        if (n > all) return;
-        const int required = m->GetRequiredParamCount();
-        if (required != all ? n < required : n != all) return;
-        if (!SameOrRelatedOwner(m, first)) return;
-        list.push_back(m);
+    auto countFits = [n](const TAbsSubProg* m) {
+        const int all = m->GetParamCount(), required = m->GetRequiredParamCount();
+        return required != all ? (n >= required && n <= all) : n == all;
     };
     // The namesakes of a name are in the table's order.
     const TPascalElements::TNamesakes namesakes = table->Namesakes(first->Name);
@@ -157,10 +150,23 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
             if (module >= 0) take(module);
         std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-        for (const std::uint32_t position : positions) consider(namesakes[position]);
+        for (const std::uint32_t position : positions) {
+            auto* m = ElementAs<TAbsSubProg>(namesakes[position]);
+            if (m != nullptr && m->HasDirective(drOverload) && SameOrRelatedOwner(m, first) && countFits(m))
+                list.push_back(m);
+        }
         return;
     }
-    for (TAbsElement* e : namesakes) consider(e);
+    TPascalElements::TOverloadMemo& memo = table->OverloadMemos[first];
+    for (; memo.Read < namesakes.size(); ++memo.Read) {
+        auto* m = ElementAs<TAbsSubProg>(namesakes[memo.Read]);
+        if (m != nullptr && m->HasDirective(drOverload) && SameOrRelatedOwner(m, first))
+            memo.Positions.push_back(static_cast<std::uint32_t>(memo.Read));
+    }
+    for (const std::uint32_t position : memo.Positions) {
+        auto* m = static_cast<TAbsSubProg*>(namesakes[position]);
+        if (countFits(m)) list.push_back(m);
+    }
 }
 
 }  // namespace vordin

@@ -331,6 +331,7 @@ void TPascalElements::Pack() {
 void TPascalElements::Clear() {
     THashDictionary::Clear();
     FNamesakes.clear();
+    OverloadMemos.clear();
     std::fill(FNamesakeSlots.begin(), FNamesakeSlots.end(), TNamesakeSlot{});
     std::fill(FItems.begin(), FItems.end(), nullptr);
     FCount = 0;

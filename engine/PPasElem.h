@@ -67,6 +67,16 @@ public:
     TDynArray<TAbsElement*> Candidates{64, 64};
     TDynArray<int> CandidateModules{64, 64};
 
+    // Overload candidates of a member found first by a call, by that member: the positions among its
+    // namesakes of the overloads with a related owner, for the namesakes read so far (Read). Owners and
+    // directives of a member are final once its class is declared, so later calls read only the
+    // namesakes added since.
+    struct TOverloadMemo {
+        std::size_t Read = 0;
+        std::vector<std::uint32_t> Positions;
+    };
+    std::unordered_map<const TAbsElement*, TOverloadMemo> OverloadMemos;
+
     // Number of entries of Items (the dictionary's key count is KeyCount).
     int Count() const { return FCount; }
     int KeyCount() const { return THashDictionary::Count(); }
