@@ -1,5 +1,7 @@
 // Routine headings of interface and implementation sections, their local declarations and bodies,
 // routine directives, external clauses and the matching of overloaded implementations.
+#include <array>
+
 #include "engine/PCodPars.h"
 #include "engine/PObjPool.h"
 #include "engine/PUtilCla.h"
@@ -315,13 +317,14 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord) {
         }
         TPascalElements* members = Context.Table(MemberSlot(headingWord, type->TypeKind));
         if (members != nullptr) {
-            for (TAbsElement* e : members->Namesakes(name)) {
-                auto* m = ElementAs<TAbsSubProg>(e);
-                if (m != nullptr && OwnedBy(m, type) && m->GenericArity == memberArity && !m->IsImplemented()) {
-                    found = m;
-                    break;
-                }
-            }
+            // Members are declared in the module of the type that owns them.
+            const std::array<int, 5> modules{
+                type->GetModuleIndex(), type->ElementType != nullptr ? type->ElementType->GetModuleIndex() : -1,
+                type->DeclaredType != nullptr ? type->DeclaredType->GetModuleIndex() : -1, -1, PredefinedModule};
+            found = ElementAs<TAbsSubProg>(members->FirstNamesakeInModules(name, modules, [&](TAbsElement* e) {
+                const auto* m = ElementAs<TAbsSubProg>(e);
+                return m != nullptr && OwnedBy(m, type) && m->GenericArity == memberArity && !m->IsImplemented();
+            }));
         }
         if (found == nullptr) SyntaxError(145);
         NextToken();
