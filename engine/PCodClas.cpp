@@ -157,7 +157,7 @@ void TCodeParser::ParseClassType(TPascalType* type) {
                 if (!TokenIs("for")) SyntaxError(97);
                 NextToken();
                 if (TokenKind != tkIdentifier) SyntaxError(98);
-                ReadHelpedType(type, -1);
+                ReadHelpedType(type);
             } else {
                 if (type->HasAttribute(eaIsHelper) && !classVar) SyntaxError(99);
                 ParseFieldList(true, type, classVar);
@@ -189,24 +189,26 @@ bool TCodeParser::HelperFollows() {
     return kind == tkLeftParen || (kind == tkIdentifier && FastSameText(text, "for"));
 }
 
-// The helped type's name from the current identifier; maxDots < 0 allows any number of dots.
-void TCodeParser::ReadHelpedType(TPascalType* type, int maxDots) {
-    std::string unitName, name = TokenText;
-    int dots = 0;
+// The helped type's name from the current identifier, qualified by any number of dotted parts (a
+// unit, outer types); the unit is the longest qualifying prefix that names one. Without a type
+// (a record the parser does not keep) the name is only read.
+void TCodeParser::ReadHelpedType(TPascalType* type) {
+    std::string qualifier, name = TokenText;
+    int unit = -1;
     for (;;) {
         TTokenKind kind;
         std::string_view text;
         PeekToken(kind, text);
-        if (kind != tkDot || (maxDots >= 0 && dots >= maxDots)) break;
+        if (kind != tkDot) break;
         NextToken();
         NextToken();
-        unitName += (unitName.empty() ? "" : ".") + name;
+        if (TokenKind != tkIdentifier) SyntaxError(98);
+        qualifier += (qualifier.empty() ? "" : ".") + name;
+        if (const int found = FindUnitIndex(qualifier); found >= 0) unit = found;
         name = TokenText;
-        ++dots;
     }
-    const int unit = unitName.empty() ? -1 : FindUnitIndex(unitName);
     TPascalElements* types = Context.Table(csTypes);
-    if (!types) return;
+    if (!types || !type) return;
     int interfaceUse = -1, implementationUse = -1;
     TAbsElement* helped = types->FindDeclaration(name, ModuleIndex, unit, InterfaceUses, ImplementationUses, true,
                                                  -1, interfaceUse, implementationUse);
@@ -490,7 +492,7 @@ void TCodeParser::ParseRecordType(TPascalType* type) {
                 if (!TokenIs("for")) SyntaxError(206);
                 NextToken();
                 if (TokenKind != tkIdentifier) SyntaxError(207);
-                if (type) ReadHelpedType(type, 1);
+                ReadHelpedType(type);
             } else {
                 if (type && type->HasAttribute(eaIsHelper) && !classVar) SyntaxError(208);
                 ParseFieldList(false, type, classVar);
@@ -681,6 +683,8 @@ void TCodeParser::ParseVariantFields(TPascalType* record) {
             }
         } else if (TokenKind == tkRightParen) {
             return;
+        } else if (TokenKind == tkLeftBracket) {
+            SkipAttribute();
         } else {
             SyntaxError(134);
         }
@@ -829,8 +833,9 @@ void TCodeParser::ParseProperty(int ownerKind, TPascalType* owner) {
             int code = kwNone;
             if (ParsePropertySpecifier(property, ownerKind, owner, code)) {
                 if (code == kwImplements) {
+                    // Interface types, dotted or generic like any other type reference.
                     for (;;) {
-                        ExpectIdentifier();
+                        ResolveTypeName(tkInterface, false);
                         NextToken();
                         if (TokenKind == tkSemicolon) break;
                         if (TokenKind != tkComma) SyntaxError(194);

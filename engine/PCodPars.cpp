@@ -486,13 +486,29 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 break;
             }
             Resolve(d, false, GeneralKinds);
+            if (TokenText == "<" && GenericArgumentsFollow()) {
+                // Explicit type arguments (TValue.From<string>(V), TList<T>.Create): their names are
+                // resolved, and the designator goes on after the closing ">".
+                ParseGenericArgs();
+                break;
+            }
             TTokenKind next;
             std::string_view text;
             PeekToken(next, text);
-            if (next == tkIntegerLiteral)
+            if (next == tkIntegerLiteral) {
                 NextToken();
-            else if (next != tkIdentifier)
+            } else if (next != tkIdentifier) {
                 end();
+                break;
+            }
+            // The name after the operator starts afresh: it is neither a member of the name before
+            // it nor filtered by that name's unit.
+            d.FirstPart = true;
+            d.DotPending = false;
+            d.Qualifier = qualifier;
+            d.ModuleFilter = -1;
+            d.Previous = nullptr;
+            d.Current = nullptr;
             break;
         }
         default:
@@ -501,6 +517,34 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
         if (!done && Advance) NextToken();
     }
     return d.Current;
+}
+
+// At a "<" after a name: true when type arguments follow, that is type names (dotted, generic)
+// separated by commas up to the matching ">", and after it a token that goes on a designator or ends
+// an operand: "(", ".", ")", "]", ",", ";" or ":=".
+bool TCodeParser::GenericArgumentsFollow() {
+    TTokenKind kind;
+    std::string_view text;
+    PeekToken(kind, text);
+    int depth = 1;
+    for (int i = LookAhead.Total - LookAhead.Unread; i < LookAhead.Total; ++i) {
+        kind = LookAhead.TokenKind(i);
+        text = LookAhead.TokenText(i);
+        if (kind == tkIdentifier) {
+            if (IsReservedWord(text) && !FastSameText(text, "string")) return false;
+        } else if (kind == tkOperator && text == "<") {
+            ++depth;
+        } else if (kind == tkOperator && text == ">") {
+            if (--depth > 0) continue;
+            if (i + 1 >= LookAhead.Total) return false;
+            const TTokenKind after = LookAhead.TokenKind(i + 1);
+            return after == tkLeftParen || after == tkDot || after == tkRightParen || after == tkRightBracket ||
+                   after == tkComma || after == tkSemicolon || after == tkAssign;
+        } else if (kind != tkDot && kind != tkComma) {
+            return false;
+        }
+    }
+    return false;
 }
 
 TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
@@ -788,7 +832,6 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         case tkLeftParen:
             if (afterDesignator) {
                 ParseCallArguments(nullptr);
-                afterDesignator = false;
             } else {
                 ++parens;
             }
@@ -868,7 +911,7 @@ void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
         if (caller->Callees.Use().IndexOf(routine) < 0) caller->Callees.Use().Append(routine);
         if (routine->Callers.Use().IndexOf(caller) < 0) routine->Callers.Use().Append(caller);
     }
-    bool stop = false;
+    bool stop = false, closed = false;
     while (!stop && TokenKind != tkEndOfInput) {
         Advance = true;
         switch (TokenKind) {
@@ -916,6 +959,7 @@ void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
             return;
         case tkLeftParen:
             ParseArgumentList(routine);
+            closed = TokenKind == tkRightParen;
             stop = true;
             break;
         case tkComma:
@@ -931,6 +975,9 @@ void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
     }
     if (routine != nullptr && !OverloadCalls.empty()) ResolveOverloadCall();
     InSizeOfArgs = false;
+    // The list's closing parenthesis belongs to the call, not to the expression around it.
+    if (closed) NextToken();
+    Advance = false;
 }
 
 bool TCodeParser::NextIsBooleanLiteral() {

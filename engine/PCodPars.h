@@ -340,7 +340,8 @@ private:
     void NoteVisibility(TPascalType* owner);
     // Raises the nesting error at the current place.
     [[noreturn]] void NestingError();
-    void ReadHelpedType(TPascalType* type, int maxDots);
+    void ReadHelpedType(TPascalType* type);
+    bool GenericArgumentsFollow();
     // The current word starts a visibility section of a class or record.
     bool IsVisibilityWord() const;
     // "helper" is followed by "for" or "(".

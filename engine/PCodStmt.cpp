@@ -240,9 +240,10 @@ bool TCodeParser::ParseStatement() {
             }
             if (ReportDetails && plainExit && !InIfOrCase()) addLocation(csExits);
             if (auto* routine = ElementAs<TAbsSubProg>(d)) {
+                const TSourceLocation at = GetLocation();
                 ParseCallArguments(routine);
                 if (auto* function = ElementAs<TAbsPascalFunction>(routine))
-                    function->StatementCalls.Use().Add(GetLocation(), 0);
+                    function->StatementCalls.Use().Add(at, 0);
             }
             InheritedSeen = false;
             Advance = false;
@@ -262,6 +263,7 @@ bool TCodeParser::ParseStatement() {
             break;
         case tkLeftParen:
             if (designated) ParseCallArguments(nullptr);
+            Advance = !designated;
             break;
         case tkLeftBracket:
             ParseExpression(false, 2, nullptr, -1, nullptr);
@@ -396,6 +398,7 @@ bool TCodeParser::ParseCaseBranch(TCaseStructure* caseRecord) {
             if (designated) {
                 ParseCallArguments(nullptr);
                 designated = false;
+                Advance = false;
             } else {
                 ++parens;
             }

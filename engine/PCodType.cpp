@@ -616,9 +616,10 @@ int TCodeParser::ParseGenericParams(TAbsBaseElement* element) {
                 return count;
             }
             if (TokenText == "<") {
+                // The arguments of a generic argument (IEnumerable<T> in TFunc<T, IEnumerable<T>>).
                 ParseGenericArgs();
                 Advance = true;
-                return count;
+                break;
             }
             SyntaxError(120);
         default:

@@ -258,7 +258,11 @@ void TCodeHandler::Run() {
         ErrorText = "The run was not prepared";
         return;
     }
-    if (MainFile.empty() || !FileExistsNoCase(MainFile)) {
+    if (MainFile.empty()) {
+        ErrorText = NoMainFileText;
+        return;
+    }
+    if (!FileExistsNoCase(MainFile)) {
         ErrorText = "Cannot find " + MainFile;
         return;
     }

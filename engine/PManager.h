@@ -22,6 +22,9 @@ class TIncludeFileCache;
 class TNamespaceHandler;
 struct TParserOptions;
 
+// The error of a run whose settings name no main file.
+inline constexpr std::string_view NoMainFileText = "The project names no main file";
+
 class TCodeHandler {
 public:
     // Binds the status and progress reports to the handler's own posts, keeps the caller's lists

@@ -87,8 +87,8 @@ TPascalType* OwnerType(std::string_view ownerTypeName) {
 }
 
 template <typename T>
-T At(std::initializer_list<T> list, std::size_t i, T missing) {
-    return i < list.size() ? list.begin()[i] : missing;
+T At(std::span<const T> list, std::size_t i, T missing) {
+    return i < list.size() ? list[i] : missing;
 }
 
 void SetType(TAbsTypedElement* element, std::string_view typeName) {
@@ -194,7 +194,7 @@ void AddParams(TAbsSubProg* routine, TParamNames names, TParamKinds kinds, TPara
                TParamDefaults defaults) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         TPascalParameter* parameter =
-            TakeParameter(names.begin()[i], PredefinedLocation, esSystem, At(kinds, i, static_cast<int>(pkValue)));
+            TakeParameter(names[i], PredefinedLocation, esSystem, At(kinds, i, static_cast<int>(pkValue)));
         LoaderTable(csParameters).Add(parameter);
         parameter->EnclosingRoutine = routine;
         SetType(parameter, At(types, i, std::string_view()));
@@ -224,7 +224,6 @@ void AddClassField(std::string_view name, std::string_view typeName, std::string
 TAbsSubProg* AddMember(int kind, std::string_view name, std::string_view ownerTypeName, TParamNames names,
                        TParamKinds kinds, TParamTypes types, TParamDefaults defaults, int visibility,
                        bool classMethod, const TDirectiveSet& directives) {
-    const TSourceLocation& at = PredefinedLocation;
     int slot = 0;
     TAbsSubProg* member = kind == ekRecordFunction || kind == ekRecordProcedure
                               ? nullptr

@@ -2,7 +2,7 @@
 // operations that the per-target tables call, and the published well-known elements.
 #pragma once
 
-#include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "engine/PCodElem.h"
@@ -45,11 +45,12 @@ TDeclareSystemProc DeclareSystemProcOf(TTargetVersion target);
 // target for the registration operations, clears the published elements, runs the target's table.
 void LoadPredefined(const TParseContext& context, TTargetVersion target);
 
-// Parameter lists of the registration operations: parallel arrays, the names deciding the count.
-using TParamNames = std::initializer_list<std::string_view>;
-using TParamKinds = std::initializer_list<int>;
-using TParamTypes = std::initializer_list<std::string_view>;
-using TParamDefaults = std::initializer_list<bool>;
+// Parameter lists of the registration operations: parallel arrays, the names deciding the count;
+// a shorter kind, type or default array gives value, no type and no default for the rest.
+using TParamNames = std::span<const std::string_view>;
+using TParamKinds = std::span<const int>;
+using TParamTypes = std::span<const std::string_view>;
+using TParamDefaults = std::span<const bool>;
 
 // The type and kind of a type name: empty gives none and 0; "string", "file", "array", "set" and
 // "pointer" give a kind only; any other name must be a type registered before, else the error

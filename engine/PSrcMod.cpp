@@ -20,6 +20,7 @@
 #include "support/BFile.h"
 #include "support/GAsmCode.h"
 #include "support/GErrors.h"
+#include "support/GTools.h"
 #include "support/GSList.h"
 #include "support/GString.h"
 #include "support/GThread.h"
@@ -155,7 +156,11 @@ void TSourceModule::LoadLines(const std::string& fileName, bool useCache, TStrin
             return;
         }
     }
-    LoadStringsWithRetry(fileName, lines);
+    // A UCS-2 file is read as UTF-8 text; every other file as its bytes.
+    std::string bytes;
+    LoadStreamWithRetry(fileName, bytes);
+    lines.Clear();
+    TextToLines(Ucs2TextToUtf8(bytes), lines);
     if (useCache && Run.IncludeCache) Run.IncludeCache->Add(fileName, lines);
 }
 

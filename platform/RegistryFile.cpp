@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "platform/FileIO.h"
+#include "platform/PathNames.h"
 #include "platform/TextFold.h"
 
 namespace vordin {
@@ -184,6 +187,7 @@ bool TRegistryFile::LoadFromText(std::string_view text) {
     while (n < lines.size() && TrimBlanks(lines[n]).empty()) ++n;
     const TFormat format = n < lines.size() ? HeaderFormat(lines[n]) : TFormat::fmNone;
     if (format == TFormat::fmNone) return false;
+    Wine = format == TFormat::fmWine;
     std::vector<TValue>* current = nullptr;
     std::string line;
     for (++n; n < lines.size(); ++n) {
@@ -277,30 +281,86 @@ std::string UserRegistryFileName() {
     return ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? fileName : std::string();
 }
 
-std::string ReadUserRegistryString(std::string_view key, std::string_view name) {
+namespace {
+
+// Runs use(registry, fileName) on the user's registry file, loaded again whenever it changed, under a
+// lock; false when there is no such file.
+template <class TUse>
+bool UseUserRegistry(TUse&& use) {
     static std::mutex lock;
     static TRegistryFile registry;
     static std::string loadedName;
     static struct timespec loadedTime {};
     static off_t loadedSize = -1;
+    const std::string fileName = UserRegistryFileName();
+    if (fileName.empty()) return false;
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0) return false;
+    std::lock_guard<std::mutex> guard(lock);
+    if (fileName != loadedName || st.st_size != loadedSize || st.st_mtim.tv_sec != loadedTime.tv_sec ||
+        st.st_mtim.tv_nsec != loadedTime.tv_nsec) {
+        registry.LoadFromFile(fileName);
+        loadedName = fileName;
+        loadedSize = st.st_size;
+        loadedTime = st.st_mtim;
+    }
+    use(static_cast<const TRegistryFile&>(registry), fileName);
+    return true;
+}
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::string ReadUserRegistryString(std::string_view key, std::string_view name) {
     try {
-        const std::string fileName = UserRegistryFileName();
-        if (fileName.empty()) return {};
-        struct stat st {};
-        if (::stat(fileName.c_str(), &st) != 0) return {};
-        std::lock_guard<std::mutex> guard(lock);
-        if (fileName != loadedName || st.st_size != loadedSize || st.st_mtim.tv_sec != loadedTime.tv_sec ||
-            st.st_mtim.tv_nsec != loadedTime.tv_nsec) {
-            registry.LoadFromFile(fileName);
-            loadedName = fileName;
-            loadedSize = st.st_size;
-            loadedTime = st.st_mtim;
-        }
         std::string value;
-        registry.ReadString(key, name, value);
+        UseUserRegistry([&](const TRegistryFile& registry, const std::string&) {
+            registry.ReadString(key, name, value);
+        });
         return value;
     } catch (...) {
         return {};
+    }
+}
+
+std::string MapWineDrives(std::string_view paths) {
+    try {
+        std::string prefix;
+        UseUserRegistry([&prefix](const TRegistryFile& registry, const std::string& fileName) {
+            if (registry.IsWine()) prefix = PathFolder(MakeAbsoluteTo(fileName, {}));
+        });
+        if (prefix.empty()) return std::string(paths);
+        std::array<std::optional<std::string>, 26> drives;  // the folder of each letter, once looked up
+        std::string out;
+        for (std::size_t from = 0; from <= paths.size();) {
+            auto to = paths.find(';', from);
+            if (to == std::string_view::npos) to = paths.size();
+            std::string_view item = paths.substr(from, to - from);
+            const auto start = item.find_first_not_of(" \t");
+            if (start != std::string_view::npos && item.size() - start >= 2 && IsDriveLetter(item[start]) &&
+                item[start + 1] == ':' &&
+                (item.size() - start == 2 || item[start + 2] == '\\' || item[start + 2] == '/')) {
+                const char letter = static_cast<char>(item[start] | 0x20);
+                auto& drive = drives[static_cast<std::size_t>(letter - 'a')];
+                if (!drive) {
+                    TPathKind kind = TPathKind::pkNone;
+                    drive = FindPathNoCase(prefix + "/dosdevices/" + letter + ":", &kind);
+                    if (kind != TPathKind::pkFolder) drive->clear();
+                }
+                if (!drive->empty()) {
+                    out += item.substr(0, start);
+                    out += *drive;
+                    item.remove_prefix(start + 2);
+                }
+            }
+            out += item;
+            if (to < paths.size()) out += ';';
+            from = to + 1;
+        }
+        return out;
+    } catch (...) {
+        return std::string(paths);
     }
 }
 

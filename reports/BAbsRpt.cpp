@@ -118,6 +118,8 @@ std::string ReportFilePath(const TProjectOptions& options, std::string_view proj
     const std::string_view named = projectFileName.empty() ? std::string_view(options.ParserOptions.Path)
                                                            : projectFileName;
     std::string path = options.ReportDir;
+    // A relative (or empty) folder lies beside the project file, as the project's other paths do.
+    if (!projectFileName.empty() && !IsAbsolutePathName(path)) path = MakeAbsoluteTo(path, PathFolder(projectFileName));
     if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
     if (options.UseSubFolders) path.append(WithoutExtension(BareName(named))).append("/");
     if (!projectFileName.empty()) path.append(WithoutExtension(BareName(projectFileName)));

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "settings/ZCodOpt.h"
+#include "support/GThread.h"
 #include "support/GTimer.h"
 #include "support/GXmlStrm.h"
 #include "support/StringList.h"
@@ -39,7 +40,8 @@ std::string ApplyHeadingMask(std::string_view heading, int count, int oldCount, 
 // the heading. addColon appends ":".
 std::string FormatSectionHeading(std::string_view heading, int count, bool showCounts, bool addColon, int oldCount,
                                  std::string_view mask, std::string_view code);
-// The combined report file of a project: the report folder ("ReportDir"), with "UseSubFolders" the
+// The combined report file of a project: the report folder ("ReportDir", taken relative to the project
+// file's folder when it is relative or empty), with "UseSubFolders" the
 // subfolder named after the project file (after the main file for a project without one), then the
 // project file's name with the format's extension. Names may be written with "\\" or "/".
 std::string ReportFilePath(const TProjectOptions& options, std::string_view projectFileName);
@@ -170,7 +172,7 @@ public:
     // Marks the report as cut short by the user; Finish then says so.
     void SetCancelled() { FCancelled = true; }
     bool Cancelled() const { return FCancelled; }
-    bool ThreadTerminated() const { return Thread && Thread->load(); }
+    bool ThreadTerminated() const { return IsThreadTerminated(Thread); }
 
     // Ends the output, whatever happened before: the cancel line when cut short, the HTML page end,
     // every open XML element closed; then an own list is backed up (KeepBackup) and saved through a

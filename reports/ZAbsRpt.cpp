@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/PCodElem.h"
+#include "engine/PCodUtil.h"
+#include "engine/PSrcMod.h"
 #include "reports/ZRptCat.h"
 #include "support/BUtils.h"
 #include "support/GErrors.h"
+#include "support/GAsmCode.h"
 #include "support/GHtml.h"
 #include "support/GString.h"
 
@@ -24,6 +28,34 @@ std::string PadLabel(std::string_view label) {
 }
 
 std::string UseClass(bool on, std::string_view name) { return on ? std::string(name) : std::string(); }
+
+std::string PadTo(std::string s, std::size_t width) {
+    if (s.size() < width) s.append(width - s.size(), ' ');
+    return s;
+}
+
+constexpr std::size_t KindWidth = 24;
+constexpr std::size_t LocationWidth = 20;
+// Owner links end at a class type; the bound only guards against a chain that loops.
+constexpr int MaxPathDepth = 256;
+
+bool IsClassOrObjectType(const TAbsElement* element) {
+    const auto* type = ElementAs<TPascalType>(element);
+    return type && (type->TypeKind == tkClass || type->TypeKind == tkObject);
+}
+
+// The next element outwards: the enclosing routine when there is one, else the owner.
+const TAbsBaseElement* OuterElement(const TAbsBaseElement* element) {
+    if (element->EnclosingRoutine) return element->EnclosingRoutine;
+    return element->Owner;
+}
+
+constexpr std::string_view AbbreviationLines[][2] = {
+    {"Abbreviations:", "C=Constructor  D=Destructor  F=Function"},
+    {"", "FM=Function (method)  MB=Program main block"},
+    {"", "P=Procedure  PM=Procedure (method)"},
+    {"", "UF=Unit finalization  UI=Unit initialization"},
+};
 
 }  // namespace
 
@@ -225,6 +257,114 @@ void TAbsCodeReport::AddNotExaminedReason(int reason) {
         default: break;
     }
     AddNotExaminedLine(text);
+}
+
+std::string TAbsCodeReport::LocationModuleText(const TSourceLocation& location) const {
+    const TSourceModuleList* modules = ProjectOwner->RunView().Modules;
+    if (location.Module < 0) return "[System]";
+    return modules ? LocationModuleName(location, *modules) : std::string();
+}
+
+int TAbsCodeReport::LocationLine(const TSourceLocation& location) const {
+    const TSourceModuleList* modules = ProjectOwner->RunView().Modules;
+    return modules ? LocationLineNumber(location, *modules) : 0;
+}
+
+std::string TAbsCodeReport::ElementPath(const TAbsElement* element, bool withLine) {
+    if (!element) return {};
+    if (element->IsPredefined()) return "[System]";
+    std::string path = LocationModuleText(element->StartLocation);
+    const auto* base = ElementAs<TAbsBaseElement>(element);
+    if (base && !IsClassOrObjectType(element)) {
+        PathParts.Clear();
+        const TAbsBaseElement* outer = OuterElement(base);
+        for (int depth = 0; outer && depth < MaxPathDepth; ++depth) {
+            PathParts.Add(ElementDisplayName(outer));
+            if (IsClassOrObjectType(outer)) break;
+            outer = OuterElement(outer);
+        }
+        for (int i = PathParts.Count() - 1; i >= 0; --i) path += "\\" + PathParts[i];
+    }
+    if (withLine) {
+        TSourceLocation at = element->StartLocation;
+        if (ShowImplLineNumber) {
+            // A routine without a body (forward, external, abstract) keeps its declaration's line.
+            const TAbsSubProg* routine = ElementAs<TAbsSubProg>(element);
+            if (!routine && ElementIs<TPascalParameter>(element)) routine = base->EnclosingRoutine;
+            if (routine && !IsNullLocation(routine->BodyStart)) at = routine->BodyStart;
+        }
+        const std::string line = FastIntToStr(LocationLine(at));
+        path += Format == rfXML ? ";" + line : " (" + line + ")";
+    }
+    if (!path.empty() && path.front() == '\\') path.erase(0, 1);
+    return Trim(path);
+}
+
+std::string TAbsCodeReport::FormatElementLine(const TAbsElement* element, bool withKind, int indent, bool asXmlItem,
+                                              std::string_view index) {
+    std::string kind = withKind ? PadTo(ElementKindText(element), KindWidth) : std::string();
+    std::string location =
+        ElementIs<TModule>(element) ? std::string() : PadTo(ElementPath(element, true), LocationWidth);
+    std::string name = VariableDisplayText(element);
+    if (Format != rfXML && !index.empty()) name = std::string(index) + " " + name;
+    if (Format == rfText) {
+        if (!location.empty()) location = Trim(location);
+        else if (!kind.empty()) kind = Trim(kind);
+        const std::string blanks(static_cast<std::size_t>(std::max(indent, 0)), ' ');
+        return blanks + PadTo(name, static_cast<std::size_t>(std::max(NameWidth, 0))) + kind + location;
+    }
+    location = Trim(location);
+    if (Format == rfHTML || !asXmlItem) return name + ";" + kind + ";" + location;
+    Xml->OpenElement("item");
+    Xml->WriteElement("id", name);
+    if (!index.empty()) Xml->WriteElement("index", index);
+    Xml->WriteElement("kind", Trim(kind));
+    if (!location.empty()) {
+        const std::size_t semicolon = location.find(';');
+        Xml->WriteElement("locmod", Trim(std::string_view(location).substr(0, semicolon)));
+        if (semicolon != std::string::npos)
+            Xml->WriteElement("locline", Trim(std::string_view(location).substr(semicolon + 1)));
+    }
+    Xml->CloseElement();
+    return {};
+}
+
+void TAbsCodeReport::AddElementLine(const TAbsElement* element, int indent) {
+    if (Format == rfXML) {
+        FormatElementLine(element, true, indent, true, "");
+        return;
+    }
+    if (Format == rfText) {
+        AddRawLine(FormatElementLine(element, true, indent, false, ""));
+        return;
+    }
+    const std::string line = FormatElementLine(element, true, 0, false, "");
+    std::vector<std::string> cells;
+    for (std::size_t start = 0; start <= line.size() && cells.size() < 3;) {
+        std::size_t end = line.find(';', start);
+        if (end == std::string::npos) end = line.size();
+        if (end > start) cells.push_back(Trim(std::string_view(line).substr(start, end - start)));
+        start = end + 1;
+    }
+    cells.resize(3);
+    AddRawLine(HtmlTableRow(cells, {ClassIdN, ClassIdT, ClassIdL}, {}, {}, "", true, true, false, 0));
+}
+
+void TAbsCodeReport::WriteAbbreviations() {
+    if (Format == rfXML) return;
+    if (Format == rfText) {
+        for (const auto& line : AbbreviationLines)
+            AddLine((line[0].empty() ? std::string(15, ' ') : std::string(line[0]) + " ") + std::string(line[1]));
+        AddTwoEmptyLines();
+        return;
+    }
+    AddRawLine(HtmlTableBegin("", "", 0, 1, 1, 0));
+    for (const auto& line : AbbreviationLines)
+        AddRawLine(HtmlTableRow({std::string(line[0]), std::string(line[1])}, {ClassLegend, ClassLegend}, {}, {}, "",
+                                true, true, false, 0));
+    AddSpacerRow(2);
+    AddSpacerRow(2);
+    AddRawLine(HtmlTableEnd(0));
 }
 
 }  // namespace vordin

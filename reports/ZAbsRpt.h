@@ -1,5 +1,6 @@
 // The frame of the reports about the analysed code: head, body and tail, sections with hit counts, the
-// HTML section index, labelled lists and texts, and the "not examined" lines.
+// HTML section index, labelled lists and texts, the "not examined" lines, element lines and the legend
+// of routine abbreviations.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/PSrcLoc.h"
 #include "reports/BAbsRpt.h"
 #include "reports/ZRptOwner.h"
 
 namespace vordin {
+
+class TAbsElement;
 
 class TAbsCodeReport : public TAbstractReport {
 public:
@@ -46,6 +50,22 @@ public:
     void AddLabelledText(std::string_view label, std::string_view text, bool onePerLine);
     // "(not examined ...)" with the text of reason 1..11; "(not examined)" for any other.
     void AddNotExaminedReason(int reason);
+
+    // Where an element is declared: "[System]" for a predefined one, else its module, then the names of
+    // the enclosing routines and owners up to the nearest class or object type (outermost first, each
+    // after "\"); withLine adds the line, as ";L" in XML and " (L)" otherwise.
+    std::string ElementPath(const TAbsElement* element, bool withLine);
+    // One element as name, kind (withKind) and place: in text an indented line; in HTML, and in XML
+    // without asXmlItem, "name;kind;place"; in XML with asXmlItem an "item" element is written and
+    // nothing returned. index goes before the name outside XML and into its own element in XML.
+    std::string FormatElementLine(const TAbsElement* element, bool withKind, int indent, bool asXmlItem,
+                                  std::string_view index);
+    // The element with its kind: a text line, an HTML row of up to three cells or an XML item.
+    virtual void AddElementLine(const TAbsElement* element, int indent);
+    // The legend of the routine kind abbreviations; nothing in XML.
+    virtual void WriteAbbreviations();
+    std::string LocationModuleText(const TSourceLocation& location) const;
+    int LocationLine(const TSourceLocation& location) const;
 
     TProjectOptions& Options() const;
 

@@ -87,9 +87,9 @@ void ExpandPathMacros(std::string& path, int version, TStringList* log) {
         const std::string name(rest.substr(open + 2, close - open - 2));
         rest = rest.substr(close + 1);
         if (name.empty()) continue;
-        std::string value = FastSameText(name, "DELPHI") || FastSameText(name, "BDS")
-                                ? GetIdeRootDir(version)
-                                : GetIdeEnvironmentVariable(name, version);
+        std::string value = MapWineDrives(FastSameText(name, "DELPHI") || FastSameText(name, "BDS")
+                                              ? GetIdeRootDir(version)
+                                              : GetIdeEnvironmentVariable(name, version));
         if (value.empty()) {
             if (const char* env = std::getenv(name.c_str())) value = env;
         }

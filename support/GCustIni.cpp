@@ -1,15 +1,16 @@
 #include "support/GCustIni.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
 
+#include "platform/FileIO.h"
 #include "platform/VordinError.h"
 #include "support/GAsmCode.h"
 #include "support/GString.h"
@@ -39,7 +40,10 @@ std::optional<std::string> ReadWholeFile(const std::string& fileName) {
     if (std::filesystem::is_directory(fileName, ec)) return std::nullopt;
     std::ifstream in(fileName, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) return std::nullopt;
     return text;
 }
@@ -100,13 +104,20 @@ TIniText ParseIniText(std::string_view text) {
 
 namespace {
 
-// The parsed text of the file read last, reused while the file's size and time stay the same:
-// settings loads read a thousand single values from one file.
+// A change made within this time after the file's last change may leave its stamp as it was (file
+// times are taken from a coarse clock, on some file systems in whole seconds or two).
+constexpr std::int64_t UnsettledNs = 2'000'000'000;
+
+// The parsed text of the file read last. A load reads a thousand single values from one file: they
+// all use one parse while the file's stamp stays the same. While the file's last change is recent,
+// a change could still keep the stamp, so each read then compares the file's bytes with those parsed.
 struct TParsedFileCache {
     std::mutex Lock;
     std::string Name;
-    std::filesystem::file_time_type Time;
-    std::uintmax_t Size = 0;
+    TFileStamp Stamp;
+    // The bytes parsed, kept until the stamp is settled.
+    std::string Bytes;
+    bool Settled = false;
     std::shared_ptr<const TIniText> Text;
 };
 
@@ -119,28 +130,31 @@ void ForgetParsedFile() {
     TParsedFileCache& c = ParsedFileCache();
     std::lock_guard<std::mutex> guard(c.Lock);
     c.Text.reset();
+    c.Bytes.clear();
 }
 
+// The parsed file as it is on disk now; null when it cannot be read.
 std::shared_ptr<const TIniText> ParsedFile(const std::string& fileName) {
-    std::error_code ec1, ec2;
-    const auto time = std::filesystem::last_write_time(fileName, ec1);
-    const auto size = std::filesystem::file_size(fileName, ec2);
+    TFileStamp stamp;
+    if (!ReadFileStamp(fileName, stamp)) return nullptr;
     TParsedFileCache& c = ParsedFileCache();
-    if (!ec1 && !ec2) {
-        std::lock_guard<std::mutex> guard(c.Lock);
-        if (c.Text && c.Name == fileName && c.Time == time && c.Size == size) return c.Text;
-    }
+    std::lock_guard<std::mutex> guard(c.Lock);
+    const bool sameStamp = c.Text && c.Name == fileName && c.Stamp == stamp;
+    if (sameStamp && c.Settled) return c.Text;
+    // Taken before the read: a change after it gets a later file time.
+    const bool settled = FileClockNowNs() - std::max(stamp.ModifiedNs, stamp.ChangedNs) > UnsettledNs;
     std::optional<std::string> text = ReadWholeFile(fileName);
     if (!text) return nullptr;
-    auto parsed = std::make_shared<const TIniText>(ParseIniText(*text));
-    if (!ec1 && !ec2 && text->size() == size) {
-        std::lock_guard<std::mutex> guard(c.Lock);
+    if (!sameStamp || *text != c.Bytes) {
+        c.Text = std::make_shared<const TIniText>(ParseIniText(*text));
         c.Name = fileName;
-        c.Time = time;
-        c.Size = size;
-        c.Text = parsed;
+        c.Stamp = stamp;
+        c.Bytes = std::move(*text);
     }
-    return parsed;
+    // Bytes that do not match the stamp's size changed after the stamp was taken: never settled.
+    c.Settled = settled && static_cast<std::int64_t>(c.Bytes.size()) == stamp.Size;
+    if (c.Settled) std::string().swap(c.Bytes);
+    return c.Text;
 }
 
 }  // namespace
@@ -157,9 +171,10 @@ std::string ReadProfileString(const std::string& fileName, std::string_view sect
 TExtendedIniFile::TExtendedIniFile(std::string fileName) : Name(std::move(fileName)) {
     std::error_code ec;
     if (!std::filesystem::exists(Name, ec)) return;
-    std::optional<std::string> text = ReadWholeFile(Name);
-    if (!text) throw EVordinError("Cannot read file " + Name);
-    Data = ParseIniText(*text);
+    // The same parse serves the reads that follow.
+    const std::shared_ptr<const TIniText> parsed = ParsedFile(Name);
+    if (!parsed) throw EVordinError("Cannot read file " + Name);
+    Data = *parsed;
 }
 
 std::string TExtendedIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {

@@ -6,6 +6,8 @@ ECancelled::ECancelled() : EVordinError("Cancelled by user") {}
 
 EOwnHandledError::EOwnHandledError(const std::string& message) : EVordinError(message) {}
 
+EAbort::EAbort() : EVordinError("Operation aborted") {}
+
 EIncludeBroken::EIncludeBroken() : EVordinError("") {}
 
 }  // namespace vordin

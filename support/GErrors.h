@@ -19,6 +19,12 @@ public:
     explicit EOwnHandledError(const std::string& message);
 };
 
+// A silent stop: ends an operation without an error to show.
+class EAbort : public EVordinError {
+public:
+    EAbort();
+};
+
 // An include directive that cannot be followed; carries no message.
 class EIncludeBroken : public EVordinError {
 public:

@@ -15,11 +15,7 @@ std::vector<std::string> ViewerLinesToPrint(const TViewerText& viewer, bool sele
     std::vector<std::string> out;
     if (!viewer.Line) return out;
     if (!selectionOnly) {
-        int emptyRun = 0;
-        for (int i = 0; i < viewer.LineCount && emptyRun < MaxEmptyPrintedLines; ++i) {
-            out.push_back(viewer.Line(i));
-            emptyRun = out.back().empty() ? emptyRun + 1 : 0;
-        }
+        for (int i = 0; i < viewer.LineCount; ++i) out.push_back(viewer.Line(i));
         return out;
     }
     const int first = std::max(startLine, 0);

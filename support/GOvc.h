@@ -10,8 +10,6 @@ namespace vordin {
 
 // A line of a selection is printed with at most this many characters.
 inline constexpr std::size_t MaxPrintedSelectionLine = 1024;
-// Printing the whole text stops after this many empty lines in a row.
-inline constexpr int MaxEmptyPrintedLines = 10;
 
 // The viewer's text as the printing sees it: its line count and the text of line i (0-based).
 struct TViewerText {
@@ -19,7 +17,7 @@ struct TViewerText {
     std::function<std::string(int)> Line;
 };
 
-// The lines to print. Whole text: every line, stopping after the tenth empty line in a row.
+// The lines to print. Whole text: every line, blank runs included.
 // Selection: lines startLine..endLine (cut to the text's lines), each at most 1,024 characters, the
 // first with its first startCol characters blanked, the last cut after endCol characters.
 std::vector<std::string> ViewerLinesToPrint(const TViewerText& viewer, bool selectionOnly, int startLine,

@@ -71,11 +71,19 @@ TWaitResult TSimpleThread::WaitFor(const TMessagePump& pump) {
     return result;
 }
 
+bool IsThreadTerminated(const TSimpleThread* thread) { return thread && thread->TerminatedFlag().load(); }
+
+bool IsThreadTerminated(const std::atomic<bool>* terminated) { return terminated && terminated->load(); }
+
 TWaitThread::TWaitThread(TThreadProc proc) : TSimpleThread(std::move(proc), true) {}
 
 TWaitResult TWaitThread::RunAndWait(const TMessagePump& pump) {
+    FAbort = false;
+    AbortFlag = &FAbort;
     Start();
-    return WaitFor(pump);
+    TWaitResult result = WaitFor(pump);
+    if (*AbortFlag) throw EAbort();
+    return result;
 }
 
 TWaitResult RunInWaitThread(TThreadProc proc, const TMessagePump& pump) {

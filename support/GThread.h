@@ -45,6 +45,10 @@ public:
     // Starts a thread created suspended; only once.
     void Start();
     bool Finished() const;
+    // Asks the thread to stop; the procedure decides when it looks (IsThreadTerminated).
+    void Terminate() { Terminated = true; }
+    // Set by Terminate; reports that run on the thread are handed this flag.
+    const std::atomic<bool>& TerminatedFlag() const { return Terminated; }
 
 protected:
     // Waits until the started thread has ended, calling pump (when set) meanwhile and once more
@@ -61,14 +65,28 @@ private:
     bool Done = false;
     bool Failed = false;
     std::string Error;
+    std::atomic<bool> Terminated{false};
 };
+
+// True when someone asked the thread to stop; false for no thread.
+bool IsThreadTerminated(const TSimpleThread* thread);
+// The same test on a thread's terminated flag (TSimpleThread::TerminatedFlag); false for none.
+bool IsThreadTerminated(const std::atomic<bool>* terminated);
 
 // A thread that its starter waits for.
 class TWaitThread : public TSimpleThread {
 public:
     explicit TWaitThread(TThreadProc proc);
     // Starts the thread and returns when it has ended; an empty pump waits without serving anything.
+    // Raises EAbort when the flag that AbortFlag points to was set meanwhile.
     TWaitResult RunAndWait(const TMessagePump& pump);
+
+    // Null until RunAndWait points it at a flag of its own, cleared before the thread starts; whoever
+    // sets that flag makes RunAndWait end with EAbort once the thread has ended.
+    std::atomic<bool>* AbortFlag = nullptr;
+
+private:
+    std::atomic<bool> FAbort{false};
 };
 
 // Runs proc on a new TWaitThread while the calling thread waits and keeps calling pump.

@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefBP7.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemBP7() {
-    // Borland Pascal 7 predefines nothing.
-}
+extern const TPredefinedTable PredefinedTableBP7;
+
+void DeclareSystemBP7() { ReplayPredefinedTable(PredefinedTableBP7); }
 
 }  // namespace vordin

@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefD1.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemD1() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableD1;
+
+void DeclareSystemD1() { ReplayPredefinedTable(PredefinedTableD1); }
 
 }  // namespace vordin

@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefD2.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemD2() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableD2;
+
+void DeclareSystemD2() { ReplayPredefinedTable(PredefinedTableD2); }
 
 }  // namespace vordin

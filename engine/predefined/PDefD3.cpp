@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefD3.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemD3() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableD3;
+
+void DeclareSystemD3() { ReplayPredefinedTable(PredefinedTableD3); }
 
 }  // namespace vordin

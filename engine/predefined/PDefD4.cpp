@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefD4.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemD4() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableD4;
+
+void DeclareSystemD4() { ReplayPredefinedTable(PredefinedTableD4); }
 
 }  // namespace vordin

@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefD5.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemD5() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableD5;
+
+void DeclareSystemD5() { ReplayPredefinedTable(PredefinedTableD5); }
 
 }  // namespace vordin

@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefD6.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemD6() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableD6;
+
+void DeclareSystemD6() { ReplayPredefinedTable(PredefinedTableD6); }
 
 }  // namespace vordin

@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefD7.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemD7() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableD7;
+
+void DeclareSystemD7() { ReplayPredefinedTable(PredefinedTableD7); }
 
 }  // namespace vordin

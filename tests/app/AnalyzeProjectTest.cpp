@@ -58,5 +58,30 @@ TEST(AnalyzeProjectMode, FailedRunsAndMissingProjects) {
     }
 }
 
+TEST(AnalyzeProjectMode, RelativeReportFolderLiesBesideTheProjectAndOnlyWrittenFilesAreNamed) {
+    TProjectFixture f;
+    const std::string vdp = ReadText(f.Vdp);
+    const auto withReportDir = [&](const std::string& dir) {
+        const std::string flat = Replaced(vdp, "UseSubFolders=1", "UseSubFolders=0");
+        f.Dir.Write("proj/Demo.vdp", Replaced(flat, "ReportDir=" + f.Out, "ReportDir=" + dir));
+    };
+    withReportDir("rep");
+    std::ostringstream out;
+    EXPECT_EQ(RunProjectMode(f.Vdp, out), 0);
+    auto lines = OutputLines(out.str());
+    ASSERT_EQ(lines.size(), 9U) << out.str();
+    EXPECT_EQ(lines[7], "REPORT\t" + f.Dir / "proj/rep/Uses.txt");
+    EXPECT_EQ(lines[8], "REPORT\t" + f.Dir / "proj/rep/Status.txt");
+
+    // A report folder below a file cannot be made: the error says so and no report is named.
+    withReportDir("src/Main.dpr/rep");
+    std::ostringstream failed;
+    EXPECT_EQ(RunProjectMode(f.Vdp, failed), 1);
+    EXPECT_NE(failed.str().find("\nERROR\tCannot create file \"" + f.Dir / "proj/src/Main.dpr/rep/Status.txt"),
+              std::string::npos)
+        << failed.str();
+    EXPECT_EQ(failed.str().find("REPORT"), std::string::npos) << failed.str();
+}
+
 }  // namespace
 }  // namespace vordin::test

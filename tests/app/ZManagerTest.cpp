@@ -99,6 +99,8 @@ TEST(ProjectRun, FailedParseBuildsOnlyTheStatusReportHereAndKeepsTheModuleLists)
         {"stop", [](TProjectHandler&) { StopRequested = true; }, "Cancelled by user"},
         {"missing main file", [](TProjectHandler& h) { h.Options.Options.ParserOptions.Path = "src\\Gone.dpr"; },
          "Cannot find "},
+        {"no main file", [](TProjectHandler& h) { h.Options.Options.ParserOptions.Path.clear(); },
+         "The project names no main file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

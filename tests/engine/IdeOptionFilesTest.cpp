@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "common/Corpora.h"
 #include "common/TempFolder.h"
 #include "engine/PCodUtil.h"
+#include "platform/PathNames.h"
 #include "support/BUtils.h"
 #include "support/GSList.h"
 
 using namespace vordin;
+using vordin::test::SharedCorporaFolder;
 using vordin::test::TScopedEnv;
 using vordin::test::TTempFolder;
 
@@ -190,6 +194,158 @@ TEST(IdeOptionFiles, DprojWithoutMatchingGroupOrConfiguration) {
     EXPECT_EQ(noConfig.Defines, "");
 }
 
+namespace {
+
+// The form of Delphi 2009 and later: configurations switch keys on, keyed groups hold the values.
+std::string KeyedDproj(const std::string& config) {
+    return "\xEF\xBB\xBF\t<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
+           "<PropertyGroup>\r\n"
+           "  <Base>True</Base>\r\n"
+           "  <Config Condition=\"'$(Config)'==''\">" + config + "</Config>\r\n"
+           "  <Platform Condition=\"'$(Platform)'==''\">OSX32</Platform>\r\n"
+           "</PropertyGroup>\r\n"
+           "<PropertyGroup Condition=\"'$(Config)'=='Base' or '$(Base)'!=''\"><Base>true</Base></PropertyGroup>\r\n"
+           "<PropertyGroup Condition=\"('$(Platform)'=='Win64' and '$(Base)'=='true') or '$(Base_Win64)'!=''\">\r\n"
+           "  <Base_Win64>true</Base_Win64>\r\n"
+           "</PropertyGroup>\r\n"
+           "<PropertyGroup Condition=\"'$(Config)'=='Release' or '$(Cfg_1)'!=''\">\r\n"
+           "  <Cfg_1>true</Cfg_1>\r\n  <CfgParent>Base</CfgParent>\r\n"
+           "</PropertyGroup>\r\n"
+           "<PropertyGroup Condition=\"'$(Config)'=='Debug' or '$(Cfg_2)'!=''\">\r\n"
+           "  <Cfg_2>true</Cfg_2>\r\n"
+           "</PropertyGroup>\r\n"
+           // A configuration inheriting from Debug switches Debug's key on too.
+           "<PropertyGroup Condition=\"'$(Config)' == 'Debug Trace' Or '$(Cfg_3)' != ''\">\r\n"
+           "  <Cfg_3>true</Cfg_3>\r\n  <CfgParent>Cfg_2</CfgParent>\r\n  <Cfg_2>true</Cfg_2>\r\n"
+           "</PropertyGroup>\r\n"
+           "<PropertyGroup Condition=\"'$(Base)'!=''\">\r\n"
+           "  <DCC_UnitSearchPath>..\\Source;$(MyLibs);$(DCC_UnitSearchPath)</DCC_UnitSearchPath>\r\n"
+           "  <DCC_Define>BASE;$(DCC_Define)</DCC_Define>\r\n"
+           "  <DCC_UnitAlias>WinTypes=Windows;$(DCC_UnitAlias)</DCC_UnitAlias>\r\n"
+           "  <DCC_Namespace>System;Vcl;$(DCC_Namespace)</DCC_Namespace>\r\n"
+           "  <DCC_DefaultNamespace>Corp</DCC_DefaultNamespace>\r\n"
+           "  <DCC_Optimize>true</DCC_Optimize>\r\n"
+           "  <DCC_RangeChecking>true</DCC_RangeChecking>\r\n"
+           "</PropertyGroup>\r\n"
+           "<PropertyGroup Condition=\"'$(Base_Win64)'!=''\">\r\n"
+           "  <DCC_UnitSearchPath>$(DCC_UnitSearchPath);..\\Lib64</DCC_UnitSearchPath>\r\n"
+           "  <DCC_Define>WIN64ONLY;$(DCC_Define)</DCC_Define>\r\n"
+           "</PropertyGroup>\r\n"
+           "<PropertyGroup Condition=\"'$(Cfg_1)'!=''\">\r\n"
+           "  <DCC_Define>RELEASE;$(DCC_Define)</DCC_Define>\r\n"
+           "  <DCC_DebugInformation>false</DCC_DebugInformation>\r\n"
+           "</PropertyGroup>\r\n"
+           "<PropertyGroup Condition=\"'$(Cfg_2)'!=''\">\r\n"
+           "  <DCC_Define>DEBUG;$(DCC_Define)</DCC_Define>\r\n"
+           "  <DCC_Optimize>false</DCC_Optimize>\r\n"
+           "  <DCC_UnitSearchPath>..\\Debug\\$(Platform);$(DCC_UnitSearchPath)</DCC_UnitSearchPath>\r\n"
+           "</PropertyGroup>\r\n"
+           "<PropertyGroup Condition=\"'$(Cfg_3)'!=''\">\r\n"
+           "  <DCC_Define>$(DCC_Define);TRACE</DCC_Define>\r\n"
+           "  <DCC_SymbolReferenceInfo>2</DCC_SymbolReferenceInfo>\r\n"
+           "  <DCC_RangeChecking Condition=\"'$(Platform)'=='Win64'\">false</DCC_RangeChecking>\r\n"
+           "  <DCC_DefaultNamespace/>\r\n"
+           "</PropertyGroup>\r\n"
+           "<ItemGroup>\r\n"
+           "  <BuildConfiguration Include=\"Release\"><Key>Cfg_1</Key>"
+           "<DCC_Define>ITEM</DCC_Define></BuildConfiguration>\r\n"
+           "</ItemGroup>\r\n"
+           "</Project>\r\n";
+}
+
+}  // namespace
+
+TEST(IdeOptionFiles, DprojKeyedFormReadsBaseThenConfiguration) {
+    TTempFolder dir;
+    const std::string main = dir.Write("App.dpr");
+    TStringList defaults = {"A+", "D+", "O+", "R-", "YD"};
+    defaults.Sorted = true;
+    defaults.Sort();
+    const struct {
+        const char* config;
+        int target;
+        const char* defines;
+        const char* searchPath;
+        const char* switches;
+        const char* defaultNamespace;
+    } cases[] = {
+        {"Debug Trace", 21, "DEBUG;BASE;TRACE", "..\\Debug\\Win32;..\\Source;$(MyLibs)", "A+;D+;O-;R+;Y2", ""},
+        {"Debug Trace", 22, "DEBUG;WIN64ONLY;BASE;TRACE", "..\\Debug\\Win64;..\\Source;$(MyLibs);..\\Lib64",
+         "A+;D+;O-;R-;Y2", ""},
+        {"debug", 17, "DEBUG;BASE", "..\\Debug\\Win32;..\\Source;$(MyLibs)", "A+;D+;O-;R+;YD", "Corp"},
+        {"Release", 18, "RELEASE;BASE", "..\\Source;$(MyLibs)", "A+;D-;O+;R+;YD", "Corp"},
+        // A configuration without a group of its own reads only the base values.
+        {"Profile", 23, "BASE", "..\\Source;$(MyLibs)", "A+;D+;O+;R+;YD", "Corp"},
+    };
+    for (const auto& c : cases) {
+        dir.Write("App.dproj", KeyedDproj(c.config));
+        const auto r = ReadOptions(main, c.target, defaults);
+        ASSERT_TRUE(r.Read) << c.config;
+        EXPECT_EQ(r.Defines, c.defines) << c.config << " " << c.target;
+        EXPECT_EQ(r.SearchPath, c.searchPath) << c.config << " " << c.target;
+        EXPECT_EQ(r.UnitAliases, "WinTypes=Windows") << c.config;
+        EXPECT_EQ(StringsToSemicolonText(r.Switches), c.switches) << c.config << " " << c.target;
+        EXPECT_EQ(r.DefaultNamespace, c.defaultNamespace) << c.config;
+        EXPECT_EQ(r.Namespaces, "Caller.Scope") << c.config;
+    }
+}
+
+TEST(IdeOptionFiles, DprojsOfDUnitXForXE2AndXE3) {
+    const std::string corpora = SharedCorporaFolder();
+    if (corpora.empty()) GTEST_SKIP() << "no shared corpora folder";
+    TTempFolder dir;
+    // The file as it lies beside its project, copied beside a main file of the same name.
+    const std::string main = dir.Write("DUnitXTest_XE2.dpr");
+    std::filesystem::copy_file(corpora + "/DUnitX/Tests/DUnitXTest_XE2.dproj", dir / "DUnitXTest_XE2.dproj");
+    for (const int target : {17, 18, 21}) {
+        const auto r = ReadOptions(main, target, {"YD"});
+        ASSERT_TRUE(r.Read);
+        EXPECT_EQ(r.SearchPath, "..\\Source;$(DelphiMocks)") << target;
+        EXPECT_EQ(r.Defines, "DUNITXDEBUG;DEBUG") << target;  // the Debug configuration, then its Win32 group
+        EXPECT_EQ(r.UnitAliases, "");
+        EXPECT_EQ(StringsToSemicolonText(r.Switches), "YD");  // Release's switches are not read
+    }
+    const auto win64 = ReadOptions(main, 22);
+    EXPECT_EQ(win64.Defines, "DEBUG");
+    EXPECT_EQ(win64.SearchPath, "..\\Source;$(DelphiMocks)");
+
+    // The XE3 file keeps a folder in its Win32 base group and names its own properties in values.
+    const std::string xe3 = dir.Write("DUnitXTest_XE3.dpr");
+    std::filesystem::copy_file(corpora + "/DUnitX/Tests/DUnitXTest_XE3.dproj", dir / "DUnitXTest_XE3.dproj");
+    const auto r = ReadOptions(xe3, 21);
+    const std::string mocks = "$(APPDATA)\\.dpm\\packages\\XE3\\Win";
+    const std::string lib = "\\VSoft.DelphiMocks\\0.2.2\\lib;..\\Source;$(DelphiMocks)";
+    EXPECT_EQ(r.SearchPath, "C:\\delphi\\DelphiMocks;" + mocks + "32" + lib);
+    EXPECT_EQ(r.Defines, "DUNITXDEBUG;DEBUG");
+    EXPECT_EQ(ReadOptions(xe3, 22).SearchPath, mocks + "64" + lib);
+}
+
+TEST(IdeOptionFiles, DprojKeyedFormWithBrokenConditions) {
+    TTempFolder dir;
+    const std::string main = dir.Write("Bad.dpr");
+    const std::string deep(100000, '(');
+    const std::string conditions[] = {"'$(Base)'!=''", deep + "'$(Base)'!=''", "'$(Base)'!='", "'$(Base)' = ''",
+                                      "Exists('$(Base)')", "'$(Base)'!='' or", "'$(Base)'!='' and and '1'=='1'",
+                                      "'$(Base)'!=''))", "('$(Base)'!=''"};
+    for (const auto& condition : conditions) {
+        dir.Write("Bad.dproj", "<Project>\n<PropertyGroup>\n<Base>True</Base>\n"
+                               "<Config Condition=\"'$(Config)'==''\">Debug</Config>\n</PropertyGroup>\n"
+                               "<PropertyGroup Condition=\"" + condition + "\">\n"
+                               "<DCC_Define>BASE;$(DCC_Define)</DCC_Define>\n"
+                               "<DCC_UnitSearchPath Condition=\"'$(Base\">..\\Src</DCC_UnitSearchPath>\n"
+                               "<DCC_UnitAlias>A=B\n</DCC_UnitAlias>\n"
+                               "</PropertyGroup>\n<PropertyGroup Condition=\"'$(Base)'!=''>\n"
+                               "<DCC_Define Condition=\"\">X</DCC_Define>\n");
+        const auto r = ReadOptions(main, 21);
+        EXPECT_TRUE(r.Read) << condition;
+        // Only the well-formed condition holds; the element with a broken one and the value without
+        // its closing tag on the line are not read.
+        EXPECT_EQ(r.Defines, &condition == conditions ? "BASE" : "") << condition;
+        EXPECT_EQ(r.SearchPath, "") << condition;
+        EXPECT_EQ(r.UnitAliases, "") << condition;
+    }
+}
+
 TEST(IdeOptionFiles, MalformedFilesNeverFail) {
     TTempFolder dir;
     const std::string main = dir.Write("Bad.dpr");
@@ -311,4 +467,37 @@ TEST(IdeLibraryPaths, RegistryValuesWithMacros) {
     path = "x";
     AddLibraryPath(7, path);
     EXPECT_EQ(path, "x");
+}
+
+TEST(IdeLibraryPaths, DelphiUnderWineGivesItsLibraryFolders) {
+    TTempFolder home;
+    const std::string pfx = home / "wine";
+    const std::string studio = "drive_c/Program Files/Embarcadero/RAD Studio/10.0";
+    home.Folder("wine/" + studio + "/lib/win32/release");
+    home.Folder("wine/" + studio + "/source/rtl");
+    home.Folder("wine/drive_c/Components/Src");
+    home.Folder("wine/dosdevices");
+    std::filesystem::create_directory_symlink("../drive_c", pfx + "/dosdevices/c:");
+    home.Write("wine/user.reg",
+               "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n#arch=win32\n\n"
+               "[Software\\\\Embarcadero\\\\BDS\\\\10.0] 1600000000\n"
+               "\"RootDir\"=\"C:\\\\Program Files\\\\Embarcadero\\\\RAD Studio\\\\10.0\\\\\"\n\n"
+               "[Software\\\\Embarcadero\\\\BDS\\\\10.0\\\\Library\\\\Win32] 1600000000\n"
+               "\"Search Path\"=\"$(BDS)\\\\lib\\\\Win32\\\\Release;c:\\\\components\\\\src;D:\\\\Other\"\n"
+               "\"Browsing Path\"=\"$(BDS)\\\\SOURCE\\\\RTL\"\n");
+    TScopedEnv named("VORDIN_REGISTRY", std::nullopt);
+    TScopedEnv prefix("WINEPREFIX", pfx);
+    ClearFolderCache();
+    std::string path = "..\\Mine";
+    AddBrowsingPath(21, path);
+    AddLibraryPath(21, path);
+    ExpandPathMacros(path, 21, nullptr);
+    const std::string c = pfx + "/dosdevices/c:";
+    const std::string studioPath = c + "\\Program Files\\Embarcadero\\RAD Studio\\10.0";
+    EXPECT_EQ(path, studioPath + "\\lib\\Win32\\Release;" + c + "\\components\\src;D:\\Other;" + studioPath +
+                        "\\SOURCE\\RTL;..\\Mine");
+    // Every folder on drive C: is found, whatever the letter case the registry gives; D: has no folder.
+    TStringList folders;
+    SemicolonTextToStrings(path, folders);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(FolderExistsNoCase(folders[i]), i != 2) << folders[i];
 }

@@ -291,6 +291,17 @@ TEST(ByteOrderMark, EncodingNames) {
     EXPECT_EQ(EncodingName("\xEF\xBB"), "Unknown (\xEF\xBB)");
 }
 
+TEST(ByteOrderMark, Ucs2TextBecomesUtf8BehindItsMark) {
+    // "Ü" (U+00DC), "€" (U+20AC), U+1F600 as a surrogate pair, a lone surrogate.
+    EXPECT_EQ(Ucs2TextToUtf8("\xFF\xFE" "A\0\xDC\0\xAC\x20\x3D\xD8\x00\xDE\x00\xD8" "B\0"s),
+              "\xFF\xFE" "A\xC3\x9C\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBD" "B");
+    EXPECT_EQ(Ucs2TextToUtf8("\xFE\xFF\0u\0\xFC\0\r\0\n"s), "\xFE\xFFu\xC3\xBC\r\n");
+    // UCS-4, UTF-8 and unmarked texts stay as they are; an odd last byte is dropped.
+    for (const std::string& text : {"\xFF\xFE\0\0u\0\0\0"s, "\xEF\xBB\xBFunit"s, "unit \xDC"s})
+        EXPECT_EQ(Ucs2TextToUtf8(text), text);
+    EXPECT_EQ(Ucs2TextToUtf8("\xFF\xFEu\0n"s), "\xFF\xFEu");
+}
+
 TEST(DoubleByte, LeadAndTrailBytes) {
     const char* text = "\x41\x82\xA0\x42";
     EXPECT_EQ(DbcsByteType(text, 0), 0);

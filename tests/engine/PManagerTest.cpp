@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "RunOptions.h"
 #include "common/TempFolder.h"
 #include "engine/PCodDir.h"
 #include "engine/PCodElem.h"
@@ -20,6 +21,7 @@
 #include "support/GThread.h"
 
 using namespace vordin;
+using test::RunOptions;
 using test::TScopedEnv;
 using test::TTempFolder;
 
@@ -44,18 +46,6 @@ struct TShellScope {
     }
     TRecordingShellMessages Shell;
 };
-
-TParserOptions Options(const std::string& path, int target) {
-    TParserOptions o;
-    InitParserOptions(o);
-    DefaultParserOptions(o, true);
-    o.Path = path;
-    o.Compiler = target;
-    o.UnitAliases.clear();
-    o.AppendDelphiBrowsingPath = false;
-    o.AppendDelphiLibPath = false;
-    return o;
-}
 
 std::unique_ptr<TCodeHandler> MakeHandler(const std::string& projectFile, const TParserOptions& o) {
     return std::make_unique<TCodeHandler>(projectFile, o, false, "ZEBOFF", nullptr, nullptr, nullptr, nullptr);
@@ -92,7 +82,7 @@ TEST(CodeHandlerSetup, SearchFoldersMergedAbsoluteSortedWithoutDuplicates) {
     dir.Write("proj/Main.dof",
               "[Directories]\r\nSearchPath=..\\Common;Units;$(DELPHI)\\Lib\r\nConditionals=FROMDOF;Shared\r\n"
               "[Compiler]\r\nUnitAliases=WinTypes=Windows\r\nA=0\r\nR=1\r\n");
-    auto o = Options("proj\\Main.dpr", 7);  // relative to the project file
+    auto o = RunOptions("proj\\Main.dpr", 7);  // relative to the project file
     o.SearchDirs = "Z:\\Blib; C:\\Alib ;c:\\ALIB\\;;.;  Sub ;..\\proj\\Units";
     o.AppendDelphiBrowsingPath = true;
     o.AppendDelphiLibPath = true;
@@ -165,7 +155,7 @@ TEST(CodeHandlerSetup, OptionFileOnlyForProgramsWithProjectSettings) {
         {"New.dpr", 13, false, false, "A+;B-;R-"},
     };
     for (const auto& c : cases) {
-        auto o = Options(dir / c.main, c.target);
+        auto o = RunOptions(dir / c.main, c.target);
         o.ProjSettingsMode = c.mode;
         o.Switches.Clear();
         for (const char* s : {"R-", "A+", "B-", "A+"}) o.Switches.Add(s);
@@ -191,14 +181,14 @@ TEST(CodeHandlerSetup, LibraryPathsOnlyWhenAsked) {
         {true, true, {"/Delphi7/Lib", dir / "Browse", dir / "COMMON"}},
     };
     for (const auto& c : cases) {
-        auto o = Options(dir / "proj/Main.dpr", 7);
+        auto o = RunOptions(dir / "proj/Main.dpr", 7);
         o.AppendDelphiBrowsingPath = c.browsing;
         o.AppendDelphiLibPath = c.library;
         auto h = MakeHandler("", o);
         EXPECT_EQ(Items(h->SearchDirs), c.dirs) << c.browsing << c.library;
     }
     // A main file under the IDE's root folder.
-    auto h = MakeHandler(dir / "P.vdp", Options("$(DELPHI)\\Projects\\Main.dpr", 7));
+    auto h = MakeHandler(dir / "P.vdp", RunOptions("$(DELPHI)\\Projects\\Main.dpr", 7));
     EXPECT_EQ(h->MainFile, "/Delphi7/Projects/Main.dpr");
 }
 
@@ -207,7 +197,7 @@ TEST(CodeHandlerSetup, LaterSetupReleasesTheEarlierOne) {
     TTempFolder dir;
     TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
     dir.Write("A.dpr", "program A;\r\nbegin\r\nend.\r\n");
-    auto o = Options(dir / "A.dpr", 7);
+    auto o = RunOptions(dir / "A.dpr", 7);
     auto h = MakeHandler("", o);
     UsesInUnitNames.Add("X");
     UsesInFileNames.Add("x.pas");
@@ -243,13 +233,13 @@ TEST(CodeHandlerRun, MissingMainFileAndUnknownTarget) {
         std::string error;
     } cases[] = {
         {"Gone.dpr", 7, "Cannot find " + dir.Path() + "/proj/Gone.dpr"},
-        {"", 7, "Cannot find "},
+        {"", 7, "The project names no main file"},
         {"Folder.dpr", 7, "Cannot find " + dir.Path() + "/proj/Folder.dpr"},
         {"Here.dpr", 24, "Unknown target compiler 24 (0 to 23 are known)"},
         {"Here.dpr", -1, "Unknown target compiler -1 (0 to 23 are known)"},
     };
     for (const auto& c : cases) {
-        auto h = MakeHandler(dir / "proj/P.vdp", Options(c.path, c.target));
+        auto h = MakeHandler(dir / "proj/P.vdp", RunOptions(c.path, c.target));
         LoaderTarget = -99;
         bool parsed = false;
         h->ParseModules = [&](TSourceModule&) { parsed = true; };
@@ -268,7 +258,7 @@ TEST(CodeHandlerRun, MainModuleLoadedAndTimed) {
     TTempFolder dir;
     TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
     dir.Write("Prog.DPR", "program Prog;\r\n{ comment }\r\nbegin\r\nend.\r\n");
-    auto h = MakeHandler("", Options(dir / "prog.dpr", 7));
+    auto h = MakeHandler("", RunOptions(dir / "prog.dpr", 7));
     h->Run();
     EXPECT_EQ(h->ErrorText, "");
     ASSERT_EQ(h->Modules->Count(), 1);
@@ -296,7 +286,7 @@ TEST(CodeHandlerRun, StepsSpeedAndPlaceholders) {
     TTempFolder dir;
     TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
     dir.Write("proj/Main.dpr", "program Main;\r\nbegin\r\nend.\r\n");
-    auto h = MakeHandler("", Options(dir / "proj/Main.dpr", 7));
+    auto h = MakeHandler("", RunOptions(dir / "proj/Main.dpr", 7));
     double now = 1000.0;
     h->Clock = [&] { return now; };
     std::vector<std::string> steps;
@@ -345,7 +335,7 @@ TEST(CodeHandlerRun, StepsSpeedAndPlaceholders) {
     EXPECT_FALSE(h->IsInMainFolder(modules->Item(0)));
 
     // A run without measurable time has no speed.
-    h->Setup("", Options(dir / "proj/Main.dpr", 7), false, "ZEBOFF");
+    h->Setup("", RunOptions(dir / "proj/Main.dpr", 7), false, "ZEBOFF");
     h->ParseModules = [](TSourceModule&) {};
     h->Run();
     EXPECT_EQ(h->ElapsedText, "0.00");
@@ -357,7 +347,7 @@ TEST(CodeHandlerRun, StopRequestEndsTheRun) {
     TTempFolder dir;
     TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
     dir.Write("Main.dpr", "program Main;\r\nbegin\r\nend.\r\n");
-    auto h = MakeHandler("", Options(dir / "Main.dpr", 7));
+    auto h = MakeHandler("", RunOptions(dir / "Main.dpr", 7));
 
     // During the parse: the next report raises, what was built stays readable.
     h->ParseModules = [&](TSourceModule& main) {
@@ -375,7 +365,7 @@ TEST(CodeHandlerRun, StopRequestEndsTheRun) {
     // Requested before the worker starts: the first report of the default step stops it; the next
     // run starts normally.
     h->FreeParsers();
-    h->Setup("", Options(dir / "Main.dpr", 7), false, "ZEBOFF");
+    h->Setup("", RunOptions(dir / "Main.dpr", 7), false, "ZEBOFF");
     h->ParseModules = TCodeHandler::LoadMainModule;
     StopRequested = true;
     const TWaitResult result = RunInWaitThread([&] { h->Run(); }, [] { return false; });
@@ -411,7 +401,7 @@ TEST(CodeHandlerRun, AnyErrorEndsTheRunWithItsMessage) {
         {[] { throw 42; }, "Unknown exception"},
     };
     for (const auto& c : cases) {
-        auto h = MakeHandler("", Options(dir / "Main.dpr", 7));
+        auto h = MakeHandler("", RunOptions(dir / "Main.dpr", 7));
         h->ParseModules = [&](TSourceModule&) { c.raise(); };
         h->PropagateDescendantReferences = [] { ADD_FAILURE() << "pass after an error"; };
         EXPECT_NO_THROW(h->Run());
@@ -424,7 +414,7 @@ TEST(CodeHandlerRun, AnyErrorEndsTheRunWithItsMessage) {
     }
     // A syntax error of the loader itself passes through unchanged.
     dir.Write("Bad.dpr", "program Bad;\r\n{$IFDEF X}\r\nbegin\r\nend.\r\n");
-    auto h = MakeHandler("", Options(dir / "Bad.dpr", 7));
+    auto h = MakeHandler("", RunOptions(dir / "Bad.dpr", 7));
     h->Run();
     EXPECT_EQ(h->ErrorText, "$ENDIF directive missing in " + dir / "Bad.dpr");
 }
@@ -436,7 +426,7 @@ TEST(CodeHandlerRun, RepeatedCyclesReleaseEverything) {
     dir.Write("Main.dpr", "program Main;\r\nuses A;\r\nbegin\r\nend.\r\n");
     dir.Write("A.pas", "unit A;\r\ninterface\r\n{$I a.inc}\r\nimplementation\r\nend.\r\n");
     dir.Write("a.inc", "const X = 1;\r\n");
-    const auto o = Options(dir / "Main.dpr", 21);
+    const auto o = RunOptions(dir / "Main.dpr", 21);
     auto h = MakeHandler("", o);
     h->Setup("", o, false, "ZEBOFF");  // a second setup before any run
     for (int cycle = 0; cycle < 2; ++cycle) {

@@ -128,6 +128,11 @@ TEST_F(ElementPoolTest, TakersSetTheirFields) {
     EXPECT_EQ(form->TabOrder, -1);
 }
 
+// Parameter arrays for the registration operations, which take spans.
+using Names = std::initializer_list<std::string_view>;
+using Kinds = std::initializer_list<int>;
+using Defaults = std::initializer_list<bool>;
+
 // One run: set up, load a small System table, parse a little, release.
 std::vector<TAbsElement*> RunOnce() {
     TParseContext context;
@@ -135,7 +140,7 @@ std::vector<TAbsElement*> RunOnce() {
     LoadPredefined(context, 0);
     TPascalType* integer = AddType("Integer", tkInteger);
     AddType("TObject", tkClass);
-    AddFunction("Abs", {"X"}, {pkValue}, {"Integer"}, {false}, "Integer", TDirectiveSet{});
+    AddFunction("Abs", Names{"X"}, Kinds{pkValue}, Names{"Integer"}, Defaults{false}, "Integer", TDirectiveSet{});
     AddMember(ekMethodProcedure, "Free", "TObject", {}, {}, {}, {}, viPublic, false, TDirectiveSet{});
     AddClassField("Tag", "Integer", "TObject", viPublic, TDirectiveSet{});
 

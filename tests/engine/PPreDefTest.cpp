@@ -30,6 +30,11 @@ using namespace vordin;
 
 namespace {
 
+// Parameter arrays for the registration operations, which take spans.
+using Names = std::initializer_list<std::string_view>;
+using Kinds = std::initializer_list<int>;
+using Defaults = std::initializer_list<bool>;
+
 const TDirectiveSet NoDirectives{};
 
 TDirectiveSet With(std::initializer_list<int> bits) {
@@ -176,8 +181,8 @@ TEST_F(PredefinedTest, RegisteredElementsArePredefinedSystemElements) {
 
 TEST_F(PredefinedTest, RoutinesAndTheirParameters) {
     AddType("Integer", tkInteger);
-    TPascalFunction* f = AddFunction("Copy", {"S", "Index", "Count"}, {pkValue, pkConst, pkVar},
-                                     {"string", "Integer", ""}, {false, false, true}, "string", NoDirectives);
+    TPascalFunction* f = AddFunction("Copy", Names{"S", "Index", "Count"}, Kinds{pkValue, pkConst, pkVar},
+                                     Names{"string", "Integer", ""}, Defaults{false, false, true}, "string", NoDirectives);
     EXPECT_EQ(f->ResultTypeKind, tkLongString);
     EXPECT_EQ(f->ResultType, nullptr);
     ASSERT_EQ(f->GetParamCount(), 3);
@@ -200,27 +205,27 @@ TEST_F(PredefinedTest, RoutinesAndTheirParameters) {
     EXPECT_EQ(halt->GetParamCount(), 0);
     EXPECT_EQ(halt->Parameters.Get(), nullptr);  // no list made for no parameters
     // Parameters of the same name in different routines are namesakes of the parameter table.
-    AddProcedure("Inc", {"S"}, {pkVar}, {""}, {false}, NoDirectives);
+    AddProcedure("Inc", Names{"S"}, Kinds{pkVar}, Names{""}, Defaults{false}, NoDirectives);
     EXPECT_EQ(Namesakes(csParameters, "s").size(), 2u);
 }
 
 TEST_F(PredefinedTest, OverloadDirectiveDecidesTheRunningNumber) {
-    TPascalFunction* a = AddFunction("Abs", {"X"}, {pkValue}, {""}, {false}, "", NoDirectives);
-    TPascalFunction* b = AddFunction("Abs", {"X"}, {pkValue}, {""}, {false}, "", NoDirectives);
+    TPascalFunction* a = AddFunction("Abs", Names{"X"}, Kinds{pkValue}, Names{""}, Defaults{false}, "", NoDirectives);
+    TPascalFunction* b = AddFunction("Abs", Names{"X"}, Kinds{pkValue}, Names{""}, Defaults{false}, "", NoDirectives);
     // Both under Abs*1: the later hides the earlier, and there is no Abs*2.
     EXPECT_EQ(Table(csFunctions).Count(), 2);
     EXPECT_EQ(Namesakes(csFunctions, "ABS"), (std::vector<TAbsElement*>{b}));
 
     const TDirectiveSet overload = With({drOverload});
-    TPascalFunction* c = AddFunction("Round", {"X"}, {pkValue}, {""}, {false}, "", overload);
-    TPascalFunction* d = AddFunction("Round", {"X"}, {pkValue}, {""}, {false}, "", overload);
+    TPascalFunction* c = AddFunction("Round", Names{"X"}, Kinds{pkValue}, Names{""}, Defaults{false}, "", overload);
+    TPascalFunction* d = AddFunction("Round", Names{"X"}, Kinds{pkValue}, Names{""}, Defaults{false}, "", overload);
     EXPECT_EQ(Namesakes(csFunctions, "Round"), (std::vector<TAbsElement*>{c, d}));
-    TPascalFunction* e = AddFunction("Abs", {"X"}, {pkValue}, {""}, {false}, "", overload);
+    TPascalFunction* e = AddFunction("Abs", Names{"X"}, Kinds{pkValue}, Names{""}, Defaults{false}, "", overload);
     EXPECT_EQ(Namesakes(csFunctions, "Abs"), (std::vector<TAbsElement*>{b, e}));
     (void)a;
 
-    AddProcedure("Str", {"X"}, {pkValue}, {""}, {false}, overload);
-    AddProcedure("Str", {"X", "S"}, {pkValue, pkVar}, {"", "string"}, {false, false}, overload);
+    AddProcedure("Str", Names{"X"}, Kinds{pkValue}, Names{""}, Defaults{false}, overload);
+    AddProcedure("Str", Names{"X", "S"}, Kinds{pkValue, pkVar}, Names{"", "string"}, Defaults{false, false}, overload);
     AddProcedure("Val", {}, {}, {}, {}, NoDirectives);
     AddProcedure("Val", {}, {}, {}, {}, NoDirectives);
     EXPECT_EQ(Namesakes(csProcedures, "Str").size(), 2u);
@@ -264,7 +269,7 @@ TEST_F(PredefinedTest, FieldsAndMembersOfOwnerTypes) {
         {ekRecordOperator, csRecordOperators, ecPascalRecordOperator, false},
     };
     for (const Row& r : rows) {
-        TAbsSubProg* m = AddMember(r.kind, "M", "TObject", {"A"}, {pkConst}, {"Integer"}, {false}, viPublic, true,
+        TAbsSubProg* m = AddMember(r.kind, "M", "TObject", Names{"A"}, Kinds{pkConst}, Names{"Integer"}, Defaults{false}, viPublic, true,
                                    With({drVirtual}));
         EXPECT_EQ(Table(r.slot).Item(0), m) << r.kind;
         EXPECT_EQ(m->ElementClass(), r.cls) << r.kind;
@@ -293,7 +298,7 @@ TEST_F(PredefinedTest, MissingOwnerOrTypeFailsAfterTheElementIsAdded) {
     EXPECT_EQ(ErrorOf([] { AddVariable("V", "TMissing", TDirectiveSet{}); }),
               "general: Predefined type \"TMissing\" missing");
     EXPECT_EQ(Table(csVariables).Count(), 1);
-    EXPECT_EQ(ErrorOf([] { AddProcedure("P", {"A"}, {pkValue}, {"TMissing"}, {false}, TDirectiveSet{}); }),
+    EXPECT_EQ(ErrorOf([] { AddProcedure("P", Names{"A"}, Kinds{pkValue}, Names{"TMissing"}, Defaults{false}, TDirectiveSet{}); }),
               "general: Predefined type \"TMissing\" missing");
     EXPECT_EQ(ErrorOf([] { AddFunction("F", {}, {}, {}, {}, "TMissing", TDirectiveSet{}); }),
               "general: Predefined type \"TMissing\" missing");
@@ -306,7 +311,7 @@ TEST_F(PredefinedTest, PublishedElementsComeFromTheTable) {
     // A small table of our own, storing its results as the generated tables do.
     WellKnownTObject = AddType("TObject", tkClass);
     WellKnownInteger = AddType("Integer", tkInteger);
-    WellKnownSizeOf = AddFunction("SizeOf", {"X"}, {pkUntypedConst}, {""}, {false}, "Integer", NoDirectives);
+    WellKnownSizeOf = AddFunction("SizeOf", Names{"X"}, Kinds{pkUntypedConst}, Names{""}, Defaults{false}, "Integer", NoDirectives);
     WellKnownTObjectFree = AddMember(ekMethodProcedure, "Free", "TObject", {}, {}, {}, {}, viDefault, false, NoDirectives);
     EXPECT_EQ(WellKnownSizeOf->ResultType, WellKnownInteger);
     EXPECT_EQ(WellKnownTObjectFree->Owner, WellKnownTObject);

@@ -235,7 +235,7 @@ TEST(SourceLoading, BadIncludesAndBadFiles) {
     p.Root.Write("Nul.pas", std::string("unit Nul;\n\0\0\x01\xFF x;\nend.\n", 23));
     p.Root.Write("Bin.pas", std::string("\x7F" "ELF\0\x02{\0\0\r\x90", 11));
     std::string utf16 = "\xFF\xFE";
-    for (char c : std::string("unit Wide;\r\nend.")) utf16 += std::string{c, '\0'};
+    for (char c : std::string("unit Wide;\r\nprocedure \xDC;\r\nend.")) utf16 += std::string{c, '\0'};
     p.Root.Write("Wide.pas", utf16);
     ClearFolderCache();
     // A missing include file or a folder stays in the text as a directive and is ignored ...
@@ -245,6 +245,7 @@ TEST(SourceLoading, BadIncludesAndBadFiles) {
     EXPECT_EQ(p.LoadError("Bin"), "Syntax error at row 1 in Bin");
     TSourceModule& wide = p.Load("Wide");
     EXPECT_EQ(wide.ByteOrderMark, "\xFF\xFE");
+    EXPECT_EQ(TextsOf(wide), (std::vector<std::string>{"unit Wide;", "procedure \xC3\x9C;", "end."}));
     EXPECT_EQ(LocationEncodingName({0, static_cast<std::int16_t>(wide.ModuleIndex), 0}, p.Modules),
               "Little Endian UCS-2");
     // ... unless a missing include ends the run.

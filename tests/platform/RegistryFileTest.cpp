@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 #include "common/TempFolder.h"
+#include "platform/PathNames.h"
 
 namespace vordin {
 namespace {
@@ -146,6 +148,36 @@ TEST_F(UserRegistry, ChoosesTheFile) {
     // A changed file is read again.
     Home.Write("my.reg", "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\A]\n\"X\"=\"changed again\"\n");
     EXPECT_EQ(ReadUserRegistryString("Software\\A", "X"), "changed again");
+}
+
+TEST_F(UserRegistry, WineDrivesMapThroughTheDriveFolders) {
+    const std::string pfx = Home / "pfx";
+    const std::string c = pfx + "/dosdevices/c:";
+    test::TScopedEnv prefix("WINEPREFIX", pfx);
+    const std::string list = "C:\\Program Files\\Lib;c:/x;D:\\Data; C:;C:rel;..\\Mine;$(BDS)\\lib;\\\\server\\share";
+    // No registry file; then a Wine prefix without drive folders: nothing changes.
+    EXPECT_EQ(MapWineDrives(list), list);
+    Home.Write("pfx/user.reg", "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21\n");
+    EXPECT_EQ(MapWineDrives(list), list);
+
+    Home.Folder("pfx/drive_c/Program Files/Embarcadero/RAD Studio/10.0/lib");
+    Home.Folder("pfx/dosdevices");
+    std::filesystem::create_directory_symlink("../drive_c", c);
+    Home.Write("pfx/dosdevices/d:");  // not a folder
+    ClearFolderCache();
+    EXPECT_EQ(MapWineDrives(list),
+              c + "\\Program Files\\Lib;" + c + "/x;D:\\Data; " + c + ";C:rel;..\\Mine;$(BDS)\\lib;\\\\server\\share");
+    EXPECT_EQ(MapWineDrives(""), "");
+    // Below the drive folder names are found whatever their letter case.
+    EXPECT_EQ(FindPathNoCase(MapWineDrives("c:\\PROGRAM FILES\\embarcadero\\rad studio\\10.0\\LIB")),
+              c + "/Program Files/Embarcadero/RAD Studio/10.0/lib");
+
+    // A named registry file: mapped through its own folder when it is Wine's, not when it is an export.
+    test::TScopedEnv named("VORDIN_REGISTRY", pfx + "/user.reg");
+    EXPECT_EQ(MapWineDrives("C:\\x"), c + "\\x");
+    Home.Write("pfx/export.reg", "REGEDIT4\n");
+    test::TScopedEnv exported("VORDIN_REGISTRY", pfx + "/export.reg");
+    EXPECT_EQ(MapWineDrives("C:\\x"), "C:\\x");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "engine/PCodElem.h"
+#include "engine/PSrcMod.h"
 #include "reports/ReportTestUtil.h"
 
 namespace vordin::test {
@@ -164,6 +166,192 @@ TEST(CodeReport, FileNameAndHeadingCounts) {
     EXPECT_EQ(status, (std::vector<std::string>{"Building Uses Report - Usage", "Building Uses Report - References"}));
 }
 
+// The unit Shapes (module 0) with lines 1..20 of its own file, lines 1..5 of the include file R&D.inc and
+// its own lines 21..35; its elements: a routine, a class TInner<1> nested in TOuter, with a method, a
+// local variable and a parameter of that method, a field (declared in the include file) and a property, a
+// unit-level variable, a predefined identifier and the module itself.
+class TElementRun {
+public:
+    TElementRun() {
+        Run.Modules = &Modules;
+        auto* m = new TSourceModule(0, "Shapes", "", "/p", false, false, Run);
+        m->Files.Add("/p/Shapes.pas");
+        m->Files.Add("/p/inc/R&D.inc");
+        for (int i = 0; i < 20; ++i) m->SourceLines.AddLine("", 0, i);
+        for (int i = 0; i < 5; ++i) m->SourceLines.AddLine("", 1, i);
+        for (int i = 20; i < 35; ++i) m->SourceLines.AddLine("", 0, i);
+        Owner.View.Modules = &Modules;
+
+        Integer.Name = "Integer";
+        Integer.SetPredefined(true);
+        Integer.SetScope(esSystem);
+        Declare(Draw, "Draw", 4);
+        Draw.SetScope(esGlobal);
+        Draw.BodyStart = At(30);  // file line 26
+        Declare(Outer, "TOuter", 5);
+        Outer.TypeKind = tkClass;
+        Declare(Base, "TBase", 2);
+        Base.TypeKind = tkClass;
+        Declare(Inner, "TInner", 6);
+        Inner.TypeKind = tkClass;
+        Inner.GenericArity = 1;
+        Inner.Outer = &Outer;
+        Inner.Owner = &Base;  // a class's owner is its ancestor: the path stops at the class
+        Declare(Area, "Area", 8);
+        Area.Owner = &Inner;
+        Area.BodyStart = At(33);  // file line 29
+        Declare(Local, "Sum", 34);
+        Local.EnclosingRoutine = &Area;
+        Local.DeclaredType = &Integer;
+        Declare(Scale, "Scale", 8);
+        Scale.EnclosingRoutine = &Area;
+        Scale.SetParamKind(pkValue);
+        Scale.DeclaredType = &Integer;
+        Declare(Radius, "FRadius", 21);  // R&D.inc line 2
+        Radius.Owner = &Inner;
+        Radius.DeclaredType = &Integer;
+        Declare(RadiusProperty, "Radius", 9);
+        RadiusProperty.Owner = &Inner;
+        RadiusProperty.DeclaredType = &Integer;
+        Declare(Count, "Count", 11);
+        Count.SetScope(esGlobal);
+        Count.DeclaredType = &Integer;
+    }
+    ~TElementRun() { Modules.FreeModules(); }
+
+    static TSourceLocation At(int line) { return {0, 0, line}; }
+    static void Declare(TAbsElement& e, const char* name, int line) {
+        e.Name = name;
+        e.SetLocation(At(line));
+    }
+
+    TModuleRunData Run;
+    TSourceModuleList Modules;
+    TTestOwner Owner;
+    TModule Module{"Shapes", mkUnit, At(0)};
+    TPascalType Integer, Outer, Base, Inner;
+    TPascalProcedure Draw;
+    TPascalClassFunction Area;
+    TPascalVariable Local, Count;
+    TPascalParameter Scale;
+    TPascalClassField Radius;
+    TPascalClassProperty RadiusProperty;
+};
+
+TEST(ElementLines, PathsWithAndWithoutLines) {
+    TElementRun run;
+    TStringList list;
+    auto r = Report(run.Owner, list, rfText);
+    struct Case {
+        const TAbsElement* element;
+        std::string path, withLine, implLine;
+    } cases[] = {
+        {&run.Draw, "Shapes", "Shapes (5)", "Shapes (26)"},
+        {&run.Area, "Shapes\\TInner<1>", "Shapes\\TInner<1> (9)", "Shapes\\TInner<1> (29)"},
+        {&run.Local, "Shapes\\TInner<1>\\Area", "Shapes\\TInner<1>\\Area (30)", "Shapes\\TInner<1>\\Area (30)"},
+        {&run.Scale, "Shapes\\TInner<1>\\Area", "Shapes\\TInner<1>\\Area (9)", "Shapes\\TInner<1>\\Area (29)"},
+        {&run.Radius, "R&D.inc\\TInner<1>", "R&D.inc\\TInner<1> (2)", "R&D.inc\\TInner<1> (2)"},
+        {&run.RadiusProperty, "Shapes\\TInner<1>", "Shapes\\TInner<1> (10)", "Shapes\\TInner<1> (10)"},
+        {&run.Count, "Shapes", "Shapes (12)", "Shapes (12)"},
+        {&run.Inner, "Shapes", "Shapes (7)", "Shapes (7)"},  // a class type stands in its module
+        {&run.Integer, "[System]", "[System]", "[System]"},
+    };
+    for (const auto& c : cases) {
+        r->ShowImplLineNumber = false;
+        EXPECT_EQ(r->ElementPath(c.element, false), c.path) << c.element->Name;
+        EXPECT_EQ(r->ElementPath(c.element, true), c.withLine) << c.element->Name;
+        r->ShowImplLineNumber = true;
+        EXPECT_EQ(r->ElementPath(c.element, true), c.implLine) << c.element->Name;
+    }
+    // A routine without a body keeps the line of its declaration.
+    run.Draw.BodyStart = NullLocation;
+    EXPECT_EQ(r->ElementPath(&run.Draw, true), "Shapes (5)");
+    EXPECT_EQ(Report(run.Owner, list, rfXML)->ElementPath(&run.Area, true), "Shapes\\TInner<1>;9");
+}
+
+TEST(ElementLines, TextLinesWithAndWithoutKinds) {
+    TElementRun run;
+    TStringList list;
+    auto r = Report(run.Owner, list, rfText);
+    const auto kind = [](const std::string& k) { return k + std::string(24 - k.size(), ' '); };
+    EXPECT_EQ(r->FormatElementLine(&run.Draw, true, 2, false, ""), "  Draw" + kind("Proc, Global") + "Shapes (5)");
+    EXPECT_EQ(r->FormatElementLine(&run.Draw, false, 0, false, ""), "DrawShapes (5)");
+    EXPECT_EQ(r->FormatElementLine(&run.Count, true, 0, false, "3."),
+              "3. Count : Integer" + kind("Var, Global") + "Shapes (12)");
+    // A module has no place; then the kind is the last part and loses its blanks.
+    EXPECT_EQ(r->FormatElementLine(&run.Module, true, 1, false, ""), " ShapesUnit");
+    EXPECT_EQ(r->FormatElementLine(&run.Module, false, 0, false, ""), "Shapes");
+    r->NameWidth = 12;
+    EXPECT_EQ(r->FormatElementLine(&run.Area, false, 0, false, ""), "Area        Shapes\\TInner<1> (9)");
+
+    r->NameWidth = 0;
+    r->AddElementLine(&run.Radius, 4);
+    r->AddElementLine(&run.RadiusProperty, 4);
+    r->WriteAbbreviations();
+    const TStringList expected{
+        "    FRadius : Integer" + kind("ClassField") + "R&D.inc\\TInner<1> (2)",
+        "    Radius : Integer" + kind("Property") + "Shapes\\TInner<1> (10)",
+        "Abbreviations: C=Constructor  D=Destructor  F=Function",
+        "               FM=Function (method)  MB=Program main block",
+        "               P=Procedure  PM=Procedure (method)",
+        "               UF=Unit finalization  UI=Unit initialization",
+        "",
+        ""};
+    EXPECT_EQ(list.Texts(), expected.Texts());
+}
+
+TEST(ElementLines, HtmlRowsAreEncodedAndMoveLeftOverEmptyFields) {
+    TElementRun run;
+    TProjectOptions& o = run.Owner.Handler.Options;
+    o.UseClassIDName = o.UseClassIDType = o.UseClassIDLocation = o.UseClassLegend = true;
+    TStringList list;
+    auto r = Report(run.Owner, list, rfHTML);
+    EXPECT_EQ(r->FormatElementLine(&run.Draw, true, 4, false, "1"), "1 Draw;Proc, Global            ;Shapes (5)");
+    EXPECT_EQ(r->FormatElementLine(&run.Draw, false, 4, false, ""), "Draw;;Shapes (5)");
+    r->AddElementLine(&run.Radius, 4);
+    r->AddElementLine(&run.Module, 4);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[0],
+              "<TR><TD CLASS=\"IdN\">FRadius : Integer</TD><TD CLASS=\"IdT\">ClassField</TD>"
+              "<TD CLASS=\"IdL\">R&amp;D.inc\\TInner&lt;1&gt; (2)</TD></TR>\r\n");
+    EXPECT_EQ(list[1], "<TR><TD CLASS=\"IdN\">Shapes</TD><TD CLASS=\"IdT\">Unit</TD><TD>&nbsp;</TD></TR>\r\n");
+
+    list.Clear();
+    r->WriteAbbreviations();
+    const TStringList expected{
+        "<TABLE BORDER=\"0\" CELLSPACING=\"1\" CELLPADDING=\"1\">\r\n",
+        "<TR><TD CLASS=\"Legend\">Abbreviations:</TD>"
+        "<TD CLASS=\"Legend\">C=Constructor  D=Destructor  F=Function</TD></TR>\r\n",
+        "<TR><TD>&nbsp;</TD><TD CLASS=\"Legend\">FM=Function (method)  MB=Program main block</TD></TR>\r\n",
+        "<TR><TD>&nbsp;</TD><TD CLASS=\"Legend\">P=Procedure  PM=Procedure (method)</TD></TR>\r\n",
+        "<TR><TD>&nbsp;</TD><TD CLASS=\"Legend\">UF=Unit finalization  UI=Unit initialization</TD></TR>\r\n",
+        "<TR><TD COLSPAN=\"2\">&nbsp;</TD></TR>",
+        "<TR><TD COLSPAN=\"2\">&nbsp;</TD></TR>",
+        "</TABLE>\r\n"};
+    EXPECT_EQ(list.Texts(), expected.Texts());
+}
+
+TEST(ElementLines, XmlItemsAreEscaped) {
+    TElementRun run;
+    TStringList list;
+    auto r = Report(run.Owner, list, rfXML);
+    EXPECT_EQ(r->FormatElementLine(&run.Count, true, 2, false, "7"),
+              "Count : Integer;Var, Global             ;Shapes;12");
+    EXPECT_EQ(r->FormatElementLine(&run.Radius, true, 0, true, "7"), "");
+    r->AddElementLine(&run.Module, 2);
+    r->AddElementLine(&run.Integer, 2);
+    r->WriteAbbreviations();
+    r->Finish();
+    EXPECT_EQ(list.Text(),
+              "<report name=\"Uses Report\">\r\n"
+              "  <item>\r\n    <id>FRadius : Integer</id>\r\n    <index>7</index>\r\n    <kind>ClassField</kind>\r\n"
+              "    <locmod>R&amp;D.inc\\TInner&lt;1&gt;</locmod>\r\n    <locline>2</locline>\r\n  </item>\r\n"
+              "  <item>\r\n    <id>Shapes</id>\r\n    <kind>Unit</kind>\r\n  </item>\r\n"
+              "  <item>\r\n    <id>Integer = Simple (unknown)</id>\r\n    <kind>Type, System</kind>\r\n"
+              "    <locmod>[System]</locmod>\r\n  </item>\r\n"
+              "</report>\r\n");
+}
+
 }  // namespace
 }  // namespace vordin::test
 
@@ -193,7 +381,16 @@ TEST(ReportFolderRules, CombinedFileAndFolder) {
     }
     o.ReportDir = "/out/";
     o.UseSubFolders = false;
+    o.ReportFormat = rfText;
     EXPECT_EQ(ReportFilePath(o, "demo.vdp"), "/out/demo.txt");
+    // A relative or empty folder lies beside the project file, whatever the current folder.
+    const std::pair<std::string, std::string> relative[] = {
+        {"Out", "/p/q/Out/demo.txt"}, {"..\\Out\\", "/p/Out/demo.txt"}, {"", "/p/q/demo.txt"}};
+    for (const auto& [dir, path] : relative) {
+        o.ReportDir = dir;
+        EXPECT_EQ(ReportFilePath(o, "/p/q/demo.vdp"), path) << dir;
+    }
+    EXPECT_EQ(ReportFolder(o, "/p/q/demo.vdp"), "/p/q");
 }
 
 }  // namespace

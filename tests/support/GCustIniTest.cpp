@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/VordinError.h"
@@ -252,4 +254,37 @@ TEST_F(IniFile, WriteFailuresAreReportedAndKeepTheOldFile) {
         EVordinError);
     EXPECT_EQ(Get(Path("other.ini/inside")), "keep");
     EXPECT_FALSE(fs::exists(Path("other.ini.tmp")));
+}
+
+TEST_F(IniFile, ChangesOnDiskBetweenReadsAreSeen) {
+    const std::string p = Path("change.ini");
+    const auto rewrite = [&](const std::string& value) {  // in place: same file, same size
+        std::fstream(p, std::ios::binary | std::ios::in | std::ios::out) << "[S]\r\nK=" << value << "\r\n";
+    };
+    const auto replace = [&](const std::string& value) {  // a new file renamed over the old one
+        Put(p + ".new", "[S]\r\nK=" + value + "\r\n");
+        fs::rename(p + ".new", p);
+    };
+    Put(p, "[S]\r\nK=1\r\n");
+    const TExtendedIniFile ini(p);
+    EXPECT_EQ(ini.ReadString("S", "K", "d"), "1");
+    // Changes right after the last one, which may leave the file's times as they were.
+    rewrite("2");
+    EXPECT_EQ(ini.ReadString("S", "K", "d"), "2");
+    EXPECT_EQ(ReadProfileString(p, "S", "K", "d"), "2");
+    replace("3");
+    EXPECT_EQ(ini.ReadString("S", "K", "d"), "3");
+    fs::remove(p);
+    EXPECT_EQ(ini.ReadString("S", "K", "d"), "d");
+
+    // Once the file has rested, the parse is kept until its stamp changes, here with the same size and
+    // with the modification time set back to the one it had.
+    Put(p, "[S]\r\nK=4\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    EXPECT_EQ(ini.ReadString("S", "K", "d"), "4");
+    const auto time = fs::last_write_time(p);
+    rewrite("5");
+    fs::last_write_time(p, time);
+    EXPECT_EQ(ini.ReadString("S", "K", "d"), "5");
+    EXPECT_EQ(TExtendedIniFile(p).ReadString("S", "K", "d"), "5");
 }

@@ -57,20 +57,13 @@ TViewerText Viewer(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-TEST(ViewerLinesToPrint, WholeTextStopsAfterTenEmptyLines) {
+TEST(ViewerLinesToPrint, WholeTextKeepsEveryLineThroughLongBlankRuns) {
+    // A report with a long run of empty lines is printed to its end.
     std::vector<std::string> lines = {"a", "", "", "b"};
     lines.insert(lines.end(), 15, "");
-    std::vector<std::string> want = {"a", "", "", "b"};
-    want.insert(want.end(), 10, "");
-    EXPECT_EQ(ViewerLinesToPrint(Viewer(lines), false, 0, 0, 0, 0), want);
-
     lines.push_back("after the gap");
-    EXPECT_EQ(ViewerLinesToPrint(Viewer(lines), false, 0, 0, 0, 0), want);
-
-    // Nine empty lines do not stop it.
-    std::vector<std::string> nine(9, "");
-    nine.push_back("end");
-    EXPECT_EQ(ViewerLinesToPrint(Viewer(nine), false, 0, 0, 0, 0), nine);
+    lines.insert(lines.end(), 12, "");
+    EXPECT_EQ(ViewerLinesToPrint(Viewer(lines), false, 0, 0, 0, 0), lines);
     EXPECT_TRUE(ViewerLinesToPrint(Viewer({}), false, 0, 0, 0, 0).empty());
 }
 

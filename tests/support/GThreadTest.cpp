@@ -173,3 +173,46 @@ TEST(OwnErrors, MessagesAndRoot) {
         EXPECT_STREQ(e.what(), "Owner type missing");
     }
 }
+
+TEST(WaitThread, AbortFlagSetDuringTheRunEndsTheWaitWithEAbort) {
+    // The flag belongs to the run: null before, cleared at the start, tested after the thread ended.
+    TWaitThread quiet([] {});
+    EXPECT_EQ(quiet.AbortFlag, nullptr);
+    EXPECT_FALSE(quiet.RunAndWait({}).Failed);
+    ASSERT_NE(quiet.AbortFlag, nullptr);
+    EXPECT_FALSE(*quiet.AbortFlag);
+
+    std::atomic<bool> ended{false};
+    TWaitThread* self = nullptr;
+    TWaitThread aborting([&] {
+        *self->AbortFlag = true;
+        ended = true;
+    });
+    self = &aborting;
+    EXPECT_THROW(aborting.RunAndWait({}), EAbort);
+    EXPECT_TRUE(ended);  // the wait ended with the thread, not before
+}
+
+TEST(WaitThread, TerminateIsSeenByTheThreadThroughIsThreadTerminated) {
+    EXPECT_FALSE(IsThreadTerminated(static_cast<const TSimpleThread*>(nullptr)));
+    EXPECT_FALSE(IsThreadTerminated(static_cast<const std::atomic<bool>*>(nullptr)));
+    TWaitThread* self = nullptr;
+    int rounds = 0;
+    TWaitThread worker([&] {
+        while (!IsThreadTerminated(self) && rounds < 100000) {
+            ++rounds;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    self = &worker;
+    EXPECT_FALSE(IsThreadTerminated(&worker));
+    // The waiting side asks the worker to stop from its pump.
+    const TWaitResult r = worker.RunAndWait([&] {
+        worker.Terminate();
+        return false;
+    });
+    EXPECT_FALSE(r.Failed);
+    EXPECT_LT(rounds, 100000);
+    EXPECT_TRUE(IsThreadTerminated(&worker));
+    EXPECT_TRUE(IsThreadTerminated(&worker.TerminatedFlag()));
+}

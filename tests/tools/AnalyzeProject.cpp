@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "app/ZManager.h"
+#include "platform/FileIO.h"
 #include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
 #include "reports/ZRptCat.h"
@@ -21,13 +24,48 @@ public:
     using TProjectHandler::TProjectHandler;
 
     std::vector<std::string> UsesLines;
-    bool ParseClean = false;
 
     void CollectModuleFiles() override {
-        ParseClean = true;
         UsesLines.clear();
         tools::AddRunUsesLines(*CodeHandler, UsesLines);
         TProjectHandler::CollectModuleFiles();
+    }
+};
+
+// The report files a run may write, each with its stamp before the run (none when it did not exist).
+class TReportFiles {
+public:
+    explicit TReportFiles(const TProjectHandler& project) {
+        const TProjectOptions& o = project.Options.Options;
+        if (!o.MultipleReportFiles) {
+            Add(project.GetReportFilePath());
+        } else {
+            const std::string folder = project.GetReportFolder() + "/";
+            const std::string ext = ReportFileExtension(o.ReportFormat, true);
+            Add(folder + ReportTitle(rkUses) + ext);
+            Add(folder + ReportTitle(rkStatus) + ext);
+        }
+    }
+    // A "REPORT" line for each file the run wrote: every report file is saved under a new stamp.
+    void WriteWritten(std::ostream& out) const {
+        for (const TFile& f : Files) {
+            TFileStamp now;
+            if (ReadFileStamp(NormalizePath(f.Path), now) && !(f.Existed && now == f.Before))
+                out << "REPORT\t" << f.Path << "\n";
+        }
+    }
+
+private:
+    struct TFile {
+        std::string Path;
+        bool Existed = false;
+        TFileStamp Before;
+    };
+    std::vector<TFile> Files;
+
+    void Add(const std::string& path) {
+        TFile& f = Files.emplace_back(TFile{path});
+        f.Existed = ReadFileStamp(NormalizePath(path), f.Before);
     }
 };
 
@@ -47,6 +85,7 @@ int RunProjectMode(const std::string& vdp, std::ostream& out) {
     StopRequested = false;
     try {
         TDriverProject project(MakeAbsolutePath(found), &app, TShellStatusEvent{}, TShellProgressEvent{}, true);
+        const TReportFiles reports(project);
         const auto start = std::chrono::steady_clock::now();
         project.Run();
         tools::TAnalyzeResult result;
@@ -55,14 +94,7 @@ int RunProjectMode(const std::string& vdp, std::ostream& out) {
         result.Error = project.CodeHandler->ErrorText;
         result.Lines = ParsedLines.load();
         out << tools::ResultText(result);
-        if (!project.Options.Options.MultipleReportFiles) {
-            out << "REPORT\t" << project.GetReportFilePath() << "\n";
-        } else {
-            const std::string folder = project.GetReportFolder() + "/";
-            const std::string ext = ReportFileExtension(project.Options.Options.ReportFormat, true);
-            if (project.ParseClean) out << "REPORT\t" << folder << ReportTitle(rkUses) << ext << "\n";
-            out << "REPORT\t" << folder << ReportTitle(rkStatus) << ext << "\n";
-        }
+        reports.WriteWritten(out);
         return result.Error.empty() ? 0 : 1;
     } catch (const std::exception& e) {
         out << "ERROR\t" << e.what() << "\n";

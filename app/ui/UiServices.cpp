@@ -1,0 +1,148 @@
+#include "app/ui/UiServices.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QUrl>
+
+#include "app/ui/FileFilters.h"
+#include "app/ui/Help.h"
+#include "app/ui/InputQuery.h"
+
+namespace vordin {
+
+namespace {
+
+TUiServices* installed = nullptr;
+
+QMessageBox::StandardButtons QtButtons(TMsgButtons buttons) {
+    switch (buttons) {
+        case TMsgButtons::Ok: return QMessageBox::Ok;
+        case TMsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+        case TMsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+        case TMsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon QtIcon(TMsgIcon icon) {
+    switch (icon) {
+        case TMsgIcon::None: return QMessageBox::NoIcon;
+        case TMsgIcon::Information: return QMessageBox::Information;
+        case TMsgIcon::Warning: return QMessageBox::Warning;
+        case TMsgIcon::Error: return QMessageBox::Critical;
+        case TMsgIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+void SetUpFileDialog(QFileDialog& dialog, const TFileDialogArgs& args) {
+    dialog.setWindowTitle(args.Title);
+    dialog.setNameFilters(QtFileFilter(args.Filter));
+    if (!args.Directory.isEmpty()) dialog.setDirectory(args.Directory);
+    if (!args.FileName.isEmpty()) dialog.selectFile(args.FileName);
+    dialog.setDefaultSuffix(args.DefaultSuffix);
+}
+
+}  // namespace
+
+QString MakerLinkUrl(TMakerLink link) {
+    return link == TMakerLink::Web ? QString(MakerWebAddress) : QStringLiteral("mailto:") + MakerMailAddress;
+}
+
+TUiServices::~TUiServices() = default;
+
+TMsgResult TQtUiServices::MessageBox(QWidget* owner, const QString& caption, const QString& text,
+                                     TMsgButtons buttons, TMsgIcon icon, bool foreground) {
+    QMessageBox box(QtIcon(icon), caption, text, QtButtons(buttons), owner);
+    if (foreground) {
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
+    switch (box.exec()) {
+        case QMessageBox::Yes: return TMsgResult::Yes;
+        case QMessageBox::No: return TMsgResult::No;
+        case QMessageBox::Ok: return TMsgResult::Ok;
+        default: return TMsgResult::Cancel;
+    }
+}
+
+QStringList TQtUiServices::OpenFiles(QWidget* owner, const TFileDialogArgs& args) {
+    QFileDialog dialog(owner);
+    SetUpFileDialog(dialog, args);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(args.Multi ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
+QString TQtUiServices::SaveFile(QWidget* owner, const TFileDialogArgs& args) {
+    QFileDialog dialog(owner);
+    SetUpFileDialog(dialog, args);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+QString TQtUiServices::SelectFolder(QWidget* owner, const QString& title, const QString& start) {
+    QFileDialog dialog(owner, title, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front();
+}
+
+bool TQtUiServices::InputText(QWidget* owner, const QString& caption, const QString& prompt, QString& value,
+                              bool stayOnTop) {
+    TInputQueryDialog dialog(owner, caption, prompt, value, stayOnTop);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    value = dialog.Value();
+    return true;
+}
+
+bool TQtUiServices::ChooseFont(QWidget* owner, QFont& font) {
+    QFontDialog dialog(font, owner);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    font = dialog.selectedFont();
+    return true;
+}
+
+bool TQtUiServices::ChooseColor(QWidget* owner, QColor& color) {
+    QColorDialog dialog(color, owner);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    color = dialog.selectedColor();
+    return true;
+}
+
+bool TQtUiServices::PrintDialog(QWidget* owner, QPrinter& printer) {
+    QPrintDialog dialog(&printer, owner);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool TQtUiServices::PrinterSetup(QWidget* owner, QPrinter& printer) {
+    QPageSetupDialog dialog(&printer, owner);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TQtUiServices::OpenLink(TMakerLink link) { QDesktopServices::openUrl(QUrl(MakerLinkUrl(link))); }
+
+void TQtUiServices::ShowHelp(int context) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(HelpPagePath(context)));
+}
+
+TUiServices& Services() {
+    if (installed) return *installed;
+    static TQtUiServices real;
+    return real;
+}
+
+TScopedServices::TScopedServices(TUiServices& services) : previous_(installed) { installed = &services; }
+
+TScopedServices::~TScopedServices() { installed = previous_; }
+
+}  // namespace vordin

@@ -1,0 +1,442 @@
+// The generated System declaration tables, loaded through the real loader.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/PObjPool.h"
+#include "engine/PPreDef.h"
+
+using namespace vordin;
+
+namespace {
+
+// Table slots in the order the listings are compared, with the listing word of their lines.
+struct SlotWord {
+    int Slot;
+    std::string Word;
+};
+const std::vector<SlotWord> ListedSlots{
+    {csTypes, "type"},
+    {csConstants, "constant"},
+    {csVariables, "variable"},
+    {csFunctions, "function"},
+    {csProcedures, "procedure"},
+    {csRecordFields, "recordfield"},
+    {csClassFields, "classfield"},
+    {csConstructors, "member 6"},
+    {csDestructors, "member 7"},
+    {csMethodFunctions, "member 8"},
+    {csMethodProcedures, "member 9"},
+};
+
+const int MemberSlots[] = {csConstructors, csDestructors, csMethodFunctions, csMethodProcedures,
+                           csRecordConstructors, csRecordDestructors, csClassOperators, csRecordOperators};
+
+std::string TypeText(const TAbsBaseElement* type, int kind) {
+    return (type ? type->Name : std::string("-")) + "/" + std::to_string(kind);
+}
+
+std::string DirectiveText(const TAbsElement* e) {
+    std::string s;
+    for (int b = 0; b < 64; ++b)
+        if (e->DirectiveWords.Has(b)) s += (s.empty() ? "" : ",") + std::to_string(b);
+    return s.empty() ? s : " {" + s + "}";
+}
+
+std::string ParamText(const TAbsSubProg* r) {
+    std::string s;
+    for (int i = 0; i < r->GetParamCount(); ++i) {
+        const TPascalParameter* p = r->GetParam(i);
+        s += (i ? "; " : "") + p->Name + " " + std::to_string(p->GetParamKind());
+        if (p->DeclaredType || p->TypeKind != tkSimple) s += " " + TypeText(p->DeclaredType, p->TypeKind);
+        if (p->HasAttribute(eaHasDefault)) s += " =";
+    }
+    return s;
+}
+
+bool IsPublished(const TAbsElement* e) {
+    for (const TAbsElement* p :
+         {static_cast<const TAbsElement*>(WellKnownTObject), static_cast<const TAbsElement*>(WellKnownByte),
+          static_cast<const TAbsElement*>(WellKnownCardinal), static_cast<const TAbsElement*>(WellKnownInt64),
+          static_cast<const TAbsElement*>(WellKnownInteger), static_cast<const TAbsElement*>(WellKnownLongint),
+          static_cast<const TAbsElement*>(WellKnownLongWord), static_cast<const TAbsElement*>(WellKnownShortint),
+          static_cast<const TAbsElement*>(WellKnownSmallint), static_cast<const TAbsElement*>(WellKnownWord),
+          static_cast<const TAbsElement*>(WellKnownDouble), static_cast<const TAbsElement*>(WellKnownExtended),
+          static_cast<const TAbsElement*>(WellKnownReal), static_cast<const TAbsElement*>(WellKnownReal48),
+          static_cast<const TAbsElement*>(WellKnownSingle), static_cast<const TAbsElement*>(WellKnownSizeOf),
+          static_cast<const TAbsElement*>(WellKnownTObjectFree)})
+        if (p == e) return true;
+    return false;
+}
+
+// One registered element as its line of the expanded listing.
+std::string Render(const SlotWord& slot, const TAbsElement* e) {
+    std::string s = slot.Word + " ";
+    if (const auto* r = dynamic_cast<const TAbsSubProg*>(e)) {
+        if (r->Owner) s += r->Owner->Name + ".";
+        s += r->Name + "(" + ParamText(r) + ")";
+        if (const auto* f = dynamic_cast<const TAbsPascalFunction*>(e); f && !r->Owner)
+            s += " " + TypeText(f->ResultType, f->ResultTypeKind);
+        if (r->Owner) s += " vis " + std::to_string(r->GetVisibility()) + (r->HasAttribute(eaClassMethod) ? " class" : "");
+    } else if (const auto* t = dynamic_cast<const TAbsTypedElement*>(e)) {
+        if (slot.Slot == csTypes || slot.Slot == csConstants) {
+            s += t->Name + " " + std::to_string(t->TypeKind);
+        } else {
+            if (t->Owner) s += t->Owner->Name + ".";
+            s += t->Name + " " + TypeText(t->DeclaredType, t->TypeKind);
+            if (slot.Slot == csClassFields) s += " vis " + std::to_string(t->GetVisibility());
+        }
+    }
+    if (slot.Slot != csTypes && slot.Slot != csConstants) s += DirectiveText(e);
+    if (IsPublished(e)) s += " published";
+    return s;
+}
+
+// A run's tables with the predefined identifiers of one target.
+class LoadedTarget {
+public:
+    explicit LoadedTarget(int target) {
+        ResetPools();
+        CreateParseContext(Context);
+        LoadPredefined(Context, target);
+    }
+    ~LoadedTarget() { FreeParseContext(Context); }
+    int Count(int slot) const { return Context.Table(slot)->Count(); }
+    int Members() const {
+        int n = 0;
+        for (int s : MemberSlots) n += Count(s);
+        return n;
+    }
+    std::vector<std::string> Lines(const SlotWord& slot) const {
+        std::vector<std::string> lines;
+        TPascalElements* table = Context.Table(slot.Slot);
+        for (int i = 0; i < table->Count(); ++i) lines.push_back(Render(slot, table->Item(i)));
+        return lines;
+    }
+    TAbsElement* Find(int slot, std::string_view name, int number = 1) const {
+        TPascalElements* table = Context.Table(slot);
+        table->ResetFind();
+        TAbsElement* e = nullptr;
+        for (int i = 0; i < number; ++i)
+            if (!table->FindNext(name, e)) return nullptr;
+        return e;
+    }
+
+    TParseContext Context;
+};
+
+std::set<std::string> PublishedNames() {
+    std::set<std::string> names;
+    const std::pair<const char*, const TAbsElement*> cells[] = {
+        {"TObject", WellKnownTObject},   {"Byte", WellKnownByte},       {"Cardinal", WellKnownCardinal},
+        {"Int64", WellKnownInt64},       {"Integer", WellKnownInteger}, {"Longint", WellKnownLongint},
+        {"LongWord", WellKnownLongWord}, {"Shortint", WellKnownShortint}, {"Smallint", WellKnownSmallint},
+        {"Word", WellKnownWord},         {"Double", WellKnownDouble},   {"Extended", WellKnownExtended},
+        {"Real", WellKnownReal},         {"Real48", WellKnownReal48},   {"Single", WellKnownSingle},
+        {"SizeOf", WellKnownSizeOf},     {"TObject.Free", WellKnownTObjectFree},
+    };
+    for (const auto& [name, element] : cells)
+        if (element) {
+            EXPECT_TRUE(element->Name == name || std::string("TObject.") + element->Name == name) << name;
+            names.insert(name);
+        }
+    return names;
+}
+
+const std::string Targets1 = "TObject Byte Cardinal Integer Longint Shortint Smallint Word SizeOf";
+const std::string Targets4 = "TObject Byte Cardinal Int64 Integer Longint LongWord Shortint Smallint Word SizeOf";
+
+std::set<std::string> Words(const std::string& text) {
+    std::set<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t e = text.find(' ', i);
+        if (e == std::string::npos) e = text.size();
+        if (e > i) words.insert(text.substr(i, e - i));
+        i = e + 1;
+    }
+    return words;
+}
+
+struct TargetCounts {
+    int Target;
+    int Types, Constants, Variables, Functions, Procedures, RecordFields, ClassFields, Members, Params;
+    std::string Published;
+};
+
+// The registrations per operation, the parameters and the published names each target states.
+const TargetCounts StatedCounts[] = {
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ""},
+    {1, 23, 31, 2, 40, 42, 0, 0, 0, 110, Targets1},
+    {2, 49, 40, 33, 73, 261, 55, 0, 19, 225, Targets1 + " Double"},
+    {3, 76, 59, 40, 92, 323, 78, 2, 26, 381, Targets1},
+    {4, 83, 64, 43, 102, 356, 83, 2, 29, 422, Targets4},
+    {5, 85, 65, 45, 102, 363, 83, 2, 31, 428, Targets4},
+    {6, 164, 131, 44, 169, 323, 187, 4, 37, 676, Targets4},
+    {7, 166, 131, 49, 164, 273, 190, 4, 37, 578, Targets4},
+};
+
+std::string DataFile(const std::string& name) { return std::string(VORDIN_PREDEFINED_DATA) + "/" + name; }
+
+const std::pair<int, const char*> ListedTargets[] = {{0, "BP7"}, {1, "D1"}, {2, "D2"}, {3, "D3"}, {4, "D4"}, {5, "D5"}, {6, "D6"}, {7, "D7"}};
+
+}  // namespace
+
+TEST(PredefinedTables, LoadWithTheStatedCounts) {
+    for (const TargetCounts& c : StatedCounts) {
+        SCOPED_TRACE("target " + std::to_string(c.Target));
+        LoadedTarget t(c.Target);
+        EXPECT_EQ(t.Count(csTypes), c.Types);
+        EXPECT_EQ(t.Count(csConstants), c.Constants);
+        EXPECT_EQ(t.Count(csVariables), c.Variables);
+        EXPECT_EQ(t.Count(csFunctions), c.Functions);
+        EXPECT_EQ(t.Count(csProcedures), c.Procedures);
+        EXPECT_EQ(t.Count(csRecordFields), c.RecordFields);
+        EXPECT_EQ(t.Count(csClassFields), c.ClassFields);
+        EXPECT_EQ(t.Members(), c.Members);
+        EXPECT_EQ(t.Count(csParameters), c.Params);
+        EXPECT_EQ(PublishedNames(), Words(c.Published));
+    }
+}
+
+TEST(PredefinedTables, LoadingAgainGivesTheSameTables) {
+    std::map<int, std::vector<int>> first;
+    for (int target : {7, 3, 7, 1, 3}) {
+        LoadedTarget t(target);
+        std::vector<int> counts;
+        for (int s = 0; s < ContextTableCount; ++s) counts.push_back(t.Count(s));
+        counts.push_back(static_cast<int>(PublishedNames().size()));
+        auto [it, fresh] = first.emplace(target, counts);
+        if (!fresh) {
+            EXPECT_EQ(counts, it->second) << target;
+        }
+    }
+}
+
+TEST(PredefinedTables, RegistrationsEqualTheExpandedListings) {
+    for (const auto& [target, stem] : ListedTargets) {
+        SCOPED_TRACE(stem);
+        std::ifstream in(DataFile(std::string(stem) + ".expanded.txt"));
+        ASSERT_TRUE(in) << "no listing for " << stem;
+        std::map<std::string, std::vector<std::string>> listed;
+        std::string line;
+        while (std::getline(in, line)) {
+            std::string word = line.substr(0, line.find(' '));
+            if (word == "member") word = line.substr(0, 8);
+            listed[word].push_back(line);
+        }
+        LoadedTarget t(target);
+        std::size_t total = 0;
+        for (const SlotWord& slot : ListedSlots) {
+            EXPECT_EQ(t.Lines(slot), listed[slot.Word]) << slot.Word;
+            total += listed[slot.Word].size();
+        }
+        std::size_t all = 0;
+        for (const auto& [word, lines] : listed) all += lines.size();
+        EXPECT_EQ(total, all) << "listing lines of no compared table";
+    }
+}
+
+namespace {
+
+// One element of a loaded table and what its row says; a field left at its default is not checked.
+struct Spot {
+    int Target;
+    int Slot;
+    const char* Name;
+    int Number = 1;                 // namesake number; 0: the name is not declared in this table
+    const char* Owner = nullptr;
+    const char* Type = nullptr;     // declared or result type element's name, "" for none
+    int Kind = -1;                  // type kind, constant kind or result kind
+    int Params = -1;
+    int FirstParamKind = -1;
+    const char* FirstParamType = nullptr;
+    std::uint64_t Directives = ~0ull;
+    int ClassMethod = -1;
+};
+
+void CheckSpot(const LoadedTarget& t, const Spot& s) {
+    SCOPED_TRACE(std::string("target ") + std::to_string(s.Target) + " " + s.Name + "#" + std::to_string(s.Number));
+    TAbsElement* e = t.Find(s.Slot, s.Name, s.Number == 0 ? 1 : s.Number);
+    if (s.Number == 0) {
+        EXPECT_EQ(e, nullptr);
+        return;
+    }
+    ASSERT_NE(e, nullptr);
+    const auto* base = dynamic_cast<const TAbsBaseElement*>(e);
+    const auto* typed = dynamic_cast<const TAbsTypedElement*>(e);
+    const auto* function = dynamic_cast<const TAbsPascalFunction*>(e);
+    const auto* routine = dynamic_cast<const TAbsSubProg*>(e);
+    if (s.Owner) {
+        ASSERT_NE(base->Owner, nullptr);
+        EXPECT_EQ(base->Owner->Name, s.Owner);
+    }
+    if (s.Type) {
+        const TAbsBaseElement* type = function ? function->ResultType : base->DeclaredType;
+        EXPECT_EQ(type ? type->Name : std::string(), s.Type);
+    }
+    if (s.Kind >= 0) {
+        EXPECT_EQ(function ? function->ResultTypeKind : typed->TypeKind, s.Kind);
+    }
+    if (s.Params >= 0) {
+        EXPECT_EQ(routine->GetParamCount(), s.Params);
+    }
+    if (s.FirstParamKind >= 0) {
+        EXPECT_EQ(routine->GetParam(0)->GetParamKind(), s.FirstParamKind);
+    }
+    if (s.FirstParamType) {
+        const TAbsBaseElement* type = routine->GetParam(0)->DeclaredType;
+        EXPECT_EQ(type ? type->Name : std::string(), s.FirstParamType);
+    }
+    if (s.Directives != ~0ull) {
+        EXPECT_EQ(e->DirectiveWords.Bits, s.Directives);
+    }
+    if (s.ClassMethod >= 0) {
+        EXPECT_EQ(e->HasAttribute(eaClassMethod), s.ClassMethod == 1);
+    }
+}
+
+std::uint64_t Bits(std::initializer_list<int> bits) {
+    std::uint64_t b = 0;
+    for (int i : bits) b |= std::uint64_t{1} << i;
+    return b;
+}
+
+void CheckSpots(std::initializer_list<Spot> spots) {
+    std::map<int, std::vector<Spot>> byTarget;
+    for (const Spot& s : spots) byTarget[s.Target].push_back(s);
+    for (const auto& [target, list] : byTarget) {
+        LoadedTarget t(target);
+        for (const Spot& s : list) CheckSpot(t, s);
+    }
+}
+
+}  // namespace
+
+TEST(PredefinedTables, BorlandPascalAndDelphi1) {
+    CheckSpots({
+        {.Target = 0, .Slot = csTypes, .Name = "Integer", .Number = 0},
+        {.Target = 0, .Slot = csProcedures, .Name = "Writeln", .Number = 0},
+        {.Target = 1, .Slot = csFunctions, .Name = "Copy", .Type = "", .Kind = tkShortString, .Params = 3},
+        {.Target = 1, .Slot = csTypes, .Name = "Char", .Kind = tkSimple},
+        {.Target = 1, .Slot = csConstants, .Name = "HInstance", .Kind = tkSimple},
+        {.Target = 1, .Slot = csVariables, .Name = "HInstance", .Number = 0},
+        {.Target = 1, .Slot = csTypes, .Name = "Int64", .Number = 0},
+        {.Target = 1, .Slot = csTypes, .Name = "AnsiString", .Number = 0},
+        {.Target = 1, .Slot = csFunctions, .Name = "Abs", .Type = "", .Kind = tkSimple, .Params = 1},
+        {.Target = 1, .Slot = csFunctions, .Name = "Pi", .Type = "Extended", .Params = 0},
+        {.Target = 1, .Slot = csProcedures, .Name = "Exit", .Params = 0, .Directives = 0},
+        {.Target = 1, .Slot = csProcedures, .Name = "FSafeDivide", .Directives = Bits({drExternal})},
+        {.Target = 1, .Slot = csFunctions, .Name = "Eof", .FirstParamKind = pkUntypedVar},
+        {.Target = 1, .Slot = csProcedures, .Name = "BlockRead", .Params = 4, .FirstParamKind = pkVar,
+         .FirstParamType = ""},
+    });
+}
+
+TEST(PredefinedTables, Delphi2) {
+    CheckSpots({
+        {.Target = 2, .Slot = csRecordFields, .Name = "VType", .Number = 1, .Owner = "TVarData", .Type = "Word"},
+        {.Target = 2, .Slot = csRecordFields, .Name = "VType", .Number = 2, .Owner = "TVarRec", .Type = "Byte"},
+        {.Target = 2, .Slot = csRecordFields, .Name = "VPointer", .Number = 2, .Owner = "TVarRec"},
+        {.Target = 2, .Slot = csVariables, .Name = "HInstance", .Type = "Longint", .Kind = tkInteger},
+        {.Target = 2, .Slot = csConstants, .Name = "HInstance", .Number = 0},
+        {.Target = 2, .Slot = csConstants, .Name = "ExceptList", .Number = 0},
+        {.Target = 2, .Slot = csConstants, .Name = "HeapAllocFlags", .Kind = tkSimple},
+        {.Target = 2, .Slot = csFunctions, .Name = "Copy", .Type = "", .Kind = tkLongString},
+        {.Target = 2, .Slot = csRecordFields, .Name = "GetMem", .Owner = "TMemoryManager", .Type = "", .Kind = 0},
+        {.Target = 2, .Slot = csRecordFields, .Name = "Bounds", .Owner = "TVarArray", .Type = "", .Kind = tkDynamicArray},
+        {.Target = 2, .Slot = csTypes, .Name = "Char", .Kind = tkChar},
+        {.Target = 2, .Slot = csTypes, .Name = "Variant", .Kind = tkSimple},
+        {.Target = 2, .Slot = csMethodFunctions, .Name = "ClassName", .Owner = "TObject", .ClassMethod = 1},
+        {.Target = 2, .Slot = csConstructors, .Name = "Create", .Owner = "TObject", .ClassMethod = 0},
+        {.Target = 2, .Slot = csMethodFunctions, .Name = "NewInstance", .Directives = Bits({drAsmBody, drVirtual})},
+        {.Target = 2, .Slot = csFunctions, .Name = "_VarArrayGet", .Type = "Variant", .Directives = Bits({drCdecl})},
+        {.Target = 2, .Slot = csProcedures, .Name = "_DispInvoke", .Params = 0, .Directives = Bits({drAsmBody, drCdecl})},
+    });
+}
+
+TEST(PredefinedTables, Delphi3) {
+    CheckSpots({
+        {.Target = 3, .Slot = csVariables, .Name = "HInstance", .Number = 0},
+        {.Target = 3, .Slot = csProcedures, .Name = "VarCopy", .Number = 0},
+        {.Target = 3, .Slot = csVariables, .Name = "HeapAllocFlags", .Type = "Word"},
+        {.Target = 3, .Slot = csVariables, .Name = "DLLProc", .Type = "", .Kind = tkPointer},
+        {.Target = 3, .Slot = csFunctions, .Name = "QueryInterface", .Directives = Bits({drStdcall})},
+        {.Target = 3, .Slot = csMethodFunctions, .Name = "QueryInterface", .Owner = "TInterfacedObject"},
+        {.Target = 3, .Slot = csFunctions, .Name = "_AddRef", .Params = 0, .Directives = Bits({drStdcall})},
+        {.Target = 3, .Slot = csProcedures, .Name = "_AddRef", .Directives = Bits({drAsmBody})},
+        {.Target = 3, .Slot = csRecordFields, .Name = "Next", .Number = 2, .Owner = "TModuleUnloadRec"},
+        {.Target = 3, .Slot = csClassFields, .Name = "RefCount", .Owner = "TInterfacedObject", .Type = "Integer",
+         .Directives = Bits({drRead})},
+        {.Target = 3, .Slot = csTypes, .Name = "UnitEntryTable", .Kind = tkStaticArray},
+        {.Target = 3, .Slot = csProcedures, .Name = "_Halt0", .Directives = Bits({drAsmStatement})},
+    });
+}
+
+TEST(PredefinedTables, Delphi4And5) {
+    CheckSpots({
+        {.Target = 4, .Slot = csVariables, .Name = "InOutRes", .Number = 0},
+        {.Target = 4, .Slot = csProcedures, .Name = "SetInOutRes", .Params = 1},
+        {.Target = 4, .Slot = csFunctions, .Name = "RaiseList", .Params = 0, .Directives = Bits({drAsmBody})},
+        {.Target = 4, .Slot = csFunctions, .Name = "Round", .Type = "Int64", .Kind = tkInteger},
+        {.Target = 4, .Slot = csFunctions, .Name = "QueryInterface", .Type = "HRESULT", .Kind = tkSimple},
+        {.Target = 4, .Slot = csMethodProcedures, .Name = "BeforeDestruction", .Number = 2, .Owner = "TInterfacedObject",
+         .Directives = Bits({drOverride})},
+        {.Target = 4, .Slot = csProcedures, .Name = "EnumModules", .Number = 1, .Directives = 0},
+        {.Target = 4, .Slot = csVariables, .Name = "JITEnable", .Number = 0},
+        {.Target = 5, .Slot = csProcedures, .Name = "EnumModules", .Number = 1, .FirstParamType = "TEnumModuleFunc",
+         .Directives = Bits({drAssembler, drOverload})},
+        {.Target = 5, .Slot = csProcedures, .Name = "EnumModules", .Number = 2, .FirstParamType = "TEnumModuleFuncLW",
+         .Directives = Bits({drOverload})},
+        {.Target = 5, .Slot = csProcedures, .Name = "RemoveModuleUnloadProc", .Number = 2,
+         .FirstParamType = "TModuleUnloadProcLW"},
+        {.Target = 5, .Slot = csMethodFunctions, .Name = "NewInstance", .Number = 2, .Owner = "TInterfacedObject",
+         .ClassMethod = 1},
+        {.Target = 5, .Slot = csRecordFields, .Name = "Proc", .Owner = "TModuleUnloadRec", .Type = "TModuleUnloadProcLW"},
+        {.Target = 5, .Slot = csFunctions, .Name = "FindHInstance", .Type = "LongWord"},
+        {.Target = 5, .Slot = csProcedures, .Name = "_SetUnion3", .Directives = Bits({drAsmBody})},
+    });
+}
+
+TEST(PredefinedTables, Delphi6And7) {
+    CheckSpots({
+        {.Target = 6, .Slot = csFunctions, .Name = "_LStrAddRef", .Params = 1, .FirstParamKind = pkUntypedVar,
+         .FirstParamType = ""},
+        {.Target = 6, .Slot = csProcedures, .Name = "ChDir", .Number = 1, .FirstParamKind = pkConst,
+         .Directives = Bits({drOverload})},
+        {.Target = 6, .Slot = csProcedures, .Name = "ChDir", .Number = 2, .FirstParamType = "PChar"},
+        {.Target = 6, .Slot = csProcedures, .Name = "UniqueString", .Number = 2, .FirstParamType = "WideString"},
+        {.Target = 6, .Slot = csFunctions, .Name = "Utf8ToUnicode", .Number = 2, .Type = "Cardinal", .Params = 4},
+        {.Target = 6, .Slot = csMethodFunctions, .Name = "QueryInterface", .Number = 3, .Owner = "TContainedObject",
+         .Directives = Bits({drStdcall, drVirtual})},
+        {.Target = 6, .Slot = csConstructors, .Name = "Create", .Number = 2, .Owner = "TAggregatedObject", .Params = 1},
+        {.Target = 6, .Slot = csClassFields, .Name = "Controller", .Owner = "TAggregatedObject", .Type = "IInterface",
+         .Directives = Bits({drRead})},
+        {.Target = 6, .Slot = csProcedures, .Name = "_Release", .Number = 0},
+        {.Target = 6, .Slot = csFunctions, .Name = "_Release", .Directives = Bits({drStdcall})},
+        {.Target = 6, .Slot = csVariables, .Name = "ErrorProc", .Type = "", .Kind = tkSimple},
+        {.Target = 6, .Slot = csRecordFields, .Name = "ExitProcessTLS", .Owner = "TInitContext", .Type = "", .Kind = 0},
+        {.Target = 6, .Slot = csFunctions, .Name = "UTF8Encode", .Type = "UTF8String", .Kind = tkLongString},
+        {.Target = 6, .Slot = csFunctions, .Name = "VarType", .Number = 0},
+        {.Target = 6, .Slot = csVariables, .Name = "Null", .Number = 0},
+        {.Target = 6, .Slot = csFunctions, .Name = "GetLastError", .Directives = Bits({drExternal, drName, drStdcall})},
+        {.Target = 6, .Slot = csTypes, .Name = "Single", .Kind = tkFloat},
+        {.Target = 6, .Slot = csRecordFields, .Name = "VSingle", .Owner = "TVarData", .Kind = tkFloat},
+        {.Target = 6, .Slot = csProcedures, .Name = "_VarAdd", .Params = 2},
+        {.Target = 7, .Slot = csTypes, .Name = "Real48", .Kind = tkSimple},
+        {.Target = 7, .Slot = csTypes, .Name = "Comp", .Kind = tkFloat},
+        {.Target = 7, .Slot = csRecordFields, .Name = "VSingle", .Owner = "TVarData", .Type = "Single", .Kind = tkSimple},
+        {.Target = 7, .Slot = csVariables, .Name = "VarClearProc", .Type = "", .Kind = tkSimple},
+        {.Target = 7, .Slot = csProcedures, .Name = "_CVR_PROBE", .Params = 2, .Directives = Bits({drCdecl, drExternal, drName})},
+        {.Target = 7, .Slot = csProcedures, .Name = "_VarAdd", .Number = 0},
+        {.Target = 7, .Slot = csFunctions, .Name = "_VarToInt", .Number = 0},
+        {.Target = 7, .Slot = csProcedures, .Name = "_IntfDispCall", .Directives = Bits({drAsmBody, drCdecl})},
+        {.Target = 7, .Slot = csFunctions, .Name = "_WriteVariant", .FirstParamType = "TTextRec", .Directives = 0},
+        {.Target = 7, .Slot = csFunctions, .Name = "IsVariantManagerSet", .Directives = Bits({drDeprecated})},
+        {.Target = 7, .Slot = csFunctions, .Name = "UnicodeToUtf8", .Number = 2, .Type = "Cardinal"},
+    });
+}

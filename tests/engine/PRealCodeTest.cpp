@@ -1,0 +1,192 @@
+// Constructs of real Delphi code that once ended a run or left a unit unmarked: calls inside
+// expressions, names after binary operators, explicit type arguments, helpers of qualified types,
+// qualified and generic names in implements lists, attributes in variant parts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ParserFixture.h"
+
+using namespace vordin;
+using namespace vordin::test;
+
+namespace {
+
+std::string Unit(std::string_view name, std::string_view interfacePart, std::string_view implementationPart = "") {
+    return "unit " + std::string(name) + ";\r\ninterface\r\n" + std::string(interfacePart) + "\r\nimplementation\r\n" +
+           std::string(implementationPart) + "\r\nend.\r\n";
+}
+
+// Unit A declares what the statements refer to; B only a constant.
+const std::string UnitA = Unit("A",
+                               "type\r\n  TRec = record F: Integer; end;\r\n"
+                               "const cX = 3;\r\nvar gV: Integer;\r\n"
+                               "function Fn(I: Integer): Integer;\r\nfunction F2(I, J: Integer): Integer;",
+                               "function Fn(I: Integer): Integer;\r\nbegin\r\n  Result := I;\r\nend;\r\n"
+                               "function F2(I, J: Integer): Integer;\r\nbegin\r\n  Result := I + J;\r\nend;");
+const std::string UnitB = Unit("B", "const cY = 4;");
+// C declares A's names again; it comes first in the uses clause, so plain names are A's.
+const std::string UnitC = Unit("C", "const cX = 5;\r\nvar gV: Integer;\r\nfunction Fn(I: Integer): Integer;",
+                               "function Fn(I: Integer): Integer;\r\nbegin\r\n  Result := I;\r\nend;");
+
+// The marks of A, B and C after a routine of unit U runs the statement; the error message, if any.
+struct TStatementRun {
+    std::string Error = "no error";
+    TUsesMark A = -1, B = -1, C = -1;
+};
+
+TStatementRun RunStatement(std::string_view statement) {
+    TParserFixture f;
+    TStatementRun run;
+    const std::string u = Unit("U", "uses C, A, B;",
+                               "procedure P;\r\nvar G, H: Integer; Z: Boolean; R: TRec;\r\nbegin\r\n  " +
+                                   std::string(statement) + "\r\nend;");
+    try {
+        const auto modules = f.ParseModules({{"U", u}, {"A", UnitA}, {"B", UnitB}, {"C", UnitC}});
+        run.A = TParserFixture::Mark(*modules[0], "A");
+        run.B = TParserFixture::Mark(*modules[0], "B");
+        run.C = TParserFixture::Mark(*modules[0], "C");
+    } catch (const EOwnHandledError& e) {
+        run.Error = e.what();
+    }
+    return run;
+}
+
+TEST(RealCode, ACallEndsAtItsOwnClosingParenthesis) {
+    struct Case {
+        const char* Statement;
+        TUsesMark A, B;
+    };
+    const Case cases[] = {
+        {"Z := Fn(1) = 2;", 2, 0},
+        {"if Fn(1) = 2 then G := 1;", 2, 0},
+        {"Z := A.Fn(1) = cY;", 2, 2},
+        {"G := F2(Fn(1), 2);", 2, 0},
+        {"G := F2(Fn(1), cY) * 2;", 2, 2},
+        {"Z := (Fn(1) > 0) and (F2(1, 2) < cY);", 2, 2},
+        {"while Fn(G) <> cY do G := G + 1;", 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Statement);
+        const TStatementRun run = RunStatement(c.Statement);
+        EXPECT_EQ(run.Error, "no error");
+        EXPECT_EQ(run.A, c.A);
+        EXPECT_EQ(run.B, c.B);
+    }
+}
+
+TEST(RealCode, AUnitQualifiedNameAfterABinaryOperatorMarksItsUnit) {
+    // C.cX is C's constant, not the namesake of A that a plain cX would find.
+    const char* statements[] = {
+        "G := G + C.cX;", "G := G * C.cX;", "if G > C.cX then Exit;", "G := H + C.gV;",
+        "G := R.F + C.gV;", "G := G + C.Fn(1);", "G := G - B.cY + C.cX;", "Z := (G = 1) or (G = C.cX);",
+    };
+    for (const char* statement : statements) {
+        SCOPED_TRACE(statement);
+        const TStatementRun run = RunStatement(statement);
+        EXPECT_EQ(run.Error, "no error");
+        EXPECT_EQ(run.C, 2);
+    }
+}
+
+TEST(RealCode, ExplicitTypeArgumentsOfAGenericCall) {
+    // A helper's non-generic overloads of From are found first, as for TValue and its helpers.
+    const std::string value = Unit("V",
+                                   "type\r\n  TValue = record\r\n    class function From<T>(const V: T): TValue; static;\r\n"
+                                   "  end;\r\n  TValueHelper = record helper for TValue\r\n"
+                                   "    class function From(P: Pointer; N: Integer): TValue; overload; static;\r\n"
+                                   "  end;",
+                                   "class function TValue.From<T>(const V: T): TValue;\r\nbegin\r\nend;\r\n"
+                                   "class function TValueHelper.From(P: Pointer; N: Integer): TValue;\r\nbegin\r\nend;");
+    const std::string things = Unit("T", "type TThing = (thOne, thTwo);");
+    const std::string u = Unit("U", "uses V, T;",
+                               "function Conv(const S: string): Boolean;\r\nbegin\r\n"
+                               "  Result := TValue.From<string>(S).IsEmpty;\r\n"
+                               "  Result := TValue.From<Integer>(1) = TValue.From<string>(S);\r\n"
+                               "end;\r\nprocedure Q;\r\nbegin\r\n  TValue.From<TThing>(thOne);\r\nend;");
+    TParserFixture f;
+    const auto modules = f.ParseModules({{"U", u}, {"V", value}, {"T", things}});
+    EXPECT_EQ(TParserFixture::Mark(*modules[0], "V"), 2);
+    EXPECT_EQ(TParserFixture::Mark(*modules[0], "T"), 2);  // TThing, a type argument
+    // A comparison stays a comparison.
+    EXPECT_EQ(RunStatement("Z := (G < cX) and (cX > H);").A, 2);
+    EXPECT_EQ(RunStatement("Z := G < A.cX;").A, 2);
+}
+
+TEST(RealCode, HelpersOfQualifiedTypes) {
+    const std::string types = Unit("Lib.Types", "type\r\n  TSortDirection = (sdAsc, sdDesc);\r\n"
+                                                "  TOuter = class\r\n  type TInner = record end;\r\n  end;");
+    for (const char* helped : {"Lib.Types.TSortDirection", "Lib.Types.TOuter.TInner", "TSortDirection"}) {
+        SCOPED_TRACE(helped);
+        TParserFixture f;
+        const std::string u = Unit("U", "uses Lib.Types;\r\ntype\r\n  THelper = record helper for " + std::string(helped) +
+                                            "\r\n    function Name: string;\r\n  end;",
+                                   "function THelper.Name: string;\r\nbegin\r\n  Result := '';\r\nend;");
+        const auto modules = f.ParseModules({{"U", u}, {"Lib.Types", types}});
+        EXPECT_EQ(TParserFixture::Mark(*modules[0], "Lib.Types"), 1);
+    }
+    TParserFixture f;
+    EXPECT_EQ(f.ParseError("C", Unit("C", "type\r\n  TH = class helper for Some.Lib.Unit.TObj\r\n  end;")), "no error");
+}
+
+TEST(RealCode, QualifiedAndGenericTypesInClassDeclarations) {
+    const char* units[] = {
+        // Dotted names in generic constraints, ancestor lists, implements lists and local types.
+        "unit D;\r\ninterface\r\nuses MyUnit;\r\ntype\r\n"
+        "  TSample<T: MyUnit.TItem, MyUnit.MyType.IStuff> = class(MyUnit.TBaseClass, MyUnit.IStuff)\r\n"
+        "  public\r\n    function DoStuff<T2: MyUnit.TMyObject>(Obj: MyUnit.TMyObject): MyUnit.TMyObject;\r\n"
+        "    property Obj: TObj read FObj implements MyUnit.IStuff;\r\n  end;\r\n"
+        "implementation\r\nfunction TSample<T>.DoStuff<T2>(Obj: MyUnit.TMyObject): MyUnit.TMyObject;\r\n"
+        "var S: TSample<MyUnit.TSpecialItem>;\r\nbegin\r\n  S := TSample<MyUnit.TSpecialItem>.Create;\r\n"
+        "  S.DoOtherStuff<MyUnit.TSpecialObject, MyUnit.TObject>(Obj);\r\nend;\r\nend.\r\n",
+        // A generic interface in an implements list.
+        "unit G;\r\ninterface\r\ntype\r\n  IFoo<T> = interface\r\n  end;\r\n"
+        "  TBar = class(TInterfacedObject, IFoo<IInterface>)\r\n  private\r\n    FFoo: IFoo<IInterface>;\r\n"
+        "  public\r\n    property Foo: IFoo<IInterface> read FFoo implements IFoo<IInterface>;\r\n  end;\r\n"
+        "implementation\r\nend.\r\n",
+        // A method resolution clause of a generic interface with a generic argument.
+        "unit M;\r\ninterface\r\nuses SysUtils;\r\ntype\r\n"
+        "  TGen<T1, TResult> = class(TInterfacedObject, TFunc<T1, IEnumerable<TResult>>)\r\n  private\r\n"
+        "    function TFunc<T1, IEnumerable<TResult>>.Invoke = Bind;\r\n  public\r\n"
+        "    function Bind(arg1: T1): IEnumerable<TResult>;\r\n  end;\r\n"
+        "implementation\r\nfunction TGen<T1, TResult>.Bind(arg1: T1): IEnumerable<TResult>;\r\nbegin\r\nend;\r\nend.\r\n",
+        // An attribute before a field of a variant.
+        "unit R;\r\ninterface\r\ntype\r\n  TVariantRecord = record\r\n    case Byte of\r\n"
+        "      1: (\r\n        Value: Double;\r\n        [Example]\r\n        Other: Integer;\r\n      );\r\n"
+        "  end;\r\nimplementation\r\nend.\r\n",
+    };
+    for (const char* text : units) {
+        SCOPED_TRACE(text);
+        TParserFixture f;
+        EXPECT_EQ(f.ParseError("X", text), "no error");
+    }
+}
+
+TEST(RealCode, ImplementsListsMarkTheUnitsOfTheirInterfaces) {
+    TParserFixture f;
+    const std::string intf = Unit("I", "type\r\n  IStuff = interface\r\n  end;");
+    const std::string other = Unit("J", "type\r\n  IOther = interface\r\n  end;");
+    const std::string u = Unit("U", "uses I, J;\r\ntype\r\n  TObj = class(TInterfacedObject, IInterface)\r\n"
+                                    "    FStuff: TObject;\r\n"
+                                    "    property Stuff: TObject read FStuff implements I.IStuff, IOther;\r\n  end;");
+    const auto modules = f.ParseModules({{"U", u}, {"I", intf}, {"J", other}});
+    EXPECT_EQ(TParserFixture::Mark(*modules[0], "I"), 1);
+    EXPECT_EQ(TParserFixture::Mark(*modules[0], "J"), 1);
+}
+
+TEST(RealCode, Utf8Identifiers) {
+    TParserFixture f;
+    const std::string lib = Unit("L", "procedure \xC3\x9C" "bernehme;", "procedure \xC3\x9C" "bernehme;\r\nbegin\r\nend;");
+    const std::string u = Unit("U", "uses L;", "procedure P;\r\nbegin\r\n  \xC3\x9C" "bernehme;\r\nend;");
+    const auto modules = f.ParseModules({{"U", u}, {"L", lib}});
+    EXPECT_EQ(TParserFixture::Mark(*modules[0], "L"), 2);
+}
+
+TEST(RealCode, BinaryLiteralsAreNotXe3Syntax) {
+    TParserFixture f;
+    EXPECT_EQ(SyntaxErrorNumber(f.ParseError(
+                  "N", Unit("N", "", "procedure P;\r\nvar C: Integer;\r\nbegin\r\n  C := %0101;\r\nend;"))),
+              118);
+}
+
+}  // namespace

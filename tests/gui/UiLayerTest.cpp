@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QUrl>
+#include <stdexcept>
+
+#include "GuiTestUtil.h"
+#include "app/ui/ExceptionGuard.h"
+#include "app/ui/FileFilters.h"
+#include "app/ui/Help.h"
+#include "app/ui/Icons.h"
+#include "app/ui/QtText.h"
+#include "app/ui/WaitCursor.h"
+#include "platform/ConstExpr.h"
+#include "platform/VordinError.h"
+
+namespace vordin {
+namespace {
+
+using test::GuiTest;
+
+TEST(GuiHarness, RunsOnTheRequestedPlatform) {
+    // Under Xvfb CI asks for xcb; this proves the run really is on X.
+    EXPECT_EQ(QGuiApplication::platformName(), QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM")));
+}
+
+TEST(QtFileFilter, Table) {
+    const struct {
+        const char* filter;
+        QStringList qt;
+    } cases[] = {
+        {"Delphi files (*.pas, *.dpr)|*.pas;*.dpr", {"Delphi files (*.pas *.dpr)"}},
+        {"Pascal files (*.pas)|*.pas", {"Pascal files (*.pas)"}},
+        {"Delphi files (*.pas, *.dpr, *.dpk)|*.pas;*.dpr;*.dpk|Unit source (*.pas)|*.pas",
+         {"Delphi files (*.pas *.dpr *.dpk)", "Unit source (*.pas)"}},
+        // The group is built from the patterns, whatever the description says.
+        {"Sources (Pascal) (*.inc)|*.pas; *.dpr", {"Sources (Pascal) (*.pas *.dpr)"}},
+        {"All files|*.*", {"All files (*)"}},
+        {"Texts (*.txt)|*.txt;*.TXT;*.txt", {"Texts (*.txt *.TXT)"}},
+        {"|*.pas", {"(*.pas)"}},
+        {"No patterns|", {}},
+        {"Odd description", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QtFileFilter(c.filter), c.qt) << c.filter;
+}
+
+TEST(MainFileFilter, ByTarget) {
+    EXPECT_EQ(MainFileFilter(0), "Pascal files (*.pas)|*.pas");
+    const std::string delphi =
+        "Delphi files (*.pas, *.dpr, *.dpk)|*.pas;*.dpr;*.dpk|Unit source (*.pas)|*.pas|Project source (*.dpr)|*.dpr";
+    EXPECT_EQ(MainFileFilter(1), delphi);
+    EXPECT_EQ(MainFileFilter(2), delphi);
+    EXPECT_EQ(MainFileFilter(3), delphi + "|Package source (*.dpk)|*.dpk");
+    EXPECT_EQ(MainFileFilter(23), MainFileFilter(3));
+    EXPECT_EQ(QtFileFilter(MainFileFilter(7)).size(), 4);
+}
+
+TEST(QtText, EveryByteRoundTripsAsWindows1252) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    const QString shown = ToQ(all);
+    ASSERT_EQ(shown.size(), 256);
+    EXPECT_EQ(shown[0x80], QChar(0x20AC));  // the euro sign
+    EXPECT_EQ(shown[0xE9], QChar(0xE9));
+    EXPECT_EQ(FromQ(shown), all);
+    EXPECT_EQ(FromQ(QString::fromUtf8("a\u4e2db")), "a?b");
+}
+
+class Thrower : public QWidget {
+public:
+    std::function<void()> OnKey;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { Guard(OnKey); }
+};
+
+class ExceptionGuardTest : public GuiTest {
+protected:
+    void ExpectOneApplicationError(const QString& text) {
+        ASSERT_EQ(fake.Messages.size(), 1u);
+        EXPECT_EQ(fake.Messages[0].Caption, "Application Error");
+        EXPECT_EQ(fake.Messages[0].Text, text);
+        EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Error);
+        EXPECT_EQ(fake.Messages[0].Buttons, TMsgButtons::Ok);
+        EXPECT_TRUE(fake.Messages[0].Foreground);
+        fake.Messages.clear();
+    }
+};
+
+TEST_F(ExceptionGuardTest, SlotTimerQueuedCallAndEventHandlerShowTheBoxAndGoOn) {
+    QPushButton button;
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, &button, Guarded([&](bool) {
+                         ++clicks;
+                         throw EVordinError("Slot failed");
+                     }));
+    button.click();
+    ExpectOneApplicationError("Slot failed");
+    button.click();  // the program goes on
+    EXPECT_EQ(clicks, 2);
+    ExpectOneApplicationError("Slot failed");
+
+    bool ran = false;
+    GuardedSingleShot(0, &button, [&] {
+        ran = true;
+        throw std::runtime_error("Timer failed");
+    });
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return ran; }));
+    ExpectOneApplicationError("Timer failed");
+
+    ran = false;
+    GuardedQueued(&button, [&] {
+        ran = true;
+        throw 42;
+    });
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return ran; }));
+    ExpectOneApplicationError("Unknown exception");
+
+    Thrower widget;
+    widget.OnKey = [] { throw EVordinError("Key failed"); };
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&widget, &key);
+    ExpectOneApplicationError("Key failed");
+}
+
+TEST_F(ExceptionGuardTest, RangeErrorsAreIgnoredSilently) {
+    Guard([] { throw ERangeError(); });
+    EXPECT_TRUE(fake.Messages.empty());
+}
+
+TEST(WaitCursor, RestoredOnEveryPath) {
+    try {
+        TWaitCursor wait;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        throw EVordinError("x");
+    } catch (const EVordinError&) {
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    TWaitCursor wait;
+    wait.Release();
+    wait.Release();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Receives what QDesktopServices would hand to the desktop.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Urls;
+public slots:
+    void open(const QUrl& url) { Urls << url; }
+};
+
+class HelpTest : public testing::Test {
+protected:
+    void SetUp() override { SetHelpFolder(QStringLiteral(VORDIN_HELP_SOURCE_DIR)); }
+    void TearDown() override { SetHelpFolder({}); }
+};
+
+TEST_F(HelpTest, EveryContextTheWindowsUseHasItsPage) {
+    for (const int context : HelpContextsWithPages()) {
+        const QString page = HelpPagePath(context);
+        EXPECT_TRUE(QFileInfo::exists(page)) << context;
+        if (context != HelpContents) {
+            EXPECT_TRUE(page.endsWith(QStringLiteral("/topic%1.html").arg(context)));
+        }
+    }
+    EXPECT_TRUE(HelpPagePath(HelpContents).endsWith("/index.html"));
+    EXPECT_TRUE(HelpPagePath(999).endsWith("/index.html"));
+    EXPECT_TRUE(HelpPagePath(0).endsWith("/index.html"));
+}
+
+TEST_F(HelpTest, DefaultFolderIsBesideTheExecutable) {
+    SetHelpFolder({});
+    EXPECT_EQ(HelpFolder(), QCoreApplication::applicationDirPath() + "/help");
+}
+
+TEST_F(HelpTest, RealServicesOpenTheHelpPageAndTheMakersLinks) {
+    UrlRecorder recorder;
+    for (const char* scheme : {"file", "https", "mailto"}) QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+    TQtUiServices real;
+    real.ShowHelp(HelpListEditor);
+    real.ShowHelp(12345);
+    real.OpenLink(TMakerLink::Web);
+    real.OpenLink(TMakerLink::Mail);
+    for (const char* scheme : {"file", "https", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
+    ASSERT_EQ(recorder.Urls.size(), 4);
+    EXPECT_EQ(recorder.Urls[0], QUrl::fromLocalFile(QStringLiteral(VORDIN_HELP_SOURCE_DIR "/topic53.html")));
+    EXPECT_EQ(recorder.Urls[1], QUrl::fromLocalFile(QStringLiteral(VORDIN_HELP_SOURCE_DIR "/index.html")));
+    EXPECT_EQ(recorder.Urls[2], QUrl(MakerWebAddress));
+    EXPECT_EQ(recorder.Urls[3], QUrl(QStringLiteral("mailto:") + MakerMailAddress));
+}
+
+TEST(Icons, EveryImageListIndexHasItsImage) {
+    for (int i = 0; i < ImageListCount; ++i) {
+        const QIcon icon = ImageListIcon(i);
+        ASSERT_FALSE(icon.isNull()) << i;
+        EXPECT_EQ(icon.pixmap(16, 16).size(), QSize(16, 16)) << i;
+    }
+    EXPECT_TRUE(ImageListIcon(ImageListCount).isNull());
+    EXPECT_TRUE(ImageListIcon(-1).isNull());
+    // The named images differ from the plain report page.
+    const auto image = [](int i) { return ImageListIcon(i).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); };
+    const QImage plain = image(0);
+    ASSERT_FALSE(plain.isNull());
+    for (const int named : {ImageIndex::Status, ImageIndex::Uses, ImageIndex::GroupGeneral,
+                            ImageIndex::GroupReference, ImageIndex::ReportSection})
+        EXPECT_NE(image(named), plain) << named;
+    EXPECT_FALSE(ProgramIcon().isNull());
+    EXPECT_FALSE(ArrowUpIcon().isNull());
+    EXPECT_FALSE(ArrowDownIcon().isNull());
+}
+
+}  // namespace
+}  // namespace vordin
+
+#include "UiLayerTest.moc"

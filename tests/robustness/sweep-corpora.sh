@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Real-code sweep: the analysis driver takes every .pas, .dpr and .dpk file of each code base in the
+# corpora folder as its main file (target 21, every folder of that code base as search folder).
+# Fails on a crash (signal or sanitizer report), a hang (timeout), an error without a message, and
+# on an error that sweep-allowed.txt (beside this script) does not list. Prints clean and rejected
+# counts per code base.
+#
+# Usage: tests/robustness/sweep-corpora.sh [CORPORA_DIR] [BUILD_DIR]
+#   CORPORA_DIR  folder with one code base per subfolder (default: ../shared/corpora)
+#   BUILD_DIR    build folder holding tests/vordin_analyze (default: build)
+#   TIMEOUT      seconds per file (default 20; 120 for a build with sanitizers); JOBS parallel runs
+#                (default: number of processors); TARGET compiler (default 21)
+#
+# sweep-allowed.txt: one entry a line, tab separated: the file the error names (relative to the
+# corpora folder), the message up to " at ", and why the target compiler rejects it too. An entry
+# covers every main file whose run ends with that error in that file. An entry no run needs any
+# more fails the sweep, so the list never outlives its reason.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cd "$here/../.."
+corpora=$(realpath -m "${1:-../shared/corpora}")
+build=${2:-${BUILD_DIR:-build}}
+driver=$(realpath -m "$build/tests/vordin_analyze")
+allowed=$here/sweep-allowed.txt
+default_timeout=20
+grep -qE '^VORDIN_SANITIZE:[A-Z]*=.+' "$build/CMakeCache.txt" 2>/dev/null && default_timeout=120
+timeout_s=${TIMEOUT:-$default_timeout}
+jobs=${JOBS:-$(nproc)}
+target=${TARGET:-21}
+
+[ -x "$driver" ] || { echo "No driver at $driver: build first"; exit 2; }
+[ -d "$corpora" ] || { echo "No corpora folder at $corpora"; exit 2; }
+
+# One file: prints "<kind><TAB><main file><TAB><file of the error><TAB><message>", kind ok,
+# rejected or FAIL-<what>. Paths are relative to the corpora folder.
+check_one() {
+  local file=$1 search=$2 out err rc error where message
+  out=$(mktemp) err=$(mktemp)
+  timeout -k 5 "$timeout_s" "$driver" --target "$target" --search "$search" "$corpora/$file" >"$out" 2>"$err"
+  rc=$?
+  error=$(grep -m1 $'^ERROR\t' "$out" | cut -f2-)
+  message=${error%% at *}
+  where=$(printf '%s' "$error" | sed -nE 's/^.* at (.*) row [0-9]+.*$/\1/p' | head -1)
+  where=${where#"$corpora/"}
+  if grep -qE 'AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:' "$err"; then
+    printf 'FAIL-sanitizer\t%s\t\t%s\n' "$file" "$(grep -m1 -E 'ERROR: |runtime error:' "$err")"
+  elif [ "$rc" = 124 ] || [ "$rc" = 137 ]; then
+    printf 'FAIL-hang\t%s\t\t%ss\n' "$file" "$timeout_s"
+  elif [ "$rc" -ge 128 ]; then
+    printf 'FAIL-crash\t%s\t\texit %s %s\n' "$file" "$rc" "$(tail -c 300 "$err" | tr '\n\t' '  ')"
+  elif [ "$rc" = 0 ]; then
+    if [ -n "$error" ] || ! grep -q $'^LINES\t' "$out"; then
+      printf 'FAIL-output\t%s\t\texit 0 with %s\n' "$file" "${error:-no summary}"
+    else
+      printf 'ok\t%s\t\t\n' "$file"
+    fi
+  elif [ "$rc" = 1 ]; then
+    if [ -z "$error" ]; then
+      printf 'FAIL-nomessage\t%s\t\texit 1 without an error text\n' "$file"
+    else
+      printf 'rejected\t%s\t%s\t%s\n' "$file" "$where" "$message"
+    fi
+  else
+    printf 'FAIL-exit\t%s\t\texit %s %s\n' "$file" "$rc" "$(tail -c 300 "$err" | tr '\n\t' '  ')"
+  fi
+  rm -f "$out" "$err"
+}
+export -f check_one
+export driver timeout_s target corpora
+
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+start=$(date +%s)
+for base in "$corpora"/*/; do
+  base=${base%/}
+  name=$(basename "$base")
+  # Every folder of the code base, joined with ";".
+  search=$(find "$base" -type d | sort | paste -sd ';')
+  (cd "$corpora" && find "$name" -type f \( -iname '*.pas' -o -iname '*.dpr' -o -iname '*.dpk' \) -print0) |
+    sort -z | xargs -0 -n 1 -P "$jobs" bash -c 'check_one "$2" "$1"' _ "$search" >>"$results"
+done
+
+# Allowance entries without comments and blank lines: file<TAB>message.
+entries=$(grep -vE '^[[:space:]]*(#|$)' "$allowed" 2>/dev/null | cut -f1,2)
+status=0
+printf '%-20s %6s %6s %8s %8s\n' "code base" files clean rejected allowed
+for base in "$corpora"/*/; do
+  name=$(basename "${base%/}")
+  rows=$(grep -P "^[^\t]+\t\Q$name\E/" "$results")
+  total=$(printf '%s' "$rows" | grep -c .)
+  ok=$(printf '%s' "$rows" | grep -c '^ok')
+  rejected=$(printf '%s' "$rows" | grep -c '^rejected')
+  allowed_count=$(printf '%s\n' "$rows" | grep '^rejected' | cut -f3,4 | grep -cxFf <(printf '%s\n' "$entries"))
+  printf '%-20s %6s %6s %8s %8s\n' "$name" "$total" "$ok" "$rejected" "$allowed_count"
+done
+echo "Time: $(( $(date +%s) - start ))s"
+
+failures=$(grep '^FAIL' "$results" | sort)
+if [ -n "$failures" ]; then
+  echo "Crashes, hangs or errors without a message:"
+  printf '%s\n' "$failures" | head -20
+  status=1
+fi
+unlisted=$(grep '^rejected' "$results" | while IFS=$'\t' read -r _ main where message; do
+  printf '%s\t%s\n' "$where" "$message" | grep -qxFf <(printf '%s\n' "$entries") ||
+    printf '%s\t%s\t%s\n' "$main" "$where" "$message"
+done | sort)
+if [ -n "$unlisted" ]; then
+  echo "Rejected files whose error is not on the allowance list (main file, file of the error, message):"
+  printf '%s\n' "$unlisted" | head -40
+  [ "$(printf '%s\n' "$unlisted" | wc -l)" -gt 40 ] && echo "..."
+  printf '%s\n' "$unlisted" | cut -f3 | sed -E 's/[0-9]+/N/g' | sort | uniq -c | sort -rn | head -10
+  status=1
+fi
+stale=$(printf '%s\n' "$entries" | grep . | while IFS= read -r entry; do
+  grep '^rejected' "$results" | cut -f3,4 | grep -qxF "$entry" || printf '%s\n' "$entry"
+done)
+if [ -n "$stale" ]; then
+  echo "Allowance entries no run needs any more (remove them):"
+  printf '%s\n' "$stale"
+  status=1
+fi
+exit $status
