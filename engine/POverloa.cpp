@@ -140,10 +140,7 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
     if (modules != nullptr && (slot == csFunctions || slot == csProcedures)) {
         // Plain routines have no owner: only those of the given modules and the predefined ones count.
         std::vector<std::uint32_t> positions;
-        auto take = [&](int module) {
-            const auto in = table->NamesakePositionsIn(first->Name, module);
-            positions.insert(positions.end(), in.begin(), in.end());
-        };
+        auto take = [&](int module) { table->AppendNamesakePositionsIn(first->Name, module, positions); };
         take(-1);
         take(PredefinedModule);
         for (const int module : *modules)

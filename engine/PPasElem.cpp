@@ -150,18 +150,23 @@ void TPascalElements::AddPosition(TNamesakeEntry& entry, int module, std::uint32
         group->Positions.insert(std::lower_bound(group->Positions.begin(), group->Positions.end(), position), position);
 }
 
-std::span<const std::uint32_t> TPascalElements::NamesakePositionsIn(std::string_view name, int module) const {
-    const TNamesakeEntry* entry = FindNamesakeEntry(name);
-    if (entry == nullptr) return {};
-    const TModuleGroup* group = FindGroup(*entry, module);
-    return group != nullptr ? std::span<const std::uint32_t>(group->Positions) : std::span<const std::uint32_t>();
+void TPascalElements::GroupNamesakes(TNamesakeEntry& entry) {
+    for (std::size_t k = 0; k < entry.Items.size(); ++k)
+        if (entry.Items[k] != nullptr) AddPosition(entry, entry.Items[k]->GetModuleIndex(), static_cast<std::uint32_t>(k));
 }
 
-std::vector<int> TPascalElements::NamesakeModules(std::string_view name) const {
-    std::vector<int> modules;
-    if (const TNamesakeEntry* entry = FindNamesakeEntry(name))
-        for (const TModuleGroup& group : entry->Groups) modules.push_back(group.Module);
-    return modules;
+void TPascalElements::AppendNamesakePositionsIn(std::string_view name, int module,
+                                                std::vector<std::uint32_t>& positions) const {
+    const TNamesakeEntry* entry = FindNamesakeEntry(name);
+    if (entry == nullptr) return;
+    if (entry->Groups.empty()) {
+        for (std::size_t k = 0; k < entry->Items.size(); ++k)
+            if (entry->Items[k] != nullptr && entry->Items[k]->GetModuleIndex() == module)
+                positions.push_back(static_cast<std::uint32_t>(k));
+        return;
+    }
+    if (const TModuleGroup* group = FindGroup(*entry, module))
+        positions.insert(positions.end(), group->Positions.begin(), group->Positions.end());
 }
 
 void TPascalElements::AddFirst(TAbsElement* element) {
@@ -171,12 +176,13 @@ void TPascalElements::AddFirst(TAbsElement* element) {
         entry.Items.push_back(element);
     } else {
         // The newer key name*1 hides the older one.
-        if (TModuleGroup* old = FindGroup(entry, entry.Items.front()->GetModuleIndex());
-            old != nullptr && !old->Positions.empty() && old->Positions.front() == 0)
-            old->Positions.erase(old->Positions.begin());
+        if (!entry.Groups.empty())
+            if (TModuleGroup* old = FindGroup(entry, entry.Items.front()->GetModuleIndex());
+                old != nullptr && !old->Positions.empty() && old->Positions.front() == 0)
+                old->Positions.erase(old->Positions.begin());
         entry.Items.front() = element;
     }
-    AddPosition(entry, element->GetModuleIndex(), 0);
+    if (!entry.Groups.empty()) AddPosition(entry, element->GetModuleIndex(), 0);
     Append(element);
 }
 
@@ -185,8 +191,11 @@ void TPascalElements::Add(TAbsElement* element) {
     TNamesakeEntry& entry = NamesakeEntry(element->Name);
     std::vector<TAbsElement*>& namesakes = entry.Items;
     AddUnchecked(MakeKey(element->Name, static_cast<int>(namesakes.size()) + 1), reinterpret_cast<THashData>(element));
-    AddPosition(entry, element->GetModuleIndex(), static_cast<std::uint32_t>(namesakes.size()));
     namesakes.push_back(element);
+    if (!entry.Groups.empty())
+        AddPosition(entry, element->GetModuleIndex(), static_cast<std::uint32_t>(namesakes.size() - 1));
+    else if (namesakes.size() >= GroupFrom)
+        GroupNamesakes(entry);
     Append(element);
 }
 
@@ -285,26 +294,17 @@ TAbsElement* TPascalElements::FindTypeDeclaration(std::string_view name, int typ
                          interfaceUseModule, implementationUseModule);
 }
 
-template <typename Accept>
-TAbsElement* TPascalElements::FirstNamesakeIn(std::string_view name, int module, Accept&& accept) const {
-    const TNamesakeEntry* entry = FindNamesakeEntry(name);
-    if (entry == nullptr) return nullptr;
-    const TModuleGroup* group = FindGroup(*entry, module);
-    if (group == nullptr) return nullptr;
-    for (const std::uint32_t position : group->Positions)
-        if (TAbsElement* e = entry->Items[position]; e != nullptr && accept(e)) return e;
-    return nullptr;
-}
-
 TAbsElement* TPascalElements::FindForwardLocal(std::string_view name, int ownModule) {
-    return FirstNamesakeIn(name, ownModule, [ownModule](const TAbsElement* e) {
+    const std::array<int, 1> modules{ownModule};
+    return FirstNamesakeInModules(name, modules, [ownModule](const TAbsElement* e) {
         return e->HasDirective(drForward) && e->HasSourceLocation() && ScopeOf(e) == esLocal &&
                e->GetModuleIndex() == ownModule && !e->HasAttribute(eaImplemented);
     });
 }
 
 TAbsElement* TPascalElements::FindOpenGlobal(std::string_view name, int ownModule, bool unimplementedOnly) {
-    return FirstNamesakeIn(name, ownModule, [ownModule, unimplementedOnly](const TAbsElement* e) {
+    const std::array<int, 1> modules{ownModule};
+    return FirstNamesakeInModules(name, modules, [ownModule, unimplementedOnly](const TAbsElement* e) {
         return e->HasSourceLocation() && e->GetModuleIndex() == ownModule && IsInterfacedOrGlobal(e) &&
                !(unimplementedOnly && e->HasAttribute(eaImplemented));
     });

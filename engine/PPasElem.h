@@ -96,15 +96,14 @@ public:
 
     // The elements of name*1, name*2, ... without touching FindCounter.
     TNamesakes Namesakes(std::string_view name) const;
-    // The positions in Namesakes(name) of the namesakes that were declared in a module when they were
-    // added, ascending; for tables whose elements keep their place (the routine tables).
-    std::span<const std::uint32_t> NamesakePositionsIn(std::string_view name, int module) const;
+    // Appends the positions in Namesakes(name) of the namesakes declared in a module, ascending; for
+    // tables whose elements keep their place (routines and members): a name of many namesakes keeps
+    // them grouped by the module they had when they were added.
+    void AppendNamesakePositionsIn(std::string_view name, int module, std::vector<std::uint32_t>& positions) const;
     // The first namesake in table order that accept takes among those declared in the modules (as
-    // NamesakePositionsIn knows them; a module listed twice is read once).
+    // AppendNamesakePositionsIn knows them; a module listed twice is read once).
     template <typename Accept>
     TAbsElement* FirstNamesakeInModules(std::string_view name, std::span<const int> modules, Accept&& accept) const;
-    // The modules that namesakes of the name were declared in, as NamesakePositionsIn knows them.
-    std::vector<int> NamesakeModules(std::string_view name) const;
 
     void ResetFind() { FindCounter = 1; }
     // Looks up name*FindCounter; on a hit the element, FindCounter + 1 and true.
@@ -150,7 +149,8 @@ private:
     struct TNamesakeEntry {
         std::string Name;
         std::vector<TAbsElement*> Items;
-        std::vector<TModuleGroup> Groups;  // by module, in order of their first namesake
+        // By module, in order of their first namesake; made once the name has GroupFrom namesakes.
+        std::vector<TModuleGroup> Groups;
         // Group index by module, made once a name is declared in many modules.
         std::unique_ptr<std::unordered_map<int, std::uint32_t>> GroupIndex;
     };
@@ -166,14 +166,13 @@ private:
     std::size_t FindSlot(std::string_view name, std::uint64_t hash) const;
     TNamesakeEntry& NamesakeEntry(std::string_view name);
     const TNamesakeEntry* FindNamesakeEntry(std::string_view name) const;
+    static constexpr std::size_t GroupFrom = 8;
     static TModuleGroup* FindGroup(const TNamesakeEntry& entry, int module);
     static void AddPosition(TNamesakeEntry& entry, int module, std::uint32_t position);
+    static void GroupNamesakes(TNamesakeEntry& entry);
     void GrowNamesakeSlots();
     template <typename Accept>
     static TAbsElement* FirstNamesake(TNamesakes namesakes, Accept&& accept);
-    // The first namesake declared in the module that accept takes (routine tables).
-    template <typename Accept>
-    TAbsElement* FirstNamesakeIn(std::string_view name, int module, Accept&& accept) const;
     template <typename Accept>
     TAbsElement* FindInModules(TNamesakes namesakes, int ownModule, int moduleFilter,
                                const TStringList* interfaceUses, const TStringList* implementationUses,
@@ -364,6 +363,13 @@ TAbsElement* TPascalElements::FirstNamesakeInModules(std::string_view name, std:
                                                      Accept&& accept) const {
     const TNamesakeEntry* entry = FindNamesakeEntry(name);
     if (entry == nullptr) return nullptr;
+    if (entry->Groups.empty()) {
+        for (TAbsElement* e : entry->Items)
+            if (e != nullptr && std::find(modules.begin(), modules.end(), e->GetModuleIndex()) != modules.end() &&
+                accept(e))
+                return e;
+        return nullptr;
+    }
     std::array<const TModuleGroup*, 8> groups{};
     std::size_t count = 0;
     for (std::size_t k = 0; k < modules.size() && count < groups.size(); ++k) {
