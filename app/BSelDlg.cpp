@@ -14,7 +14,6 @@
 #include "app/ui/ListBoxes.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
-#include "platform/TextFold.h"
 #include "support/GSList.h"
 
 namespace vordin {
@@ -123,14 +122,7 @@ std::string TSelectDialog::GetList() const {
 }
 
 void TSelectDialog::UpdateButtons() {
-    const bool selected = ListBoxHasSelection(*lbItems);
-    const QString text = txtElement->text();
-    CmdAdd->setEnabled(!text.isEmpty());
-    CmdDelete->setEnabled(selected);
-    CmdUp->setEnabled(ListBoxCanMoveUp(*lbItems));
-    CmdDown->setEnabled(ListBoxCanMoveDown(*lbItems));
-    CmdReplace->setEnabled(selected && !text.isEmpty() &&
-                           !FastSameText(FromQ(text), FromQ(ListBoxSelectedText(*lbItems))));
+    ListEditorEnableButtons(*lbItems, txtElement->text(), *CmdAdd, *CmdDelete, *CmdReplace, *CmdUp, *CmdDown);
 }
 
 void TSelectDialog::showEvent(QShowEvent* event) {

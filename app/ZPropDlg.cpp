@@ -14,7 +14,6 @@
 #include "app/ui/ListBoxes.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
-#include "platform/TextFold.h"
 #include "settings/ZCodOpt.h"
 #include "support/GString.h"
 #include "support/StringList.h"
@@ -129,14 +128,7 @@ void TPropertyCheckDialog::showEvent(QShowEvent* event) {
 }
 
 void TPropertyCheckDialog::UpdateButtons() {
-    const bool selected = ListBoxHasSelection(*lbItems);
-    const QString text = txtElement->text();
-    CmdAdd->setEnabled(!text.isEmpty());
-    CmdDelete->setEnabled(selected);
-    CmdUp->setEnabled(ListBoxCanMoveUp(*lbItems));
-    CmdDown->setEnabled(ListBoxCanMoveDown(*lbItems));
-    CmdReplace->setEnabled(selected && !text.isEmpty() &&
-                           !FastSameText(FromQ(text), FromQ(ListBoxSelectedText(*lbItems))));
+    ListEditorEnableButtons(*lbItems, txtElement->text(), *CmdAdd, *CmdDelete, *CmdReplace, *CmdUp, *CmdDown);
 }
 
 void TPropertyCheckDialog::MoveSelection(void (*change)(QListWidget&)) {
