@@ -182,12 +182,15 @@ const TargetCounts StatedCounts[] = {
     {16, 227, 163, 64, 236, 326, 255, 7, 70, 800, AllSixteen + " TObject.Free"},
     {17, 239, 167, 63, 235, 320, 268, 7, 78, 797, AllSixteen + " TObject.Free"},
     {18, 245, 173, 62, 270, 305, 264, 15, 117, 943, AllSixteen},
+    {19, 252, 173, 62, 309, 263, 264, 17, 121, 1109, AllSixteen},
+    {20, 250, 180, 60, 272, 307, 273, 14, 118, 953, AllSixteen},
 };
 
 std::string DataFile(const std::string& name) { return std::string(VORDIN_PREDEFINED_DATA) + "/" + name; }
 
 const std::pair<int, const char*> ListedTargets[] = {{0, "BP7"}, {1, "D1"}, {2, "D2"}, {3, "D3"}, {4, "D4"}, {5, "D5"}, {6, "D6"}, {7, "D7"},
-                                                   {16, "D14W"}, {17, "DXEW"}, {18, "DXE2W32"}};
+                                                   {16, "D14W"}, {17, "DXEW"}, {18, "DXE2W32"},
+                                                   {19, "DXE2W64"}, {20, "DXE2OSX"}};
 
 }  // namespace
 
@@ -560,6 +563,66 @@ TEST(PredefinedTables, DelphiXE2Win32) {
     const auto* insert = static_cast<TAbsSubProg*>(t.Find(csProcedures, "_Insert"));
     ASSERT_NE(insert, nullptr);
     EXPECT_EQ(insert->GetParam(1)->DeclaredType, t.Find(csTypes, "OpenString"));
+}
+
+TEST(PredefinedTables, DelphiXE2Win64AndOSX) {
+    CheckSpots({
+        // Win64: one GetCurrent and one CompareTo; no TObject member keeps the asm body.
+        {.Target = 19, .Slot = csFunctions, .Name = "GetCurrent", .Type = "TObject", .Params = 0},
+        {.Target = 19, .Slot = csFunctions, .Name = "CompareTo", .FirstParamType = "TObject"},
+        {.Target = 19, .Slot = csFunctions, .Name = "MonitorWait", .Number = 2, .Directives = Bits({drOverload})},
+        {.Target = 19, .Slot = csMethodFunctions, .Name = "InitInstance", .Owner = "TObject", .Directives = 0},
+        {.Target = 19, .Slot = csMethodFunctions, .Name = "MethodAddress", .Number = 1, .Directives = Bits({drOverload})},
+        {.Target = 19, .Slot = csMethodProcedures, .Name = "Dispatch", .Directives = Bits({drVirtual})},
+        {.Target = 19, .Slot = csMethodProcedures, .Name = "Spin", .Directives = Bits({drAsmBody})},
+        {.Target = 19, .Slot = csRecordFields, .Name = "_Filler", .Number = 2, .Owner = "TInterfaceTable", .Type = "LongWord"},
+        {.Target = 19, .Slot = csMethodFunctions, .Name = "Explicit", .Number = 2, .Owner = "TSingleRec",
+         .FirstParamType = "TSingleRec"},
+        {.Target = 19, .Slot = csFunctions, .Name = "Sqrt", .Type = "Double", .FirstParamType = "Double",
+         .Directives = Bits({drAsmBody, drOverload})},
+        {.Target = 19, .Slot = csFunctions, .Name = "Cos", .Type = "Double", .Directives = Bits({drOverload})},
+        {.Target = 19, .Slot = csFunctions, .Name = "_round", .Type = "Int64", .Params = 1},
+        {.Target = 19, .Slot = csProcedures, .Name = "_BeforeDestruction", .Params = 2},
+        {.Target = 19, .Slot = csFunctions, .Name = "_BeforeDestruction", .Number = 0},
+        {.Target = 19, .Slot = csFunctions, .Name = "_UStrClr", .Kind = tkPointer, .FirstParamKind = pkUntypedVar,
+         .FirstParamType = ""},
+        {.Target = 19, .Slot = csFunctions, .Name = "_DelphiExceptionHandler", .Directives = Bits({drStdcall})},
+        {.Target = 19, .Slot = csProcedures, .Name = "_DynArrayCopyRange", .Params = 5, .FirstParamKind = pkVar},
+        {.Target = 19, .Slot = csClassFields, .Name = "ExitCode", .Owner = "_TExitDllException",
+         .Directives = Bits({drRead}), .Visibility = viPublic},
+        {.Target = 19, .Slot = csProcedures, .Name = "_LStrCatN", .Params = 3, .Directives = Bits({drVarargs})},
+        {.Target = 19, .Slot = csVariables, .Name = "RaiseExceptionProc", .Type = "TRaiseExceptionProc"},
+        {.Target = 19, .Slot = csTypes, .Name = "NativeInt", .Kind = tkSimple},
+        // OS X: integer handles, the unwinder, POSIX threads, the code-page tail.
+        {.Target = 20, .Slot = csFunctions, .Name = "UTF8CompareLocale", .Type = "", .Kind = tkPointer, .Params = 0},
+        {.Target = 20, .Slot = csVariables, .Name = "UTF8CompareLocale", .Number = 0},
+        {.Target = 18, .Slot = csVariables, .Name = "UTF8CompareLocale", .Type = "Cardinal"},
+        {.Target = 20, .Slot = csTypes, .Name = "TThreadID", .Kind = tkSimple},
+        {.Target = 20, .Slot = csVariables, .Name = "MainThreadID", .Kind = tkSimple},
+        {.Target = 20, .Slot = csVariables, .Name = "MainInstance", .Kind = tkInteger},
+        {.Target = 20, .Slot = csFunctions, .Name = "GetModuleFileName", .FirstParamType = "HMODULE"},
+        {.Target = 20, .Slot = csFunctions, .Name = "StringCodePage", .Number = 3, .FirstParamType = "WideString",
+         .Directives = Bits({drOverload})},
+        {.Target = 20, .Slot = csRecordFields, .Name = "opaque", .Number = 2, .Owner = "pthread_attr_t", .Type = "",
+         .Kind = tkDynamicArray},
+        {.Target = 20, .Slot = csRecordFields, .Name = "RaiseException", .Owner = "TUnwinder", .Type = "", .Kind = tkSimple},
+        {.Target = 20, .Slot = csProcedures, .Name = "_DestroyException", .Directives = Bits({drAsmStatement})},
+        {.Target = 20, .Slot = csFunctions, .Name = "GetLastError", .Directives = 0},
+        {.Target = 20, .Slot = csFunctions, .Name = "BeginThread", .Params = 4},
+        {.Target = 20, .Slot = csFunctions, .Name = "GetHeapStatus", .Number = 0},
+    });
+    for (int target : {19, 20}) {
+        LoadedTarget t(target);
+        EXPECT_EQ(t.Find(csFunctions, "GetCurrent", 2), nullptr) << target;
+        EXPECT_EQ(t.Find(csFunctions, "CompareTo", 2), nullptr) << target;
+        EXPECT_EQ(t.Find(csTypes, "T", 2), nullptr) << target;
+    }
+    LoadedTarget w64(19);
+    EXPECT_NE(w64.Find(csFunctions, "DynArrayIndex"), nullptr);
+    EXPECT_EQ(w64.Find(csFunctions, "DynArrayIndex", 2), nullptr);
+    LoadedTarget t(20);
+    // The last row is the constant CP_UTF8.
+    EXPECT_EQ(t.Context.Table(csConstants)->Item(t.Count(csConstants) - 1)->Name, "CP_UTF8");
 }
 
 TEST(PredefinedTables, TObjectPlaceAndItsFreeAcrossLoads) {
