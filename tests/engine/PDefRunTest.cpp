@@ -1,4 +1,4 @@
-// A small Pascal project through whole runs of targets 0 to 7 and 16 to 20: the System declarations of each
+// A small Pascal project through whole runs of targets 0 to 7 and 16 to 21: the System declarations of each
 // target decide what resolves as predefined, the default ancestor of classes and the marks.
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(PredefinedRun, TargetsDecideWhatIsPredefined) {
         {6, -1, false, true, true},           {7, -1, false, true, true},
         {16, -1, false, true, true},          {17, -1, false, true, true},
         {18, -1, false, true, true},          {19, -1, false, true, true},
-        {20, -1, false, true, true},
+        {20, -1, false, true, true},          {21, -1, false, true, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("target " + std::to_string(r.Target));
@@ -107,7 +107,7 @@ TEST(PredefinedRun, RoutinesOfDelphi2010ToXE2) {
     // GetUILanguages came with Delphi 2010, WideCharToUCS4String with XE, Tangent with XE2.
     const std::vector<std::string> routines{"GetUILanguages", "WideCharToUCS4String", "Tangent"};
     for (auto [target, known] : {std::pair{7, 0u}, std::pair{16, 1u}, std::pair{17, 2u}, std::pair{18, 3u},
-                               std::pair{19, 3u}, std::pair{20, 3u}}) {
+                               std::pair{19, 3u}, std::pair{20, 3u}, std::pair{21, 3u}}) {
         SCOPED_TRACE("target " + std::to_string(target));
         auto h = std::make_unique<TCodeHandler>("", RunOptions(dir / "Main.dpr", target), false, "ZEBOFF", nullptr,
                                                 nullptr, nullptr, nullptr);
