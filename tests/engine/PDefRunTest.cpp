@@ -1,4 +1,4 @@
-// A small Pascal project through whole runs of targets 0 to 7 and 16 to 21: the System declarations of each
+// A small Pascal project through whole runs of targets 0 to 21: the System declarations of each
 // target decide what resolves as predefined, the default ancestor of classes and the marks.
 #include <gtest/gtest.h>
 
@@ -59,6 +59,10 @@ TEST(PredefinedRun, TargetsDecideWhatIsPredefined) {
         {2, ecPascalVariable, true, false, true},  {3, -1, true, false, true},
         {4, -1, true, false, true},           {5, -1, true, false, true},
         {6, -1, false, true, true},           {7, -1, false, true, true},
+        {8, -1, false, true, false},          {9, -1, false, true, true},
+        {10, -1, false, true, false},         {11, -1, false, true, true},
+        {12, -1, false, true, false},         {13, -1, false, true, true},
+        {14, -1, false, true, false},         {15, -1, false, true, true},
         {16, -1, false, true, true},          {17, -1, false, true, true},
         {18, -1, false, true, true},          {19, -1, false, true, true},
         {20, -1, false, true, true},          {21, -1, false, true, true},
