@@ -1,5 +1,6 @@
 #include "engine/PCodDir.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/PCodUtil.h"
@@ -210,8 +211,18 @@ int TDirectiveHandler::HandleDirective(std::string_view text, std::string& fileN
         FBlockStack.Push({state, 5});
         return state;
     }
-    if (FastSameText(first, "ELSE")) return HandleElse();
-    if (FastSameText(first, "ELSEIF")) return HandleElseIf(text);
+    if (FastSameText(first, "ELSE")) {
+        // Words after ELSE are a comment, except that "ELSE IF expr" in an $IF block is taken as
+        // $ELSEIF: libraries write IF, ELSE IF, ELSE and mean a chain.
+        const std::string second = ExtractWord(2, text, Blanks);
+        const int kind = TopKind();
+        if (FTarget >= 6 && (kind == 6 || kind == 7) && FastSameText(second, "IF")) {
+            const auto expression = TrimView(TrimView(text.substr(4)).substr(2));
+            return HandleElseIf(expression, !expression.empty());
+        }
+        return HandleElse();
+    }
+    if (FastSameText(first, "ELSEIF")) return HandleElseIf(text.substr(std::min<std::size_t>(6, text.size())), HasBlank(text));
     if (FastSameText(first, "ENDIF")) return HandleEndif();
     if (FastSameText(first, "IFEND")) return HandleIfEnd();
     if (Included()) HandleSwitchOrFile(text, fileName);
@@ -256,19 +267,19 @@ int TDirectiveHandler::HandleElse() {
     }
 }
 
-int TDirectiveHandler::HandleElseIf(std::string_view text) {
+int TDirectiveHandler::HandleElseIf(std::string_view expression, bool hasExpression) {
     if (!EnclosingIncluded()) return drExclude;
     if (FTarget < 6) throw EDirectiveError("Invalid compiler directive 'ELSEIF'");
     const int kind = TopKind();
     if (kind != 1 && kind != 2 && kind != 5 && kind != 6 && kind != 7)
         throw EDirectiveError("Invalid compiler directive: '$ELSEIF'");
-    if (!HasBlank(text)) throw EDirectiveError(IfDefMessage("'$ELSEIF'"));
+    if (!hasExpression) throw EDirectiveError(IfDefMessage("'$ELSEIF'"));
     switch (FBlockStack.Top().State) {
         case 1:
             FBlockStack.SetTop({3, 7});
             return drExcludeDone;
         case 2:
-            if (!EvaluateIfExpression(TrimView(text.substr(7)))) return drExclude;
+            if (!EvaluateIfExpression(TrimView(expression))) return drExclude;
             FBlockStack.SetTop({1, 7});
             return drInclude;
         default:

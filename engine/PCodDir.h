@@ -69,7 +69,7 @@ private:
     int HandleIfDef(std::string_view text, bool negated);
     int HandleIf(std::string_view text);
     int HandleElse();
-    int HandleElseIf(std::string_view text);
+    int HandleElseIf(std::string_view expression, bool hasExpression);
     int HandleEndif();
     int HandleIfEnd();
     int Pop();

@@ -211,8 +211,18 @@ TAbsElement* TCodeFinder::Lookup(std::string_view name, bool written, bool after
                 return f;
             }
         if (TAbsElement* m = FindMember(name, qualifier, afterInherited, arity, argumentCount, kinds, kind)) return m;
+        // A member constant, an enumeration value or a nested type is declared in the unit of the type
+        // before it; that unit is searched first.
+        const int typeModule =
+            moduleFilter == -1 && qualifier->HasSourceLocation() ? qualifier->GetModuleIndex() : moduleFilter;
+        auto find = [&](int slot) {
+            TAbsElement* e = FindInTable(slot, name, typeModule, -1, interfaceModule, implementationModule);
+            if (e == nullptr && typeModule != moduleFilter)
+                e = FindInTable(slot, name, moduleFilter, -1, interfaceModule, implementationModule);
+            return e;
+        };
         if (kinds.Has(ekConstant))
-            if (TAbsElement* c = FindInTable(csConstants, name, moduleFilter, -1, interfaceModule, implementationModule)) {
+            if (TAbsElement* c = find(csConstants)) {
                 kind = ekConstant;
                 return c;
             }
@@ -220,7 +230,7 @@ TAbsElement* TCodeFinder::Lookup(std::string_view name, bool written, bool after
             static constexpr std::array<std::pair<int, int>, 3> tables{
                 {{csTypes, ekType}, {csFunctions, ekFunction}, {csProcedures, ekProcedure}}};
             for (const auto& [slot, code] : tables)
-                if (TAbsElement* e = FindInTable(slot, name, moduleFilter, -1, interfaceModule, implementationModule)) {
+                if (TAbsElement* e = find(slot)) {
                     kind = code;
                     return e;
                 }

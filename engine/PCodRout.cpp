@@ -192,7 +192,7 @@ void TCodeParser::ParseRoutine(int headingWord) {
             else
                 ParseParamList(d, false);
         } else if (TokenKind == tkLeftBracket) {
-            SkipAttribute();
+            ParseAttributes();
         } else if (TokenKind == tkSemicolon) {
             if (!semicolonSeen && TargetVersion >= 4) {
                 if (IsOverloaded(d)) {

@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefD14W.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemD14W() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableD14W;
+
+void DeclareSystemD14W() { ReplayPredefinedTable(PredefinedTableD14W); }
 
 }  // namespace vordin

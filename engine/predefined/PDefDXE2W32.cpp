@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefDXE2W32.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemDXE2W32() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableDXE2W32;
+
+void DeclareSystemDXE2W32() { ReplayPredefinedTable(PredefinedTableDXE2W32); }
 
 }  // namespace vordin

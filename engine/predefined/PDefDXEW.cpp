@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefDXEW.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemDXEW() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableDXEW;
+
+void DeclareSystemDXEW() { ReplayPredefinedTable(PredefinedTableDXEW); }
 
 }  // namespace vordin

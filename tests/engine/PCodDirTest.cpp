@@ -120,9 +120,17 @@ TEST(DirectiveHandler, ConditionalSequences) {
         {23, "", "{$IF Defined(A)}{$ELSEIF True}{$ENDIF}", "211"},
         {23, "", "{$IF Defined(A)}{$ELSEIF Declared(A)}{$ENDIF}", "221"},
         {7, "", "{$IFDEF A}{$IF X}{$ELSE}{$ELSE}{$IFEND}{$ENDIF}", "222221"},
+        // "ELSE IF" spelled apart continues an $IF chain; elsewhere the words after ELSE are a comment.
+        {21, "B", "{$IF Defined(A)}{$ELSE IF Defined(B) or Defined(C)}{$ELSE}{$IFEND}", "2121"},
+        {21, "A", "{$IF Defined(A)}{$ELSE IF Defined(B)}{$ELSE}{$IFEND}", "1301"},
+        {21, "", "{$IFDEF ANDROID}{$ELSE IF MSWINDOWS}{$ENDIF}", "211"},
+        {21, "", "{$IFDEF A}{$ELSE if x = 1 then Exit(2);}{$ENDIF}", "211"},
+        {21, "", "{$IFDEF A}{$ELSE IFX}{$ENDIF}", "211"},
+        {5, "A", "{$IFDEF A}{$ELSE IF B}{$ENDIF}", "121"},
         // Errors
         {20, "A", "{$IF Defined(A)}{$ENDIF}", "$IFEND expected but $ENDIF found"},
         {6, "", "{$IF X}{$ELSE}{$ELSE}", "Invalid compiler directive: '$ELSE'"},
+        {21, "", "{$IF Defined(A)}{$ELSE IF}", "Missing or invalid conditional symbol in '$ELSEIF' directive"},
         {5, "", "{$IF Defined(A)}", "Invalid compiler directive 'IF'"},
         {5, "", "{$IFDEF A}{$ELSEIF X}", "Invalid compiler directive 'ELSEIF'"},
         {5, "", "{$IFEND}", "Invalid compiler directive 'IFEND'"},

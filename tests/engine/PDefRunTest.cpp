@@ -1,9 +1,10 @@
-// A small Pascal project through whole runs of targets 0 to 7: the System declarations of each
+// A small Pascal project through whole runs of targets 0 to 18: the System declarations of each
 // target decide what resolves as predefined, the default ancestor of classes and the marks.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RunOptions.h"
 #include "common/TempFolder.h"
@@ -58,6 +59,12 @@ TEST(PredefinedRun, TargetsDecideWhatIsPredefined) {
         {2, ecPascalVariable, true, false, true},  {3, -1, true, false, true},
         {4, -1, true, false, true},           {5, -1, true, false, true},
         {6, -1, false, true, true},           {7, -1, false, true, true},
+        {8, -1, false, true, false},          {9, -1, false, true, true},
+        {10, -1, false, true, false},         {11, -1, false, true, true},
+        {12, -1, false, true, false},         {13, -1, false, true, true},
+        {14, -1, false, true, false},         {15, -1, false, true, true},
+        {16, -1, false, true, true},          {17, -1, false, true, true},
+        {18, -1, false, true, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("target " + std::to_string(r.Target));
@@ -93,5 +100,32 @@ TEST(PredefinedRun, TargetsDecideWhatIsPredefined) {
 
         // Free inside "with Obj do" is TObject's where TObject has members, so UFree is not needed.
         EXPECT_EQ(Mark(*h->Modules->GetModule(0), "UFree") == 0, r.FreeOfTObject);
+    }
+}
+
+TEST(PredefinedRun, RoutinesOfDelphi2010ToXE2) {
+    TTempFolder dir;
+    TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
+    dir.Write("Main.dpr", "program Main;\r\nbegin\r\nend.\r\n");
+    // GetUILanguages came with Delphi 2010, WideCharToUCS4String with XE, Tangent with XE2.
+    const std::vector<std::string> routines{"GetUILanguages", "WideCharToUCS4String", "Tangent"};
+    for (auto [target, known] : {std::pair{7, 0u}, std::pair{16, 1u}, std::pair{17, 2u}, std::pair{18, 3u}}) {
+        SCOPED_TRACE("target " + std::to_string(target));
+        auto h = std::make_unique<TCodeHandler>("", RunOptions(dir / "Main.dpr", target), false, "ZEBOFF", nullptr,
+                                                nullptr, nullptr, nullptr);
+        h->Run();
+        ASSERT_EQ(h->ErrorText, "");
+        ASSERT_NE(WellKnownSizeOf, nullptr);
+        EXPECT_EQ(Resolve(*h, target, "SizeOf"), WellKnownSizeOf);
+        EXPECT_EQ(Resolve(*h, target, "TObject"), WellKnownTObject);
+        for (std::size_t i = 0; i < routines.size(); ++i) {
+            TAbsElement* e = Resolve(*h, target, routines[i]);
+            EXPECT_EQ(e != nullptr, i < known) << routines[i];
+            if (e) {
+                EXPECT_TRUE(e->IsPredefined()) << routines[i];
+            }
+        }
+        // Only the tables of 16 and 17 publish TObject's Free.
+        EXPECT_EQ(WellKnownTObjectFree != nullptr, target == 16 || target == 17);
     }
 }

@@ -38,18 +38,18 @@ check_one() {
   out=$(mktemp) err=$(mktemp)
   timeout -k 5 "$timeout_s" "$driver" --target "$target" --search "$search" "$corpora/$file" >"$out" 2>"$err"
   rc=$?
-  error=$(grep -m1 $'^ERROR\t' "$out" | cut -f2-)
+  error=$(grep -a -m1 $'^ERROR\t' "$out" | cut -f2-)
   message=${error%% at *}
   where=$(printf '%s' "$error" | sed -nE 's/^.* at (.*) row [0-9]+.*$/\1/p' | head -1)
   where=${where#"$corpora/"}
-  if grep -qE 'AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:' "$err"; then
-    printf 'FAIL-sanitizer\t%s\t\t%s\n' "$file" "$(grep -m1 -E 'ERROR: |runtime error:' "$err")"
+  if grep -aqE 'AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:' "$err"; then
+    printf 'FAIL-sanitizer\t%s\t\t%s\n' "$file" "$(grep -a -m1 -E 'ERROR: |runtime error:' "$err")"
   elif [ "$rc" = 124 ] || [ "$rc" = 137 ]; then
     printf 'FAIL-hang\t%s\t\t%ss\n' "$file" "$timeout_s"
   elif [ "$rc" -ge 128 ]; then
     printf 'FAIL-crash\t%s\t\texit %s %s\n' "$file" "$rc" "$(tail -c 300 "$err" | tr '\n\t' '  ')"
   elif [ "$rc" = 0 ]; then
-    if [ -n "$error" ] || ! grep -q $'^LINES\t' "$out"; then
+    if [ -n "$error" ] || ! grep -aq $'^LINES\t' "$out"; then
       printf 'FAIL-output\t%s\t\texit 0 with %s\n' "$file" "${error:-no summary}"
     else
       printf 'ok\t%s\t\t\n' "$file"
@@ -86,22 +86,22 @@ status=0
 printf '%-20s %6s %6s %8s %8s\n' "code base" files clean rejected allowed
 for base in "$corpora"/*/; do
   name=$(basename "${base%/}")
-  rows=$(grep -P "^[^\t]+\t\Q$name\E/" "$results")
-  total=$(printf '%s' "$rows" | grep -c .)
-  ok=$(printf '%s' "$rows" | grep -c '^ok')
-  rejected=$(printf '%s' "$rows" | grep -c '^rejected')
-  allowed_count=$(printf '%s\n' "$rows" | grep '^rejected' | cut -f3,4 | grep -cxFf <(printf '%s\n' "$entries"))
+  rows=$(grep -aP "^[^\t]+\t\Q$name\E/" "$results")
+  total=$(printf "%s" "$rows" | grep -ac .)
+  ok=$(printf '%s' "$rows" | grep -ac '^ok')
+  rejected=$(printf '%s' "$rows" | grep -ac '^rejected')
+  allowed_count=$(printf '%s\n' "$rows" | grep -a '^rejected' | cut -f3,4 | grep -cxFf <(printf '%s\n' "$entries"))
   printf '%-20s %6s %6s %8s %8s\n' "$name" "$total" "$ok" "$rejected" "$allowed_count"
 done
 echo "Time: $(( $(date +%s) - start ))s"
 
-failures=$(grep '^FAIL' "$results" | sort)
+failures=$(grep -a '^FAIL' "$results" | sort)
 if [ -n "$failures" ]; then
   echo "Crashes, hangs or errors without a message:"
   printf '%s\n' "$failures" | head -20
   status=1
 fi
-unlisted=$(grep '^rejected' "$results" | while IFS=$'\t' read -r _ main where message; do
+unlisted=$(grep -a '^rejected' "$results" | while IFS=$'\t' read -r _ main where message; do
   printf '%s\t%s\n' "$where" "$message" | grep -qxFf <(printf '%s\n' "$entries") ||
     printf '%s\t%s\t%s\n' "$main" "$where" "$message"
 done | sort)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the declaration-table tool on the files of predefgen/: each broken file must fail with the
 # file, line and message that its first line names ("# expect: LINE: MESSAGE"); Delta.decl must
-# expand to Delta.expanded.txt.
+# expand to Delta.expanded.txt. The files of predefgen/numbered/ do the same for the numbered notation.
 # Usage: predefgen-checks.sh PATH/TO/vordin_predefgen
 set -u
 tool=$1
@@ -10,22 +10,40 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 failed=0
 
-for f in "$dir"/*.decl; do
-  name=$(basename "$f")
-  case $name in Base.decl|Delta.decl) continue ;; esac
-  expected=$(head -n 1 "$f" | sed -n 's/^# expect: //p')
-  actual=$("$tool" "$f" "$dir/Base.decl" 2>&1 >/dev/null)
-  if [ "$actual" != "$f:${expected%%: *}: error: ${expected#*: }" ]; then
-    echo "FAIL $name: expected '$expected', got '$actual'"
+# Each broken file of a folder, run with that folder's base file, fails as its first line says.
+check_broken() {
+  local folder=$1 base=$2 prefix=$3 skip=$4
+  for f in "$folder"/*.decl; do
+    name=$(basename "$f")
+    case " $skip " in *" $name "*) continue ;; esac
+    expected=$(head -n 1 "$f" | sed -n 's/^# expect: //p')
+    actual=$("$tool" "$f" "$folder/$base" 2>&1 >/dev/null)
+    if [ "$actual" != "$f:${expected%%: *}: error: ${expected#*: }" ]; then
+      echo "FAIL $prefix$name: expected '$expected', got '$actual'"
+      failed=1
+    fi
+  done
+}
+
+check_broken "$dir" Base.decl "" "Base.decl Delta.decl"
+
+# A delta file of a folder expands to its kept listing.
+check_listing() {
+  local folder=$1 base=$2 delta=$3 prefix=$4
+  if ! "$tool" --listings "$out" "$folder/$base" "$folder/$delta"; then
+    echo "FAIL $prefix$delta: the tool rejected it"
+    failed=1
+  elif ! diff -u "$folder/${delta%.decl}.expanded.txt" "$out/${delta%.decl}.expanded.txt"; then
+    echo "FAIL $prefix$delta: the expanded listing differs"
     failed=1
   fi
-done
+}
 
-if ! "$tool" --listings "$out" "$dir/Base.decl" "$dir/Delta.decl"; then
-  echo "FAIL Delta.decl: the tool rejected it"
-  failed=1
-elif ! diff -u "$dir/Delta.expanded.txt" "$out/Delta.expanded.txt"; then
-  echo "FAIL Delta.decl: the expanded listing differs"
-  failed=1
-fi
+check_listing "$dir" Base.decl Delta.decl ""
+
+# The numbered notation: broken files of numbered/ against NumBase.decl, and NumDelta.decl's listing.
+num="$dir/numbered"
+check_broken "$num" NumBase.decl numbered/ "NumBase.decl NumDelta.decl"
+
+check_listing "$num" NumBase.decl NumDelta.decl numbered/
 exit $failed

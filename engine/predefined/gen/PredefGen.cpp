@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -515,6 +516,8 @@ struct Table {
     std::optional<Expectation> Expect;
 };
 
+#include "NumberedRows.h"
+
 class Generator {
 public:
     explicit Generator(std::vector<std::string> paths) {
@@ -543,6 +546,11 @@ private:
 
     void Read(Table& table) {
         const std::string& file = table.Path;
+        if (IsNumberedNotation(file)) {
+            auto loadBase = [&](const std::string& stem, int line) -> const Table& { return Load(stem, file, line); };
+            NumberedReader(table, loadBase, FNextId).Read();
+            return;
+        }
         std::vector<Statement> statements = ReadStatements(file);
         Section section = Full;
         bool haveBase = false;
