@@ -67,7 +67,9 @@ public:
             } else if (word == "group") {
                 closeGroup();
                 int n = t.Number("the group number");
-                if (n != group + 1) t.Error("group " + std::to_string(n) + " follows group " + std::to_string(group));
+                // Changes may leave groups out; a full list numbers every group.
+                if (FBase ? n <= group : n != group + 1)
+                    t.Error("group " + std::to_string(n) + " follows group " + std::to_string(group));
                 group = n;
                 t.Expect(':');
                 groupCount = t.Number("the number of registrations");
