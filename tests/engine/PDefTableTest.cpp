@@ -1003,32 +1003,26 @@ TEST(PredefinedTables, DelphiXE2Win64AndOSX) {
     EXPECT_EQ(t.Context.Table(csConstants)->Item(t.Count(csConstants) - 1)->Name, "CP_UTF8");
 }
 
-// The registrations of XE3 Win32 come in eight numbered groups; the stated counts per group and,
-// where stated, per operation, counted in the listing of the loaded table.
-TEST(PredefinedTables, DelphiXE3Win32Groups) {
-    struct Group {
-        int Size;
-        std::map<std::string, int> Rows;  // listing word -> rows; empty: not stated
-        int Params = -1;
-    };
-    const Group groups[] = {
-        {216, {{"type", 53}, {"constant", 88}, {"variable", 1}, {"function", 30}, {"procedure", 44}}, 111},
-        {181, {}},
-        {276, {{"type", 101}, {"constant", 21}, {"recordfield", 154}}, 0},
-        {219, {{"type", 29}, {"constant", 18}, {"variable", 59}, {"function", 27}, {"procedure", 10},
-               {"recordfield", 13}, {"classfield", 1}, {"member", 62}}},
-        {151, {{"type", 16}, {"recordfield", 44}, {"procedure", 40}, {"function", 49}, {"variable", 2}}},
-        {177, {}},
-        {180, {{"function", 79}, {"procedure", 71}, {"variable", 1}, {"type", 9}, {"recordfield", 20}}},
-        {235, {}},
-    };
-    std::ifstream in(DataFile("DXE3W32.expanded.txt"));
+namespace {
+
+struct Group {
+    int Size;
+    std::map<std::string, int> Rows;  // listing word -> rows; empty: not stated
+    int Params = -1;
+};
+
+// The listing of a table in registration groups holds the stated counts per group and, where
+// stated, per operation.
+void CheckGroups(const std::string& stem, const std::vector<Group>& groups, std::size_t total) {
+    SCOPED_TRACE(stem);
+    std::ifstream in(DataFile(stem + ".expanded.txt"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 1635u);
+    ASSERT_EQ(lines.size(), total);
     std::size_t at = 0;
-    for (std::size_t g = 0; g < std::size(groups); ++g) {
+    for (std::size_t g = 0; g < groups.size(); ++g) {
         SCOPED_TRACE("group " + std::to_string(g + 1));
+        ASSERT_LE(at + static_cast<std::size_t>(groups[g].Size), lines.size());
         std::map<std::string, int> rows;
         int params = 0;
         for (std::size_t i = at; i < at + static_cast<std::size_t>(groups[g].Size); ++i) {
@@ -1047,6 +1041,48 @@ TEST(PredefinedTables, DelphiXE3Win32Groups) {
         }
         at += static_cast<std::size_t>(groups[g].Size);
     }
+    EXPECT_EQ(at, total);
+}
+
+}  // namespace
+
+// The registrations of XE3 come in eight numbered groups; 64-bit Windows and OS X change them.
+TEST(PredefinedTables, DelphiXE3Groups) {
+    CheckGroups("DXE3W32",
+                {
+                    {216, {{"type", 53}, {"constant", 88}, {"variable", 1}, {"function", 30}, {"procedure", 44}}, 111},
+                    {181, {}},
+                    {276, {{"type", 101}, {"constant", 21}, {"recordfield", 154}}, 0},
+                    {219, {{"type", 29}, {"constant", 18}, {"variable", 59}, {"function", 27}, {"procedure", 10},
+                           {"recordfield", 13}, {"classfield", 1}, {"member", 62}}},
+                    {151, {{"type", 16}, {"recordfield", 44}, {"procedure", 40}, {"function", 49}, {"variable", 2}}},
+                    {177, {}},
+                    {180, {{"function", 79}, {"procedure", 71}, {"variable", 1}, {"type", 9}, {"recordfield", 20}}},
+                    {235, {}},
+                },
+                1635);
+    CheckGroups("DXE3W64",
+                {{216, {}},
+                 {181, {}},
+                 {276, {}},
+                 {217, {{"type", 29}, {"constant", 18}, {"variable", 59}, {"function", 25}, {"procedure", 10},
+                        {"recordfield", 13}, {"classfield", 1}, {"member", 62}}},
+                 {151, {}},
+                 {177, {}},
+                 {202, {}},
+                 {222, {}}},
+                1642);
+    CheckGroups("DXE3OSX",
+                {{216, {}},
+                 {178, {}},
+                 {276, {}},
+                 {230, {{"type", 35}, {"constant", 20}, {"variable", 57}, {"function", 25}, {"procedure", 11},
+                        {"recordfield", 19}, {"classfield", 1}, {"member", 62}}},
+                 {156, {}},
+                 {177, {}},
+                 {177, {}},
+                 {245, {}}},
+                1655);
 }
 
 TEST(PredefinedTables, DelphiXE3Win32) {
