@@ -3,7 +3,8 @@
 // registration words in numbered groups: "- 1-36 Types: `Byte` 16 (stored in `WellKnownByte`), ...".
 // A routine or member written without a parameter list takes its list from the supplied lists
 // (a .lists file) or else from the entry of the same operation, owner, name and occurrence in the
-// fill table. The format is described in docs/predefined.md.
+// fill table. A file with a base lists per group the changes against the base's registrations.
+// The format is described in docs/predefined.md.
 
 bool IsRegistrationNotation(const std::string& path) {
     for (const Statement& st : ReadStatements(path)) {
