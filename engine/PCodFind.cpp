@@ -1,5 +1,7 @@
 #include "engine/PCodFind.h"
 
+#include <array>
+
 #include "engine/PUtilCla.h"
 #include "engine/PUtilSub.h"
 #include "support/GAsmCode.h"
@@ -415,15 +417,23 @@ TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, b
 TAbsElement* TCodeFinder::FindOwnedElement(TPascalElements* table, std::string_view name, bool unimplementedOnly,
                                            int arity, int argumentCount, const TAbsElement* owner) {
     if (table == nullptr || owner == nullptr) return nullptr;
-    for (TAbsElement* e : table->Namesakes(name)) {
+    auto accept = [&](TAbsElement* e) {
         const auto* base = ElementAs<TAbsBaseElement>(e);
-        if (base == nullptr || !OwnedBy(base, owner)) continue;
-        if (arity != -1 && base->GenericArity != arity) continue;
-        if (unimplementedOnly && (!IsSubProg(e) || e->HasAttribute(eaImplemented))) continue;
-        if (!ArgumentCountAccepted(argumentCount, e)) continue;
-        return e;
-    }
-    return nullptr;
+        if (base == nullptr || !OwnedBy(base, owner)) return false;
+        if (arity != -1 && base->GenericArity != arity) return false;
+        if (unimplementedOnly && (!IsSubProg(e) || e->HasAttribute(eaImplemented))) return false;
+        return ArgumentCountAccepted(argumentCount, e);
+    };
+    // Members are declared in the module of the type that owns them: only the modules of the types that
+    // OwnedBy accepts as owners (and the predefined ones) are read, in the table's order.
+    const auto* type = ElementAs<TAbsTypedElement>(owner);
+    const std::array<int, 5> modules{owner->GetModuleIndex(),
+                                     type != nullptr && type->Owner != nullptr ? type->Owner->GetModuleIndex() : -1,
+                                     type != nullptr && type->DeclaredType != nullptr
+                                         ? type->DeclaredType->GetModuleIndex()
+                                         : -1,
+                                     -1, PredefinedModule};
+    return table->FirstNamesakeInModules(name, modules, accept);
 }
 
 TAbsElement* TCodeFinder::FindHelperMember(TPascalElements* table, std::string_view name, const TAbsElement* type) {

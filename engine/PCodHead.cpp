@@ -227,7 +227,7 @@ bool TCodeParser::ParseMethodDirective(TAbsSubProg* member) {
         break;
     case kwOverload:
         if (disp) SyntaxError(35);
-        Overloads.Add(member->Name, reinterpret_cast<std::intptr_t>(member));
+        Overloads.Add(member->Name, member);
         set(drOverload);
         break;
     case kwOverride:

@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefD10N.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemD10N() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableD10N;
+
+void DeclareSystemD10N() { ReplayPredefinedTable(PredefinedTableD10N); }
 
 }  // namespace vordin

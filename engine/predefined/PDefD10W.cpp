@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefD10W.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemD10W() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableD10W;
+
+void DeclareSystemD10W() { ReplayPredefinedTable(PredefinedTableD10W); }
 
 }  // namespace vordin

@@ -1,9 +1,12 @@
 #include "engine/predefined/PDefD11N.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemD11N() {
-    // The declarations of this target are not entered yet.
-}
+// Delphi 2007 for .NET declares exactly the rows of Delphi 2006 for .NET.
+extern const TPredefinedTable PredefinedTableD10N;
+
+void DeclareSystemD11N() { ReplayPredefinedTable(PredefinedTableD10N); }
 
 }  // namespace vordin

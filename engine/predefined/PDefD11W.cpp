@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefD11W.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemD11W() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableD11W;
+
+void DeclareSystemD11W() { ReplayPredefinedTable(PredefinedTableD11W); }
 
 }  // namespace vordin

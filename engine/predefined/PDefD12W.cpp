@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefD12W.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemD12W() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableD12W;
+
+void DeclareSystemD12W() { ReplayPredefinedTable(PredefinedTableD12W); }
 
 }  // namespace vordin

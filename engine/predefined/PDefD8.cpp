@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefD8.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemD8() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableD8;
+
+void DeclareSystemD8() { ReplayPredefinedTable(PredefinedTableD8); }
 
 }  // namespace vordin

@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefD9W.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemD9W() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableD9W;
+
+void DeclareSystemD9W() { ReplayPredefinedTable(PredefinedTableD9W); }
 
 }  // namespace vordin

@@ -1,12 +1,15 @@
 // The generated System declaration tables, loaded through the real loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "ParserFixture.h"
 #include "engine/PObjPool.h"
 #include "engine/PPreDef.h"
 
@@ -169,7 +172,8 @@ struct TargetCounts {
     std::string Published;
 };
 
-// The registrations per operation, the parameters and the published names each target states.
+// The registrations per operation, the parameters (-1: no total stated) and the published names
+// each target states.
 const TargetCounts StatedCounts[] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ""},
     {1, 23, 31, 2, 40, 42, 0, 0, 0, 110, Targets1},
@@ -179,15 +183,29 @@ const TargetCounts StatedCounts[] = {
     {5, 85, 65, 45, 102, 363, 83, 2, 31, 428, Targets4},
     {6, 164, 131, 44, 169, 323, 187, 4, 37, 676, Targets4},
     {7, 166, 131, 49, 164, 273, 190, 4, 37, 578, Targets4},
+    {8, 117, 60, 10, 120, 58, 13, 42, 260, -1, "TObject"},
+    {9, 167, 131, 49, 169, 266, 190, 5, 38, -1, Targets4},
+    {10, 117, 60, 10, 120, 58, 13, 42, 260, -1, "TObject"},
+    {11, 178, 139, 52, 180, 272, 208, 5, 38, -1, Targets4},
+    {12, 120, 60, 10, 120, 58, 13, 42, 260, -1, "TObject"},
+    {13, 178, 139, 52, 180, 272, 208, 5, 38, -1, AllSixteen},
+    {14, 120, 60, 10, 120, 58, 13, 42, 260, -1, "TObject"},
+    {15, 206, 150, 60, 224, 316, 227, 7, 70, -1, AllSixteen},
     {16, 227, 163, 64, 236, 326, 255, 7, 70, 800, AllSixteen + " TObject.Free"},
     {17, 239, 167, 63, 235, 320, 268, 7, 78, 797, AllSixteen + " TObject.Free"},
     {18, 245, 173, 62, 270, 305, 264, 15, 117, 943, AllSixteen},
+    {19, 252, 173, 62, 309, 263, 264, 17, 121, 1109, AllSixteen},
+    {20, 250, 180, 60, 272, 307, 273, 14, 118, 953, AllSixteen},
+    {21, 253, 179, 63, 272, 305, 261, 39, 263, 1162, AllSixteen},
 };
 
 std::string DataFile(const std::string& name) { return std::string(VORDIN_PREDEFINED_DATA) + "/" + name; }
 
-const std::pair<int, const char*> ListedTargets[] = {{0, "BP7"}, {1, "D1"}, {2, "D2"}, {3, "D3"}, {4, "D4"}, {5, "D5"}, {6, "D6"}, {7, "D7"},
-                                                   {16, "D14W"}, {17, "DXEW"}, {18, "DXE2W32"}};
+const std::pair<int, const char*> ListedTargets[] = {
+    {0, "BP7"},   {1, "D1"},    {2, "D2"},      {3, "D3"},    {4, "D4"},    {5, "D5"},   {6, "D6"},
+    {7, "D7"},    {8, "D8"},    {9, "D9W"},     {10, "D8"},   {11, "D10W"}, {12, "D10N"}, {13, "D11W"},
+    {14, "D10N"}, {15, "D12W"}, {16, "D14W"},   {17, "DXEW"}, {18, "DXE2W32"},
+    {19, "DXE2W64"}, {20, "DXE2OSX"}, {21, "DXE3W32"}};
 
 }  // namespace
 
@@ -203,7 +221,9 @@ TEST(PredefinedTables, LoadWithTheStatedCounts) {
         EXPECT_EQ(t.Count(csRecordFields), c.RecordFields);
         EXPECT_EQ(t.Count(csClassFields), c.ClassFields);
         EXPECT_EQ(t.Members(), c.Members);
-        EXPECT_EQ(t.Count(csParameters), c.Params);
+        if (c.Params >= 0) {
+            EXPECT_EQ(t.Count(csParameters), c.Params);
+        }
         EXPECT_EQ(PublishedNames(), Words(c.Published));
     }
 }
@@ -263,12 +283,13 @@ struct Spot {
     std::uint64_t Directives = ~0ull;
     int ClassMethod = -1;
     int Visibility = -1;
+    bool Absent = false;            // no element holds this number of the name
 };
 
 void CheckSpot(const LoadedTarget& t, const Spot& s) {
     SCOPED_TRACE(std::string("target ") + std::to_string(s.Target) + " " + s.Name + "#" + std::to_string(s.Number));
     TAbsElement* e = t.Find(s.Slot, s.Name, s.Number == 0 ? 1 : s.Number);
-    if (s.Number == 0) {
+    if (s.Number == 0 || s.Absent) {
         EXPECT_EQ(e, nullptr);
         return;
     }
@@ -450,6 +471,357 @@ TEST(PredefinedTables, Delphi6And7) {
     });
 }
 
+namespace {
+
+// The listing lines of a table, in list order.
+std::vector<std::string> ListingLines(const std::string& stem) {
+    std::ifstream in(DataFile(stem + ".expanded.txt"));
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+// Rows of one stretch of a listing by kind, in the order type, constant, variable, function,
+// procedure, record field, class field, member, then all rows.
+using KindCounts = std::array<int, 9>;
+
+// Cuts a listing into stretches, each starting with the first line that begins with its opening.
+std::vector<KindCounts> CountStretches(const std::string& stem, const std::vector<std::string>& openings) {
+    static const char* words[] = {"type", "constant", "variable", "function", "procedure",
+                                  "recordfield", "classfield", "member"};
+    std::vector<KindCounts> stretches;
+    std::size_t next = 0;
+    for (const std::string& line : ListingLines(stem)) {
+        if (next < openings.size() && line.rfind(openings[next], 0) == 0) {
+            stretches.push_back({});
+            ++next;
+        }
+        if (stretches.empty()) continue;
+        std::string word = line.substr(0, line.find(' '));
+        for (int k = 0; k < 8; ++k)
+            if (word == words[k]) ++stretches.back()[k];
+        ++stretches.back()[8];
+    }
+    EXPECT_EQ(next, openings.size()) << stem << ": an opening line is missing";
+    return stretches;
+}
+
+const std::vector<std::string> Win32Openings{"type Byte ", "constant S_OK ", "type TFileRec ", "procedure _ReadString(",
+                                             "procedure _LStrCat("};
+const std::vector<std::string> DotNetOpenings{"constant RTLVersion ", "type TOADate ", "type ERuntimeError "};
+
+}  // namespace
+
+TEST(PredefinedTables, StretchesOfTheDelphi8To2009TablesHoldTheirStatedRows) {
+    //                     types consts vars funcs procs rfields cfields members all
+    const KindCounts basic9{45, 70, 1, 30, 44, 13, 0, 25, 228}, basic15{59, 79, 1, 34, 48, 22, 0, 57, 300};
+    const KindCounts intf9{101, 36, 46, 21, 6, 128, 5, 13, 356}, intf11{111, 44, 49, 30, 11, 146, 5, 13, 409},
+        intf15{126, 44, 57, 33, 11, 155, 7, 13, 446};
+    const KindCounts files9{16, 0, 2, 54, 44, 38, 0, 0, 154}, files15{16, 0, 2, 69, 49, 38, 0, 0, 174};
+    const KindCounts io9{4, 0, 0, 39, 82, 11, 0, 0, 136}, io15{4, 0, 0, 39, 83, 12, 0, 0, 138};
+    const KindCounts str9{1, 25, 0, 25, 90, 0, 0, 0, 141}, str11{2, 25, 0, 27, 91, 0, 0, 0, 145},
+        str15{1, 27, 0, 49, 125, 0, 0, 0, 202};
+    const KindCounts model8{59, 14, 1, 5, 0, 6, 28, 101, 214}, model12{60, 14, 1, 5, 0, 6, 28, 101, 215};
+    const KindCounts date8{34, 42, 1, 50, 6, 6, 13, 123, 275};
+    const KindCounts run8{24, 4, 8, 65, 52, 1, 1, 36, 191}, run12{26, 4, 8, 65, 52, 1, 1, 36, 193};
+    const std::pair<std::string, std::vector<KindCounts>> cases[] = {
+        {"D9W", {basic9, intf9, files9, io9, str9}},    {"D10W", {basic9, intf11, files9, io9, str11}},
+        {"D11W", {basic9, intf11, files9, io9, str11}}, {"D12W", {basic15, intf15, files15, io15, str15}},
+        {"D8", {model8, date8, run8}},                  {"D10N", {model12, date8, run12}},
+    };
+    for (const auto& [stem, expected] : cases) {
+        SCOPED_TRACE(stem);
+        EXPECT_EQ(CountStretches(stem, stem.back() == 'W' ? Win32Openings : DotNetOpenings), expected);
+    }
+}
+
+TEST(PredefinedTables, DotNetDateStretchHasItsStatedParameterKinds) {
+    std::map<int, int> kinds;
+    bool inside = false;
+    for (const std::string& line : ListingLines("D8")) {
+        if (line.rfind("type TOADate ", 0) == 0) inside = true;
+        if (line.rfind("type ERuntimeError ", 0) == 0) inside = false;
+        std::size_t open = line.find('('), close = line.rfind(')');
+        if (!inside || open == std::string::npos || close == open + 1) continue;
+        std::string params = line.substr(open + 1, close - open - 1);
+        for (std::size_t at = 0; at != std::string::npos;) {
+            std::size_t blank = params.find(' ', at);
+            kinds[std::stoi(params.substr(blank + 1, 2))]++;
+            at = params.find("; ", blank);
+            if (at != std::string::npos) at += 2;
+        }
+    }
+    EXPECT_EQ(kinds, (std::map<int, int>{{pkValue, 90}, {pkConst, 116}, {pkVar, 9}, {pkOut, 21}}));
+}
+
+TEST(PredefinedTables, MembersByKindInDelphi8To2009) {
+    // constructors, destructors, functions, procedures, class methods
+    const std::array<int, 5> dotNet{27, 0, 221, 12, 127}, win32{3, 1, 25, 9, 13}, d2009{3, 1, 44, 22, 37};
+    const std::pair<int, std::array<int, 5>> cases[] = {{8, dotNet},  {9, win32},   {10, dotNet}, {11, win32},
+                                                        {12, dotNet}, {13, win32}, {14, dotNet}, {15, d2009}};
+    for (const auto& [target, expected] : cases) {
+        LoadedTarget t(target);
+        int classMethods = 0;
+        for (int slot : MemberSlots)
+            for (TAbsElement* e : t.Context.Table(slot)->Items()) classMethods += e->HasAttribute(eaClassMethod);
+        EXPECT_EQ((std::array<int, 5>{t.Count(csConstructors), t.Count(csDestructors), t.Count(csMethodFunctions),
+                                      t.Count(csMethodProcedures), classMethods}),
+                  expected)
+            << "target " << target;
+    }
+}
+
+TEST(PredefinedTables, Win32BasicTypesAndTObject) {
+    CheckSpots({
+        {.Target = 9, .Slot = csMethodFunctions, .Name = "MethodAddress", .Number = 1, .Owner = "TObject",
+         .FirstParamType = "ShortString", .Directives = Bits({drAsmBody}), .ClassMethod = 1, .Visibility = viPublic},
+        {.Target = 9, .Slot = csMethodFunctions, .Name = "MethodAddress", .Number = 2, .Absent = true},
+        {.Target = 11, .Slot = csMethodFunctions, .Name = "MethodAddress", .Directives = Bits({drAsmBody})},
+        {.Target = 11, .Slot = csMethodFunctions, .Name = "MethodAddress", .Number = 2, .Absent = true},
+        {.Target = 13, .Slot = csMethodFunctions, .Name = "FieldAddress", .Directives = Bits({drAsmBody}),
+         .Visibility = viPublic},
+        {.Target = 15, .Slot = csMethodFunctions, .Name = "MethodAddress", .Number = 1, .FirstParamType = "ShortString",
+         .Directives = Bits({drAsmBody, drOverload}), .ClassMethod = 1, .Visibility = viDefault},
+        {.Target = 15, .Slot = csMethodFunctions, .Name = "MethodAddress", .Number = 2, .Owner = "TObject",
+         .FirstParamKind = pkConst, .FirstParamType = "", .Directives = Bits({drOverload}), .ClassMethod = 1},
+        {.Target = 15, .Slot = csMethodFunctions, .Name = "FieldAddress", .Number = 2, .Directives = Bits({drOverload}),
+         .ClassMethod = 0},
+        {.Target = 15, .Slot = csMethodFunctions, .Name = "ClassName", .Directives = 0},
+        {.Target = 15, .Slot = csMethodProcedures, .Name = "Destroy", .Number = 1, .Owner = "TMonitor", .Params = 1,
+         .ClassMethod = 1, .Visibility = 0},
+        {.Target = 15, .Slot = csMethodProcedures, .Name = "Destroy", .Number = 2, .Owner = "TMonitor", .Params = 0},
+        {.Target = 15, .Slot = csDestructors, .Name = "Destroy", .Owner = "TObject", .ClassMethod = 0},
+        {.Target = 15, .Slot = csMethodFunctions, .Name = "Create", .Owner = "TMonitor", .ClassMethod = 1},
+        {.Target = 15, .Slot = csMethodFunctions, .Name = "Wait", .Number = 3, .Owner = "TMonitor", .Params = 3,
+         .Visibility = viPublic},
+        {.Target = 15, .Slot = csTypes, .Name = "TMonitor", .Kind = tkRecordWithMethods},
+        {.Target = 15, .Slot = csTypes, .Name = "UnicodeString", .Kind = tkLongString},
+        {.Target = 15, .Slot = csTypes, .Name = "Int8", .Kind = tkSimple},
+        {.Target = 15, .Slot = csFunctions, .Name = "MonitorWait", .Number = 2, .Params = 3},
+        {.Target = 13, .Slot = csTypes, .Name = "UnicodeString", .Number = 0},
+        {.Target = 13, .Slot = csTypes, .Name = "TMonitor", .Number = 0},
+        {.Target = 9, .Slot = csVariables, .Name = "DLLProc", .Type = "", .Kind = tkPointer},
+        {.Target = 9, .Slot = csTypes, .Name = "Pointer", .Kind = tkPointer},
+        {.Target = 9, .Slot = csTypes, .Name = "Real48", .Kind = tkFloat},
+        {.Target = 9, .Slot = csProcedures, .Name = "Read", .Params = 1, .FirstParamKind = pkValue, .FirstParamType = ""},
+        {.Target = 9, .Slot = csProcedures, .Name = "Writeln", .FirstParamKind = pkVar, .FirstParamType = "Text"},
+    });
+}
+
+TEST(PredefinedTables, Win32InterfacesVariantsAndHeap) {
+    CheckSpots({
+        {.Target = 9, .Slot = csFunctions, .Name = "Invoke", .Type = "HRESULT", .Params = 8,
+         .Directives = Bits({drStdcall})},
+        {.Target = 9, .Slot = csFunctions, .Name = "Pos", .Number = 4, .FirstParamType = "WideString",
+         .Directives = Bits({drOverload})},
+        {.Target = 9, .Slot = csFunctions, .Name = "Pos", .Number = 5, .Absent = true},
+        {.Target = 9, .Slot = csProcedures, .Name = "GetMemoryManager", .Directives = 0},
+        {.Target = 9, .Slot = csProcedures, .Name = "GetMemoryManager", .Number = 2, .Absent = true},
+        {.Target = 11, .Slot = csProcedures, .Name = "GetMemoryManager", .Number = 1, .FirstParamType = "TMemoryManager",
+         .Directives = Bits({drDeprecated, drOverload})},
+        {.Target = 11, .Slot = csProcedures, .Name = "SetMemoryManager", .Number = 2,
+         .FirstParamType = "TMemoryManagerEx", .Directives = Bits({drOverload})},
+        {.Target = 11, .Slot = csFunctions, .Name = "GetHeapStatus", .Directives = Bits({drDeprecated, drPlatform})},
+        {.Target = 13, .Slot = csMethodFunctions, .Name = "QueryInterface", .Number = 1, .Owner = "TInterfacedObject",
+         .ClassMethod = 0},
+        {.Target = 15, .Slot = csMethodFunctions, .Name = "QueryInterface", .Number = 1, .Owner = "TInterfacedObject",
+         .Directives = Bits({drStdcall}), .ClassMethod = 1},
+        {.Target = 15, .Slot = csMethodFunctions, .Name = "QueryInterface", .Number = 3, .Owner = "TContainedObject",
+         .ClassMethod = 0},
+        {.Target = 15, .Slot = csClassFields, .Name = "Current", .Number = 1, .Owner = "IEnumerator", .Type = "TObject"},
+        {.Target = 15, .Slot = csClassFields, .Name = "Current", .Number = 2, .Owner = "IEnumerator", .Type = "T",
+         .Directives = Bits({drRead}), .Visibility = viPublic},
+        {.Target = 15, .Slot = csFunctions, .Name = "Equals", .FirstParamType = "T"},
+        {.Target = 15, .Slot = csRecordFields, .Name = "VType", .Owner = "TVarData", .Type = "", .Kind = tkSimple},
+        {.Target = 13, .Slot = csRecordFields, .Name = "VType", .Owner = "TVarData", .Type = "TVarType"},
+        {.Target = 15, .Slot = csVariables, .Name = "RandSeed", .Type = "Longint", .Kind = tkInteger},
+        {.Target = 15, .Slot = csVariables, .Name = "TestFDIV", .Type = "Shortint", .Kind = tkInteger},
+        {.Target = 15, .Slot = csTypes, .Name = "UTF8String", .Kind = tkSimple},
+        {.Target = 15, .Slot = csFunctions, .Name = "SysGetMem", .Directives = 0},
+        {.Target = 11, .Slot = csFunctions, .Name = "SysGetMem", .Directives = Bits({drAsmBody})},
+    });
+}
+
+TEST(PredefinedTables, Win32FilesTextAndCompilerHelpers) {
+    CheckSpots({
+        {.Target = 15, .Slot = csFunctions, .Name = "UTF8ToString", .Number = 4, .FirstParamKind = pkConst,
+         .FirstParamType = ""},
+        {.Target = 15, .Slot = csFunctions, .Name = "UTF8ToString", .Number = 5, .Absent = true},
+        {.Target = 13, .Slot = csFunctions, .Name = "UTF8ToString", .Number = 0},
+        {.Target = 15, .Slot = csRecordFields, .Name = "RecSize", .Number = 1, .Owner = "TFileRec", .Type = "", .Kind = 0},
+        {.Target = 15, .Slot = csRecordFields, .Name = "BufPtr", .Number = 2, .Owner = "TTextRec", .Type = "PAnsiChar"},
+        {.Target = 9, .Slot = csRecordFields, .Name = "Flags", .Number = 2, .Owner = "TFileRec", .Type = "Word"},
+        {.Target = 13, .Slot = csRecordFields, .Name = "Next", .Number = 1, .Owner = "TLibModule"},
+        {.Target = 15, .Slot = csRecordFields, .Name = "Next", .Number = 2, .Owner = "TLibModule"},
+        {.Target = 15, .Slot = csFunctions, .Name = "UpCase", .Number = 2, .Type = "WideChar",
+         .Directives = Bits({drOverload})},
+        {.Target = 9, .Slot = csFunctions, .Name = "UpCase", .Type = "Char", .Directives = Bits({drAsmBody})},
+        {.Target = 15, .Slot = csFunctions, .Name = "Exp", .Type = "Extended", .Directives = Bits({drAsmBody})},
+        {.Target = 15, .Slot = csFunctions, .Name = "_FilePos", .Type = "Longint", .Kind = tkInteger},
+        {.Target = 15, .Slot = csFunctions, .Name = "_LStrLen", .Type = "Longint", .Directives = 0},
+        {.Target = 13, .Slot = csFunctions, .Name = "_LStrLen", .Directives = Bits({drAsmBody})},
+        {.Target = 15, .Slot = csProcedures, .Name = "_LStrFromUStr", .Params = 3},
+        {.Target = 13, .Slot = csProcedures, .Name = "_LStrFromUStr", .Number = 0},
+        {.Target = 15, .Slot = csRecordFields, .Name = "PkgLoaderLock", .Owner = "TInitContext", .Kind = tkPointer},
+        {.Target = 13, .Slot = csRecordFields, .Name = "PkgLoaderLock", .Number = 0},
+        {.Target = 15, .Slot = csProcedures, .Name = "_ReadLString", .Params = 3},
+        {.Target = 15, .Slot = csProcedures, .Name = "_Rename", .FirstParamType = "TFileRec"},
+        {.Target = 9, .Slot = csTypes, .Name = "UInt64", .Number = 0},
+        {.Target = 9, .Slot = csProcedures, .Name = "SetMultiByteConversionCodePage", .Number = 0},
+        {.Target = 11, .Slot = csTypes, .Name = "UInt64", .Kind = tkSimple},
+        {.Target = 11, .Slot = csFunctions, .Name = "_Str0UInt64", .FirstParamType = "Int64"},
+        {.Target = 15, .Slot = csFunctions, .Name = "_StrUInt64", .FirstParamType = "UInt64"},
+        {.Target = 15, .Slot = csFunctions, .Name = "Pos", .Number = 1, .FirstParamType = "UnicodeString"},
+        {.Target = 15, .Slot = csFunctions, .Name = "Pos", .Number = 2, .FirstParamType = "RawByteString"},
+        {.Target = 15, .Slot = csFunctions, .Name = "Pos", .Number = 3, .FirstParamType = "WideString"},
+        {.Target = 15, .Slot = csFunctions, .Name = "Pos", .Number = 4, .Absent = true},
+        {.Target = 15, .Slot = csProcedures, .Name = "UniqueString", .Number = 3, .FirstParamType = "UnicodeString"},
+        {.Target = 15, .Slot = csFunctions, .Name = "_ValInt64", .FirstParamType = ""},
+        {.Target = 13, .Slot = csFunctions, .Name = "_ValInt64", .FirstParamType = "AnsiString"},
+        {.Target = 15, .Slot = csFunctions, .Name = "_LStrAddRef", .FirstParamKind = pkUntypedVar, .FirstParamType = ""},
+        {.Target = 15, .Slot = csFunctions, .Name = "_UStrAddRef", .FirstParamKind = pkValue},
+        {.Target = 15, .Slot = csConstants, .Name = "reNoMonitorSupport", .Kind = tkSimple},
+    });
+}
+
+TEST(PredefinedTables, DotNetObjectModelDatesAndStrings) {
+    CheckSpots({
+        {.Target = 8, .Slot = csConstructors, .Name = "Create", .Number = 1, .Owner = "_TClass", .Params = 0,
+         .Directives = Bits({drOverload})},
+        {.Target = 8, .Slot = csConstructors, .Name = "Create", .Number = 16, .Owner = "Currency", .Directives = 0},
+        {.Target = 8, .Slot = csConstructors, .Name = "Create", .Number = 18, .Owner = "Currency",
+         .FirstParamKind = pkConst, .FirstParamType = ""},
+        {.Target = 8, .Slot = csConstructors, .Name = "Create", .Number = 19, .Owner = "TDateTime"},
+        {.Target = 8, .Slot = csConstructors, .Name = "Create", .Number = 26, .Owner = "TextErrOutput"},
+        {.Target = 8, .Slot = csConstructors, .Name = "Create", .Number = 27, .Owner = "_AnsiString"},
+        {.Target = 8, .Slot = csMethodFunctions, .Name = "Implicit", .Number = 1, .Owner = "TMethod"},
+        {.Target = 8, .Slot = csMethodFunctions, .Name = "Implicit", .Number = 7, .Owner = "Currency",
+         .FirstParamKind = pkConst, .FirstParamType = "", .Directives = 0, .ClassMethod = 0},
+        {.Target = 8, .Slot = csMethodFunctions, .Name = "Implicit", .Number = 13, .Owner = "TDateTime",
+         .FirstParamType = "DateTime", .Visibility = viPublic},
+        {.Target = 8, .Slot = csMethodFunctions, .Name = "Add", .Number = 4, .Owner = "TDateTime", .Params = 2},
+        {.Target = 8, .Slot = csMethodProcedures, .Name = "DecodeDate", .Owner = "TDateTime", .ClassMethod = 1},
+        {.Target = 8, .Slot = csMethodFunctions, .Name = "DecodeDate", .Number = 1, .Owner = "TDateTime", .Params = 5},
+        {.Target = 8, .Slot = csMethodFunctions, .Name = "ClassParent", .Number = 2, .Owner = "TObjectHelper"},
+        {.Target = 8, .Slot = csMethodFunctions, .Name = "ToString", .Number = 2, .Owner = "Currency",
+         .Directives = Bits({drOverload, drOverride})},
+        {.Target = 8, .Slot = csTypes, .Name = "TObject", .Kind = tkClass},
+        {.Target = 8, .Slot = csTypes, .Name = "Integer", .Kind = tkSimple},
+        {.Target = 8, .Slot = csTypes, .Name = "Currency", .Kind = tkRecordWithMethods},
+        {.Target = 8, .Slot = csRecordFields, .Name = "FValue", .Number = 2, .Owner = "TDateTime", .Type = "DateTime"},
+        {.Target = 8, .Slot = csClassFields, .Name = "ID", .Owner = "MessageMethodAttribute", .Type = "Integer",
+         .Directives = Bits({drRead}), .Visibility = viPublic},
+        {.Target = 8, .Slot = csClassFields, .Name = "ElementType", .Owner = "TSetElementTypeAttribute", .Type = "",
+         .Kind = 0, .Directives = 0, .Visibility = viPublic},
+        {.Target = 8, .Slot = csClassFields, .Name = "Reader", .Owner = "Text", .Type = "", .Visibility = viDefault},
+        {.Target = 8, .Slot = csClassFields, .Name = "Chars", .Owner = "_AnsiString", .Type = "", .Kind = tkDynamicArray,
+         .Directives = Bits({drDefaultProperty, drRead, drWrite}), .Visibility = viDefault},
+        {.Target = 8, .Slot = csFunctions, .Name = "Output", .Type = "Text"},
+        {.Target = 8, .Slot = csFunctions, .Name = "MainThread", .Type = "", .Kind = 0, .Params = 0},
+        {.Target = 8, .Slot = csVariables, .Name = "ProxySystemSupport", .Type = "IProxySystemSupport"},
+        {.Target = 8, .Slot = csTypes, .Name = "UTF8String", .Kind = tkSimple},
+        {.Target = 8, .Slot = csProcedures, .Name = "SetClassDelegator", .Number = 2, .Params = 2,
+         .Directives = Bits({drDeprecated, drOverload})},
+        {.Target = 8, .Slot = csTypes, .Name = "_TWideCharArray", .Number = 0},
+        {.Target = 10, .Slot = csTypes, .Name = "_TAnsiStringArray", .Number = 0},
+        {.Target = 12, .Slot = csTypes, .Name = "_TWideCharArray", .Kind = tkDynamicArray},
+        {.Target = 14, .Slot = csTypes, .Name = "_TWideStringArray", .Kind = tkDynamicArray},
+    });
+}
+
+TEST(PredefinedTables, PublishedElementsFollowTheLastLoadedTarget) {
+    const std::pair<std::vector<int>, std::string> sequences[] = {
+        {{13, 9}, Targets4},
+        {{15, 8}, "TObject"},
+        {{8, 13}, AllSixteen},
+        {{15, 11}, Targets4},
+    };
+    for (const auto& [targets, published] : sequences) {
+        for (int target : targets) LoadedTarget t(target);
+        LoadedTarget last(targets.back());
+        EXPECT_EQ(PublishedNames(), Words(published)) << targets.front() << " then " << targets.back();
+        if (targets.back() == 9) {
+            EXPECT_EQ(WellKnownDouble, nullptr);
+            EXPECT_NE(last.Find(csTypes, "Double"), nullptr);
+        }
+    }
+}
+
+namespace {
+
+// Every table of a loaded target as listing lines, one table after the other.
+std::vector<std::string> AllLines(int target) {
+    LoadedTarget t(target);
+    std::vector<std::string> lines;
+    for (const SlotWord& slot : ListedSlots)
+        for (std::string& line : t.Lines(slot)) lines.push_back(std::move(line));
+    return lines;
+}
+
+}  // namespace
+
+TEST(PredefinedTables, TargetsThatShareTheirRows) {
+    EXPECT_EQ(AllLines(8), AllLines(10));
+    EXPECT_EQ(AllLines(12), AllLines(14));
+    std::vector<std::string> d2006 = AllLines(11), d2007 = AllLines(13);
+    ASSERT_EQ(d2006.size(), d2007.size());
+    std::vector<std::string> differing;
+    const std::string mark = " published";
+    for (std::size_t i = 0; i < d2006.size(); ++i)
+        if (d2006[i] != d2007[i]) {
+            EXPECT_EQ(d2006[i] + mark, d2007[i]);
+            differing.push_back(d2006[i]);
+        }
+    EXPECT_EQ(differing, (std::vector<std::string>{"type Double 13", "type Extended 13", "type Real 13",
+                                                   "type Real48 13", "type Single 13"}));
+}
+
+namespace {
+
+// The declared type of a variable of the parsed unit: the predefined type's name, or "" when the
+// type name found no predefined type.
+std::string PredefinedTypeOf(const vordin::test::TParserFixture& f, std::string_view variable) {
+    for (TAbsElement* e : f.Context.Table(csVariables)->Items()) {
+        const auto* v = dynamic_cast<const TAbsBaseElement*>(e);
+        if (!v || !v->HasSourceLocation() || !FastSameText(v->Name, variable)) continue;
+        return v->DeclaredType && v->DeclaredType->IsPredefined() ? v->DeclaredType->Name : std::string();
+    }
+    ADD_FAILURE() << "no variable " << variable;
+    return "?";
+}
+
+}  // namespace
+
+TEST(PredefinedTables, SourceNamesOnlyTheTypesItsTargetDeclares) {
+    const std::string unit =
+        "{$H+}unit U;\r\ninterface\r\nvar\r\n"
+        "  M: TMonitor;\r\n  S: UnicodeString;\r\n  R: RawByteString;\r\n  D: TDateTime;\r\n"
+        "  A: _TWideCharArray;\r\n  X: TMemoryManagerEx;\r\n  Q: Real48;\r\n"
+        "implementation\r\nend.\r\n";
+    struct Case {
+        int Target;
+        std::vector<std::string> Types;  // of M, S, R, D, A, X, Q
+    };
+    for (const Case& c : {
+             Case{8, {"", "", "", "TDateTime", "", "", ""}},
+             Case{9, {"", "", "", "TDateTime", "", "", "Real48"}},
+             Case{12, {"", "", "", "TDateTime", "_TWideCharArray", "", ""}},
+             Case{13, {"", "", "", "TDateTime", "", "TMemoryManagerEx", "Real48"}},
+             Case{15, {"TMonitor", "UnicodeString", "RawByteString", "TDateTime", "", "TMemoryManagerEx", "Real48"}},
+         }) {
+        SCOPED_TRACE("target " + std::to_string(c.Target));
+        ResetPools();
+        vordin::test::TParserFixture f(c.Target);
+        LoadPredefined(f.Context, c.Target);
+        f.AddAndParse("U", unit);
+        std::vector<std::string> types;
+        for (const char* v : {"M", "S", "R", "D", "A", "X", "Q"}) types.push_back(PredefinedTypeOf(f, v));
+        EXPECT_EQ(types, c.Types);
+        ClearWellKnownElements();
+    }
+}
+
 TEST(PredefinedTables, Delphi2010) {
     CheckSpots({
         {.Target = 16, .Slot = csConstructors, .Name = "Create", .Number = 1, .Owner = "TObject"},
@@ -560,6 +932,152 @@ TEST(PredefinedTables, DelphiXE2Win32) {
     const auto* insert = static_cast<TAbsSubProg*>(t.Find(csProcedures, "_Insert"));
     ASSERT_NE(insert, nullptr);
     EXPECT_EQ(insert->GetParam(1)->DeclaredType, t.Find(csTypes, "OpenString"));
+}
+
+TEST(PredefinedTables, DelphiXE2Win64AndOSX) {
+    CheckSpots({
+        // Win64: one GetCurrent and one CompareTo; no TObject member keeps the asm body.
+        {.Target = 19, .Slot = csFunctions, .Name = "GetCurrent", .Type = "TObject", .Params = 0},
+        {.Target = 19, .Slot = csFunctions, .Name = "CompareTo", .FirstParamType = "TObject"},
+        {.Target = 19, .Slot = csFunctions, .Name = "MonitorWait", .Number = 2, .Directives = Bits({drOverload})},
+        {.Target = 19, .Slot = csMethodFunctions, .Name = "InitInstance", .Owner = "TObject", .Directives = 0},
+        {.Target = 19, .Slot = csMethodFunctions, .Name = "MethodAddress", .Number = 1, .Directives = Bits({drOverload})},
+        {.Target = 19, .Slot = csMethodProcedures, .Name = "Dispatch", .Directives = Bits({drVirtual})},
+        {.Target = 19, .Slot = csMethodProcedures, .Name = "Spin", .Directives = Bits({drAsmBody})},
+        {.Target = 19, .Slot = csRecordFields, .Name = "_Filler", .Number = 2, .Owner = "TInterfaceTable", .Type = "LongWord"},
+        {.Target = 19, .Slot = csMethodFunctions, .Name = "Explicit", .Number = 2, .Owner = "TSingleRec",
+         .FirstParamType = "TSingleRec"},
+        {.Target = 19, .Slot = csFunctions, .Name = "Sqrt", .Type = "Double", .FirstParamType = "Double",
+         .Directives = Bits({drAsmBody, drOverload})},
+        {.Target = 19, .Slot = csFunctions, .Name = "Cos", .Type = "Double", .Directives = Bits({drOverload})},
+        {.Target = 19, .Slot = csFunctions, .Name = "_round", .Type = "Int64", .Params = 1},
+        {.Target = 19, .Slot = csProcedures, .Name = "_BeforeDestruction", .Params = 2},
+        {.Target = 19, .Slot = csFunctions, .Name = "_BeforeDestruction", .Number = 0},
+        {.Target = 19, .Slot = csFunctions, .Name = "_UStrClr", .Kind = tkPointer, .FirstParamKind = pkUntypedVar,
+         .FirstParamType = ""},
+        {.Target = 19, .Slot = csFunctions, .Name = "_DelphiExceptionHandler", .Directives = Bits({drStdcall})},
+        {.Target = 19, .Slot = csProcedures, .Name = "_DynArrayCopyRange", .Params = 5, .FirstParamKind = pkVar},
+        {.Target = 19, .Slot = csClassFields, .Name = "ExitCode", .Owner = "_TExitDllException",
+         .Directives = Bits({drRead}), .Visibility = viPublic},
+        {.Target = 19, .Slot = csProcedures, .Name = "_LStrCatN", .Params = 3, .Directives = Bits({drVarargs})},
+        {.Target = 19, .Slot = csVariables, .Name = "RaiseExceptionProc", .Type = "TRaiseExceptionProc"},
+        {.Target = 19, .Slot = csTypes, .Name = "NativeInt", .Kind = tkSimple},
+        // OS X: integer handles, the unwinder, POSIX threads, the code-page tail.
+        {.Target = 20, .Slot = csFunctions, .Name = "UTF8CompareLocale", .Type = "", .Kind = tkPointer, .Params = 0},
+        {.Target = 20, .Slot = csVariables, .Name = "UTF8CompareLocale", .Number = 0},
+        {.Target = 18, .Slot = csVariables, .Name = "UTF8CompareLocale", .Type = "Cardinal"},
+        {.Target = 20, .Slot = csTypes, .Name = "TThreadID", .Kind = tkSimple},
+        {.Target = 20, .Slot = csVariables, .Name = "MainThreadID", .Kind = tkSimple},
+        {.Target = 20, .Slot = csVariables, .Name = "MainInstance", .Kind = tkInteger},
+        {.Target = 20, .Slot = csFunctions, .Name = "GetModuleFileName", .FirstParamType = "HMODULE"},
+        {.Target = 20, .Slot = csFunctions, .Name = "StringCodePage", .Number = 3, .FirstParamType = "WideString",
+         .Directives = Bits({drOverload})},
+        {.Target = 20, .Slot = csRecordFields, .Name = "opaque", .Number = 2, .Owner = "pthread_attr_t", .Type = "",
+         .Kind = tkDynamicArray},
+        {.Target = 20, .Slot = csRecordFields, .Name = "RaiseException", .Owner = "TUnwinder", .Type = "", .Kind = tkSimple},
+        {.Target = 20, .Slot = csProcedures, .Name = "_DestroyException", .Directives = Bits({drAsmStatement})},
+        {.Target = 20, .Slot = csFunctions, .Name = "GetLastError", .Directives = 0},
+        {.Target = 20, .Slot = csFunctions, .Name = "BeginThread", .Params = 4},
+        {.Target = 20, .Slot = csFunctions, .Name = "GetHeapStatus", .Number = 0},
+    });
+    for (int target : {19, 20}) {
+        LoadedTarget t(target);
+        EXPECT_EQ(t.Find(csFunctions, "GetCurrent", 2), nullptr) << target;
+        EXPECT_EQ(t.Find(csFunctions, "CompareTo", 2), nullptr) << target;
+        EXPECT_EQ(t.Find(csTypes, "T", 2), nullptr) << target;
+    }
+    LoadedTarget w64(19);
+    EXPECT_NE(w64.Find(csFunctions, "DynArrayIndex"), nullptr);
+    EXPECT_EQ(w64.Find(csFunctions, "DynArrayIndex", 2), nullptr);
+    LoadedTarget t(20);
+    // The last row is the constant CP_UTF8.
+    EXPECT_EQ(t.Context.Table(csConstants)->Item(t.Count(csConstants) - 1)->Name, "CP_UTF8");
+}
+
+// The registrations of XE3 Win32 come in eight numbered groups; the stated counts per group and,
+// where stated, per operation, counted in the listing of the loaded table.
+TEST(PredefinedTables, DelphiXE3Win32Groups) {
+    struct Group {
+        int Size;
+        std::map<std::string, int> Rows;  // listing word -> rows; empty: not stated
+        int Params = -1;
+    };
+    const Group groups[] = {
+        {216, {{"type", 53}, {"constant", 88}, {"variable", 1}, {"function", 30}, {"procedure", 44}}, 111},
+        {181, {}},
+        {276, {{"type", 101}, {"constant", 21}, {"recordfield", 154}}, 0},
+        {219, {{"type", 29}, {"constant", 18}, {"variable", 59}, {"function", 27}, {"procedure", 10},
+               {"recordfield", 13}, {"classfield", 1}, {"member", 62}}},
+        {151, {{"type", 16}, {"recordfield", 44}, {"procedure", 40}, {"function", 49}, {"variable", 2}}},
+        {177, {}},
+        {180, {{"function", 79}, {"procedure", 71}, {"variable", 1}, {"type", 9}, {"recordfield", 20}}},
+        {235, {}},
+    };
+    std::ifstream in(DataFile("DXE3W32.expanded.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1635u);
+    std::size_t at = 0;
+    for (std::size_t g = 0; g < std::size(groups); ++g) {
+        SCOPED_TRACE("group " + std::to_string(g + 1));
+        std::map<std::string, int> rows;
+        int params = 0;
+        for (std::size_t i = at; i < at + static_cast<std::size_t>(groups[g].Size); ++i) {
+            const std::string& l = lines[i];
+            std::string word = l.substr(0, l.find(' '));
+            ++rows[word];
+            std::size_t open = l.find('('), close = l.find(')');
+            if ((word == "function" || word == "procedure" || word == "member") && close > open + 1)
+                params += 1 + static_cast<int>(std::count(l.begin() + open, l.begin() + close, ';'));
+        }
+        if (!groups[g].Rows.empty()) {
+            EXPECT_EQ(rows, groups[g].Rows);
+        }
+        if (groups[g].Params >= 0) {
+            EXPECT_EQ(params, groups[g].Params);
+        }
+        at += static_cast<std::size_t>(groups[g].Size);
+    }
+}
+
+TEST(PredefinedTables, DelphiXE3Win32) {
+    CheckSpots({
+        {.Target = 21, .Slot = csFunctions, .Name = "SizeOf", .Type = "Integer", .Params = 1},
+        {.Target = 21, .Slot = csFunctions, .Name = "Abs", .Type = "", .Kind = tkSimple},
+        {.Target = 21, .Slot = csFunctions, .Name = "Concat", .Kind = tkLongString, .Params = 0},
+        {.Target = 21, .Slot = csVariables, .Name = "DLLProc", .Type = "", .Kind = tkPointer},
+        // Object model: the comparisons take const Left and Right of their record type.
+        {.Target = 21, .Slot = csMethodFunctions, .Name = "Equal", .Number = 1, .Owner = "TGUID", .Params = 2,
+         .FirstParamKind = pkConst, .FirstParamType = "TGUID", .Visibility = viDefault},
+        {.Target = 21, .Slot = csMethodFunctions, .Name = "LessThanOrEqual", .Owner = "TMethod", .Params = 2,
+         .FirstParamKind = pkConst, .FirstParamType = "TMethod", .ClassMethod = 0, .Visibility = viPublic},
+        {.Target = 21, .Slot = csFunctions, .Name = "GetCurrent", .Number = 2, .Type = "T", .Directives = Bits({drOverload})},
+        {.Target = 21, .Slot = csFunctions, .Name = "CompareTo", .Number = 2, .FirstParamType = "T"},
+        {.Target = 21, .Slot = csMethodFunctions, .Name = "Wait", .Number = 3, .Owner = "TMonitor", .Params = 3},
+        // Marshalling.
+        {.Target = 21, .Slot = csConstructors, .Name = "Create", .Number = 5, .Owner = "TMarshal", .Params = 0},
+        {.Target = 21, .Slot = csConstructors, .Name = "Create", .Number = 4, .Owner = "TPtrWrapper",
+         .FirstParamType = ""},
+        {.Target = 21, .Slot = csMethodFunctions, .Name = "Equal", .Number = 3, .Owner = "TPtrWrapper", .Params = 2,
+         .FirstParamKind = pkValue, .FirstParamType = "TPtrWrapper"},
+        {.Target = 21, .Slot = csMethodFunctions, .Name = "UnsafeAddrOf", .Owner = "TMarshal", .Params = 1,
+         .FirstParamKind = pkUntypedVar, .FirstParamType = "", .ClassMethod = 1, .Visibility = viDefault},
+        {.Target = 21, .Slot = csClassFields, .Name = "NilValue", .Owner = "TPtrWrapper", .Type = "TPtrWrapper",
+         .Directives = Bits({drRead}), .Visibility = viPublic},
+        // Floating-point records and helpers.
+        {.Target = 21, .Slot = csTypes, .Name = "UInt64", .Kind = tkSimple},
+        {.Target = 21, .Slot = csMethodFunctions, .Name = "Explicit", .Number = 2, .Owner = "TSingleRec",
+         .FirstParamType = "TSingleRec"},
+        {.Target = 21, .Slot = csMethodProcedures, .Name = "BuildUp", .Owner = "TSingleRec", .Params = 3,
+         .FirstParamKind = pkConst, .FirstParamType = "Boolean"},
+        // Runtime support.
+        {.Target = 21, .Slot = csRecordFields, .Name = "Module", .Number = 2, .Owner = "TInitContext"},
+        {.Target = 21, .Slot = csFunctions, .Name = "Pos", .Number = 4, .FirstParamType = "RawByteString",
+         .Directives = Bits({drAsmBody, drOverload})},
+        {.Target = 21, .Slot = csProcedures, .Name = "UniqueString", .Number = 2, .FirstParamType = "WideString",
+         .Directives = Bits({drOverload})},
+        {.Target = 21, .Slot = csFunctions, .Name = "_AtomicXchgInt64", .Type = "Int64", .Params = 2},
+    });
 }
 
 TEST(PredefinedTables, TObjectPlaceAndItsFreeAcrossLoads) {

@@ -1,0 +1,338 @@
+#include "app/ZViewer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTreeWidgetItem>
+
+#include "app/ZManager.h"
+#include "app/ZTree.h"
+#include "app/ui/Colors.h"
+#include "app/ui/ExceptionGuard.h"
+#include "app/ui/QtText.h"
+#include "app/ui/UiServices.h"
+#include "app/ui/ViewerPrint.h"
+#include "app/ui/WaitCursor.h"
+#include "platform/FileIO.h"
+#include "platform/PathNames.h"
+#include "reports/BAbsRpt.h"
+#include "reports/ZRptCat.h"
+#include "settings/ZAppOpt.h"
+#include "support/GString.h"
+
+namespace vordin {
+
+TSearchOptions FindOptionsToSearchOptions(const TFindOptions& find) {
+    TSearchOptions options;
+    options.Backward = !find.Down;
+    options.FromTop = !find.FindNext;
+    options.MatchCase = find.MatchCase;
+    return options;
+}
+
+QString ReportBytesToText(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    bool first = true;
+    for (const std::string_view line : SplitLines(bytes)) {
+        if (!first) text += '\n';
+        text.append(line);
+        first = false;
+    }
+    return ToQ(text);
+}
+
+std::string ReportBannerText(TReportKind kind, TReportFormat format) {
+    if (format == rfXML) return "<report name=\"" + ReportFullTitle(kind) + "\"";
+    return ReportFullTitle(kind) + " for";
+}
+
+QFont ViewerFont(const TZebAppOptions& options) {
+    const QString family = ToQ(options.FontName);
+    QFont font = QFontDatabase::families().contains(family, Qt::CaseInsensitive)
+                     ? QFont(family)
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::Monospace);
+    if (options.FontSize > 0) font.setPointSize(options.FontSize);
+    font.setBold(options.FontBold);
+    font.setItalic(options.FontItalic);
+    font.setUnderline(options.FontUnderline);
+    font.setStrikeOut(options.FontStrikeOut);
+    return font;
+}
+
+TReportViewer::TReportViewer(QWidget* parent) : QPlainTextEdit(parent) {
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setUndoRedoEnabled(false);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { emit StatusChanged(); });
+    connect(this, &QPlainTextEdit::selectionChanged, this, [this] { emit StatusChanged(); });
+}
+
+bool TReportViewer::OpenFile(const std::string& path) {
+    std::string bytes;
+    try {
+        ReadFileBytes(path, bytes);
+    } catch (const EFileError&) {
+        return false;
+    }
+    setPlainText(ReportBytesToText(bytes));
+    FFileName = path;
+    SetCaret(0, 0);
+    emit StatusChanged();
+    return true;
+}
+
+void TReportViewer::CloseFile() {
+    clear();
+    FFileName.clear();
+    emit StatusChanged();
+}
+
+bool TReportViewer::Search(const QString& text, const TSearchOptions& options) {
+    if (text.isEmpty()) return false;
+    QTextDocument::FindFlags flags;
+    if (options.Backward) flags |= QTextDocument::FindBackward;
+    if (options.MatchCase) flags |= QTextDocument::FindCaseSensitively;
+    QTextCursor from = textCursor();
+    if (options.FromTop) {
+        from = QTextCursor(document());
+        if (options.Backward) from.movePosition(QTextCursor::End);
+    }
+    const QTextCursor found = document()->find(text, from, flags);
+    if (found.isNull()) return false;
+    setTextCursor(found);
+    return true;
+}
+
+int TReportViewer::LineCount() const { return IsFileOpen() ? document()->blockCount() : 0; }
+
+int TReportViewer::TopLine() const { return verticalScrollBar()->value(); }
+
+void TReportViewer::SetTopLine(int line) { verticalScrollBar()->setValue(line); }
+
+int TReportViewer::CaretLine() const { return textCursor().blockNumber(); }
+
+int TReportViewer::CaretColumn() const { return textCursor().positionInBlock(); }
+
+void TReportViewer::SetCaret(int line, int column) {
+    const QTextBlock block = document()->findBlockByNumber(line);
+    if (!block.isValid()) return;
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + std::min(column, block.length() - 1));
+    setTextCursor(cursor);
+}
+
+void TReportViewer::ApplySettings(const TZebAppOptions& options) {
+    setFont(ViewerFont(options));
+    QPalette p = palette();
+    p.setColor(QPalette::Text, StoredColorToQ(options.FontColor));
+    setPalette(p);
+    SetViewerColor(StoredColorToQ(options.ViewerColor));
+}
+
+void TReportViewer::SetViewerColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
+}
+
+TViewerText TReportViewer::PrintText() const {
+    return {LineCount(), [doc = document()](int i) { return FromQ(doc->findBlockByNumber(i).text()); }};
+}
+
+void TReportViewer::mouseReleaseEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseReleaseEvent(event);
+    Guard([this] { emit StatusChanged(); });
+}
+
+TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Find"));
+    setModal(false);
+    setFixedSize(350, 100);
+    auto* label = new QLabel(QStringLiteral("Fi&nd what:"), this);
+    label->setGeometry(8, 14, 70, 16);
+    FindText = new QLineEdit(this);
+    FindText->setGeometry(80, 11, 170, 22);
+    label->setBuddy(FindText);
+    MatchCase = new QCheckBox(QStringLiteral("Match &case"), this);
+    MatchCase->setGeometry(8, 66, 110, 20);
+    auto* direction = new QGroupBox(QStringLiteral("Direction"), this);
+    direction->setGeometry(130, 40, 120, 48);
+    DirectionUp = new QRadioButton(QStringLiteral("&Up"), direction);
+    DirectionUp->setGeometry(8, 20, 50, 20);
+    DirectionDown = new QRadioButton(QStringLiteral("&Down"), direction);
+    DirectionDown->setGeometry(60, 20, 58, 20);
+    DirectionDown->setChecked(true);
+    FindNextButton = new QPushButton(QStringLiteral("&Find Next"), this);
+    FindNextButton->setGeometry(262, 10, 80, 25);
+    FindNextButton->setDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton->setGeometry(262, 42, 80, 25);
+    connect(FindNextButton, &QPushButton::clicked, this, Guarded([this] {
+                FFindNext = true;
+                emit Find();
+            }));
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFindOptions TFindDialog::Options() const {
+    return {FFindNext, DirectionDown->isChecked(), MatchCase->isChecked()};
+}
+
+TReportDisplay::TReportDisplay(TReportTree& tree, TReportViewer& viewer, QWidget* owner)
+    : QObject(owner), Tree(tree), Viewer(viewer), Printer(std::make_unique<QPrinter>()), FOwner(owner) {
+    connect(&Tree, &QTreeWidget::currentItemChanged, this,
+            Guarded([this](QTreeWidgetItem* node) { TreeViewChange(node); }));
+}
+
+TReportDisplay::~TReportDisplay() {
+    // Without an owner the dialog has no parent to release it.
+    if (!FOwner) delete FFindDialog;
+}
+
+void TReportDisplay::TreeViewChange(QTreeWidgetItem* node) {
+    if (Running || !node || FastSameText(FromQ(node->text(0)), "Reports")) return;
+    try {
+        ShowNodeReport(node);
+    } catch (const std::exception&) {
+        // A section without a description: the report stays shown without scrolling.
+    }
+}
+
+void TReportDisplay::ShowNodeReport(QTreeWidgetItem* node) {
+    const TReportNodeData data = ReportNodeData(node);
+    if (data == 0) return;
+    {
+        TWaitCursor wait;
+        ShowReportSection(NodeKind(data), NodeSection(data), true);
+    }
+    emit ActionsChanged();
+    // After the idle status text of ActionsChanged, so that it stays visible.
+    if (!FMissingFile.empty()) emit ReportFileMissing(MissingFileText());
+    if (Viewer.IsFileOpen()) Viewer.setFocus();
+}
+
+void TReportDisplay::ShowReportSection(TReportKind kind, int section, bool scroll) {
+    CurrentReportKind = kind;
+    if (!LoadReport()) return;
+    const std::string title = SectionDescription(kind, section);
+    TSearchOptions options;
+    options.MatchCase = true;
+    options.FromTop = !FStartsAtCaret;
+    if (!Viewer.Search(ToQ(title), options)) return;
+    QTextCursor cursor = Viewer.textCursor();
+    cursor.setPosition(cursor.selectionStart());
+    Viewer.setTextCursor(cursor);
+    if (!scroll) return;
+    const int line = std::max(0, Viewer.CaretLine() - 1);
+    if (Viewer.CaretLine() > 0) Viewer.SetTopLine(line);
+    Viewer.SetCaret(line, 0);
+}
+
+bool TReportDisplay::LoadReport() {
+    TWaitCursor wait;
+    FStartsAtCaret = false;
+    try {
+        const std::string path = NormalizePath(ReportFileName());
+        if (path.empty()) return false;
+        if (!FileExistsNoCase(path)) {
+            FMissingFile = path;
+            emit ReportFileMissing(MissingFileText());
+            return false;
+        }
+        Viewer.CloseFile();
+        if (!Viewer.OpenFile(path)) {
+            FMissingFile = path;
+            emit ReportFileMissing(MissingFileText());
+            return false;
+        }
+        FMissingFile.clear();
+        if (!Project->Options.Options.MultipleReportFiles) {
+            // One file holds every report: this one starts at its banner.
+            TSearchOptions options;
+            options.MatchCase = true;
+            options.FromTop = true;
+            FStartsAtCaret = Viewer.Search(ToQ(ReportBannerText(CurrentReportKind, Project->Options.Options.ReportFormat)),
+                                          options);
+            QTextCursor cursor = Viewer.textCursor();
+            cursor.setPosition(cursor.selectionStart());
+            Viewer.setTextCursor(cursor);
+        }
+        Viewer.setFocus();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string TReportDisplay::ReportFileName() const {
+    if (!Project) return {};
+    const TProjectOptions& o = Project->Options.Options;
+    if (!o.MultipleReportFiles) return Project->GetReportFilePath();
+    return Project->GetReportFolder() + "/" + ReportTitle(CurrentReportKind) + ReportFileExtension(o.ReportFormat, true);
+}
+
+QString TReportDisplay::MissingFileText() const {
+    return FMissingFile.empty() ? QString() : QStringLiteral("Cannot find ") + PathToQ(FMissingFile);
+}
+
+void TReportDisplay::CloseReportViewer() { Viewer.CloseFile(); }
+
+bool TReportDisplay::IsViewerFocused() const { return Viewer.IsFileOpen() && Viewer.hasFocus(); }
+
+void TReportDisplay::Copy() {
+    if (IsViewerFocused()) Viewer.copy();
+}
+
+void TReportDisplay::SelectAll() {
+    if (IsViewerFocused()) Viewer.selectAll();
+}
+
+void TReportDisplay::Find() {
+    if (!IsViewerFocused()) return;
+    SearchViewer = &Viewer;
+    TFindDialog& dialog = FindDialog();
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+bool TReportDisplay::FindNext() {
+    if (!IsViewerFocused()) return false;
+    TSearchOptions options = FindOptionsToSearchOptions(FindDialog().Options());
+    options.FromTop = false;
+    return Viewer.Search(FindDialog().FindText->text(), options);
+}
+
+bool TReportDisplay::FindDialogFind() {
+    if (!SearchViewer) return false;
+    return SearchViewer->Search(FindDialog().FindText->text(), FindOptionsToSearchOptions(FindDialog().Options()));
+}
+
+int TReportDisplay::Print() {
+    return PrintViewerText(*Printer, ToQ(ProductTitle), Viewer.PrintText(), Viewer.font());
+}
+
+bool TReportDisplay::PrinterSetup() { return Services().PrinterSetup(FOwner, *Printer); }
+
+TFindDialog& TReportDisplay::FindDialog() {
+    if (!FFindDialog) {
+        FFindDialog = new TFindDialog(FOwner);
+        connect(FFindDialog, &TFindDialog::Find, this, Guarded([this] { FindDialogFind(); }));
+    }
+    return *FFindDialog;
+}
+
+}  // namespace vordin

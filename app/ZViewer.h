@@ -1,0 +1,180 @@
+// The report viewer: one report file shown read-only as Windows-1252 text, with find, copy, select all
+// and printing; the find dialog; and TReportDisplay, which ties the report tree to the viewer.
+#pragma once
+
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "settings/ReportCodes.h"
+#include "settings/ZCodOpt.h"
+#include "support/GOvc.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPrinter;
+class QPushButton;
+class QRadioButton;
+class QTreeWidgetItem;
+
+namespace vordin {
+
+class TProjectHandler;
+class TReportTree;
+struct TZebAppOptions;
+
+// A search of the viewer (it always finds): backwards, case-sensitive, from the start (or the end
+// backwards) instead of from the caret.
+struct TSearchOptions {
+    bool Backward = false;
+    bool MatchCase = false;
+    bool FromTop = false;
+    bool operator==(const TSearchOptions&) const = default;
+};
+
+// The find dialog's flags: FindNext is set once the user has asked to find.
+struct TFindOptions {
+    bool FindNext = false;
+    bool Down = true;
+    bool MatchCase = false;
+};
+
+TSearchOptions FindOptionsToSearchOptions(const TFindOptions& find);
+
+// The bytes of a report file as the viewer shows them: Windows-1252, lines split on CR LF, LF and CR.
+QString ReportBytesToText(std::string_view bytes);
+
+// What marks the start of a report of kind in a combined file of format: its banner.
+std::string ReportBannerText(TReportKind kind, TReportFormat format);
+
+// The viewer's font from the settings; the system's fixed font when the named one does not exist.
+QFont ViewerFont(const TZebAppOptions& options);
+
+class TReportViewer : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TReportViewer(QWidget* parent = nullptr);
+
+    // Shows the file; false (the viewer unchanged) when it cannot be read.
+    bool OpenFile(const std::string& path);
+    void CloseFile();
+    bool IsFileOpen() const { return !FFileName.empty(); }
+    const std::string& FileName() const { return FFileName; }
+
+    // Selects the match with the caret at its end; false (nothing moved) when not found or text is empty.
+    bool Search(const QString& text, const TSearchOptions& options);
+
+    int LineCount() const;
+    int TopLine() const;
+    // Scrolls so that line is the first one shown (as far as the end of the text allows).
+    void SetTopLine(int line);
+    int CaretLine() const;
+    int CaretColumn() const;
+    // Puts the caret there with nothing selected.
+    void SetCaret(int line, int column);
+
+    // Font and text colour, viewer colour.
+    void ApplySettings(const TZebAppOptions& options);
+    void SetViewerColor(const QColor& color);
+    // The lines as the printing reads them.
+    TViewerText PrintText() const;
+
+signals:
+    // The caret, the selection or the file changed, or a mouse button went up.
+    void StatusChanged();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::string FFileName;
+};
+
+// The modeless find dialog: the text, "Match case", the direction and "Find Next".
+class TFindDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFindDialog(QWidget* parent = nullptr);
+
+    QLineEdit* FindText;
+    QCheckBox* MatchCase;
+    QRadioButton* DirectionUp;
+    QRadioButton* DirectionDown;
+    QPushButton* FindNextButton;
+    QPushButton* CancelButton;
+
+    TFindOptions Options() const;
+
+signals:
+    // "Find Next" was clicked (FindNext is set from then on).
+    void Find();
+
+private:
+    bool FFindNext = false;
+};
+
+// The report operations of the main window on its tree and viewer.
+class TReportDisplay : public QObject {
+    Q_OBJECT
+public:
+    TReportDisplay(TReportTree& tree, TReportViewer& viewer, QWidget* owner);
+    ~TReportDisplay() override;
+
+    TReportTree& Tree;
+    TReportViewer& Viewer;
+    // The open project (not owned); null without one.
+    TProjectHandler* Project = nullptr;
+    // A run is active: the tree's choices do nothing.
+    bool Running = false;
+    TReportKind CurrentReportKind = 2;
+    // The viewer the find dialog searches; set by Find.
+    TReportViewer* SearchViewer = nullptr;
+    // The printer of Print and PrinterSetup.
+    std::unique_ptr<QPrinter> Printer;
+
+    // The tree's change signal: nothing while running, for "Reports" or for a group node.
+    void TreeViewChange(QTreeWidgetItem* node);
+    void ShowNodeReport(QTreeWidgetItem* node);
+    // Loads the report of kind and makes the line before the section's title the top line, the caret
+    // at its start. Raises for a section without a description.
+    void ShowReportSection(TReportKind kind, int section, bool scroll);
+    // Loads the current report's file; false (the viewer as it was, MissingFile set) when it is missing.
+    // In a combined file the caret then stands at the report's banner.
+    bool LoadReport();
+    // The file of the current report: its own file, or the combined file. Empty without a project.
+    std::string ReportFileName() const;
+    // The file that the last LoadReport did not find; empty after a load.
+    const std::string& MissingFile() const { return FMissingFile; }
+    // The status bar's text for MissingFile.
+    QString MissingFileText() const;
+    void CloseReportViewer();
+    bool IsViewerFocused() const;
+
+    // The actions.
+    void Copy();
+    void SelectAll();
+    void Find();
+    bool FindNext();
+    bool FindDialogFind();
+    // Prints every line of the viewer; the number of pages.
+    int Print();
+    bool PrinterSetup();
+    TFindDialog& FindDialog();
+
+signals:
+    // The enabled state of the actions may have changed.
+    void ActionsChanged();
+    // A report file is missing: the text for the status bar.
+    void ReportFileMissing(const QString& text);
+
+private:
+    QWidget* FOwner;
+    TFindDialog* FFindDialog = nullptr;
+    std::string FMissingFile;
+    // The report starts at the caret (combined file), not at the top.
+    bool FStartsAtCaret = false;
+};
+
+}  // namespace vordin

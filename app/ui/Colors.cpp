@@ -1,0 +1,39 @@
+#include "app/ui/Colors.h"
+
+#include <QApplication>
+#include <QPalette>
+
+namespace vordin {
+
+namespace {
+
+QPalette::ColorRole SystemColorRole(int index) {
+    switch (index) {
+        case 5: return QPalette::Base;               // window background
+        case 8: return QPalette::WindowText;         // window text
+        case 13: return QPalette::Highlight;         // highlight
+        case 14: return QPalette::HighlightedText;   // highlight text
+        case 15: return QPalette::Button;            // button face
+        case 18: return QPalette::ButtonText;        // button text
+        case 23: return QPalette::ToolTipText;       // info text
+        case 24: return QPalette::ToolTipBase;       // info background
+        default: return QPalette::Window;
+    }
+}
+
+}  // namespace
+
+QColor StoredColorToQ(std::int32_t color) {
+    const auto value = static_cast<std::uint32_t>(color);
+    if (value & 0x80000000u) return QApplication::palette().color(SystemColorRole(static_cast<int>(value & 0xFFu)));
+    return QColor(static_cast<int>(value & 0xFFu), static_cast<int>((value >> 8) & 0xFFu),
+                  static_cast<int>((value >> 16) & 0xFFu));
+}
+
+std::int32_t QToStoredColor(const QColor& color) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(color.red()) |
+                                     (static_cast<std::uint32_t>(color.green()) << 8) |
+                                     (static_cast<std::uint32_t>(color.blue()) << 16));
+}
+
+}  // namespace vordin

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include "GuiTestUtil.h"
+#include "app/ZManager.h"
+#include "app/ZTree.h"
+#include "app/ZViewer.h"
+#include "app/ui/QtText.h"
+#include "common/TempFolder.h"
+#include "settings/ZAppOpt.h"
+
+namespace vordin {
+namespace {
+
+using test::GuiTest;
+
+// A text report of many lines: line n (0-based) reads "line n" unless set.
+std::string ReportLines(int count, const std::vector<std::pair<int, std::string>>& set) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) lines.push_back("line " + std::to_string(i));
+    for (const auto& [at, text] : set) lines[static_cast<std::size_t>(at)] = text;
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    return out;
+}
+
+class ReportViewerTest : public GuiTest {
+protected:
+    ReportViewerTest() {
+        project.Options.Options.ReportDir = dir.Path();
+        project.Options.Options.MultipleReportFiles = true;
+        project.Options.Options.UseSubFolders = false;
+        project.Options.Options.ParserOptions.Path = dir / "Main.dpr";
+        display.Project = &project;
+        viewer.resize(400, 200);
+        viewer.show();
+    }
+    // The caret's line and column, the top line, and whether text is selected.
+    std::string Where() {
+        return std::to_string(viewer.CaretLine()) + ":" + std::to_string(viewer.CaretColumn()) + " top " +
+               std::to_string(viewer.TopLine()) + (viewer.textCursor().hasSelection() ? " sel" : "");
+    }
+
+    test::TTempFolder dir;
+    TProjectHandler project{"", nullptr, {}, {}, true};
+    TReportTree tree;
+    TReportViewer viewer;
+    TReportDisplay display{tree, viewer, nullptr};
+};
+
+TEST_F(ReportViewerTest, SectionBecomesTheSecondLineShownWithTheCaretAboveIt) {
+    dir.Write("Uses.txt", ReportLines(120, {{1, "*  Uses Report for  *"}, {30, "Usage:"}, {70, "References:"}}));
+    dir.Write("Status.txt", ReportLines(50, {{0, "Status Report for"}}));
+
+    display.ShowReportSection(34, 1, true);
+    EXPECT_EQ(Where(), "29:0 top 29");
+    display.ShowReportSection(34, 4, true);
+    EXPECT_EQ(Where(), "69:0 top 69");
+    // Not scrolled: the caret at the title, nothing selected.
+    display.ShowReportSection(34, 4, false);
+    EXPECT_EQ(viewer.CaretLine(), 70);
+    EXPECT_FALSE(viewer.textCursor().hasSelection());
+    // A title that the file does not hold leaves the view at the top.
+    display.ShowReportSection(34, 5, true);
+    EXPECT_EQ(Where(), "0:0 top 0");
+    // A title on the first line: no scrolling.
+    display.ShowReportSection(2, 0, true);
+    EXPECT_EQ(Where(), "0:0 top 0");
+    EXPECT_EQ(viewer.FileName(), dir / "Status.txt");
+
+    // Through the tree: a section node, then the nodes that show nothing.
+    project.Options.Options.SectionsInTree = true;
+    project.Options.Options.UsesReportSections = 127;
+    TZebAppOptions app{};
+    app.TreeExpandMode = 3;
+    BuildReportTree(tree, app, &project.Options);
+    EXPECT_EQ(viewer.FileName(), dir / "Status.txt");
+    QTreeWidgetItem* uses = tree.topLevelItem(0)->child(1)->child(0);
+    tree.setCurrentItem(uses->child(0));
+    EXPECT_EQ(viewer.FileName(), dir / "Uses.txt");
+    EXPECT_EQ(Where(), "29:0 top 29");
+    for (QTreeWidgetItem* inert : {tree.topLevelItem(0), tree.topLevelItem(0)->child(1)}) {
+        tree.setCurrentItem(inert);
+        EXPECT_EQ(Where(), "29:0 top 29");
+    }
+    // A section without a description: the report is shown, not scrolled, and the error swallowed.
+    auto* bad = new QTreeWidgetItem(tree.topLevelItem(0));
+    bad->setText(0, "bad");
+    bad->setData(0, Qt::UserRole, MakeReportNodeData(2, 1, 0));
+    tree.setCurrentItem(bad);
+    EXPECT_EQ(viewer.FileName(), dir / "Status.txt");
+    EXPECT_EQ(Where(), "0:0 top 0");
+    EXPECT_TRUE(fake.Messages.empty());
+    // While a run is active the tree's choices do nothing.
+    display.Running = true;
+    tree.setCurrentItem(uses);
+    EXPECT_EQ(viewer.FileName(), dir / "Status.txt");
+}
+
+TEST_F(ReportViewerTest, FindTable) {
+    ASSERT_TRUE(viewer.OpenFile(dir.Write("f.txt", "alpha Beta\nbeta gamma\nBETA\nalpha\n")));
+    struct Row {
+        int line, column;  // caret before the search
+        std::string text;
+        TSearchOptions options;
+        std::string found;  // "line:column" of the caret after it (the match's end), or "none"
+    };
+    const TSearchOptions fwd{}, back{true, false, false}, caseFwd{false, true, false}, caseBack{true, true, false},
+        top{false, false, true};
+    for (const Row& r : {Row{0, 0, "beta", fwd, "0:10"}, Row{0, 0, "beta", caseFwd, "1:4"},
+                         Row{1, 4, "beta", fwd, "2:4"}, Row{2, 4, "beta", caseFwd, "none"},
+                         Row{3, 0, "beta", back, "2:4"}, Row{3, 0, "Beta", caseBack, "0:10"},
+                         Row{0, 10, "Beta", caseBack, "0:10"}, Row{0, 6, "Beta", caseBack, "none"},
+                         Row{3, 5, "alpha", top, "0:5"}, Row{0, 0, "delta", fwd, "none"}, Row{0, 0, "", fwd, "none"}}) {
+        viewer.SetCaret(r.line, r.column);
+        const bool found = viewer.Search(ToQ(r.text), r.options);
+        const std::string where =
+            found ? std::to_string(viewer.CaretLine()) + ":" + std::to_string(viewer.CaretColumn()) : "none";
+        EXPECT_EQ(where, r.found) << r.text << " from " << r.line << ":" << r.column;
+        if (found) {
+            EXPECT_EQ(viewer.textCursor().selectedText().size(), static_cast<qsizetype>(r.text.size()));
+        }
+    }
+
+    // The dialog's flags: from the top until it has found once; up or down; match case.
+    EXPECT_EQ(FindOptionsToSearchOptions({false, true, false}), (TSearchOptions{false, false, true}));
+    EXPECT_EQ(FindOptionsToSearchOptions({true, false, true}), (TSearchOptions{true, true, false}));
+    display.SearchViewer = &viewer;
+    TFindDialog& dialog = display.FindDialog();
+    EXPECT_FALSE(dialog.isModal());
+    dialog.FindText->setText("beta");
+    dialog.MatchCase->setChecked(true);
+    viewer.SetCaret(0, 0);
+    dialog.FindNextButton->click();
+    EXPECT_EQ(viewer.CaretLine(), 1);
+    dialog.FindNextButton->click();  // from the caret: no further "beta"
+    EXPECT_EQ(viewer.CaretLine(), 1);
+    dialog.DirectionUp->setChecked(true);
+    dialog.MatchCase->setChecked(false);
+    dialog.FindNextButton->click();
+    EXPECT_EQ(viewer.CaretLine(), 0);
+    dialog.FindText->clear();
+    EXPECT_FALSE(display.FindDialogFind());
+    dialog.FindText->setText("gamma");
+    test::SaveScreenshot(dialog);
+}
+
+TEST_F(ReportViewerTest, EditActionsNeedTheFocusedViewerWithAFile) {
+    viewer.activateWindow();
+    QApplication::setActiveWindow(&viewer);
+    viewer.setFocus();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return viewer.hasFocus(); }));
+    EXPECT_FALSE(display.IsViewerFocused());
+    ASSERT_TRUE(viewer.OpenFile(dir.Write("c.txt", "one two\nthree\n")));
+    EXPECT_TRUE(display.IsViewerFocused());
+    display.SelectAll();
+    EXPECT_EQ(viewer.textCursor().selectedText(), QString("one two") + QChar::ParagraphSeparator + "three");
+    ASSERT_TRUE(viewer.Search("two", {false, false, true}));
+    display.Copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "two");
+
+    // Search Again searches from the caret with the dialog's text and flags.
+    display.FindDialog().FindText->setText("e");
+    viewer.SetCaret(0, 0);
+    EXPECT_TRUE(display.FindNext());
+    EXPECT_EQ(viewer.CaretColumn(), 3);
+    EXPECT_TRUE(display.FindNext());
+    EXPECT_EQ(viewer.CaretLine(), 1);
+    display.Find();
+    EXPECT_EQ(display.SearchViewer, &viewer);
+    EXPECT_TRUE(display.FindDialog().isVisible());
+    display.FindDialog().close();
+}
+
+TEST_F(ReportViewerTest, BytesShowAsWindows1252AndLinesSplitOnEveryLineEnd) {
+    ASSERT_TRUE(viewer.OpenFile(dir.Write("b.txt", "\x80 \x93q\x94 \xE9\r\nnext\rlast\n")));
+    EXPECT_EQ(viewer.LineCount(), 3);
+    EXPECT_EQ(viewer.toPlainText(), QString::fromUtf8("€ “q” é\nnext\nlast"));
+    const TViewerText text = viewer.PrintText();
+    ASSERT_EQ(text.LineCount, 3);
+    EXPECT_EQ(text.Line(0), "\x80 \x93q\x94 \xE9");
+    // HTML and XML are shown as their text.
+    ASSERT_TRUE(viewer.OpenFile(dir.Write("x.htm", "<B>bold</B><BR>\r\n")));
+    EXPECT_EQ(viewer.toPlainText(), "<B>bold</B><BR>");
+
+    TZebAppOptions app{};
+    app.FontName = "No Such Font Family";
+    app.FontSize = 11;
+    const QFont font = ViewerFont(app);
+    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << font.family().toStdString();
+    EXPECT_EQ(font.pointSize(), 11);
+}
+
+TEST_F(ReportViewerTest, CombinedFileJumpsToTheReportsBanner) {
+    project.Options.Options.MultipleReportFiles = false;
+    // The Status report comes first and speaks of "Uses" and "Usage"; the Uses report follows.
+    dir.Write("Main.txt", ReportLines(200, {{1, "*  Status Report for  *"},
+                                            {10, "Reports built:   Uses"},
+                                            {12, "Usage of memory"},
+                                            {80, "***"},
+                                            {81, "*  Uses Report for  *"},
+                                            {100, "Usage:"}}));
+    EXPECT_EQ(display.ReportFileName(), dir / "Main.txt");
+    display.ShowReportSection(34, 0, true);
+    EXPECT_EQ(Where(), "80:0 top 80");
+    display.ShowReportSection(34, 1, true);
+    EXPECT_EQ(Where(), "99:0 top 99");
+    display.ShowReportSection(2, 0, true);
+    EXPECT_EQ(Where(), "0:0 top 0");
+    // A report that the file does not hold: shown from the top.
+    display.ShowReportSection(35, 0, true);
+    EXPECT_EQ(Where(), "0:0 top 0");
+
+    EXPECT_EQ(ReportBannerText(34, rfText), "Uses Report for");
+    EXPECT_EQ(ReportBannerText(34, rfHTML), "Uses Report for");
+    EXPECT_EQ(ReportBannerText(2, rfXML), "<report name=\"Status Report\"");
+}
+
+TEST_F(ReportViewerTest, MissingFileKeepsTheViewerAndNamesTheFile) {
+    dir.Write("Uses.txt", ReportLines(60, {{3, "Uses Report for"}}));
+    QStringList texts;
+    QObject::connect(&display, &TReportDisplay::ReportFileMissing, [&](const QString& t) { texts << t; });
+    display.ShowReportSection(34, 0, true);
+    ASSERT_TRUE(viewer.IsFileOpen());
+    EXPECT_TRUE(display.MissingFile().empty());
+
+    display.CurrentReportKind = 2;
+    EXPECT_FALSE(display.LoadReport());
+    EXPECT_EQ(viewer.FileName(), dir / "Uses.txt");
+    EXPECT_EQ(Where(), "2:0 top 2");
+    EXPECT_EQ(display.MissingFile(), dir / "Status.txt");
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], PathToQ("Cannot find " + dir / "Status.txt"));
+
+    // Through a tree choice the text comes again after the actions' update.
+    QStringList order;
+    QObject::connect(&display, &TReportDisplay::ActionsChanged, [&] { order << "actions"; });
+    QObject::connect(&display, &TReportDisplay::ReportFileMissing, [&](const QString&) { order << "missing"; });
+    TZebAppOptions app{};
+    app.TreeExpandMode = 2;
+    BuildReportTree(tree, app, &project.Options);
+    EXPECT_EQ(order, (QStringList{"missing", "actions", "missing"}));
+    EXPECT_EQ(viewer.FileName(), dir / "Uses.txt");
+}
+
+TEST_F(ReportViewerTest, PrintsTheViewersLinesAndSetsUpThePrinter) {
+    ASSERT_TRUE(viewer.OpenFile(dir.Write("p.txt", ReportLines(5, {}))));
+    display.Printer->setOutputFormat(QPrinter::PdfFormat);
+    display.Printer->setOutputFileName(PathToQ(dir / "out.pdf"));
+    EXPECT_EQ(display.Print(), 1);
+    EXPECT_EQ(display.Printer->docName(), "VORDIN - Uses List Analyzer for Delphi");
+    EXPECT_GT(std::filesystem::file_size(dir / "out.pdf"), 0u);
+    fake.PrintAnswers.push_back(true);
+    EXPECT_TRUE(display.PrinterSetup());
+    EXPECT_EQ(fake.PrinterSetupRequests, 1);
+}
+
+TEST_F(ReportViewerTest, ScreenshotOfAUsesReport) {
+    std::string bytes;
+    std::ifstream in(VORDIN_HELP_SOURCE_DIR "/../../tests/app/golden/Uses.txt", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(bytes.empty());
+    dir.Write("Uses.txt", bytes);
+    TZebAppOptions app{};
+    app.FontName = "Courier New";
+    app.FontSize = 9;
+    app.ViewerColor = -16777192;
+    viewer.ApplySettings(app);
+    display.ShowReportSection(34, 1, true);
+    viewer.resize(640, 380);
+    test::SaveScreenshot(viewer);
+}
+
+}  // namespace
+}  // namespace vordin
