@@ -8,12 +8,14 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "app/PAnaProg.h"
 #include "app/ZManager.h"
@@ -181,48 +183,49 @@ TMF::~TMF() {
 }
 
 void TMF::CreateActions() {
-    const auto make = [this](const char* text, int image, const QKeySequence& key, int help,
+    constexpr int NoIcon = -1;
+    const auto make = [this](const char* text, int icon, const QKeySequence& key, int help,
                              std::function<void()> work) {
         auto* a = new QAction(QString::fromUtf8(text), this);
-        if (image >= 0) a->setIcon(ImageListIcon(image));
+        if (icon != NoIcon) a->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
         if (!key.isEmpty()) a->setShortcut(key);
         a->setData(help);
         connect(a, &QAction::triggered, this, Guarded([work = std::move(work)] { work(); }));
         return a;
     };
-    acNewProject = make("&New Project", 0, QKeySequence(Qt::CTRL | Qt::Key_N), 5, [this] { NewProject(); });
+    acNewProject = make("&New Project", QStyle::SP_FileIcon, QKeySequence(Qt::CTRL | Qt::Key_N), 5, [this] { NewProject(); });
     acSelectOpenProject =
-        make("&Open...", 1, QKeySequence(Qt::CTRL | Qt::Key_O), 5, [this] { SelectOpenProject(); });
-    acSaveProject = make("&Save", 5, QKeySequence(Qt::CTRL | Qt::Key_S), 5, [this] { SaveProject(); });
-    acSaveProjectAs = make("Save &As...", -1, {}, 5, [this] { SaveProjectAs(); });
-    acCloseProject = make("&Close", -1, {}, 5, [this] { CloseProject(); });
-    acRunWizard = make("Run &Wizard...", -1, {}, 5, [this] { RunWizard(); });
-    acPrint = make("&Print", 6, QKeySequence(Qt::CTRL | Qt::Key_P), 5, [this] { Display->Print(); });
-    acPrinterSetup = make("Pr&inter Setup...", -1, {}, 5, [this] { Display->PrinterSetup(); });
-    acExit = make("&Exit", 7, {}, 5, [this] { close(); });
-    acCopy = make("&Copy", -1, QKeySequence(Qt::CTRL | Qt::Key_C), 44, [this] { Display->Copy(); });
-    acSelectAll = make("Select &All", -1, QKeySequence(Qt::CTRL | Qt::Key_A), 44, [this] { Display->SelectAll(); });
-    acFind = make("&Find", 8, QKeySequence(Qt::CTRL | Qt::Key_F), 6, [this] { Display->Find(); });
-    acFindNext = make("&Search Again", -1, QKeySequence(Qt::Key_F3), 6, [this] { Display->FindNext(); });
-    acShowReportList = make("&Show Report List", -1, QKeySequence(Qt::Key_F9), 51,
+        make("&Open...", QStyle::SP_DialogOpenButton, QKeySequence(Qt::CTRL | Qt::Key_O), 5, [this] { SelectOpenProject(); });
+    acSaveProject = make("&Save", QStyle::SP_DialogSaveButton, QKeySequence(Qt::CTRL | Qt::Key_S), 5, [this] { SaveProject(); });
+    acSaveProjectAs = make("Save &As...", NoIcon, {}, 5, [this] { SaveProjectAs(); });
+    acCloseProject = make("&Close", NoIcon, {}, 5, [this] { CloseProject(); });
+    acRunWizard = make("Run &Wizard...", NoIcon, {}, 5, [this] { RunWizard(); });
+    acPrint = make("&Print", QStyle::SP_FileDialogDetailedView, QKeySequence(Qt::CTRL | Qt::Key_P), 5, [this] { Display->Print(); });
+    acPrinterSetup = make("Pr&inter Setup...", NoIcon, {}, 5, [this] { Display->PrinterSetup(); });
+    acExit = make("&Exit", QStyle::SP_DialogCloseButton, {}, 5, [this] { close(); });
+    acCopy = make("&Copy", NoIcon, QKeySequence(Qt::CTRL | Qt::Key_C), 44, [this] { Display->Copy(); });
+    acSelectAll = make("Select &All", NoIcon, QKeySequence(Qt::CTRL | Qt::Key_A), 44, [this] { Display->SelectAll(); });
+    acFind = make("&Find", QStyle::SP_FileDialogContentsView, QKeySequence(Qt::CTRL | Qt::Key_F), 6, [this] { Display->Find(); });
+    acFindNext = make("&Search Again", NoIcon, QKeySequence(Qt::Key_F3), 6, [this] { Display->FindNext(); });
+    acShowReportList = make("&Show Report List", NoIcon, QKeySequence(Qt::Key_F9), 51,
                             [this] { ShowReportList(acShowReportList->isChecked()); });
-    acShowToolbar = make("Sh&ow Toolbar", -1, {}, 51, [this] { ShowToolbar(acShowToolbar->isChecked()); });
+    acShowToolbar = make("Sh&ow Toolbar", NoIcon, {}, 51, [this] { ShowToolbar(acShowToolbar->isChecked()); });
     acShowReportList->setCheckable(true);
     acShowReportList->setChecked(true);
     acShowToolbar->setCheckable(true);
-    acRunAnalysis = make("&Run", 9, QKeySequence(Qt::CTRL | Qt::Key_R), 7, [this] { RunAnalysis(); });
-    acStopAnalysis = make("&Stop", 10, {}, 7, [this] { StopAnalysis(); });
+    acRunAnalysis = make("&Run", QStyle::SP_MediaPlay, QKeySequence(Qt::CTRL | Qt::Key_R), 7, [this] { RunAnalysis(); });
+    acStopAnalysis = make("&Stop", QStyle::SP_MediaStop, {}, 7, [this] { StopAnalysis(); });
     acProjectProperties =
-        make("&Project Properties...", 11, QKeySequence(Qt::Key_F11), 9, [this] { ProjectProperties(); });
-    acSetAsTemplate = make("Se&t as Template", -1, {}, 9, [this] { SetAsTemplate(); });
-    acReportViewerFont = make("&Report viewer font...", 12, {}, 0, [this] { ReportViewerFont(); });
-    acReportViewerColor = make("R&eport viewer color...", 13, {}, 0, [this] { ReportViewerColor(); });
-    acPreferences = make("Pre&ferences...", 14, QKeySequence(Qt::Key_F12), 9, [this] { Preferences(); });
-    acHelpContents = make("&Contents", 15, QKeySequence(Qt::Key_F1), 8, [] { Services().ShowHelp(1); });
-    acBrowseQuendal = make("&Visit Quendal on the Internet", -1, {}, 8, [] { Services().OpenLink(TMakerLink::Web); });
-    acAbout = make("&About...", -1, {}, 8, [this] { About(); });
+        make("&Project Properties...", QStyle::SP_FileDialogInfoView, QKeySequence(Qt::Key_F11), 9, [this] { ProjectProperties(); });
+    acSetAsTemplate = make("Se&t as Template", NoIcon, {}, 9, [this] { SetAsTemplate(); });
+    acReportViewerFont = make("&Report viewer font...", QStyle::SP_DesktopIcon, {}, 0, [this] { ReportViewerFont(); });
+    acReportViewerColor = make("R&eport viewer color...", QStyle::SP_DriveFDIcon, {}, 0, [this] { ReportViewerColor(); });
+    acPreferences = make("Pre&ferences...", QStyle::SP_ComputerIcon, QKeySequence(Qt::Key_F12), 9, [this] { Preferences(); });
+    acHelpContents = make("&Contents", QStyle::SP_DialogHelpButton, QKeySequence(Qt::Key_F1), 8, [] { Services().ShowHelp(1); });
+    acBrowseQuendal = make("&Visit Quendal on the Internet", NoIcon, {}, 8, [] { Services().OpenLink(TMakerLink::Web); });
+    acAbout = make("&About...", NoIcon, {}, 8, [this] { About(); });
     for (int i = 0; i < MaxReopenEntries; ++i)
-        ReopenActions[static_cast<std::size_t>(i)] = make("", -1, {}, 5, [this, i] { ReOpenProject(i); });
+        ReopenActions[static_cast<std::size_t>(i)] = make("", NoIcon, {}, 5, [this, i] { ReOpenProject(i); });
     // The shortcuts stay with the window while a menu or the viewer has the focus.
     for (QAction* a : {acNewProject, acSelectOpenProject, acSaveProject, acPrint, acCopy, acSelectAll, acFind,
                        acFindNext, acShowReportList, acRunAnalysis, acProjectProperties, acPreferences,
@@ -321,7 +324,11 @@ void TMF::AddToReopenList(const std::string& fileName) {
 
 void TMF::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!FShown) Guard([this] { FormShow(); });
+    // The splitter takes its stored position once it has its size.
+    Guard([this] {
+        FormShow();
+        UpdateActions();
+    });
 }
 
 void TMF::FormShow() {
@@ -500,8 +507,14 @@ bool TMF::SaveProjectAs() {
     }
     const QString chosen = Services().SaveFile(this, args);
     if (chosen.isEmpty()) return false;
-    ProjectHandler->FileName = QToPath(chosen);
-    ProjectHandler->Save();
+    // A failed save leaves the project as it was.
+    std::string previous = std::exchange(ProjectHandler->FileName, QToPath(chosen));
+    try {
+        ProjectHandler->Save();
+    } catch (...) {
+        ProjectHandler->FileName = std::move(previous);
+        throw;
+    }
     Settings->Options.CurrentProjectPath = ProjectHandler->FileName;
     Settings->Options.ProjectDir = std::string(PathFolder(ProjectHandler->FileName));
     AddToReopenList(ProjectHandler->FileName);
@@ -690,7 +703,7 @@ void TMF::UpdateActions() {
     acStopAnalysis->setEnabled(s.Stop);
     acShowToolbar->setChecked(!ToolBar->isHidden());
     setWindowTitle(ToQ(MainCaption(HasProject(), GetProjectFileName())));
-    if (!Started) {
+    if (!Started && isVisible()) {
         const TSplitterStart start = StartSplitter(Settings->Options.SplitterPos);
         SetSplitterPercent(start.Percent);
         if (start.Collapsed) {
