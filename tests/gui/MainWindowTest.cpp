@@ -361,13 +361,14 @@ TEST_F(MainWindowTest, SplitterAndSettingsAtExit) {
 // Slows the worker's progress reports down so that a stop lands during the run.
 class TSlowShell : public IShellMessages {
 public:
-    explicit TSlowShell(IShellMessages* inner) : Inner(inner) {}
+    TSlowShell(IShellMessages* inner, int slowReports) : Inner(inner), SlowReports(slowReports) {}
     IShellMessages* Inner;
+    // How many of the first reports are slowed down.
+    int SlowReports;
     std::atomic<int> Reports{0};
     void status(const std::string& a, const std::string& b) override { Inner->status(a, b); }
     void progress(std::int32_t current, std::int32_t add) override {
-        ++Reports;
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (++Reports <= SlowReports) std::this_thread::sleep_for(std::chrono::milliseconds(30));
         Inner->progress(current, add);
     }
 };
@@ -393,7 +394,7 @@ TEST_F(MainWindowTest, RunThroughTheWindow) {
         EXPECT_FALSE(w->TreeView->isEnabled());
     });
     probe.start(1);
-    TSlowShell slow(static_cast<IShellMessages*>(w->Shell));
+    TSlowShell slow(static_cast<IShellMessages*>(w->Shell), 1);
     SetShellMessages(&slow);
     w->acRunAnalysis->trigger();
     SetShellMessages(static_cast<IShellMessages*>(w->Shell));
@@ -427,7 +428,7 @@ TEST_F(MainWindowTest, RunThroughTheWindow) {
 TEST_F(MainWindowTest, StopDuringASlowRun) {
     const std::string vdp = WriteDemoProject(dir);
     auto w = Make({vdp});
-    TSlowShell slow(static_cast<IShellMessages*>(w->Shell));
+    TSlowShell slow(static_cast<IShellMessages*>(w->Shell), 1000);
     SetShellMessages(&slow);
     // A close request during the run is refused, then passed on once the run ended.
     QTimer stopper;
