@@ -178,7 +178,7 @@ TMF::TMF(TMainWindowArgs args, QWidget* parent) : QMainWindow(parent), FParams(s
 }
 
 TMF::~TMF() {
-    SetShellMessages(nullptr);
+    if (ShellMessages() == static_cast<IShellMessages*>(Shell)) SetShellMessages(nullptr);
     ProjectHandler.reset();
 }
 

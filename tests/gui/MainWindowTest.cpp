@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
@@ -423,6 +424,13 @@ TEST_F(MainWindowTest, RunThroughTheWindow) {
               std::string::npos)
         << uses;
     test::SaveScreenshot(*w, QStringLiteral("after"));
+
+    // The viewer leaves Ctrl+C and Ctrl+A to the window's actions.
+    for (const int key : {Qt::Key_C, Qt::Key_A}) {
+        QKeyEvent override(QEvent::ShortcutOverride, key, Qt::ControlModifier);
+        QApplication::sendEvent(w->ReportViewer, &override);
+        EXPECT_FALSE(override.isAccepted());
+    }
 }
 
 TEST_F(MainWindowTest, StopDuringASlowRun) {
