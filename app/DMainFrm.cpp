@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -136,7 +135,6 @@ TMF::TMF(TMainWindowArgs args, QWidget* parent) : QMainWindow(parent), FParams(s
     Splitter->setStretchFactor(1, 1);
     setCentralWidget(Splitter);
     Display = new TReportDisplay(*TreeView, *ReportViewer, this);
-    ReportViewer->installEventFilter(this);
 
     CreateActions();
     CreateMenus();
@@ -378,18 +376,6 @@ void TMF::SaveSettings() {
     for (const auto& path : ReopenPaths()) mru.Add(path);
     const QRect g = geometry();
     Settings->SaveToFile(mru, g.left(), g.top(), g.height(), g.width());
-}
-
-bool TMF::eventFilter(QObject* watched, QEvent* event) {
-    // The viewer's own Copy and Select All keys would shadow the actions (and their enabled states).
-    if (watched == ReportViewer && event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
-            event->ignore();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- the project ----

@@ -425,7 +425,8 @@ TEST_F(MainWindowTest, RunThroughTheWindow) {
         << uses;
     test::SaveScreenshot(*w, QStringLiteral("after"));
 
-    // The viewer leaves Ctrl+C and Ctrl+A to the window's actions.
+    // The viewer (read-only) leaves Ctrl+C and Ctrl+A to the window's actions, also with a selection.
+    w->ReportViewer->selectAll();
     for (const int key : {Qt::Key_C, Qt::Key_A}) {
         QKeyEvent override(QEvent::ShortcutOverride, key, Qt::ControlModifier);
         QApplication::sendEvent(w->ReportViewer, &override);
