@@ -359,6 +359,57 @@ TEST_F(MainWindowTest, SplitterAndSettingsAtExit) {
     EXPECT_EQ(w->size(), QSize(700, 500));
 }
 
+TEST_F(MainWindowTest, OptionsActionsAndWizard) {
+    const std::string named = Project("Named.vdp");
+    auto w = Make({named});
+    ASSERT_TRUE(w->HasProject());
+
+    // Project Properties: the edited copy comes back with a change that the reports see.
+    bool projectMode = false;
+    DialogRunners().EditProjectOptions = [&](TZebAppOptions&, TProjectOptions& p, TMultiProjectOptions&, int& page,
+                                             bool mode) {
+        projectMode = mode;
+        p.ParserOptions.Defines = "NEWDEF";
+        page = 3;
+        return true;
+    };
+    w->acProjectProperties->trigger();
+    EXPECT_TRUE(projectMode);
+    EXPECT_EQ(w->ProjectHandler->Options.Options.ParserOptions.Defines, "NEWDEF");
+    EXPECT_TRUE(w->ProjectHandler->Options.Options.RefreshReports);
+    EXPECT_TRUE(w->IsProjectModified());
+    EXPECT_EQ(w->LastPropertiesPage, 3);
+    EXPECT_TRUE(w->acSaveProject->isEnabled());
+
+    // Set as Template: Yes copies the settings without the main file.
+    fake.MessageAnswers = {TMsgResult::Yes};
+    w->acSetAsTemplate->trigger();
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Do you want to set as template for new projects?"));
+    EXPECT_EQ(w->Settings->TemplateOptions.Options.ParserOptions.Defines, "NEWDEF");
+    EXPECT_EQ(w->Settings->TemplateOptions.Options.ParserOptions.Path, "");
+    w->ProjectHandler->Modified = false;
+
+    // Run Wizard: Finish sets the new project up and runs it.
+    const std::string vdp = WriteDemoProject(dir);
+    DialogRunners().RunAnalyzerWizard = [&](TZebAppOptions&, TProjectOptions& p) {
+        p.ParserOptions.Path = dir / "demo/Main.dpr";
+        p.ParserOptions.Compiler = 7;
+        p.ParserOptions.AppendDelphiLibPath = false;
+        p.ParserOptions.AppendDelphiBrowsingPath = false;
+        p.ReportDir = dir / "wizard-out";
+        p.MultipleReportFiles = true;
+        return true;
+    };
+    fake.Messages.clear();
+    w->acRunWizard->trigger();
+    EXPECT_TRUE(fake.Messages.empty()) << FromQ(fake.Messages.front().Text);
+    EXPECT_EQ(w->GetProjectFileName(), "");
+    EXPECT_TRUE(w->ReportViewer->IsFileOpen());
+    EXPECT_NE(w->ReportViewer->FileName().find("wizard-out"), std::string::npos) << w->ReportViewer->FileName();
+    if (w->ProjectHandler) w->ProjectHandler->Modified = false;
+}
+
 // Slows the worker's progress reports down so that a stop lands during the run.
 class TSlowShell : public IShellMessages {
 public:
