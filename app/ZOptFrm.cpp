@@ -351,37 +351,37 @@ void TOptionDialog::BuildReportsPage() {
     for (int g = 0; g < 5; ++g) groups[g] = new QGroupBox(QString::fromLatin1(places[g].Title), page);
     constexpr int RowHeight = 18, FirstRow = 18;
     for (int i = 0; i < ReportRowCount; ++i) {
-        const TReportSpec& spec = ReportSpecs[i];
-        QGroupBox* group = groups[spec.Group];
-        const int top = FirstRow + rows[spec.Group]++ * RowHeight + (spec.Group == rgMetrics && i > 2 ? 40 : 0);
+        const TReportSpec& item = ReportSpecs[i];
+        QGroupBox* group = groups[item.Group];
+        const int top = FirstRow + rows[item.Group]++ * RowHeight + (item.Group == rgMetrics && i > 2 ? 40 : 0);
         TReportRowWidgets row;
-        row.Kind = spec.Kind;
+        row.Kind = item.Kind;
         row.Check = new QCheckBox(group);
         row.Check->setGeometry(8, top, 18, 16);
         row.Icon = new QLabel(group);
-        row.Icon->setPixmap(ImageListIcon(spec.Image).pixmap(16, 16));
+        row.Icon->setPixmap(ImageListIcon(item.Image).pixmap(16, 16));
         row.Icon->setGeometry(28, top, 16, 16);
-        if (spec.Kind != 0) {
-            auto* link = new TLinkLabel(QString::fromLatin1(spec.Caption), group);
-            if (std::string_view(spec.Key) != "DupIdentifiers") link->setCursor(Qt::PointingHandCursor);
+        if (item.Kind != 0) {
+            auto* link = new TLinkLabel(QString::fromLatin1(item.Caption), group);
+            if (std::string_view(item.Key) != "DupIdentifiers") link->setCursor(Qt::PointingHandCursor);
             row.Caption = link;
         } else {
-            row.Caption = new QLabel(QString::fromLatin1(spec.Caption), group);
+            row.Caption = new QLabel(QString::fromLatin1(item.Caption), group);
         }
         row.Caption->move(48, top);
         row.Caption->adjustSize();
-        if (spec.Sub) {
-            if (spec.Sub == &P::UsesReportWarningsOnly) {
-                chkUsesReportWarningsOnly = NewCheckBox(group, QString::fromLatin1(spec.SubCaption), 160, top - 2);
+        if (item.Sub) {
+            if (item.Sub == &P::UsesReportWarningsOnly) {
+                chkUsesReportWarningsOnly = NewCheckBox(group, QString::fromLatin1(item.SubCaption), 160, top - 2);
                 row.SubOption = chkUsesReportWarningsOnly;
             } else {
-                row.SubOption = NewCheckBox(group, QString::fromLatin1(spec.SubCaption), 160, top - 2);
+                row.SubOption = NewCheckBox(group, QString::fromLatin1(item.SubCaption), 160, top - 2);
             }
             connect(row.SubOption, &QCheckBox::clicked, this, Guarded([this] { ChangeAction(); }));
         }
         connect(row.Check, &QCheckBox::clicked, this, Guarded([this] { ChangeAction(); }));
         ReportRows.push_back(row);
-        if (spec.Kind != 0) {
+        if (item.Kind != 0) {
             const int index = static_cast<int>(ReportRows.size()) - 1;
             static_cast<TLinkLabel*>(row.Caption)->OnClick = [this, index] {
                 SelectReportSections(ReportRows[static_cast<std::size_t>(index)]);
@@ -620,10 +620,10 @@ void TOptionDialog::ProjectOptionsToControls() {
 void TOptionDialog::ReportFlagsToControls() {
     const P& o = projectOptions_;
     for (int i = 0; i < ReportRowCount; ++i) {
-        const TReportSpec& spec = ReportSpecs[i];
+        const TReportSpec& item = ReportSpecs[i];
         const TReportRowWidgets& row = ReportRows[static_cast<std::size_t>(i)];
-        row.Check->setChecked(o.*spec.Flag);
-        if (row.SubOption) row.SubOption->setChecked(o.*spec.Sub);
+        row.Check->setChecked(o.*item.Flag);
+        if (row.SubOption) row.SubOption->setChecked(o.*item.Sub);
     }
     const QSignalBlocker quietLen(spnLenIdentifiers), quietMax(spnMaxRatedItems);
     LoadSpin(*spnLenIdentifiers, o.LenIdentifiers);
@@ -644,10 +644,10 @@ void TOptionDialog::ControlsToProjectOptions() {
     o.SuppressedLineMarker = FromQ(txtSuppressedLineMarker->text());
 
     for (int i = 0; i < ReportRowCount; ++i) {
-        const TReportSpec& spec = ReportSpecs[i];
+        const TReportSpec& item = ReportSpecs[i];
         const TReportRowWidgets& row = ReportRows[static_cast<std::size_t>(i)];
-        o.*spec.Flag = row.Check->isChecked();
-        if (row.SubOption) o.*spec.Sub = row.SubOption->isChecked();
+        o.*item.Flag = row.Check->isChecked();
+        if (row.SubOption) o.*item.Sub = row.SubOption->isChecked();
     }
     o.LenIdentifiers = SavedSpin(*spnLenIdentifiers);
     o.MaxRatedItems = SavedSpin(*spnMaxRatedItems);
@@ -692,11 +692,11 @@ void TOptionDialog::UpdateControls() {
                                                           lblComplexitySortMode, cbComplexitySortMode})
             w->setEnabled(complexity);
         for (int i = 0; i < ReportRowCount; ++i) {
-            const TReportSpec& spec = ReportSpecs[i];
-            if (spec.Kind == 0) continue;
+            const TReportSpec& item = ReportSpecs[i];
+            if (item.Kind == 0) continue;
             const TReportRowWidgets& row = ReportRows[static_cast<std::size_t>(i)];
-            ColorReportLabel(ReportSectionCounts[static_cast<std::size_t>(spec.Kind)], *row.Check, *row.Caption,
-                             projectOptions_.*spec.Mask);
+            ColorReportLabel(ReportSectionCounts[static_cast<std::size_t>(item.Kind)], *row.Check, *row.Caption,
+                             projectOptions_.*item.Mask);
         }
     }
     const bool html = rgReportFormat->ItemIndex() == rfHTML;
@@ -751,7 +751,7 @@ void TOptionDialog::SelectReportSections(const TReportRowWidgets& row) {
 void TOptionDialog::SetAllReports(bool on) {
     // The boxes first, so that sub-options changed on the page stay as they are.
     ControlsToProjectOptions();
-    for (const auto& spec : ReportSpecs) projectOptions_.*spec.Flag = on;
+    for (const auto& item : ReportSpecs) projectOptions_.*item.Flag = on;
     ReportFlagsToControls();
     UpdateControls();
 }

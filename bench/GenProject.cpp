@@ -1,5 +1,5 @@
 // Writes a large generated Delphi project.
-// Usage: vordin_genproject OUTDIR [--units N] [--lines-per-unit M] [--seed S] [--check]
+// Usage: vordin_genproject OUTDIR [--units N] [--lines-per-unit M] [--seed S] [--simple] [--no-generics] [--check]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +13,7 @@ using namespace vordin;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "Usage: vordin_genproject OUTDIR [--units N] [--lines-per-unit M] [--seed S] [--check]\n");
+    std::fprintf(stderr, "Usage: vordin_genproject OUTDIR [--units N] [--lines-per-unit M] [--seed S] [--simple] [--no-generics] [--check]\n");
     return 2;
 }
 
@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
         long long v = 0;
         if (arg == "--check") {
             check = true;
+        } else if (arg == "--simple") {
+            options.Realistic = false;
+        } else if (arg == "--no-generics") {
+            options.Generics = false;
         } else if ((arg == "--units" || arg == "--lines-per-unit" || arg == "--seed") && i + 1 < argc) {
             if (!ParseNumber(argv[++i], arg == "--seed" ? 0 : 1, v) || (arg != "--seed" && v > 1000000)) {
                 std::fprintf(stderr, "Invalid value for %s: %s\n", arg.c_str(), argv[i]);
@@ -60,6 +64,9 @@ int main(int argc, char** argv) {
         for (const auto& f : project.SearchFolders) std::printf(" %s", f.c_str());
         std::printf("\nModules: %zu (program and units), files: %zu, lines: %lld, bytes: %lld, %.2f s\n",
                     project.Modules.size(), project.Files.size(), project.Lines, project.Bytes, seconds);
+        std::printf("Constructs:");
+        for (const auto& [name, count] : project.Constructs) std::printf(" %s %lld;", name.c_str(), count);
+        std::printf("\n");
         if (check) {
             const auto problems = CheckProject(project);
             for (const auto& p : problems) std::printf("Problem: %s\n", p.c_str());

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <initializer_list>
 #include <stdexcept>
 #include <utility>
@@ -197,7 +198,10 @@ std::vector<TUnitPlan> PlanUnits(const TGeneratorOptions& options, TRandom& rnd)
 }
 
 // Lines that reference unit j from an implementation routine (variables Result, S and Count exist).
-std::string ImplReference(int j, int variant) {
+std::string ImplReference(int j, int variant, const std::string& qualifiedUnit = {}) {
+    if (!qualifiedUnit.empty())
+        return Expand("  Inc(Result, %U%.Add%J%(Count, %U%.MaxItems%J%)); // names qualified by their unit",
+                      {{"J", N(j)}, {"U", qualifiedUnit}});
     switch (variant % 4) {
     case 0:
         return Expand("  Inc(Result, Add%J%(Count, MaxItems%J%)); // routine and constant of another unit",
@@ -289,8 +293,227 @@ const char* const kWorkRoutineEnd =
     "    Result := 0;\n"
     "end;\n";
 
+// The realistic work routine: nested and overloaded helpers, an exception raised and handled, loops,
+// case, with, string and character literals. %SUM% is how the record's fields are added.
+const char* const kRealRoutine =
+    "{ Routine %R% of %NAME% }\n"
+    "function Work%N%_%R%(Count: Integer): Integer;\n"
+    "var\n"
+    "  I, J: Integer;\n"
+    "  S: string;\n"
+    "  C: Char;\n"
+    "  Item: TItem%N%;\n"
+    "  R: TRec%N%;\n"
+    "  Values: TValues%N%;\n"
+    "  Kinds: TKinds%N%;\n"
+    "\n"
+    "  procedure Check(Value: Integer);\n"
+    "  begin\n"
+    "    if Value < 0 then\n"
+    "      raise EGen%N%.Create('Negative value in Work%N%_%R%');\n"
+    "  end;\n"
+    "\n"
+    "  function Twice(X: Integer): Integer; overload;\n"
+    "  begin\n"
+    "    Result := X * 2;\n"
+    "  end;\n"
+    "\n"
+    "  function Twice(const X: string): string; overload;\n"
+    "  begin\n"
+    "    Result := X + X;\n"
+    "  end;\n"
+    "\n"
+    "begin\n"
+    "  Result := 0;\n"
+    "  S := 'Routine ''%R%'' of %NAME%' + #13#10;\n"
+    "  C := 'x';\n"
+    "  Kinds := [k%N%First];\n"
+    "  Check(Count);\n"
+    "  for I := Low(Values) to High(Values) do\n"
+    "    Values[I] := Twice(I) + Count;\n"
+    "  Item := TItem%N%.Create(Count);\n"
+    "  try\n"
+    "    Item.OnChange := nil;\n"
+    "    Item.Value := Count + 1;\n"
+    "%MISCASED%"
+    "    for I := 0 to Count - 1 do\n"
+    "      case I mod 4 of\n"
+    "        0: Inc(Result, Item.Value);\n"
+    "        1, 2: S := S + Item.Describe(C);\n"
+    "      else\n"
+    "        Dec(Result);\n"
+    "      end;\n"
+    "    try\n"
+    "      if Result > MaxItems%N% * 1000 then\n"
+    "        raise EGen%N%.Create('Too large');\n"
+    "      S := Twice(S);\n"
+    "    except\n"
+    "      on E: EGen%N% do\n"
+    "        Result := -Length(E.Message);\n"
+    "      on E: Exception do\n"
+    "        raise;\n"
+    "    end;\n"
+    "  finally\n"
+    "    Item.Free;\n"
+    "  end;\n"
+    "  with R do\n"
+    "  begin\n"
+    "    A := Result;\n"
+    "    B := Count;\n"
+    "    Result := %SUM%;\n"
+    "  end;\n"
+    "  Result := Clamp(Result, 0, MaxItems%N% * 1000);\n"
+    "  J := 0;\n"
+    "  repeat\n"
+    "    Inc(J);\n"
+    "  until J >= 3;\n"
+    "  while Length(S) > 100 do\n"
+    "    Delete(S, 1, 10);\n"
+    "  %NAME%.Counter%N% := %NAME%.Counter%N% + Result;\n";
+
+// Declarations of a realistic unit's interface: an exception, an event type, a record, a class with
+// overloads, properties and an event, and a generic list.
+const char* const kRealTypes =
+    "  EGen%N% = class(Exception);\n"
+    "  TNotify%N% = procedure(Sender: TObject; Value: Integer) of object;\n"
+    "\n"
+    "  TRec%N% = record\n"
+    "    A, B: Integer;\n"
+    "%RECMETHODS%"
+    "  end;\n"
+    "\n"
+    "  TItem%N% = class\n"
+    "  private\n"
+    "    FValue: Integer;\n"
+    "    FText: string;\n"
+    "    FOnChange: TNotify%N%;\n"
+    "    procedure SetValue(const AValue: Integer);\n"
+    "  protected\n"
+    "    procedure Changed; virtual;\n"
+    "  public\n"
+    "    constructor Create(AValue: Integer); overload;\n"
+    "    constructor Create(const AText: string); overload;\n"
+    "    function Describe: string; overload;\n"
+    "    function Describe(Prefix: Char): string; overload;\n"
+    "    property Value: Integer read FValue write SetValue;\n"
+    "    property Text: string read FText write FText;\n"
+    "    property OnChange: TNotify%N% read FOnChange write FOnChange;\n"
+    "  end;\n";
+
+const char* const kRealGenericType =
+    "\n"
+    "  TList%N%<T> = class\n"
+    "  private\n"
+    "    FItems: array of T;\n"
+    "    FCount: Integer;\n"
+    "  public\n"
+    "    procedure Add(const Item: T);\n"
+    "    function Get(Index: Integer): T;\n"
+    "    property Count: Integer read FCount;\n"
+    "  end;\n"
+    "  TIntList%N% = TList%N%<Integer>;\n";
+
+const char* const kRealMethods =
+    "constructor TItem%N%.Create(AValue: Integer);\n"
+    "begin\n"
+    "  inherited Create;\n"
+    "  FValue := AValue;\n"
+    "  FText := 'Item';\n"
+    "end;\n"
+    "\n"
+    "constructor TItem%N%.Create(const AText: string);\n"
+    "begin\n"
+    "  inherited Create;\n"
+    "  FText := AText;\n"
+    "end;\n"
+    "\n"
+    "procedure TItem%N%.SetValue(const AValue: Integer);\n"
+    "begin\n"
+    "  if AValue <> FValue then\n"
+    "  begin\n"
+    "    FValue := AValue;\n"
+    "    Changed;\n"
+    "  end;\n"
+    "end;\n"
+    "\n"
+    "procedure TItem%N%.Changed;\n"
+    "begin\n"
+    "  if Assigned(FOnChange) then\n"
+    "    FOnChange(Self, FValue);\n"
+    "end;\n"
+    "\n"
+    "function TItem%N%.Describe: string;\n"
+    "begin\n"
+    "  Result := FText + ': ' + IntToStr(FValue);\n"
+    "end;\n"
+    "\n"
+    "function TItem%N%.Describe(Prefix: Char): string;\n"
+    "begin\n"
+    "  Result := Prefix + Describe;\n"
+    "end;\n"
+    "\n";
+
+const char* const kRealGenericMethods =
+    "function TRec%N%.Sum: Integer;\n"
+    "begin\n"
+    "  Result := A + B;\n"
+    "end;\n"
+    "\n"
+    "procedure TRec%N%.Clear;\n"
+    "begin\n"
+    "  A := 0;\n"
+    "  B := 0;\n"
+    "end;\n"
+    "\n"
+    "procedure TList%N%<T>.Add(const Item: T);\n"
+    "begin\n"
+    "  if FCount = Length(FItems) then\n"
+    "    SetLength(FItems, FCount * 2 + 4);\n"
+    "  FItems[FCount] := Item;\n"
+    "  Inc(FCount);\n"
+    "end;\n"
+    "\n"
+    "function TList%N%<T>.Get(Index: Integer): T;\n"
+    "begin\n"
+    "  if (Index < 0) or (Index >= FCount) then\n"
+    "    raise EGen%N%.Create('Index out of range');\n"
+    "  Result := FItems[Index];\n"
+    "end;\n"
+    "\n"
+    "function SumOf%N%(const Values: array of Integer): Integer;\n"
+    "var\n"
+    "  List: TIntList%N%;\n"
+    "  I: Integer;\n"
+    "begin\n"
+    "  List := TIntList%N%.Create;\n"
+    "  try\n"
+    "    for I := Low(Values) to High(Values) do\n"
+    "      List.Add(Values[I]);\n"
+    "    Result := 0;\n"
+    "    for I := 0 to List.Count - 1 do\n"
+    "      Inc(Result, List.Get(I));\n"
+    "  finally\n"
+    "    List.Free;\n"
+    "  end;\n"
+    "end;\n"
+    "\n";
+
+// A routine of every folder, included into the implementation of its units.
+const char* const kHelpersInc =
+    "{ Helpers of the folder's units }\n"
+    "function Clamp(Value, MinValue, MaxValue: Integer): Integer;\n"
+    "begin\n"
+    "  if Value < MinValue then\n"
+    "    Result := MinValue\n"
+    "  else if Value > MaxValue then\n"
+    "    Result := MaxValue\n"
+    "  else\n"
+    "    Result := Value;\n"
+    "end;\n";
+
 // The interface part of a library unit.
-void WriteUnitInterface(TTextOut& out, const TUnitPlan& p, const std::vector<TGeneratedUsesEntry>& intf) {
+void WriteUnitInterface(TTextOut& out, const TUnitPlan& p, const std::vector<TGeneratedUsesEntry>& intf,
+                        const TGeneratorOptions& options) {
     const std::string n = N(p.Number);
     out.Line("unit " + p.Name + ";");
     out.Line();
@@ -328,6 +551,12 @@ void WriteUnitInterface(TTextOut& out, const TUnitPlan& p, const std::vector<TGe
     else
         out.Line(Expand("  TValues%N% = array[0..MaxItems%N%] of Integer;", {{"N", n}}));
     out.Line();
+    if (options.Realistic) {
+        const std::string methods = options.Generics ? "    function Sum: Integer;\n    procedure Clear;\n" : "";
+        out.Block(Expand(kRealTypes, {{"N", n}, {"RECMETHODS", methods}}));
+        if (options.Generics) out.Block(Expand(kRealGenericType, {{"N", n}}));
+        out.Line();
+    }
     out.Line("  { The unit's class }");
     out.Line(Expand("  TBase%N% = class(%ANC%)", {{"N", n}, {"ANC", ancestor ? "TBase" + N(ancestor) : "TObject"}}));
     out.Line("  private");
@@ -348,15 +577,81 @@ void WriteUnitInterface(TTextOut& out, const TUnitPlan& p, const std::vector<TGe
     out.Line("function Add" + n + "(A, B: Integer): Integer; overload;");
     out.Line("function Add" + n + "(const A, B: string): string; overload;");
     if (fieldUnit) out.Line(Expand("procedure Place%N%(const P: TPoint%F%);", {{"N", n}, {"F", N(fieldUnit)}}));
+    if (options.Realistic && options.Generics) out.Line("function SumOf" + n + "(const Values: array of Integer): Integer;");
     out.Line("procedure Run" + n + ";");
     out.Line();
+}
+
+// Adds the constructs of a Pascal text to counts: words outside comments and literals, literals,
+// compiler directives and generic type parameters.
+void CountConstructs(const std::string& text, std::map<std::string, long long>& counts) {
+    static const std::map<std::string, std::string> words = {
+        {"procedure", "routine headings"}, {"function", "routine headings"}, {"constructor", "routine headings"},
+        {"destructor", "routine headings"}, {"overload", "overload directives"}, {"raise", "raise"},
+        {"try", "try"}, {"except", "except"}, {"finally", "finally"}, {"on", "on handlers"}, {"case", "case"},
+        {"with", "with"}, {"repeat", "repeat"}, {"while", "while"}, {"for", "for"}, {"class", "class types"},
+        {"property", "properties"}, {"record", "records"}, {"object", "event types"}};
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    while (i < n) {
+        const char c = text[i];
+        if (c == '{' || (c == '(' && i + 1 < n && text[i + 1] == '*')) {
+            const bool brace = c == '{';
+            const std::size_t end = brace ? text.find('}', i) : text.find("*)", i + 2);
+            const std::size_t stop = end == std::string::npos ? n : end + (brace ? 1 : 2);
+            if (brace && i + 1 < n && text[i + 1] == '$') {
+                std::string name;
+                for (std::size_t k = i + 2; k < stop && std::isalpha(static_cast<unsigned char>(text[k])); ++k)
+                    name += static_cast<char>(std::toupper(static_cast<unsigned char>(text[k])));
+                if (name == "I" || name == "INCLUDE") ++counts["include directives"];
+                if (name == "IF" || name == "IFDEF" || name == "IFNDEF") ++counts["conditional directives"];
+            }
+            i = stop;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+            const std::size_t end = text.find('\n', i);
+            i = end == std::string::npos ? n : end;
+        } else if (c == '\'') {
+            std::size_t length = 0, k = i + 1;
+            while (k < n && text[k] != '\r' && text[k] != '\n') {
+                if (text[k] == '\'') {
+                    if (k + 1 < n && text[k + 1] == '\'') {
+                        ++length;
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++length;
+                ++k;
+            }
+            ++counts[length == 1 ? "character literals" : "string literals"];
+            i = k + 1;
+        } else if (c == '#') {
+            ++counts["character literals"];
+            ++i;
+            while (i < n && std::isxdigit(static_cast<unsigned char>(text[i]))) ++i;
+        } else if (c == '<' && text.compare(i, 11, "<T> = class") == 0) {
+            ++counts["generic types"];
+            i += 11;
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            const std::size_t start = i;
+            while (i < n && isWord(text[i])) ++i;
+            const auto it = words.find(Lower(text.substr(start, i - start)));
+            if (it != words.end()) ++counts[it->second];
+        } else {
+            ++i;
+        }
+    }
 }
 
 }  // namespace
 
 TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOptions& options) {
     TRandom rnd(options.Seed);
+    TRandom real(options.Seed * 7919 + 17);  // choices of the realistic code; the plan stays as it is
     std::vector<TUnitPlan> plans = PlanUnits(options, rnd);
+    long long miscased = 0, qualified = 0, nested = 0;
     const int count = static_cast<int>(plans.size()) - 1;
 
     TGeneratedProject project;
@@ -388,6 +683,11 @@ TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOpt
                 "{$DEFINE GEN_LOGGING}\n"
                 "(* GEN_NEVER stays undefined *)");
             addFile(std::string(kFolders[f]) + "/Common.inc", common, true);
+            if (options.Realistic) {
+                TTextOut helpers;
+                helpers.Block(kHelpersInc);
+                addFile(std::string(kFolders[f]) + "/Helpers.inc", helpers, true);
+            }
         }
     }
 
@@ -514,7 +814,13 @@ TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOpt
             std::string dfmName = p.FileName.substr(0, p.FileName.size() - 4) + ".dfm";
             addFile(p.Folder + "/" + dfmName, dfm, false);
         } else {
-            WriteUnitInterface(out, p, intf);
+            if (options.Realistic) {
+                TGeneratedUsesEntry sysUtils;
+                sysUtils.Name = "SysUtils";
+                sysUtils.Mark = -1;
+                intf.insert(intf.begin(), sysUtils);
+            }
+            WriteUnitInterface(out, p, intf, options);
             out.Line("implementation");
             out.Line();
             if (!impl.empty()) {
@@ -524,6 +830,10 @@ TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOpt
             out.Line("var");
             out.Line("  Counter" + n + ": Integer;");
             out.Line();
+            if (options.Realistic) {
+                out.Line("{$I Helpers.inc}");
+                out.Line();
+            }
             // Work routines up to the wanted size.
             const long long tail = 60;
             int routines = 0;
@@ -531,9 +841,28 @@ TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOpt
             while (routines < 1 || out.Lines + tail < options.LinesPerUnit || nextRef < implRefs.size()) {
                 ++routines;
                 const std::string r = N(routines);
-                out.Block(Expand(kWorkRoutine, {{"N", n}, {"R", r}, {"NAME", p.Name}}));
+                if (options.Realistic) {
+                    // Names written in another letter case than declared.
+                    const std::string miscasedLine = "    " + Miscase("Item", real) + "." + Miscase("Value", real) +
+                                                     " := " + Miscase("Result", real) + " + " +
+                                                     Miscase("MaxItems" + n, real) + ";\n";
+                    miscased += 4;
+                    qualified += 2;
+                    nested += 3;
+                    out.Block(Expand(kRealRoutine, {{"N", n},
+                                                    {"R", r},
+                                                    {"NAME", p.Name},
+                                                    {"MISCASED", miscasedLine},
+                                                    {"SUM", options.Generics ? "Sum" : "A + B"}}));
+                } else {
+                    out.Block(Expand(kWorkRoutine, {{"N", n}, {"R", r}, {"NAME", p.Name}}));
+                }
                 if (nextRef < implRefs.size()) {
-                    out.Block(ImplReference(implRefs[nextRef], static_cast<int>(nextRef) + i));
+                    const int j = implRefs[nextRef];
+                    const bool qualify = options.Realistic && real.Chance(30);
+                    if (qualify) qualified += 2;
+                    out.Block(ImplReference(j, static_cast<int>(nextRef) + i,
+                                            qualify ? plans[static_cast<std::size_t>(j)].Name : std::string()));
                     ++nextRef;
                 }
                 if (routines == 1 && unused) {
@@ -589,6 +918,11 @@ TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOpt
                 "  Result := A + FCount%N% + Defaults%N%[A mod 3];\n"
                 "end;\n",
                 {{"N", n}}));
+            if (options.Realistic) {
+                out.Line();
+                out.Block(Expand(kRealMethods, {{"N", n}}));
+                if (options.Generics) out.Block(Expand(kRealGenericMethods, {{"N", n}}));
+            }
             if (ancestor) {
                 out.Line();
                 out.Block(Expand(
@@ -615,6 +949,8 @@ TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOpt
             out.Line("  Item := TBase" + n + ".Create;");
             out.Line("  try");
             out.Line("    Item.Count" + n + " := 3;");
+            if (options.Realistic && options.Generics)
+                out.Line("    Counter" + n + " := SumOf" + n + "([1, 2, 3]);");
             for (int r = 1; r <= routines; ++r)
                 out.Line("    Counter" + n + " := Counter" + n + " + Work" + n + "_" + N(r) + "(Item.Count" + n + ");");
             out.Line("  finally");
@@ -678,6 +1014,25 @@ TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOpt
         out.Line("  Application.Run;");
         out.Line("end.");
         addFile(program.RelPath, out, true);
+    }
+
+    // How often each construct occurs.
+    {
+        std::map<std::string, long long> counts;
+        for (const auto& [rel, text] : files) {
+            const std::string ext = Lower(fs::path(rel).extension().string());
+            if (ext == ".pas" || ext == ".dpr" || ext == ".inc") CountConstructs(text, counts);
+            if (ext == ".dfm") ++counts["form files"];
+        }
+        counts["nested routines"] = nested;
+        counts["unit-qualified names"] = qualified;
+        counts["identifiers in another letter case"] = miscased;
+        for (const char* name : {"routine headings", "overload directives", "raise", "try", "except", "finally",
+                                 "on handlers", "case", "with", "repeat", "while", "for", "string literals",
+                                 "character literals", "class types", "properties", "event types", "records",
+                                 "generic types", "include directives", "conditional directives", "form files",
+                                 "nested routines", "unit-qualified names", "identifiers in another letter case"})
+            project.Constructs.emplace_back(name, counts[name]);
     }
 
     // Write everything.
@@ -879,6 +1234,69 @@ std::vector<std::string> CheckProject(const TGeneratedProject& project) {
             break;
         }
     return problems;
+}
+
+std::string WriteFreePascalCopy(const TGeneratedProject& project, const std::string& outDir) {
+    const fs::path src(project.OutDir), dst(outDir);
+    auto readText = [](const fs::path& path) {
+        std::ifstream f(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    };
+    auto writeText = [](const fs::path& path, const std::string& text) {
+        fs::create_directories(path.parent_path());
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f.write(text.data(), static_cast<std::streamsize>(text.size()));
+        f.close();
+        if (!f) throw std::runtime_error("Cannot write " + path.string());
+    };
+    auto removeAll = [](std::string text, const std::string& what) {
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) text.erase(at, what.size());
+        return text;
+    };
+    std::string mainFile;
+    for (const std::string& rel : project.Files) {
+        const fs::path relPath(rel);
+        const std::string ext = Lower(relPath.extension().string());
+        std::string text = readText(src / relPath);
+        if (ext == ".pas") {
+            // The compiler finds a unit by its name in lower case; forms come without resources.
+            // Free Pascal knows no CompilerVersion; its own version stands in.
+            std::string pas = removeAll(text, "{$R *.dfm}");
+            for (std::size_t at = pas.find("CompilerVersion >= 15"); at != std::string::npos;
+                 at = pas.find("CompilerVersion >= 15", at))
+                pas.replace(at, 21, "FPC_FULLVERSION >= 30000");
+            writeText(dst / relPath.parent_path() / Lower(relPath.filename().string()), pas);
+        } else if (ext == ".dpr") {
+            // The "in" paths name folders in another letter case than on disk.
+            std::string out;
+            std::size_t start = 0;
+            for (std::size_t at = text.find(" in '"); at != std::string::npos; at = text.find(" in '", start)) {
+                out.append(text, start, at - start);
+                start = text.find('\'', at + 5) + 1;
+            }
+            out.append(text, start, std::string::npos);
+            writeText(dst / relPath, out);
+            mainFile = (dst / relPath).string();
+        } else if (ext == ".inc" || ext == ".dfm") {
+            writeText(dst / relPath, text);
+        }
+    }
+    writeText(dst / "Stubs" / "forms.pas",
+              "unit Forms;\n\ninterface\n\nuses Classes;\n\ntype\n"
+              "  TForm = class(TComponent)\n  public\n    Caption: string;\n  end;\n"
+              "  TFormClass = class of TForm;\n\n"
+              "  TApplication = class\n  public\n    procedure Initialize;\n"
+              "    procedure CreateForm(FormClass: TFormClass; out Reference);\n    procedure Run;\n  end;\n\n"
+              "var\n  Application: TApplication;\n\nimplementation\n\n"
+              "procedure TApplication.Initialize;\nbegin\nend;\n\n"
+              "procedure TApplication.CreateForm(FormClass: TFormClass; out Reference);\n"
+              "begin\n  TForm(Reference) := FormClass.Create(nil);\nend;\n\n"
+              "procedure TApplication.Run;\nbegin\nend;\n\nend.\n");
+    writeText(dst / "Stubs" / "controls.pas", "unit Controls;\n\ninterface\n\nimplementation\n\nend.\n");
+    writeText(dst / "Stubs" / "stdctrls.pas",
+              "unit StdCtrls;\n\ninterface\n\nuses Classes;\n\ntype\n  TButton = class(TComponent)\n  end;\n\n"
+              "implementation\n\nend.\n");
+    return mainFile;
 }
 
 }  // namespace vordin

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vordin {
@@ -12,6 +13,10 @@ struct TGeneratorOptions {
     int Units = 300;           // units of the project, form units included
     int LinesPerUnit = 1000;   // aim of lines per unit (at least the fixed part of a unit)
     std::uint64_t Seed = 1;
+    // Realistic code (exceptions, literals, nested and overloaded routines, classes with properties
+    // and events, unit-qualified and miscased names); false writes the simple project.
+    bool Realistic = true;
+    bool Generics = true;  // generic types and records with methods (targets from Delphi 2009 on)
 };
 
 // One entry of a uses clause. Mark: 0 unnecessary, 1 needed in the interface (or the program),
@@ -40,6 +45,8 @@ struct TGeneratedProject {
     std::vector<std::string> Files;          // every written file, relative to OutDir
     long long Lines = 0;                     // lines of the program, units and include files
     long long Bytes = 0;                     // bytes of all written files
+    // How often each construct occurs in the written sources, by name, in a fixed order.
+    std::vector<std::pair<std::string, long long>> Constructs;
 };
 
 // Builds the project in memory and writes it below outDir (created when missing), with
@@ -53,5 +60,9 @@ std::string ManifestText(const TGeneratedProject& project, const TGeneratorOptio
 // (through its "in" path or in the search folders), every include and form file exists and the
 // interface uses are acyclic. Returns the problems found, empty when there are none.
 std::vector<std::string> CheckProject(const TGeneratedProject& project);
+
+// Writes a copy of the project below outDir for Free Pascal: unit files named in lower case, the
+// program without "in" paths, stub units for the VCL units the forms use. Returns the program file.
+std::string WriteFreePascalCopy(const TGeneratedProject& project, const std::string& outDir);
 
 }  // namespace vordin

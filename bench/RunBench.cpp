@@ -1,40 +1,93 @@
-// Benchmark of a full analysis run: generates the large project into a temporary folder, runs the
-// analysis in process and prints the lines parsed per second and the peak memory.
-// Usage: vordin_runbench [--units N] [--lines-per-unit M] [--seed S] [--keep]
+// Benchmark of full analysis runs as the analysis driver makes them (process start to exit): the
+// generated project at 1x, 2x and 4x its size, the same project compiled by Free Pascal when `fpc` is
+// installed, and optionally a program that uses every unit of a folder of real code.
+// Usage: see Usage() below.
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
-#include <tuple>
+#include <vector>
 
 #include "bench/ProjectGenerator.h"
-#include "support/GAsmCode.h"
 #include "support/GString.h"
-#include "tests/tools/AnalyzeRun.h"
+
+extern char** environ;
 
 using namespace vordin;
+namespace fs = std::filesystem;
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "Usage: vordin_runbench [--units N] [--lines-per-unit M] [--seed S] [--keep]\n");
+    std::fprintf(stderr,
+                 "Usage: vordin_runbench [--units N] [--lines-per-unit M] [--seed S] [--simple] [--no-generics]\n"
+                 "                       [--target T] [--repeat R] [--no-scaling] [--no-fpc] [--real-code DIR]\n"
+                 "                       [--driver PATH] [--keep]\n");
     return 2;
 }
 
-long PeakMemoryKb() {
+struct TProcessRun {
+    int ExitCode = -1;
+    double Seconds = 0;
+    long PeakKb = 0;
+    std::string Output;  // standard output and error
+};
+
+// Runs a program with its output into a file, timed from start to exit, with its peak memory.
+TProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& outputFile) {
+    TProcessRun run;
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        run.Output = std::string("cannot start ") + argv[0] + ": " + std::strerror(rc);
+        return run;
+    }
+    int status = 0;
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    run.PeakKb = usage.ru_maxrss;
+    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream f(outputFile, std::ios::binary);
+    run.Output.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return run;
+}
+
+// The first of the tab-separated lines of the driver's output that starts with key, after the key.
+std::string DriverValue(const std::string& output, const std::string& key) {
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, key.size() + 1, key + "\t") == 0) return line.substr(key.size() + 1);
+    return {};
 }
 
 // How many uses entries of the run carry the mark the generator's manifest expects.
-void CompareWithManifest(const std::string& manifestText, const tools::TAnalyzeResult& result, int& matching,
-                         int& total) {
+void CompareWithManifest(const std::string& manifestText, const std::string& output, int& matching, int& total) {
     std::map<std::string, std::string> expected;  // "module<TAB>clause<TAB>entry" upper case -> mark
     std::istringstream in(manifestText);
     std::string line;
@@ -47,59 +100,201 @@ void CompareWithManifest(const std::string& manifestText, const tools::TAnalyzeR
     }
     matching = 0;
     total = static_cast<int>(expected.size());
-    for (const std::string& uses : result.UsesLines) {
-        const std::size_t last = uses.rfind('\t');
-        const auto it = expected.find(UpperCaseAscii(uses.substr(5, last - 5)));
-        if (it != expected.end() && (it->second == uses.substr(last + 1) || it->second == "-")) ++matching;
+    std::istringstream out(output);
+    while (std::getline(out, line)) {
+        if (line.compare(0, 5, "USES\t") != 0) continue;
+        const std::size_t last = line.rfind('\t');
+        const auto it = expected.find(UpperCaseAscii(line.substr(5, last - 5)));
+        if (it != expected.end() && (it->second == line.substr(last + 1) || it->second == "-")) ++matching;
     }
+}
+
+struct TDriverRun {
+    TProcessRun Process;  // the fastest of the runs
+    long long Lines = 0;
+    std::string Error;
+};
+
+// Runs the driver repeat times on a main file; keeps the fastest run.
+TDriverRun RunDriver(const std::string& driver, int target, const std::vector<std::string>& folders,
+                     const std::string& mainFile, const std::string& outputFile, int repeat) {
+    std::string search;
+    for (const std::string& f : folders) search += f + ";";
+    TDriverRun best;
+    for (int r = 0; r < repeat; ++r) {
+        TProcessRun run =
+            RunProcess({driver, "--target", std::to_string(target), "--search", search, mainFile}, outputFile);
+        if (r == 0 || run.Seconds < best.Process.Seconds) best.Process = std::move(run);
+    }
+    best.Lines = std::atoll(DriverValue(best.Process.Output, "LINES").c_str());
+    best.Error = DriverValue(best.Process.Output, "ERROR");
+    if (best.Error.empty() && best.Process.ExitCode != 0)
+        best.Error = "exit code " + std::to_string(best.Process.ExitCode) + ": " + best.Process.Output.substr(0, 300);
+    return best;
+}
+
+void PrintDriverRun(const char* what, const TDriverRun& run) {
+    const double seconds = run.Process.Seconds;
+    std::printf("%s: %lld lines in %.3f s, %.0f lines/s, peak memory %ld KB (%.0f bytes per line)\n", what, run.Lines,
+                seconds, seconds > 0 ? static_cast<double>(run.Lines) / seconds : 0.0, run.Process.PeakKb,
+                run.Lines > 0 ? static_cast<double>(run.Process.PeakKb) * 1024.0 / static_cast<double>(run.Lines)
+                              : 0.0);
+    if (!run.Error.empty()) std::printf("  Run failed: %s\n", run.Error.c_str());
+}
+
+// The program found on PATH, or empty.
+std::string FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream in(path ? path : "");
+    std::string dir;
+    while (std::getline(in, dir, ':')) {
+        const fs::path candidate = fs::path(dir.empty() ? "." : dir) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return {};
+}
+
+// Compiles the generated project with Free Pascal; prints its time and VORDIN's speed ratio.
+void RunFreePascal(const TGeneratedProject& project, const std::string& tempDir, double vordinSeconds) {
+    const std::string fpc = FindOnPath("fpc");
+    if (fpc.empty()) {
+        std::printf("Free Pascal: skipped, fpc is not installed\n");
+        return;
+    }
+    const fs::path root = fs::path(tempDir) / "fpc";
+    const std::string mainFile = WriteFreePascalCopy(project, (root / "src").string());
+    fs::create_directories(root / "units");
+    std::vector<std::string> argv = {fpc, "-B", "-Mdelphi", "-v0", "-FU" + (root / "units").string(),
+                                     "-FE" + (root / "units").string()};
+    for (const auto& entry : fs::directory_iterator(root / "src"))
+        if (entry.is_directory()) {
+            argv.push_back("-Fu" + entry.path().string());
+            argv.push_back("-Fi" + entry.path().string());
+        }
+    argv.push_back(mainFile);
+    const TProcessRun run = RunProcess(argv, (root / "fpc-output.txt").string());
+    if (run.ExitCode != 0) {
+        std::printf("Free Pascal: fpc -B failed (exit code %d): %s\n", run.ExitCode, run.Output.substr(0, 600).c_str());
+        return;
+    }
+    std::printf("Free Pascal: fpc -B -Mdelphi in %.3f s, %.0f lines/s, peak memory %ld KB\n", run.Seconds,
+                run.Seconds > 0 ? static_cast<double>(project.Lines) / run.Seconds : 0.0, run.PeakKb);
+    if (vordinSeconds > 0) std::printf("Speed ratio VORDIN / fpc -B: %.1f\n", run.Seconds / vordinSeconds);
+}
+
+// Writes a program that uses every unit of a folder tree; returns it and the folders to search.
+std::string WriteRealCodeProgram(const fs::path& folder, const fs::path& outDir, std::vector<std::string>& folders) {
+    std::set<std::string> seen;
+    std::vector<std::string> units;
+    std::set<std::string> sourceFolders;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const std::string ext = UpperCaseAscii(file.extension().string());
+        if (ext != ".PAS" && ext != ".INC") continue;
+        sourceFolders.insert(file.parent_path().string());
+        if (ext == ".PAS" && seen.insert(UpperCaseAscii(file.stem().string())).second)
+            units.push_back(file.stem().string());
+    }
+    folders.assign(sourceFolders.begin(), sourceFolders.end());
+    fs::create_directories(outDir);
+    const fs::path mainFile = outDir / "RealCode.dpr";
+    std::ofstream f(mainFile, std::ios::binary | std::ios::trunc);
+    f << "program RealCode;\r\n\r\nuses\r\n";
+    for (std::size_t k = 0; k < units.size(); ++k) f << "  " << units[k] << (k + 1 < units.size() ? ",\r\n" : ";\r\n");
+    f << "\r\nbegin\r\nend.\r\n";
+    std::printf("Real code: %zu units in %zu folders below %s\n", units.size(), folders.size(), folder.c_str());
+    return mainFile.string();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     TGeneratorOptions options;
-    bool keep = false;
+    bool keep = false, scaling = true, freePascal = true;
+    int target = 21, repeat = 3;
+    std::string driver = VORDIN_ANALYZE_DRIVER, realCode;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--keep") {
             keep = true;
-        } else if ((arg == "--units" || arg == "--lines-per-unit" || arg == "--seed") && i + 1 < argc) {
+        } else if (arg == "--simple") {
+            options.Realistic = false;
+        } else if (arg == "--no-generics") {
+            options.Generics = false;
+        } else if (arg == "--no-scaling") {
+            scaling = false;
+        } else if (arg == "--no-fpc") {
+            freePascal = false;
+        } else if ((arg == "--driver" || arg == "--real-code") && i + 1 < argc) {
+            (arg == "--driver" ? driver : realCode) = argv[++i];
+        } else if ((arg == "--units" || arg == "--lines-per-unit" || arg == "--seed" || arg == "--target" ||
+                    arg == "--repeat") &&
+                   i + 1 < argc) {
             char* end = nullptr;
             const long long v = std::strtoll(argv[++i], &end, 10);
-            if (*end != '\0' || v < (arg == "--seed" ? 0 : 1) || v > 1000000) return Usage();
+            if (*end != '\0' || v < (arg == "--seed" || arg == "--target" ? 0 : 1) || v > 1000000) return Usage();
             if (arg == "--units") options.Units = static_cast<int>(v);
             else if (arg == "--lines-per-unit") options.LinesPerUnit = static_cast<int>(v);
-            else options.Seed = static_cast<std::uint64_t>(v);
+            else if (arg == "--seed") options.Seed = static_cast<std::uint64_t>(v);
+            else if (arg == "--target") target = static_cast<int>(v);
+            else repeat = static_cast<int>(v);
         } else {
             return Usage();
         }
     }
-    std::string dir = (std::filesystem::temp_directory_path() / "vordin-bench-XXXXXX").string();
+    if (target < 15) options.Generics = false;
+    std::string dir = (fs::temp_directory_path() / "vordin-bench-XXXXXX").string();
     if (!::mkdtemp(dir.data())) {
         std::fprintf(stderr, "Cannot make a temporary folder\n");
         return 1;
     }
     int exitCode = 0;
     try {
-        const TGeneratedProject project = GenerateProject(dir, options);
-        tools::TAnalyzeArgs args;
-        args.MainFile = project.MainFile;
-        for (const std::string& folder : project.SearchFolders) args.SearchDirs += folder + ";";
-        const long memoryBefore = PeakMemoryKb();
-        const tools::TAnalyzeResult result = tools::Analyze(args);
+        std::printf("Driver: %s, target %d, fastest of %d runs\n", driver.c_str(), target, repeat);
+        const std::string outputFile = (fs::path(dir) / "driver-output.txt").string();
+        const TGeneratedProject project = GenerateProject((fs::path(dir) / "x1").string(), options);
+        std::printf("Project (%s): %zu modules, %lld lines, %lld bytes\n", options.Realistic ? "realistic" : "simple",
+                    project.Modules.size(), project.Lines, project.Bytes);
+        std::printf("Constructs:");
+        for (const auto& [name, count] : project.Constructs)
+            if (count > 0) std::printf(" %s %lld;", name.c_str(), count);
+        std::printf("\n");
+        const TDriverRun run = RunDriver(driver, target, project.SearchFolders, project.MainFile, outputFile, repeat);
+        PrintDriverRun("Full run 1x", run);
+        if (!run.Error.empty()) exitCode = 1;
         int matching = 0, total = 0;
-        CompareWithManifest(ManifestText(project, options), result, matching, total);
-
-        std::printf("Project: %zu modules, %lld lines, %lld bytes in %s\n", project.Modules.size(), project.Lines,
-                    project.Bytes, dir.c_str());
-        if (!result.Error.empty()) {
-            std::printf("Run failed: %s\n", result.Error.c_str());
-            exitCode = 1;
-        }
-        std::printf("Lines parsed: %lld in %.3f s\n", result.Lines, result.Seconds);
-        if (result.Seconds > 0) std::printf("Speed: %.0f lines/s\n", static_cast<double>(result.Lines) / result.Seconds);
-        std::printf("Peak memory: %ld KB (%ld KB before the run)\n", PeakMemoryKb(), memoryBefore);
+        CompareWithManifest(ManifestText(project, options), run.Process.Output, matching, total);
         std::printf("Uses entries with the manifest's mark: %d of %d\n", matching, total);
+        if (matching != total) exitCode = 1;
+
+        if (scaling) {
+            double seconds[3] = {run.Process.Seconds, 0, 0};
+            for (int k = 1; k <= 2; ++k) {
+                TGeneratorOptions bigger = options;
+                bigger.Units = options.Units << k;
+                const std::string name = "x" + std::to_string(1 << k);
+                const TGeneratedProject big = GenerateProject((fs::path(dir) / name).string(), bigger);
+                const TDriverRun bigRun = RunDriver(driver, target, big.SearchFolders, big.MainFile, outputFile, repeat);
+                PrintDriverRun(("Full run " + name).c_str(), bigRun);
+                seconds[k] = bigRun.Process.Seconds;
+                fs::remove_all(fs::path(dir) / name);
+            }
+            if (seconds[0] > 0) {
+                const double r2 = seconds[1] / seconds[0], r4 = seconds[2] / seconds[0];
+                std::printf("Time ratio 2x/1x: %.2f, 4x/1x: %.2f%s\n", r2, r4,
+                            r2 > 2.3 ? " (above 2.3: a part of the run grows faster than the project)" : "");
+            }
+        }
+        if (freePascal) RunFreePascal(project, dir, run.Process.Seconds);
+        if (!realCode.empty()) {
+            std::vector<std::string> folders;
+            const std::string mainFile = WriteRealCodeProgram(realCode, fs::path(dir) / "real", folders);
+            const TDriverRun realRun = RunDriver(driver, 21, folders, mainFile, outputFile, repeat);
+            PrintDriverRun("Real code run", realRun);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Error: %s\n", e.what());
         exitCode = 1;
@@ -108,7 +303,7 @@ int main(int argc, char** argv) {
         std::printf("Kept: %s\n", dir.c_str());
     } else {
         std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        fs::remove_all(dir, ec);
     }
     return exitCode;
 }

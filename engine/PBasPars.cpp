@@ -5,6 +5,7 @@
 #include "engine/PNamspac.h"
 #include "engine/PObjPool.h"
 #include "engine/keywords/PKeyword.h"
+#include "platform/TextFold.h"
 #include "support/GAsmCode.h"
 #include "support/GErrors.h"
 
@@ -42,8 +43,12 @@ TBaseCodeParser::TBaseCodeParser(std::string_view moduleName, TProgressEvent onP
       AliasTargets(aliasTargets) {
     ModuleName = moduleName;
     Tokenizer->FileName = ModuleName;
-    Overloads.Sorted = true;
-    Overloads.Duplicates = TDuplicates::dupAccept;
+}
+
+std::string TOverloadList::Key(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+    return key;
 }
 
 TBaseCodeParser::~TBaseCodeParser() {

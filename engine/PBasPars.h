@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/PAbsPars.h"
 #include "support/GDynArr.h"
@@ -52,6 +54,26 @@ public:
 inline constexpr int MaxOpenRoutines = 256;
 using TRoutineStack = TFixedStack<TCurrentSubProg*, MaxOpenRoutines>;
 
+// The routines of a module declared "overload", per name (compared as FastSameText compares), in
+// order of declaration; an entry becomes null when a body has taken it.
+class TOverloadList {
+public:
+    void Add(std::string_view name, TAbsSubProg* routine) { FByName[Key(name)].push_back(routine); }
+    // The entries of the name; null when there are none.
+    std::vector<TAbsSubProg*>* Find(std::string_view name) {
+        const auto it = FByName.find(Key(name));
+        return it != FByName.end() ? &it->second : nullptr;
+    }
+    const std::vector<TAbsSubProg*>* Find(std::string_view name) const {
+        const auto it = FByName.find(Key(name));
+        return it != FByName.end() ? &it->second : nullptr;
+    }
+
+private:
+    static std::string Key(std::string_view name);
+    std::unordered_map<std::string, std::vector<TAbsSubProg*>> FByName;
+};
+
 class TBaseCodeParser : public TAbstractParser {
 public:
     // The lists belong to the source module; the parser fills them.
@@ -79,7 +101,7 @@ public:
     TRoutineStack Routines;
     std::int32_t Scope = 0;
     std::int32_t State = psNone;
-    TStringList Overloads;  // sorted, duplicates accepted
+    TOverloadList Overloads;
     std::int32_t PendingClasses = 0;
     std::int32_t PendingInterfaces = 0;
     std::int32_t PendingDispInterfaces = 0;

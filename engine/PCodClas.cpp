@@ -166,7 +166,7 @@ void TCodeParser::ParseClassType(TPascalType* type) {
             ParseAncestorList(true, type);
             ancestors = true;
         } else if (TokenKind == tkLeftBracket) {
-            SkipAttribute();
+            ParseAttributes();
         } else if (TokenKind == tkSemicolon) {
             if (!ancestors) {
                 type->TypeKind = tkClassForward;
@@ -501,7 +501,7 @@ void TCodeParser::ParseRecordType(TPascalType* type) {
             if (Scope == esLocal || !InTargets(TargetVersion, RecordMemberTargets) || !type) SyntaxError(218);
             ParseAncestorList(true, type);
         } else if (TokenKind == tkLeftBracket) {
-            SkipAttribute();
+            ParseAttributes();
         } else if (TokenKind != tkColon) {
             SyntaxError(219);
         }
@@ -684,7 +684,7 @@ void TCodeParser::ParseVariantFields(TPascalType* record) {
         } else if (TokenKind == tkRightParen) {
             return;
         } else if (TokenKind == tkLeftBracket) {
-            SkipAttribute();
+            ParseAttributes();
         } else {
             SyntaxError(134);
         }

@@ -1,5 +1,7 @@
 #include "engine/PCodFind.h"
 
+#include <array>
+
 #include "engine/PUtilCla.h"
 #include "engine/PUtilSub.h"
 #include "support/GAsmCode.h"
@@ -209,8 +211,18 @@ TAbsElement* TCodeFinder::Lookup(std::string_view name, bool written, bool after
                 return f;
             }
         if (TAbsElement* m = FindMember(name, qualifier, afterInherited, arity, argumentCount, kinds, kind)) return m;
+        // A member constant, an enumeration value or a nested type is declared in the unit of the type
+        // before it; that unit is searched first.
+        const int typeModule =
+            moduleFilter == -1 && qualifier->HasSourceLocation() ? qualifier->GetModuleIndex() : moduleFilter;
+        auto find = [&](int slot) {
+            TAbsElement* e = FindInTable(slot, name, typeModule, -1, interfaceModule, implementationModule);
+            if (e == nullptr && typeModule != moduleFilter)
+                e = FindInTable(slot, name, moduleFilter, -1, interfaceModule, implementationModule);
+            return e;
+        };
         if (kinds.Has(ekConstant))
-            if (TAbsElement* c = FindInTable(csConstants, name, moduleFilter, -1, interfaceModule, implementationModule)) {
+            if (TAbsElement* c = find(csConstants)) {
                 kind = ekConstant;
                 return c;
             }
@@ -218,7 +230,7 @@ TAbsElement* TCodeFinder::Lookup(std::string_view name, bool written, bool after
             static constexpr std::array<std::pair<int, int>, 3> tables{
                 {{csTypes, ekType}, {csFunctions, ekFunction}, {csProcedures, ekProcedure}}};
             for (const auto& [slot, code] : tables)
-                if (TAbsElement* e = FindInTable(slot, name, moduleFilter, -1, interfaceModule, implementationModule)) {
+                if (TAbsElement* e = find(slot)) {
                     kind = code;
                     return e;
                 }
@@ -405,15 +417,23 @@ TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, b
 TAbsElement* TCodeFinder::FindOwnedElement(TPascalElements* table, std::string_view name, bool unimplementedOnly,
                                            int arity, int argumentCount, const TAbsElement* owner) {
     if (table == nullptr || owner == nullptr) return nullptr;
-    for (TAbsElement* e : table->Namesakes(name)) {
+    auto accept = [&](TAbsElement* e) {
         const auto* base = ElementAs<TAbsBaseElement>(e);
-        if (base == nullptr || !OwnedBy(base, owner)) continue;
-        if (arity != -1 && base->GenericArity != arity) continue;
-        if (unimplementedOnly && (!IsSubProg(e) || e->HasAttribute(eaImplemented))) continue;
-        if (!ArgumentCountAccepted(argumentCount, e)) continue;
-        return e;
-    }
-    return nullptr;
+        if (base == nullptr || !OwnedBy(base, owner)) return false;
+        if (arity != -1 && base->GenericArity != arity) return false;
+        if (unimplementedOnly && (!IsSubProg(e) || e->HasAttribute(eaImplemented))) return false;
+        return ArgumentCountAccepted(argumentCount, e);
+    };
+    // Members are declared in the module of the type that owns them: only the modules of the types that
+    // OwnedBy accepts as owners (and the predefined ones) are read, in the table's order.
+    const auto* type = ElementAs<TAbsTypedElement>(owner);
+    const std::array<int, 5> modules{owner->GetModuleIndex(),
+                                     type != nullptr && type->Owner != nullptr ? type->Owner->GetModuleIndex() : -1,
+                                     type != nullptr && type->DeclaredType != nullptr
+                                         ? type->DeclaredType->GetModuleIndex()
+                                         : -1,
+                                     -1, PredefinedModule};
+    return table->FirstNamesakeInModules(name, modules, accept);
 }
 
 TAbsElement* TCodeFinder::FindHelperMember(TPascalElements* table, std::string_view name, const TAbsElement* type) {

@@ -127,7 +127,7 @@ void TCodeParser::ParseMethodHeading(int memberKind, TPascalType* owner) {
                 NextToken();
                 if (TokenKind != tkIdentifier) {
                     if (TokenKind != tkLeftBracket) SyntaxError(94);
-                    SkipAttribute();
+                    ParseAttributes();
                     continue;
                 }
                 if (ParseMethodDirective(member)) continue;
@@ -227,7 +227,7 @@ bool TCodeParser::ParseMethodDirective(TAbsSubProg* member) {
         break;
     case kwOverload:
         if (disp) SyntaxError(35);
-        Overloads.Add(member->Name, reinterpret_cast<std::intptr_t>(member));
+        Overloads.Add(member->Name, member);
         set(drOverload);
         break;
     case kwOverride:
@@ -331,7 +331,7 @@ void TCodeParser::ParseParamList(TAbsSubProg* routine, bool overloadMode) {
             }
             break;
         case tkLeftBracket:
-            SkipAttribute();
+            ParseAttributes();
             break;
         case tkSemicolon:
             break;
@@ -398,7 +398,7 @@ void TCodeParser::ParseParamGroup(bool create, bool overloadMode, int& counter, 
             if (!typed) MarkUntypedParams(paramKind);
             return;
         case tkLeftBracket:
-            SkipAttribute();
+            ParseAttributes();
             break;
         default:
             break;

@@ -40,6 +40,21 @@ void TCodeParser::StepOverValue(bool stopAtColon, bool stopAtComma) {
     ParseValueExpression(nullptr, nullptr, true, stopAtColon, stopAtComma);
 }
 
+bool TCodeParser::NameStartsValue() {
+    TTokenKind kind;
+    std::string_view text;
+    PeekToken(kind, text);
+    int i = LookAhead.Total - LookAhead.Unread;
+    while (i + 1 < LookAhead.Total && LookAhead.TokenKind(i) == tkDot && LookAhead.TokenKind(i + 1) == tkIdentifier)
+        i += 2;
+    if (i >= LookAhead.Total) return false;
+    kind = LookAhead.TokenKind(i);
+    return kind == tkRange || kind == tkLeftParen ||
+           (kind == tkOperator && LookAhead.TokenText(i) != "<" && LookAhead.TokenText(i) != ">");
+}
+
+void TCodeParser::ParseNamedSubrange() { ParseValueExpression(nullptr, nullptr, true, false, false, true); }
+
 void TCodeParser::StepOverBracketed() { ParseExpression(false, TokenKind == tkLeftBracket ? 2 : 0, nullptr, -1, nullptr); }
 
 bool TCodeParser::TryAbsoluteClause() { return TryAbsolute(); }

@@ -105,12 +105,21 @@ void TCodeParser::ResolveOverloadCall() {
     if (OverloadCalls.empty()) return;
     const std::unique_ptr<TOverloadCall> call = std::move(OverloadCalls.back());
     OverloadCalls.pop_back();
+    // Plain routines of the own module and of the used units.
+    std::vector<int> modules{ModuleIndex};
+    for (const TStringList* uses : {InterfaceUses, ImplementationUses})
+        for (int i = 0; uses != nullptr && i < uses->Count(); ++i) {
+            const std::intptr_t module = uses->Object(i);
+            if (module >= 0 && module <= INT_MAX) modules.push_back(static_cast<int>(module));
+        }
     std::vector<TAbsSubProg*> candidates;
-    CollectOverloadCandidates(Context, call->FirstCandidate, static_cast<int>(call->Arguments.size()), candidates);
-    // A plain routine of a unit that this module does not use is no candidate.
+    CollectOverloadCandidates(Context, call->FirstCandidate, static_cast<int>(call->Arguments.size()), candidates,
+                              &modules);
+    // A plain routine of another unit is a candidate when it is interfaced and the unit is used.
     auto visible = [this](const TAbsSubProg* m) {
         const int module = m->GetModuleIndex();
         if (m->Owner != nullptr || module < 0 || module == ModuleIndex) return true;
+        if (m->GetScope() != esInterfaced) return false;
         for (const TStringList* uses : {InterfaceUses, ImplementationUses})
             for (int i = 0; uses != nullptr && i < uses->Count(); ++i)
                 if (uses->Object(i) == module) return true;

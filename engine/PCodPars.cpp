@@ -356,7 +356,10 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 end();
                 break;
             }
-            if (Keyword == kwNone && (d.FirstPart || InAccessor)) {
+            // A directive word ends the designator: as its first name, in an accessor, and right after
+            // a name that is still to be resolved ("index U.C read GetI").
+            const bool afterName = !d.Name.empty() && PrevTokenKind != tkDot;
+            if (Keyword == kwNone && (d.FirstPart || InAccessor || afterName)) {
                 int code = GetDirectiveCode(TokenText);
                 if (d.FirstPart && InAccessor && (code == kwDynamic || code == kwContains)) code = kwNone;
                 if (code != kwNone) {
@@ -408,7 +411,10 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
             }
             break;
         case tkColon:
-            if (!d.Name.empty()) Resolve(d, d.GivenKinds == TKindSet{ekConstant, ekRecordField}, ColonKinds);
+            // The kinds the caller asked for hold for the name before the colon also after a unit or
+            // type prefix (the qualified constant of a case label).
+            if (!d.Name.empty())
+                Resolve(d, d.GivenKinds == TKindSet{ekConstant, ekRecordField}, ColonKinds | d.GivenKinds);
             end();
             break;
         case tkEquals:
@@ -471,11 +477,8 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
             break;
         case tkOperator: {
             if (d.GivenKinds.Has(ekType) && TokenText == "<") {
-                // Generic arguments: stepped over up to the matching ">".
-                for (int depth = 0; TokenKind != tkEndOfInput; NextToken()) {
-                    if (TokenText == "<") ++depth;
-                    if (TokenText == ">" && --depth == 0) break;
-                }
+                ParseGenericArgs();  // leaves the closing ">" current
+                Advance = true;
                 break;
             }
             if (!d.Resolving) {
@@ -1226,8 +1229,7 @@ void TCodeParser::ParseConstSection(bool resourceString, TPascalType* owner) {
         } else if (TokenKind == tkLeftParen) {
             ParseValueExpression(nullptr, nullptr, false, false, false);
         } else if (TokenKind == tkLeftBracket) {
-            RequireTarget(8);
-            ReadBracketText();
+            ParseAttributes();
         }
         if (Advance) NextToken();
     }
@@ -1264,12 +1266,12 @@ void TCodeParser::ParseConstDeclaration(bool resourceString, TPascalType* owner)
 }
 
 void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, bool directiveMode, bool stopAtColon,
-                                       bool stopAtComma) {
+                                       bool stopAtComma, bool fromCurrent) {
     auto* typed = ElementAs<TAbsTypedElement>(target);
     auto* expected = ElementAs<TAbsTypedElement>(type);
     if (expected != nullptr && expected->TypeKind == tkClassRef) expected = nullptr;
     int depth = 0;
-    NextToken();
+    if (!fromCurrent) NextToken();
     while (TokenKind != tkEndOfInput) {
         Advance = true;
         switch (TokenKind) {
@@ -1278,8 +1280,8 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
             if (Keyword != kwNone) {
                 if (Keyword == kwLibrary) {
                     if (TargetVersion >= 6) SetDirectiveOnNames(drLibrary);
-                } else if (Keyword != kwAnd && Keyword != kwDiv && Keyword != kwMod && Keyword != kwNil &&
-                           Keyword != kwNot && Keyword != kwOr && Keyword != kwShl && Keyword != kwShr &&
+                } else if (Keyword != kwAnd && Keyword != kwDiv && Keyword != kwIn && Keyword != kwMod &&
+                           Keyword != kwNil && Keyword != kwNot && Keyword != kwOr && Keyword != kwShl && Keyword != kwShr &&
                            Keyword != kwString && Keyword != kwXor) {
                     Advance = false;
                     return;
@@ -1305,7 +1307,14 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                     return;
                 }
             }
-            ParseDesignator(false, {}, expected, nullptr, -1, nullptr);
+            {
+                // The expected type qualifies the field names of a record constant ("F: 1"); any
+                // other name is looked up as written.
+                TTokenKind next;
+                std::string_view text;
+                PeekToken(next, text);
+                ParseDesignator(false, {}, next == tkColon ? expected : nullptr, nullptr, -1, nullptr);
+            }
             Advance = false;
             break;
         }
@@ -1374,8 +1383,7 @@ void TCodeParser::ParseVarSection(bool threadVar) {
             }
             ParseVarDeclaration(threadVar);
         } else if (TokenKind == tkLeftBracket) {
-            RequireTarget(8);
-            ReadBracketText();
+            ParseAttributes();
         } else if (TokenKind != tkSemicolon) {
             SyntaxError(255);
         }

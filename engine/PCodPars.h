@@ -115,8 +115,9 @@ public:
     void ParseLabelSection();
     void ParseConstSection(bool resourceString, TPascalType* owner);
     void ParseConstDeclaration(bool resourceString, TPascalType* owner);
+    // Reads from the next token, or with fromCurrent from the current one.
     void ParseValueExpression(TAbsElement* target, TAbsElement* type, bool directiveMode, bool stopAtColon,
-                              bool stopAtComma);
+                              bool stopAtComma, bool fromCurrent = false);
     void ParseVarSection(bool threadVar);
     void ParseVarDeclaration(bool threadVar);
     void ParseAbsolute();
@@ -200,7 +201,10 @@ public:
     int ParseGenericArgs();
     // A (dotted, possibly generic) type name after the current token: ancestors, class references.
     TAbsBaseElement* ResolveTypeName(int typeKind, bool classReference);
-    void SkipAttribute();
+    // An attribute list "[A, B(Arguments)]" from its "[" to its "]", which stays current: every
+    // attribute class is recorded as a use, every name in the arguments as a value.
+    void ParseAttributes();
+    void ResolveAttributeName();
     TPascalType* FindPendingClass(std::string_view name);
     TPascalType* FindPendingInterface(std::string_view name);
     TPascalType* FindPendingDispInterface(std::string_view name);
@@ -260,6 +264,12 @@ protected:
     void RecordTypeUse(TAbsBaseElement* element, std::string_view name);
     // Steps over a value (constant, bound, directive argument) to the token that ends it.
     void StepOverValue(bool stopAtColon, bool stopAtComma);
+    // Whether the (dotted) name that is the current token starts a value in a type: a range, an
+    // argument list or an operator other than "<" and ">" follows it.
+    bool NameStartsValue();
+    // A subrange whose lower bound starts with the current name: every name of both bounds is a
+    // value, resolved and recorded.
+    void ParseNamedSubrange();
     // Steps over the expression after the current "(" or "[" up to its closer, which stays current.
     void StepOverBracketed();
     // The absolute clause when the current word is "absolute".

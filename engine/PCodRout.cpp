@@ -1,5 +1,7 @@
 // Routine headings of interface and implementation sections, their local declarations and bodies,
 // routine directives, external clauses and the matching of overloaded implementations.
+#include <array>
+
 #include "engine/PCodPars.h"
 #include "engine/PObjPool.h"
 #include "engine/PUtilCla.h"
@@ -190,7 +192,7 @@ void TCodeParser::ParseRoutine(int headingWord) {
             else
                 ParseParamList(d, false);
         } else if (TokenKind == tkLeftBracket) {
-            SkipAttribute();
+            ParseAttributes();
         } else if (TokenKind == tkSemicolon) {
             if (!semicolonSeen && TargetVersion >= 4) {
                 if (IsOverloaded(d)) {
@@ -315,13 +317,14 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord) {
         }
         TPascalElements* members = Context.Table(MemberSlot(headingWord, type->TypeKind));
         if (members != nullptr) {
-            for (TAbsElement* e : members->Namesakes(name)) {
-                auto* m = ElementAs<TAbsSubProg>(e);
-                if (m != nullptr && OwnedBy(m, type) && m->GenericArity == memberArity && !m->IsImplemented()) {
-                    found = m;
-                    break;
-                }
-            }
+            // Members are declared in the module of the type that owns them.
+            const std::array<int, 5> modules{
+                type->GetModuleIndex(), type->ElementType != nullptr ? type->ElementType->GetModuleIndex() : -1,
+                type->DeclaredType != nullptr ? type->DeclaredType->GetModuleIndex() : -1, -1, PredefinedModule};
+            found = ElementAs<TAbsSubProg>(members->FirstNamesakeInModules(name, modules, [&](TAbsElement* e) {
+                const auto* m = ElementAs<TAbsSubProg>(e);
+                return m != nullptr && OwnedBy(m, type) && m->GenericArity == memberArity && !m->IsImplemented();
+            }));
         }
         if (found == nullptr) SyntaxError(145);
         NextToken();
@@ -443,7 +446,7 @@ int TCodeParser::ParseRoutineDirective(TAbsSubProg* routine) {
         break;
     case kwOverload:
         SetDirective(routine, drOverload);
-        Overloads.Add(routine->Name, reinterpret_cast<std::intptr_t>(routine));
+        Overloads.Add(routine->Name, routine);
         break;
     case kwPlatform: SetDirective(routine, drPlatform); break;
     case kwRegister: SetDirective(routine, drRegister); break;
@@ -542,25 +545,27 @@ void TCodeParser::StepOverExternalValue() {
 }
 
 bool TCodeParser::IsOverloaded(const TAbsSubProg* routine) const {
+    const std::vector<TAbsSubProg*>* entries = Overloads.Find(routine->Name);
+    if (entries == nullptr) return false;
     int n = 0;
-    for (int i = 0; i < Overloads.Count(); ++i) {
-        const auto* entry = reinterpret_cast<const TAbsSubProg*>(Overloads.Object(i));
-        if (entry != nullptr && entry->Owner == routine->Owner && FastSameText(Overloads[i], routine->Name)) ++n;
-    }
+    for (const TAbsSubProg* entry : *entries)
+        if (entry != nullptr && entry->Owner == routine->Owner) ++n;
     return n >= 2;
 }
 
 void TCodeParser::MatchOverload(TAbsSubProg*& routine) {
-    for (int i = 0; i < Overloads.Count(); ++i) {
-        auto* entry = reinterpret_cast<TAbsSubProg*>(Overloads.Object(i));
-        if (entry == nullptr || entry->Owner != routine->Owner || !FastSameText(Overloads[i], routine->Name)) continue;
+    // The latest declaration of the name is tried first.
+    std::vector<TAbsSubProg*>* entries = Overloads.Find(routine->Name);
+    for (std::size_t i = entries != nullptr ? entries->size() : 0; i-- > 0;) {
+        TAbsSubProg* entry = (*entries)[i];
+        if (entry == nullptr || entry->Owner != routine->Owner) continue;
         if (entry->GetParamCount() != HeadingParams.Count || entry->GenericArity != routine->GenericArity) continue;
         bool same = true;
         for (int p = 0; p < HeadingParams.Count && same; ++p)
             same = SameParameter(entry->GetParam(p), static_cast<const TPascalParameter*>(HeadingParams[p]));
         if (!same) continue;
         routine = entry;
-        Overloads.SetObject(i, 0);
+        (*entries)[i] = nullptr;
         // The body sees the parameters and the result of the overload it implements.
         if (Routines.Count > 0) CurrentFrame()->Rebind(entry);
         break;

@@ -200,8 +200,9 @@ bool TCodeParser::ParseStatement() {
                 if (ReportDetails) {
                     if (peek() == tkIdentifier) {
                         const int line = Modules ? LocationLineNumber(GetLocation(), *Modules) : GetLineNumber();
-                        if (TStringList* names = Context.Strings(csRaiseNames))
-                            names->Add(std::string(nextText) + ";" + ModuleName + ";" + std::to_string(line), line);
+                        if (TRaiseNameList* names = Context.RaiseNames())
+                            names->Pending.push_back(
+                                {std::string(nextText) + ";" + ModuleName + ";" + std::to_string(line), line});
                     }
                     if (!InIfOrCase()) addLocation(csRaises);
                 }

@@ -1,5 +1,6 @@
 // Type sections and type expressions of the code parser.
 #include <string>
+#include <vector>
 
 #include "engine/PCodPars.h"
 #include "engine/PObjPool.h"
@@ -59,7 +60,7 @@ void TCodeParser::ParseTypeSection(TPascalType* owner) {
             ParseTypeDeclaration(owner);
             Advance = TokenKind == tkSemicolon;
         } else if (TokenKind == tkLeftBracket) {
-            SkipAttribute();
+            ParseAttributes();
         }
         if (Advance) NextToken();
     }
@@ -230,6 +231,10 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
                     continue;
                 }
             }
+            if (NameStartsValue()) {
+                ParseNamedSubrange();
+                break;
+            }
             const std::string name = TokenText;
             result = ResolveTypeReference();
             if (caret && !result) PendingPointerBases.Add(name, reinterpret_cast<std::intptr_t>(declared));
@@ -245,22 +250,7 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
                     Advance = false;
                 }
             }
-            if (TokenKind == tkLeftParen) {
-                StepOverBracketed();  // a call at the start of a subrange
-                NextToken();
-                if (TokenKind == tkRange) {
-                    NextToken();
-                    more = true;  // the upper bound follows
-                    continue;
-                }
-            } else if (TokenKind == tkRange || (TokenKind == tkOperator && TokenText != "<" && TokenText != ">")) {
-                // A bound of a subrange written with names: the rest of the expression follows.
-                NextToken();
-                more = true;
-                continue;
-            } else {
-                ApplyType(result);
-            }
+            ApplyType(result);
             ParseHints(nullptr);
         } else if (TokenKind == tkString || TokenKind == tkCharLiteral || TokenKind == tkIntegerLiteral ||
                    TokenKind == tkReal) {
@@ -533,7 +523,7 @@ void TCodeParser::ParseProcType(bool isFunction, bool anonymous) {
         } else if (TokenKind == tkLeftParen) {
             ParseParamList(nullptr, false);
         } else if (TokenKind == tkLeftBracket) {
-            SkipAttribute();
+            ParseAttributes();
         } else if (TokenKind != tkSemicolon) {
             SyntaxError(172);
         }
@@ -741,9 +731,63 @@ void TCodeParser::ParseHints(TAbsElement* element) {
     }
 }
 
-void TCodeParser::SkipAttribute() {
+void TCodeParser::ParseAttributes() {
     RequireTarget(8);
-    ReadBracketText();
+    NextToken();
+    for (;;) {
+        switch (TokenKind) {
+        case tkEndOfInput:
+            SyntaxError(1);
+            break;
+        case tkRightBracket:
+            return;
+        case tkIdentifier:
+            if (!IsStrictReservedWord(TokenText)) {
+                ResolveAttributeName();
+                continue;
+            }
+            break;
+        case tkLeftParen:
+        case tkLeftBracket:
+            StepOverBracketed();
+            break;
+        default:
+            break;
+        }
+        NextToken();
+    }
+}
+
+// The class of an attribute is named without its "Attribute" suffix ([Test] for TestAttribute) or in
+// full; a name that is no class (an interface GUID constant) is found as a value.
+void TCodeParser::ResolveAttributeName() {
+    std::vector<std::string> parts{std::string(StripAmpersand(TokenText))};
+    NextToken();
+    while (TokenKind == tkDot) {
+        NextToken();
+        if (TokenKind != tkIdentifier) return;
+        parts.emplace_back(StripAmpersand(TokenText));
+        NextToken();
+    }
+    int moduleFilter = -1;
+    std::size_t first = 0;
+    if (parts.size() > 1 && (moduleFilter = FFinder->FindUnit(parts[0])) >= 0) first = 1;
+    TAbsElement* previous = nullptr;
+    for (std::size_t i = first; i < parts.size(); ++i) {
+        auto find = [&](const std::string& name, TKindSet kinds) {
+            int kind = 0;
+            TAbsElement* withTarget = nullptr;
+            return FFinder->FindIdentifier(name, false, false, 0, -1, kinds, previous, moduleFilter, GetLocation(),
+                                           false, true, kind, withTarget);
+        };
+        TAbsElement* e = i + 1 == parts.size() ? find(parts[i] + "Attribute", TypeKinds) : nullptr;
+        const bool suffixed = e != nullptr;
+        if (e == nullptr) e = find(parts[i], GeneralKinds);
+        if (e == nullptr) return;
+        RecordUse(e, suffixed ? std::string_view() : std::string_view(parts[i]), false, previous);
+        previous = e;
+        moduleFilter = -1;
+    }
 }
 
 void TCodeParser::ResolvePointerBases(TPascalType* type) {

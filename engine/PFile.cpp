@@ -16,7 +16,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool ExistingFile(std::string_view path, std::string& found) {
     if (path.empty()) return false;
     TPathKind kind = TPathKind::pkNone;
-    std::string onDisk = FindPathNoCase(path, &kind);
+    std::string onDisk = FindPathListed(path, &kind);
     if (kind != TPathKind::pkFile) return false;
     found = std::move(onDisk);
     return true;

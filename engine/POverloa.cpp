@@ -1,5 +1,6 @@
 #include "engine/POverloa.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 
@@ -125,17 +126,43 @@ int IntegerDistance(std::int64_t value, const TAbsElement* parameter) {
 }
 
 void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first, int n,
-                               std::vector<TAbsSubProg*>& list) {
+                               std::vector<TAbsSubProg*>& list, const std::vector<int>* modules) {
     list.clear();
-    const TPascalElements* table = context.Table(CandidateSlot(first));
+    const int slot = CandidateSlot(first);
+    TPascalElements* table = context.Table(slot);
     if (table == nullptr) return;
-    for (int i = 0; i < table->Count(); ++i) {
-        auto* m = ElementAs<TAbsSubProg>(table->Item(i));
-        if (m == nullptr || !m->HasDirective(drOverload) || !FastSameText(m->Name, first->Name)) continue;
-        if (!SameOrRelatedOwner(m, first)) continue;
+    auto countFits = [n](const TAbsSubProg* m) {
         const int all = m->GetParamCount(), required = m->GetRequiredParamCount();
-        if (required != all ? (n < required || n > all) : n != all) continue;
-        list.push_back(m);
+        return required != all ? (n >= required && n <= all) : n == all;
+    };
+    // The namesakes of a name are in the table's order.
+    const TPascalElements::TNamesakes namesakes = table->Namesakes(first->Name);
+    if (modules != nullptr && (slot == csFunctions || slot == csProcedures)) {
+        // Plain routines have no owner: only those of the given modules and the predefined ones count.
+        std::vector<std::uint32_t> positions;
+        auto take = [&](int module) { table->AppendNamesakePositionsIn(first->Name, module, positions); };
+        take(-1);
+        take(PredefinedModule);
+        for (const int module : *modules)
+            if (module >= 0) take(module);
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        for (const std::uint32_t position : positions) {
+            auto* m = ElementAs<TAbsSubProg>(namesakes[position]);
+            if (m != nullptr && m->HasDirective(drOverload) && SameOrRelatedOwner(m, first) && countFits(m))
+                list.push_back(m);
+        }
+        return;
+    }
+    TPascalElements::TOverloadMemo& memo = table->OverloadMemos[first];
+    for (; memo.Read < namesakes.size(); ++memo.Read) {
+        auto* m = ElementAs<TAbsSubProg>(namesakes[memo.Read]);
+        if (m != nullptr && m->HasDirective(drOverload) && SameOrRelatedOwner(m, first))
+            memo.Positions.push_back(static_cast<std::uint32_t>(memo.Read));
+    }
+    for (const std::uint32_t position : memo.Positions) {
+        auto* m = static_cast<TAbsSubProg*>(namesakes[position]);
+        if (countFits(m)) list.push_back(m);
     }
 }
 

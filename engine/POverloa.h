@@ -51,9 +51,10 @@ public:
 };
 
 // The overloads of first's table that share its name and (ancestor) owner and accept n arguments,
-// in table order.
+// in table order. With modules, plain routines (which have no owner) of other modules than these are
+// left out, predefined ones kept.
 void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first, int n,
-                               std::vector<TAbsSubProg*>& list);
+                               std::vector<TAbsSubProg*>& list, const std::vector<int>* modules = nullptr);
 
 // The parameter has the type: its declared type is it, or its declared type's own declared type is it
 // (null equals null, so an unpublished type is had by every parameter without one).

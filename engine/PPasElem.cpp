@@ -1,10 +1,13 @@
 #include "engine/PPasElem.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/PObjPool.h"
 #include "engine/PUtilSub.h"
+#include "platform/VordinError.h"
 #include "support/GAsmCode.h"
+#include "support/GString.h"
 
 namespace vordin {
 
@@ -93,39 +96,106 @@ void TPascalElements::GrowNamesakeSlots() {
         if (slot.Entry != nullptr) FNamesakeSlots[FindSlot(slot.Entry->Name, slot.Hash)] = slot;
 }
 
-std::vector<TAbsElement*>& TPascalElements::NamesakeList(std::string_view name) {
+TPascalElements::TNamesakeEntry& TPascalElements::NamesakeEntry(std::string_view name) {
     const std::uint64_t hash = FoldHash(name);
     std::size_t i = FindSlot(name, hash);
-    if (FNamesakeSlots[i].Entry != nullptr) return FNamesakeSlots[i].Entry->Items;
+    if (FNamesakeSlots[i].Entry != nullptr) return *FNamesakeSlots[i].Entry;
     if ((FNamesakes.size() + 1) * 2 > FNamesakeSlots.size()) {
         GrowNamesakeSlots();
         i = FindSlot(name, hash);
     }
-    TNamesakeEntry& entry = FNamesakes.emplace_back(TNamesakeEntry{std::string(name), {}});
+    TNamesakeEntry& entry = FNamesakes.emplace_back(TNamesakeEntry{std::string(name), {}, {}, nullptr});
     FNamesakeSlots[i] = TNamesakeSlot{hash, &entry};
-    return entry.Items;
+    return entry;
+}
+
+const TPascalElements::TNamesakeEntry* TPascalElements::FindNamesakeEntry(std::string_view name) const {
+    return FNamesakeSlots[FindSlot(name, FoldHash(name))].Entry;
 }
 
 TPascalElements::TNamesakes TPascalElements::Namesakes(std::string_view name) const {
-    const TNamesakeEntry* entry = FNamesakeSlots[FindSlot(name, FoldHash(name))].Entry;
+    const TNamesakeEntry* entry = FindNamesakeEntry(name);
     return TNamesakes(entry != nullptr ? &entry->Items : nullptr);
+}
+
+TPascalElements::TModuleGroup* TPascalElements::FindGroup(const TNamesakeEntry& entry, int module) {
+    auto& groups = const_cast<std::vector<TModuleGroup>&>(entry.Groups);
+    if (entry.GroupIndex) {
+        const auto it = entry.GroupIndex->find(module);
+        return it != entry.GroupIndex->end() ? &groups[it->second] : nullptr;
+    }
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+        if (it->Module == module) return &*it;
+    return nullptr;
+}
+
+void TPascalElements::AddPosition(TNamesakeEntry& entry, int module, std::uint32_t position) {
+    TModuleGroup* group = FindGroup(entry, module);
+    if (group == nullptr) {
+        constexpr std::size_t IndexFrom = 8;  // groups searched one by one below this count
+        entry.Groups.push_back(TModuleGroup{module, {}});
+        group = &entry.Groups.back();
+        if (entry.Groups.size() == IndexFrom) {
+            entry.GroupIndex = std::make_unique<std::unordered_map<int, std::uint32_t>>();
+            for (std::size_t g = 0; g < entry.Groups.size(); ++g)
+                (*entry.GroupIndex)[entry.Groups[g].Module] = static_cast<std::uint32_t>(g);
+        } else if (entry.GroupIndex) {
+            (*entry.GroupIndex)[module] = static_cast<std::uint32_t>(entry.Groups.size() - 1);
+        }
+    }
+    // Positions stay ascending: a new one is the last, except the first namesake replaced by AddFirst.
+    if (group->Positions.empty() || group->Positions.back() < position)
+        group->Positions.push_back(position);
+    else
+        group->Positions.insert(std::lower_bound(group->Positions.begin(), group->Positions.end(), position), position);
+}
+
+void TPascalElements::GroupNamesakes(TNamesakeEntry& entry) {
+    for (std::size_t k = 0; k < entry.Items.size(); ++k)
+        if (entry.Items[k] != nullptr) AddPosition(entry, entry.Items[k]->GetModuleIndex(), static_cast<std::uint32_t>(k));
+}
+
+void TPascalElements::AppendNamesakePositionsIn(std::string_view name, int module,
+                                                std::vector<std::uint32_t>& positions) const {
+    const TNamesakeEntry* entry = FindNamesakeEntry(name);
+    if (entry == nullptr) return;
+    if (entry->Groups.empty()) {
+        for (std::size_t k = 0; k < entry->Items.size(); ++k)
+            if (entry->Items[k] != nullptr && entry->Items[k]->GetModuleIndex() == module)
+                positions.push_back(static_cast<std::uint32_t>(k));
+        return;
+    }
+    if (const TModuleGroup* group = FindGroup(*entry, module))
+        positions.insert(positions.end(), group->Positions.begin(), group->Positions.end());
 }
 
 void TPascalElements::AddFirst(TAbsElement* element) {
     AddUnchecked(MakeKey(element->Name, 1), reinterpret_cast<THashData>(element));
-    std::vector<TAbsElement*>& namesakes = NamesakeList(element->Name);
-    if (namesakes.empty())
-        namesakes.push_back(element);
-    else
-        namesakes.front() = element;  // the newer key name*1 hides the older one
+    TNamesakeEntry& entry = NamesakeEntry(element->Name);
+    if (entry.Items.empty()) {
+        entry.Items.push_back(element);
+    } else {
+        // The newer key name*1 hides the older one.
+        if (!entry.Groups.empty())
+            if (TModuleGroup* old = FindGroup(entry, entry.Items.front()->GetModuleIndex());
+                old != nullptr && !old->Positions.empty() && old->Positions.front() == 0)
+                old->Positions.erase(old->Positions.begin());
+        entry.Items.front() = element;
+    }
+    if (!entry.Groups.empty()) AddPosition(entry, element->GetModuleIndex(), 0);
     Append(element);
 }
 
 void TPascalElements::Add(TAbsElement* element) {
     // Keys of one name run 1..k without gaps, so the next free number is the namesake count plus one.
-    std::vector<TAbsElement*>& namesakes = NamesakeList(element->Name);
+    TNamesakeEntry& entry = NamesakeEntry(element->Name);
+    std::vector<TAbsElement*>& namesakes = entry.Items;
     AddUnchecked(MakeKey(element->Name, static_cast<int>(namesakes.size()) + 1), reinterpret_cast<THashData>(element));
     namesakes.push_back(element);
+    if (!entry.Groups.empty())
+        AddPosition(entry, element->GetModuleIndex(), static_cast<std::uint32_t>(namesakes.size() - 1));
+    else if (namesakes.size() >= GroupFrom)
+        GroupNamesakes(entry);
     Append(element);
 }
 
@@ -225,14 +295,16 @@ TAbsElement* TPascalElements::FindTypeDeclaration(std::string_view name, int typ
 }
 
 TAbsElement* TPascalElements::FindForwardLocal(std::string_view name, int ownModule) {
-    return FirstNamesake(Namesakes(name), [ownModule](const TAbsElement* e) {
+    const std::array<int, 1> modules{ownModule};
+    return FirstNamesakeInModules(name, modules, [ownModule](const TAbsElement* e) {
         return e->HasDirective(drForward) && e->HasSourceLocation() && ScopeOf(e) == esLocal &&
                e->GetModuleIndex() == ownModule && !e->HasAttribute(eaImplemented);
     });
 }
 
 TAbsElement* TPascalElements::FindOpenGlobal(std::string_view name, int ownModule, bool unimplementedOnly) {
-    return FirstNamesake(Namesakes(name), [ownModule, unimplementedOnly](const TAbsElement* e) {
+    const std::array<int, 1> modules{ownModule};
+    return FirstNamesakeInModules(name, modules, [ownModule, unimplementedOnly](const TAbsElement* e) {
         return e->HasSourceLocation() && e->GetModuleIndex() == ownModule && IsInterfacedOrGlobal(e) &&
                !(unimplementedOnly && e->HasAttribute(eaImplemented));
     });
@@ -259,6 +331,7 @@ void TPascalElements::Pack() {
 void TPascalElements::Clear() {
     THashDictionary::Clear();
     FNamesakes.clear();
+    OverloadMemos.clear();
     std::fill(FNamesakeSlots.begin(), FNamesakeSlots.end(), TNamesakeSlot{});
     std::fill(FItems.begin(), FItems.end(), nullptr);
     FCount = 0;
@@ -276,17 +349,47 @@ TOwnedObjectList::~TOwnedObjectList() {
 
 // --- TBadCaseArray
 
-TBadCaseArray::TBadCaseArray() {
-    FList.Sorted = true;
-    FList.Duplicates = TDuplicates::dupAccept;
-    FList.Items.reserve(4);
-}
-
 void TBadCaseArray::Add(std::string_view name, const TSourceLocation& location, TAbsElement* element) {
     TSourceLocation at = location;
     at.Tag = 0;
-    FEntries.push_back(std::make_unique<TBadCase>(TBadCase{at, element}));
-    FList.Add(name, reinterpret_cast<std::intptr_t>(FEntries.back().get()));
+    FEntries.push_back(TNamedCase{std::string(name), TBadCase{at, element}});
+}
+
+std::size_t TBadCaseArray::Ordered(int index) const {
+    if (index < 0 || index >= Count()) throw EListError(index);
+    if (FOrder.size() < FEntries.size()) {
+        // Text order, the later entry first among equal texts: the order a sorted insertion gives.
+        const auto before = [this](int a, int b) {
+            const int c = AnsiCompareText(FEntries[static_cast<std::size_t>(a)].Name,
+                                          FEntries[static_cast<std::size_t>(b)].Name);
+            return c < 0 || (c == 0 && a > b);
+        };
+        const auto sortedEnd = static_cast<std::ptrdiff_t>(FOrder.size());
+        for (int i = static_cast<int>(FOrder.size()); i < Count(); ++i) FOrder.push_back(i);
+        std::sort(FOrder.begin() + sortedEnd, FOrder.end(), before);
+        std::inplace_merge(FOrder.begin(), FOrder.begin() + sortedEnd, FOrder.end(), before);
+    }
+    return static_cast<std::size_t>(FOrder[static_cast<std::size_t>(index)]);
+}
+
+// --- TRaiseNameList
+
+void TRaiseNameList::Flush() {
+    if (Pending.empty()) return;
+    const auto before = [](const TStringItem& a, const TStringItem& b) { return AnsiCompareText(a.Text, b.Text) < 0; };
+    // The first of equal names stays, as the list ignores later duplicates.
+    std::stable_sort(Pending.begin(), Pending.end(), before);
+    Pending.erase(std::unique(Pending.begin(), Pending.end(),
+                              [](const TStringItem& a, const TStringItem& b) { return AnsiCompareText(a.Text, b.Text) == 0; }),
+                  Pending.end());
+    std::erase_if(Pending, [this](const TStringItem& item) {
+        int index = 0;
+        return Find(item.Text, index);
+    });
+    const auto sorted = static_cast<std::ptrdiff_t>(Items.size());
+    Items.insert(Items.end(), std::make_move_iterator(Pending.begin()), std::make_move_iterator(Pending.end()));
+    std::inplace_merge(Items.begin(), Items.begin() + sorted, Items.end(), before);
+    Pending.clear();
 }
 
 // --- TParseContext
@@ -352,7 +455,17 @@ TDynArray<TAbsElement*>* TParseContext::Elements(int slot) const {
 TOwnedObjectList* TParseContext::Objects(int slot) const {
     return static_cast<TOwnedObjectList*>(SlotOf(slot, skOwnedObjects));
 }
-TStringList* TParseContext::Strings(int slot) const { return static_cast<TStringList*>(SlotOf(slot, skStrings)); }
+TStringList* TParseContext::Strings(int slot) const {
+    if (slot == csRaiseNames) {
+        TRaiseNameList* names = RaiseNames();
+        if (names != nullptr) names->Flush();
+        return names;
+    }
+    return static_cast<TStringList*>(SlotOf(slot, skStrings));
+}
+TRaiseNameList* TParseContext::RaiseNames() const {
+    return static_cast<TRaiseNameList*>(SlotOf(csRaiseNames, skStrings));
+}
 TBadCaseArray* TParseContext::BadCases() const { return static_cast<TBadCaseArray*>(SlotOf(csBadCases, skBadCases)); }
 
 bool TParseContext::Empty() const {
@@ -383,13 +496,9 @@ void CreateParseContext(TParseContext& context) {
                 case skOwnedObjects:
                     slot = new TOwnedObjectList(64, 64);
                     break;
-                case skStrings: {
-                    auto* list = new TStringList();
-                    list->Sorted = true;
-                    list->Duplicates = TDuplicates::dupIgnore;
-                    slot = list;
+                case skStrings:
+                    slot = new TRaiseNameList();
                     break;
-                }
                 case skBadCases:
                     slot = new TBadCaseArray();
                     break;
@@ -426,7 +535,7 @@ void FreeParseContext(TParseContext& context) {
                 delete static_cast<TOwnedObjectList*>(slot);
                 break;
             case skStrings:
-                delete static_cast<TStringList*>(slot);
+                delete static_cast<TRaiseNameList*>(slot);
                 break;
             case skBadCases:
                 delete static_cast<TBadCaseArray*>(slot);

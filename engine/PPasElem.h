@@ -1,12 +1,14 @@
 // Symbol tables of the elements of a run, and the parse context that holds them with the per-run lists.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/PCodElem.h"
@@ -65,6 +67,16 @@ public:
     TDynArray<TAbsElement*> Candidates{64, 64};
     TDynArray<int> CandidateModules{64, 64};
 
+    // Overload candidates of a member found first by a call, by that member: the positions among its
+    // namesakes of the overloads with a related owner, for the namesakes read so far (Read). Owners and
+    // directives of a member are final once its class is declared, so later calls read only the
+    // namesakes added since.
+    struct TOverloadMemo {
+        std::size_t Read = 0;
+        std::vector<std::uint32_t> Positions;
+    };
+    std::unordered_map<const TAbsElement*, TOverloadMemo> OverloadMemos;
+
     // Number of entries of Items (the dictionary's key count is KeyCount).
     int Count() const { return FCount; }
     int KeyCount() const { return THashDictionary::Count(); }
@@ -84,6 +96,14 @@ public:
 
     // The elements of name*1, name*2, ... without touching FindCounter.
     TNamesakes Namesakes(std::string_view name) const;
+    // Appends the positions in Namesakes(name) of the namesakes declared in a module, ascending; for
+    // tables whose elements keep their place (routines and members): a name of many namesakes keeps
+    // them grouped by the module they had when they were added.
+    void AppendNamesakePositionsIn(std::string_view name, int module, std::vector<std::uint32_t>& positions) const;
+    // The first namesake in table order that accept takes among those declared in the modules (as
+    // AppendNamesakePositionsIn knows them; a module listed twice is read once).
+    template <typename Accept>
+    TAbsElement* FirstNamesakeInModules(std::string_view name, std::span<const int> modules, Accept&& accept) const;
 
     void ResetFind() { FindCounter = 1; }
     // Looks up name*FindCounter; on a hit the element, FindCounter + 1 and true.
@@ -104,7 +124,8 @@ public:
     TAbsElement* FindTypeDeclaration(std::string_view name, int typeKind, int ownModule, int moduleFilter,
                                      int genericArity, const TStringList* interfaceUses,
                                      const TStringList* implementationUses, bool searchUsedUnits);
-    // The first local routine of the own module declared "forward" and not implemented yet.
+    // The first local routine of the own module declared "forward" and not implemented yet (routine
+    // tables: elements keep the module they were added with).
     TAbsElement* FindForwardLocal(std::string_view name, int ownModule);
     // The first interfaced or global declaration of the own module; with unimplementedOnly only one
     // whose body has not been reached.
@@ -121,9 +142,17 @@ public:
 
 private:
     // The namesakes of one name, the name folded as FastSameText folds it.
+    struct TModuleGroup {
+        int Module = -1;
+        std::vector<std::uint32_t> Positions;
+    };
     struct TNamesakeEntry {
         std::string Name;
         std::vector<TAbsElement*> Items;
+        // By module, in order of their first namesake; made once the name has GroupFrom namesakes.
+        std::vector<TModuleGroup> Groups;
+        // Group index by module, made once a name is declared in many modules.
+        std::unique_ptr<std::unordered_map<int, std::uint32_t>> GroupIndex;
     };
     struct TNamesakeSlot {
         std::uint64_t Hash = 0;
@@ -135,7 +164,12 @@ private:
     static std::uint64_t FoldHash(std::string_view name);
     // The slot of the name's entry, or the free slot where it goes.
     std::size_t FindSlot(std::string_view name, std::uint64_t hash) const;
-    std::vector<TAbsElement*>& NamesakeList(std::string_view name);
+    TNamesakeEntry& NamesakeEntry(std::string_view name);
+    const TNamesakeEntry* FindNamesakeEntry(std::string_view name) const;
+    static constexpr std::size_t GroupFrom = 8;
+    static TModuleGroup* FindGroup(const TNamesakeEntry& entry, int module);
+    static void AddPosition(TNamesakeEntry& entry, int module, std::uint32_t position);
+    static void GroupNamesakes(TNamesakeEntry& entry);
     void GrowNamesakeSlots();
     template <typename Accept>
     static TAbsElement* FirstNamesake(TNamesakes namesakes, Accept&& accept);
@@ -188,8 +222,9 @@ private:
     TDynArray<TEntry> FItems;
 };
 
-// Identifiers written in another letter case than declared: sorted by the text as written, duplicates
-// accepted; each entry owns its location (tag 0) and element.
+// Identifiers written in another letter case than declared: read in the order of the text as written
+// (case-insensitive), the later of equal texts first; each entry owns its location (tag 0) and element.
+// Entries are appended; the order is made when the list is read.
 struct TBadCase {
     TSourceLocation Location;
     TAbsElement* Element = nullptr;
@@ -197,15 +232,32 @@ struct TBadCase {
 
 class TBadCaseArray {
 public:
-    TBadCaseArray();
     void Add(std::string_view name, const TSourceLocation& location, TAbsElement* element);
-    int Count() const { return FList.Count(); }
-    const std::string& Name(int index) const { return FList[index]; }
-    const TBadCase& Entry(int index) const { return *reinterpret_cast<const TBadCase*>(FList.Object(index)); }
+    int Count() const { return static_cast<int>(FEntries.size()); }
+    const std::string& Name(int index) const { return FEntries[Ordered(index)].Name; }
+    const TBadCase& Entry(int index) const { return FEntries[Ordered(index)].Case; }
 
 private:
-    TStringList FList;
-    std::vector<std::unique_ptr<TBadCase>> FEntries;
+    struct TNamedCase {
+        std::string Name;
+        TBadCase Case;
+    };
+    std::size_t Ordered(int index) const;
+    std::vector<TNamedCase> FEntries;     // in the order added
+    mutable std::vector<int> FOrder;      // entry numbers in read order; covers the first FOrder.size() entries
+};
+
+// The run's raise names: a sorted list that ignores duplicates, whose new names wait in Pending until
+// the list is read through the parse context (Strings); then they are entered as one by one sorted
+// insertion would enter them.
+class TRaiseNameList : public TStringList {
+public:
+    TRaiseNameList() {
+        Sorted = true;
+        Duplicates = TDuplicates::dupIgnore;
+    }
+    std::vector<TStringItem> Pending;
+    void Flush();
 };
 
 // Slots of the parse context: 0 to 29 the symbol tables, 30 to 63 the per-run lists.
@@ -294,7 +346,10 @@ public:
     TStringSourceLocationArray* StringLocations(int slot) const;
     TDynArray<TAbsElement*>* Elements(int slot) const;
     TOwnedObjectList* Objects(int slot) const;
+    // A string list; the raise names with their pending names entered.
     TStringList* Strings(int slot) const;
+    // The raise names for adding to Pending.
+    TRaiseNameList* RaiseNames() const;
     TBadCaseArray* BadCases() const;
 
     bool Empty() const;
@@ -302,6 +357,41 @@ public:
 private:
     void* SlotOf(int slot, TContextSlotKind kind) const;
 };
+
+template <typename Accept>
+TAbsElement* TPascalElements::FirstNamesakeInModules(std::string_view name, std::span<const int> modules,
+                                                     Accept&& accept) const {
+    const TNamesakeEntry* entry = FindNamesakeEntry(name);
+    if (entry == nullptr) return nullptr;
+    if (entry->Groups.empty()) {
+        for (TAbsElement* e : entry->Items)
+            if (e != nullptr && std::find(modules.begin(), modules.end(), e->GetModuleIndex()) != modules.end() &&
+                accept(e))
+                return e;
+        return nullptr;
+    }
+    std::array<const TModuleGroup*, 8> groups{};
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < modules.size() && count < groups.size(); ++k) {
+        const TModuleGroup* group = FindGroup(*entry, modules[k]);
+        if (group == nullptr || group->Positions.empty()) continue;
+        if (std::find(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(count), group) ==
+            groups.begin() + static_cast<std::ptrdiff_t>(count))
+            groups[count++] = group;
+    }
+    // The groups' positions are ascending: merged by always taking the smallest next one.
+    std::array<std::size_t, 8> next{};
+    for (;;) {
+        std::size_t best = count;
+        for (std::size_t g = 0; g < count; ++g)
+            if (next[g] < groups[g]->Positions.size() &&
+                (best == count || groups[g]->Positions[next[g]] < groups[best]->Positions[next[best]]))
+                best = g;
+        if (best == count) return nullptr;
+        TAbsElement* e = entry->Items[groups[best]->Positions[next[best]++]];
+        if (e != nullptr && accept(e)) return e;
+    }
+}
 
 // Makes the 30 symbol tables and the per-run lists of a run; frees earlier ones first.
 void CreateParseContext(TParseContext& context);

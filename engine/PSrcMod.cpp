@@ -16,14 +16,15 @@
 #include "platform/FormStream.h"
 #include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
+#include "platform/TextFold.h"
 #include "platform/VordinError.h"
 #include "support/BFile.h"
 #include "support/GAsmCode.h"
 #include "support/GErrors.h"
-#include "support/GTools.h"
 #include "support/GSList.h"
 #include "support/GString.h"
 #include "support/GThread.h"
+#include "support/GTools.h"
 
 namespace vordin {
 
@@ -704,9 +705,27 @@ void TSourceModule::AddSourceLine(std::string&& text, int fileIndex, int fileLin
     SourceLines.AddLine(std::move(text), fileIndex, fileLine);
 }
 
+std::string TSourceModuleList::Key(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+    return key;
+}
+
+int TSourceModuleList::Add(std::string_view name, TSourceModule* module) {
+    const int index = FList.Add(name, reinterpret_cast<std::intptr_t>(module));
+    FIndex.emplace(Key(name), index);
+    return index;
+}
+
+int TSourceModuleList::IndexOf(std::string_view name) const {
+    const auto it = FIndex.find(Key(name));
+    return it != FIndex.end() ? it->second : -1;
+}
+
 void TSourceModuleList::FreeModules() {
     for (int i = 0; i < FList.Count(); ++i) delete reinterpret_cast<TSourceModule*>(FList.Object(i));
     FList.Clear();
+    FIndex.clear();
 }
 
 TSourceModule* TSourceModuleList::FindModule(int index) const {

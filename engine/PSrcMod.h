@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/PCodElem.h"
 #include "engine/PCodLine.h"
@@ -187,10 +188,10 @@ private:
 class TSourceModuleList final : public IModuleInfo {
 public:
     // The list does not own its modules.
-    int Add(std::string_view name, TSourceModule* module) { return FList.Add(name, reinterpret_cast<std::intptr_t>(module)); }
+    int Add(std::string_view name, TSourceModule* module);
     int Count() const { return FList.Count(); }
-    // Case-insensitive; -1 when no module has the name.
-    int IndexOf(std::string_view name) const { return FList.IndexOf(name); }
+    // Case-insensitive; the first module of the name, -1 when no module has it.
+    int IndexOf(std::string_view name) const;
     // Deletes every module and empties the list.
     void FreeModules();
 
@@ -211,7 +212,9 @@ public:
     TSourceModule* FindModule(int index) const;
 
 private:
+    static std::string Key(std::string_view name);
     TStringList FList;
+    std::unordered_map<std::string, int> FIndex;  // the first index of every name, folded
 };
 
 // Module indexes are 16-bit in every source location: a run holds at most this many modules.

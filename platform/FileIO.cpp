@@ -81,15 +81,25 @@ std::int64_t FileClockNowNs() {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
+    lines.reserve(text.size() / 32 + 1);
+    const char* const data = text.data();
+    const std::size_t n = text.size();
+    // The next CR and LF at or after start, found by memchr; n when there is none.
+    auto next = [&](char c, std::size_t from) {
+        const void* p = from < n ? std::memchr(data + from, c, n - from) : nullptr;
+        return p != nullptr ? static_cast<std::size_t>(static_cast<const char*>(p) - data) : n;
+    };
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            lines.push_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            start = i + 1;
-        }
+    std::size_t cr = next('\r', 0), lf = next('\n', 0);
+    while (cr < n || lf < n) {
+        std::size_t i = cr < lf ? cr : lf;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+        start = i + 1;
+        if (cr < start) cr = next('\r', start);
+        if (lf < start) lf = next('\n', start);
     }
-    if (start < text.size()) lines.push_back(text.substr(start));
+    if (start < n) lines.push_back(text.substr(start));
     return lines;
 }
 

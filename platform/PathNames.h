@@ -40,12 +40,18 @@ enum class TPathKind { pkNone, pkFile, pkFolder };
 // exist as written the first entry of its folder, sorted by name, that matches by FastSameText.
 // Returns the path as it exists on disk, normalised; empty when nothing matches or the path is too long.
 std::string FindPathNoCase(std::string_view path, TPathKind* kind = nullptr);
+// The same answer from the folder listings alone, without a status call per lookup: every folder is
+// listed once, every folder asked for is remembered, found or not, and names are found through an
+// index of their folded forms; all is kept until the cache is cleared.
+std::string FindPathListed(std::string_view path, TPathKind* kind = nullptr);
 bool FileExistsNoCase(std::string_view path);
 bool FolderExistsNoCase(std::string_view path);
 
-// Folder listings are kept until this is called (at the start of every run).
+// Folder listings and the folders FindPathListed found are kept until this is called (at the start
+// of every run).
 void ClearFolderCache();
-// Drops the listing of the folder that holds path, after a file was made, moved or removed there.
+// Drops the listing of the folder that holds path (and the folders FindPathListed remembered), after
+// a file was made, moved or removed there.
 void ForgetFolderOf(std::string_view path);
 
 }  // namespace vordin

@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefDXE2OSX.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemDXE2OSX() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableDXE2OSX;
+
+void DeclareSystemDXE2OSX() { ReplayPredefinedTable(PredefinedTableDXE2OSX); }
 
 }  // namespace vordin

@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefDXE2W64.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemDXE2W64() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableDXE2W64;
+
+void DeclareSystemDXE2W64() { ReplayPredefinedTable(PredefinedTableDXE2W64); }
 
 }  // namespace vordin

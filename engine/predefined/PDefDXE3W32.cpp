@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefDXE3W32.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemDXE3W32() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableDXE3W32;
+
+void DeclareSystemDXE3W32() { ReplayPredefinedTable(PredefinedTableDXE3W32); }
 
 }  // namespace vordin

@@ -84,6 +84,10 @@ TEST(TypeParser, KindsOfTypeExpressions) {
     EXPECT_EQ(Type(f, "TRange")->DeclaredType, nullptr);
     EXPECT_EQ(Type(f, "Wed"), nullptr);
     EXPECT_EQ(Type(f, "MaxInt"), nullptr);
+    // A name as lower bound is a value: no placeholder type, a reference to the constant.
+    EXPECT_EQ(Type(f, "Mon"), nullptr);
+    EXPECT_EQ(Find<TPascalConstant>(f, csConstants, "Mon")->GetReferenceCount(), 1);
+    EXPECT_EQ(Find<TPascalConstant>(f, csConstants, "Wed")->GetReferenceCount(), 1);
     TPascalType* matrix = Type(f, "TMatrix");
     EXPECT_EQ(matrix->TypeKind, tkStaticArray);
     EXPECT_EQ(matrix->ElementTypeKind, tkDynamicArray);

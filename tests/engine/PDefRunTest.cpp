@@ -1,4 +1,4 @@
-// A small Pascal project through whole runs of targets 0 to 18: the System declarations of each
+// A small Pascal project through whole runs of targets 0 to 21: the System declarations of each
 // target decide what resolves as predefined, the default ancestor of classes and the marks.
 #include <gtest/gtest.h>
 
@@ -64,7 +64,8 @@ TEST(PredefinedRun, TargetsDecideWhatIsPredefined) {
         {12, -1, false, true, false},         {13, -1, false, true, true},
         {14, -1, false, true, false},         {15, -1, false, true, true},
         {16, -1, false, true, true},          {17, -1, false, true, true},
-        {18, -1, false, true, true},
+        {18, -1, false, true, true},          {19, -1, false, true, true},
+        {20, -1, false, true, true},          {21, -1, false, true, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("target " + std::to_string(r.Target));
@@ -109,7 +110,8 @@ TEST(PredefinedRun, RoutinesOfDelphi2010ToXE2) {
     dir.Write("Main.dpr", "program Main;\r\nbegin\r\nend.\r\n");
     // GetUILanguages came with Delphi 2010, WideCharToUCS4String with XE, Tangent with XE2.
     const std::vector<std::string> routines{"GetUILanguages", "WideCharToUCS4String", "Tangent"};
-    for (auto [target, known] : {std::pair{7, 0u}, std::pair{16, 1u}, std::pair{17, 2u}, std::pair{18, 3u}}) {
+    for (auto [target, known] : {std::pair{7, 0u}, std::pair{16, 1u}, std::pair{17, 2u}, std::pair{18, 3u},
+                               std::pair{19, 3u}, std::pair{20, 3u}, std::pair{21, 3u}}) {
         SCOPED_TRACE("target " + std::to_string(target));
         auto h = std::make_unique<TCodeHandler>("", RunOptions(dir / "Main.dpr", target), false, "ZEBOFF", nullptr,
                                                 nullptr, nullptr, nullptr);
@@ -127,5 +129,11 @@ TEST(PredefinedRun, RoutinesOfDelphi2010ToXE2) {
         }
         // Only the tables of 16 and 17 publish TObject's Free.
         EXPECT_EQ(WellKnownTObjectFree != nullptr, target == 16 || target == 17);
+        // UTF8CompareLocale is a function for OS X, a variable for Windows.
+        if (target >= 18) {
+            TAbsElement* locale = Resolve(*h, target, "UTF8CompareLocale");
+            ASSERT_NE(locale, nullptr);
+            EXPECT_EQ(locale->ElementClass(), target == 20 ? ecPascalFunction : ecPascalVariable);
+        }
     }
 }

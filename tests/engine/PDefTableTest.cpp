@@ -1,6 +1,7 @@
 // The generated System declaration tables, loaded through the real loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <map>
@@ -193,6 +194,9 @@ const TargetCounts StatedCounts[] = {
     {16, 227, 163, 64, 236, 326, 255, 7, 70, 800, AllSixteen + " TObject.Free"},
     {17, 239, 167, 63, 235, 320, 268, 7, 78, 797, AllSixteen + " TObject.Free"},
     {18, 245, 173, 62, 270, 305, 264, 15, 117, 943, AllSixteen},
+    {19, 252, 173, 62, 309, 263, 264, 17, 121, 1109, AllSixteen},
+    {20, 250, 180, 60, 272, 307, 273, 14, 118, 953, AllSixteen},
+    {21, 253, 179, 63, 272, 305, 261, 39, 263, 1162, AllSixteen},
 };
 
 std::string DataFile(const std::string& name) { return std::string(VORDIN_PREDEFINED_DATA) + "/" + name; }
@@ -200,7 +204,8 @@ std::string DataFile(const std::string& name) { return std::string(VORDIN_PREDEF
 const std::pair<int, const char*> ListedTargets[] = {
     {0, "BP7"},   {1, "D1"},    {2, "D2"},      {3, "D3"},    {4, "D4"},    {5, "D5"},   {6, "D6"},
     {7, "D7"},    {8, "D8"},    {9, "D9W"},     {10, "D8"},   {11, "D10W"}, {12, "D10N"}, {13, "D11W"},
-    {14, "D10N"}, {15, "D12W"}, {16, "D14W"},   {17, "DXEW"}, {18, "DXE2W32"}};
+    {14, "D10N"}, {15, "D12W"}, {16, "D14W"},   {17, "DXEW"}, {18, "DXE2W32"},
+    {19, "DXE2W64"}, {20, "DXE2OSX"}, {21, "DXE3W32"}};
 
 }  // namespace
 
@@ -927,6 +932,152 @@ TEST(PredefinedTables, DelphiXE2Win32) {
     const auto* insert = static_cast<TAbsSubProg*>(t.Find(csProcedures, "_Insert"));
     ASSERT_NE(insert, nullptr);
     EXPECT_EQ(insert->GetParam(1)->DeclaredType, t.Find(csTypes, "OpenString"));
+}
+
+TEST(PredefinedTables, DelphiXE2Win64AndOSX) {
+    CheckSpots({
+        // Win64: one GetCurrent and one CompareTo; no TObject member keeps the asm body.
+        {.Target = 19, .Slot = csFunctions, .Name = "GetCurrent", .Type = "TObject", .Params = 0},
+        {.Target = 19, .Slot = csFunctions, .Name = "CompareTo", .FirstParamType = "TObject"},
+        {.Target = 19, .Slot = csFunctions, .Name = "MonitorWait", .Number = 2, .Directives = Bits({drOverload})},
+        {.Target = 19, .Slot = csMethodFunctions, .Name = "InitInstance", .Owner = "TObject", .Directives = 0},
+        {.Target = 19, .Slot = csMethodFunctions, .Name = "MethodAddress", .Number = 1, .Directives = Bits({drOverload})},
+        {.Target = 19, .Slot = csMethodProcedures, .Name = "Dispatch", .Directives = Bits({drVirtual})},
+        {.Target = 19, .Slot = csMethodProcedures, .Name = "Spin", .Directives = Bits({drAsmBody})},
+        {.Target = 19, .Slot = csRecordFields, .Name = "_Filler", .Number = 2, .Owner = "TInterfaceTable", .Type = "LongWord"},
+        {.Target = 19, .Slot = csMethodFunctions, .Name = "Explicit", .Number = 2, .Owner = "TSingleRec",
+         .FirstParamType = "TSingleRec"},
+        {.Target = 19, .Slot = csFunctions, .Name = "Sqrt", .Type = "Double", .FirstParamType = "Double",
+         .Directives = Bits({drAsmBody, drOverload})},
+        {.Target = 19, .Slot = csFunctions, .Name = "Cos", .Type = "Double", .Directives = Bits({drOverload})},
+        {.Target = 19, .Slot = csFunctions, .Name = "_round", .Type = "Int64", .Params = 1},
+        {.Target = 19, .Slot = csProcedures, .Name = "_BeforeDestruction", .Params = 2},
+        {.Target = 19, .Slot = csFunctions, .Name = "_BeforeDestruction", .Number = 0},
+        {.Target = 19, .Slot = csFunctions, .Name = "_UStrClr", .Kind = tkPointer, .FirstParamKind = pkUntypedVar,
+         .FirstParamType = ""},
+        {.Target = 19, .Slot = csFunctions, .Name = "_DelphiExceptionHandler", .Directives = Bits({drStdcall})},
+        {.Target = 19, .Slot = csProcedures, .Name = "_DynArrayCopyRange", .Params = 5, .FirstParamKind = pkVar},
+        {.Target = 19, .Slot = csClassFields, .Name = "ExitCode", .Owner = "_TExitDllException",
+         .Directives = Bits({drRead}), .Visibility = viPublic},
+        {.Target = 19, .Slot = csProcedures, .Name = "_LStrCatN", .Params = 3, .Directives = Bits({drVarargs})},
+        {.Target = 19, .Slot = csVariables, .Name = "RaiseExceptionProc", .Type = "TRaiseExceptionProc"},
+        {.Target = 19, .Slot = csTypes, .Name = "NativeInt", .Kind = tkSimple},
+        // OS X: integer handles, the unwinder, POSIX threads, the code-page tail.
+        {.Target = 20, .Slot = csFunctions, .Name = "UTF8CompareLocale", .Type = "", .Kind = tkPointer, .Params = 0},
+        {.Target = 20, .Slot = csVariables, .Name = "UTF8CompareLocale", .Number = 0},
+        {.Target = 18, .Slot = csVariables, .Name = "UTF8CompareLocale", .Type = "Cardinal"},
+        {.Target = 20, .Slot = csTypes, .Name = "TThreadID", .Kind = tkSimple},
+        {.Target = 20, .Slot = csVariables, .Name = "MainThreadID", .Kind = tkSimple},
+        {.Target = 20, .Slot = csVariables, .Name = "MainInstance", .Kind = tkInteger},
+        {.Target = 20, .Slot = csFunctions, .Name = "GetModuleFileName", .FirstParamType = "HMODULE"},
+        {.Target = 20, .Slot = csFunctions, .Name = "StringCodePage", .Number = 3, .FirstParamType = "WideString",
+         .Directives = Bits({drOverload})},
+        {.Target = 20, .Slot = csRecordFields, .Name = "opaque", .Number = 2, .Owner = "pthread_attr_t", .Type = "",
+         .Kind = tkDynamicArray},
+        {.Target = 20, .Slot = csRecordFields, .Name = "RaiseException", .Owner = "TUnwinder", .Type = "", .Kind = tkSimple},
+        {.Target = 20, .Slot = csProcedures, .Name = "_DestroyException", .Directives = Bits({drAsmStatement})},
+        {.Target = 20, .Slot = csFunctions, .Name = "GetLastError", .Directives = 0},
+        {.Target = 20, .Slot = csFunctions, .Name = "BeginThread", .Params = 4},
+        {.Target = 20, .Slot = csFunctions, .Name = "GetHeapStatus", .Number = 0},
+    });
+    for (int target : {19, 20}) {
+        LoadedTarget t(target);
+        EXPECT_EQ(t.Find(csFunctions, "GetCurrent", 2), nullptr) << target;
+        EXPECT_EQ(t.Find(csFunctions, "CompareTo", 2), nullptr) << target;
+        EXPECT_EQ(t.Find(csTypes, "T", 2), nullptr) << target;
+    }
+    LoadedTarget w64(19);
+    EXPECT_NE(w64.Find(csFunctions, "DynArrayIndex"), nullptr);
+    EXPECT_EQ(w64.Find(csFunctions, "DynArrayIndex", 2), nullptr);
+    LoadedTarget t(20);
+    // The last row is the constant CP_UTF8.
+    EXPECT_EQ(t.Context.Table(csConstants)->Item(t.Count(csConstants) - 1)->Name, "CP_UTF8");
+}
+
+// The registrations of XE3 Win32 come in eight numbered groups; the stated counts per group and,
+// where stated, per operation, counted in the listing of the loaded table.
+TEST(PredefinedTables, DelphiXE3Win32Groups) {
+    struct Group {
+        int Size;
+        std::map<std::string, int> Rows;  // listing word -> rows; empty: not stated
+        int Params = -1;
+    };
+    const Group groups[] = {
+        {216, {{"type", 53}, {"constant", 88}, {"variable", 1}, {"function", 30}, {"procedure", 44}}, 111},
+        {181, {}},
+        {276, {{"type", 101}, {"constant", 21}, {"recordfield", 154}}, 0},
+        {219, {{"type", 29}, {"constant", 18}, {"variable", 59}, {"function", 27}, {"procedure", 10},
+               {"recordfield", 13}, {"classfield", 1}, {"member", 62}}},
+        {151, {{"type", 16}, {"recordfield", 44}, {"procedure", 40}, {"function", 49}, {"variable", 2}}},
+        {177, {}},
+        {180, {{"function", 79}, {"procedure", 71}, {"variable", 1}, {"type", 9}, {"recordfield", 20}}},
+        {235, {}},
+    };
+    std::ifstream in(DataFile("DXE3W32.expanded.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1635u);
+    std::size_t at = 0;
+    for (std::size_t g = 0; g < std::size(groups); ++g) {
+        SCOPED_TRACE("group " + std::to_string(g + 1));
+        std::map<std::string, int> rows;
+        int params = 0;
+        for (std::size_t i = at; i < at + static_cast<std::size_t>(groups[g].Size); ++i) {
+            const std::string& l = lines[i];
+            std::string word = l.substr(0, l.find(' '));
+            ++rows[word];
+            std::size_t open = l.find('('), close = l.find(')');
+            if ((word == "function" || word == "procedure" || word == "member") && close > open + 1)
+                params += 1 + static_cast<int>(std::count(l.begin() + open, l.begin() + close, ';'));
+        }
+        if (!groups[g].Rows.empty()) {
+            EXPECT_EQ(rows, groups[g].Rows);
+        }
+        if (groups[g].Params >= 0) {
+            EXPECT_EQ(params, groups[g].Params);
+        }
+        at += static_cast<std::size_t>(groups[g].Size);
+    }
+}
+
+TEST(PredefinedTables, DelphiXE3Win32) {
+    CheckSpots({
+        {.Target = 21, .Slot = csFunctions, .Name = "SizeOf", .Type = "Integer", .Params = 1},
+        {.Target = 21, .Slot = csFunctions, .Name = "Abs", .Type = "", .Kind = tkSimple},
+        {.Target = 21, .Slot = csFunctions, .Name = "Concat", .Kind = tkLongString, .Params = 0},
+        {.Target = 21, .Slot = csVariables, .Name = "DLLProc", .Type = "", .Kind = tkPointer},
+        // Object model: the comparisons take const Left and Right of their record type.
+        {.Target = 21, .Slot = csMethodFunctions, .Name = "Equal", .Number = 1, .Owner = "TGUID", .Params = 2,
+         .FirstParamKind = pkConst, .FirstParamType = "TGUID", .Visibility = viDefault},
+        {.Target = 21, .Slot = csMethodFunctions, .Name = "LessThanOrEqual", .Owner = "TMethod", .Params = 2,
+         .FirstParamKind = pkConst, .FirstParamType = "TMethod", .ClassMethod = 0, .Visibility = viPublic},
+        {.Target = 21, .Slot = csFunctions, .Name = "GetCurrent", .Number = 2, .Type = "T", .Directives = Bits({drOverload})},
+        {.Target = 21, .Slot = csFunctions, .Name = "CompareTo", .Number = 2, .FirstParamType = "T"},
+        {.Target = 21, .Slot = csMethodFunctions, .Name = "Wait", .Number = 3, .Owner = "TMonitor", .Params = 3},
+        // Marshalling.
+        {.Target = 21, .Slot = csConstructors, .Name = "Create", .Number = 5, .Owner = "TMarshal", .Params = 0},
+        {.Target = 21, .Slot = csConstructors, .Name = "Create", .Number = 4, .Owner = "TPtrWrapper",
+         .FirstParamType = ""},
+        {.Target = 21, .Slot = csMethodFunctions, .Name = "Equal", .Number = 3, .Owner = "TPtrWrapper", .Params = 2,
+         .FirstParamKind = pkValue, .FirstParamType = "TPtrWrapper"},
+        {.Target = 21, .Slot = csMethodFunctions, .Name = "UnsafeAddrOf", .Owner = "TMarshal", .Params = 1,
+         .FirstParamKind = pkUntypedVar, .FirstParamType = "", .ClassMethod = 1, .Visibility = viDefault},
+        {.Target = 21, .Slot = csClassFields, .Name = "NilValue", .Owner = "TPtrWrapper", .Type = "TPtrWrapper",
+         .Directives = Bits({drRead}), .Visibility = viPublic},
+        // Floating-point records and helpers.
+        {.Target = 21, .Slot = csTypes, .Name = "UInt64", .Kind = tkSimple},
+        {.Target = 21, .Slot = csMethodFunctions, .Name = "Explicit", .Number = 2, .Owner = "TSingleRec",
+         .FirstParamType = "TSingleRec"},
+        {.Target = 21, .Slot = csMethodProcedures, .Name = "BuildUp", .Owner = "TSingleRec", .Params = 3,
+         .FirstParamKind = pkConst, .FirstParamType = "Boolean"},
+        // Runtime support.
+        {.Target = 21, .Slot = csRecordFields, .Name = "Module", .Number = 2, .Owner = "TInitContext"},
+        {.Target = 21, .Slot = csFunctions, .Name = "Pos", .Number = 4, .FirstParamType = "RawByteString",
+         .Directives = Bits({drAsmBody, drOverload})},
+        {.Target = 21, .Slot = csProcedures, .Name = "UniqueString", .Number = 2, .FirstParamType = "WideString",
+         .Directives = Bits({drOverload})},
+        {.Target = 21, .Slot = csFunctions, .Name = "_AtomicXchgInt64", .Type = "Int64", .Params = 2},
+    });
 }
 
 TEST(PredefinedTables, TObjectPlaceAndItsFreeAcrossLoads) {

@@ -134,6 +134,19 @@ TEST(MarkFixtures, OverloadedCallResolvesToTheUnitOfTheRightOverload) {
     EXPECT_EQ(TParserFixture::Mark(v, "UStr", true), 2);
 }
 
+TEST(MarkFixtures, NestedOverloadOfAUsedUnitIsNoCandidate) {
+    // Both units have a nested overloaded Twice; the call reaches its own routine's Twice only.
+    const std::string nested =
+        "  function Twice(X: Integer): Integer; overload;\r\n  begin\r\n    Result := X * 2;\r\n  end;\r\n"
+        "  function Twice(const X: string): string; overload;\r\n  begin\r\n    Result := X + X;\r\n  end;\r\n";
+    TParserFixture f;
+    const auto modules = f.ParseModules({
+        {"UOther", Unit("UOther", "procedure Other;", "procedure Other;\r\n" + nested + "begin\r\n  Twice(1);\r\nend;")},
+        {"UCall", Unit("UCall", "", "uses UOther;\r\nprocedure Go;\r\n" + nested + "begin\r\n  Twice(2);\r\nend;")},
+    });
+    EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UCall"), "UOther", true), 0);
+}
+
 TEST(MarkFixtures, DottedUnitNameInsideAStatement) {
     TParserFixture f;
     const auto modules = f.ParseModules({

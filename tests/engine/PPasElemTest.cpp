@@ -425,3 +425,42 @@ TEST(ParseContext, ListsFreeWhatTheyOwn) {
     FreeParseContext(context);
     FreeParseContext(context);  // twice is harmless
 }
+
+TEST(ParseContext, PendingRaiseNamesAndBadCasesReadAsSortedInsertionWouldGiveThem) {
+    // Reference: the same names added one by one to a sorted list.
+    const std::vector<std::pair<std::string, int>> batches[] = {
+        {{"EB;U;3", 3}, {"ea;U;1", 1}, {"EA;U;1", 9}, {"EC;U;2", 2}},
+        {{"Ea;U;1", 7}, {"E0;V;5", 5}, {"EC;U;2", 8}, {"EZ;V;6", 6}},
+    };
+    TStringList expected;
+    expected.Sorted = true;
+    expected.Duplicates = TDuplicates::dupIgnore;
+    TParseContext context;
+    CreateParseContext(context);
+    for (const auto& batch : batches) {
+        for (const auto& [text, line] : batch) {
+            expected.Add(text, line);
+            context.RaiseNames()->Pending.push_back({text, line});
+        }
+        const TStringList& names = *context.Strings(csRaiseNames);
+        ASSERT_EQ(names.Count(), expected.Count());
+        for (int i = 0; i < names.Count(); ++i) {
+            EXPECT_EQ(names[i], expected[i]);
+            EXPECT_EQ(names.Object(i), expected.Object(i));
+        }
+    }
+
+    // Equal texts of the case-mismatch list: the later one first.
+    TPascalType t;
+    TBadCaseArray& bad = *context.BadCases();
+    for (int line : {1, 2, 3}) bad.Add(line == 2 ? "X" : "x", At(0, line), &t);
+    bad.Add("a", At(0, 4), &t);
+    ASSERT_EQ(bad.Count(), 4);
+    EXPECT_EQ(bad.Entry(0).Location.Line, 4);
+    EXPECT_EQ(bad.Entry(1).Location.Line, 3);
+    EXPECT_EQ(bad.Entry(2).Location.Line, 2);
+    EXPECT_EQ(bad.Entry(3).Location.Line, 1);
+    bad.Add("b", At(0, 5), &t);
+    EXPECT_EQ(bad.Name(1), "b");
+    FreeParseContext(context);
+}

@@ -635,6 +635,8 @@ private:
                 t.Accept('.');
                 for (int n = first; n <= last; ++n) FChanged.insert(n);
                 FTable.Changes["changed"] = static_cast<long>(FChanged.size());
+            } else if (word == "rule") {
+                ReadRule(t);
             } else {
                 t.Error("unknown change '" + word + "'");
             }
@@ -642,6 +644,45 @@ private:
         }
         closeBlock();
         CopyRest(static_cast<int>(FBase->Entries.size()) + 1);
+    }
+
+    // "Rule: directive b dropped from new rows n-m (old rows a-b), n (old row a), ...; k rows change."
+    // Clears bit b in every named row; k counts the rows that held it.
+    void ReadRule(Tokens& t) {
+        t.Expect(':');
+        Word(t, "directive");
+        int bit = Code(t, NumberedDirectiveBits, "directive bit");
+        Word(t, "dropped");
+        Word(t, "from");
+        Word(t, "new");
+        RowWord(t);
+        int changed = 0;
+        do {
+            auto [first, last] = Range(t);
+            t.Expect('(');
+            Word(t, "old");
+            RowWord(t);
+            auto [oldFirst, oldLast] = Range(t);
+            t.Expect(')');
+            if (oldLast - oldFirst != last - first)
+                t.Error("new rows " + std::to_string(first) + "-" + std::to_string(last) + " and old rows " +
+                        std::to_string(oldFirst) + "-" + std::to_string(oldLast) + " differ in length");
+            for (int k = 0; k <= last - first; ++k) {
+                Row& r = FTable.Entries[Target(t, first + k, oldFirst + k)].R;
+                std::uint64_t mask = std::uint64_t{1} << bit;
+                if (!(r.Directives & mask)) continue;
+                r.Directives &= ~mask;
+                ++changed;
+                FChanged.insert(first + k);
+            }
+        } while (t.Accept(','));
+        t.Expect(';');
+        int stated = t.Number("the number of rows that change");
+        Word(t, "rows");
+        Word(t, "change");
+        t.Accept('.');
+        if (stated != changed) t.Error("the rule changes " + std::to_string(changed) + " rows, not " + std::to_string(stated));
+        FTable.Changes["changed"] = static_cast<long>(FChanged.size());
     }
 
     void CopyRest(int upTo) {

@@ -106,6 +106,7 @@ struct Row {
     std::uint64_t Directives = 0;
     std::vector<Param> Params;
     bool Published = false;
+    bool Open = false;  // registration notation: the parameter list is still to be filled
     std::string File;
     int Line = 0;
 };
@@ -517,6 +518,7 @@ struct Table {
 };
 
 #include "NumberedRows.h"
+#include "RegistrationRows.h"
 
 class Generator {
 public:
@@ -546,6 +548,11 @@ private:
 
     void Read(Table& table) {
         const std::string& file = table.Path;
+        if (IsRegistrationNotation(file)) {
+            auto loadBase = [&](const std::string& stem, int line) -> const Table& { return Load(stem, file, line); };
+            RegistrationReader(table, loadBase, FNextId).Read();
+            return;
+        }
         if (IsNumberedNotation(file)) {
             auto loadBase = [&](const std::string& stem, int line) -> const Table& { return Load(stem, file, line); };
             NumberedReader(table, loadBase, FNextId).Read();
@@ -816,7 +823,7 @@ private:
             static const std::set<std::string> keys{"types",     "constants",  "variables",   "functions", "procedures",
                                                     "recordfields", "classfields", "properties", "members", "params",
                                                     "total",     "added",      "removed",     "changed",   "moved",
-                                                    "publications"};
+                                                    "publications", "fromlists", "fromtable"};
             if (!keys.count(key)) Fail(table.Expect->File, table.Expect->Line, "unknown count '" + key + "'");
             long actual = counts.count(key) ? counts[key] : 0;
             if (actual != value)
