@@ -7,7 +7,9 @@ cd "$(dirname "$0")"
 if ! fc-list 2>/dev/null | grep -q . && command -v apt-get >/dev/null; then
   echo "Installing: fonts-dejavu-core"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q && apt-get install -y -q fonts-dejavu-core
+  sudo=""
+  [ "$(id -u)" = 0 ] || ! command -v sudo >/dev/null || sudo="sudo -E"
+  $sudo apt-get update -q && $sudo apt-get install -y -q fonts-dejavu-core
 fi
 ./build.sh
 exec "${BUILD_DIR:-build}/vordin" "$@"
