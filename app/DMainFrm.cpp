@@ -364,7 +364,6 @@ void TMF::closeEvent(QCloseEvent* event) {
         }
         if (IsProjectModified() && !AskSaveAndSave()) return;
         accept = true;
-        ProjectHandler.reset();
         SaveSettings();
     });
     if (accept) event->accept();

@@ -515,8 +515,16 @@ TEST_F(MainWindowTest, StopDuringASlowRun) {
     EXPECT_TRUE(w->acRunAnalysis->isEnabled());
     EXPECT_FALSE(w->acStopAnalysis->isEnabled());
     EXPECT_FALSE(StopRequested);
-    // The quit request met during the run closes the window now.
+    // A second run in the same window ends cleanly.
     w->show();
+    fake.Messages.clear();
+    w->ReportViewer->CloseFile();
+    w->acRunAnalysis->trigger();
+    EXPECT_TRUE(fake.Messages.empty()) << FromQ(fake.Messages.front().Text);
+    EXPECT_TRUE(w->ReportViewer->IsFileOpen());
+    EXPECT_NE(ReadFile(dir / "out/Uses.txt").find("UA in implementation"), std::string::npos);
+
+    // The quit request met during the first run was passed on: the window closes.
     w->ProjectHandler->Modified = false;
     ASSERT_TRUE(test::ProcessEventsUntil([&] { return !w->isVisible(); }));
 }
