@@ -33,17 +33,8 @@ public:
 
     void Read() {
         const std::string& file = FTable.Path;
-        std::ifstream in(file, std::ios::binary);
-        if (!in) Fail(file, 0, "cannot read the file");
         std::vector<NumberedLine> header, body;
-        std::string line;
-        int number = 0;
-        while (std::getline(in, line)) {
-            ++number;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            std::string trimmed = Trim(line);
-            if (trimmed.empty() || trimmed[0] == '#') continue;
-            const bool indented = line[0] == ' ' || line[0] == '\t';
+        ReadLines(file, [&](const std::string& trimmed, bool indented, int number) {
             if (trimmed.rfind("- ", 0) == 0) {
                 body.push_back({trimmed.substr(2), indented, number});
             } else if (!indented) {
@@ -55,7 +46,7 @@ public:
             } else {
                 Fail(file, number, "an indented line must be a row ('- ...') or continue a statement");
             }
-        }
+        });
         bool haveNotation = false;
         for (const NumberedLine& h : header) {
             Statement st;

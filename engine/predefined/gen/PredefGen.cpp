@@ -157,18 +157,25 @@ struct Statement {
     }
 };
 
-std::vector<Statement> ReadStatements(const std::string& path) {
+// Calls `line(text, indented, number)` for every line of the file that is neither blank nor a
+// comment, with its text trimmed and its line number.
+void ReadLines(const std::string& path, const std::function<void(const std::string&, bool, int)>& line) {
     std::ifstream in(path, std::ios::binary);
     if (!in) Fail(path, 0, "cannot read the file");
-    std::vector<Statement> result;
-    std::string line;
+    std::string text;
     int number = 0;
-    while (std::getline(in, line)) {
+    while (std::getline(in, text)) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string trimmed = Trim(line);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        std::string trimmed = Trim(text);
         if (trimmed.empty() || trimmed[0] == '#') continue;
-        bool continuation = line[0] == ' ' || line[0] == '\t';
+        line(trimmed, text[0] == ' ' || text[0] == '\t', number);
+    }
+}
+
+std::vector<Statement> ReadStatements(const std::string& path) {
+    std::vector<Statement> result;
+    ReadLines(path, [&](const std::string& trimmed, bool continuation, int number) {
         if (continuation) {
             if (result.empty()) Fail(path, number, "continuation line without a statement before it");
             Statement& s = result.back();
@@ -181,7 +188,7 @@ std::vector<Statement> ReadStatements(const std::string& path) {
             s.Text = trimmed;
             result.push_back(std::move(s));
         }
-    }
+    });
     return result;
 }
 
