@@ -48,39 +48,27 @@ public:
             }
         });
         bool haveNotation = false;
+        OpeningHandlers opening;
+        opening.Notation = [&](Tokens& t) {
+            if (!t.IsWord("numbered")) t.Error("the only notation is 'numbered'");
+            t.Next();
+            haveNotation = true;
+        };
+        opening.Base = [&](Tokens& t, int line) {
+            if (FBase) t.Error("'base' must come once");
+            FBase = &FLoadBase(t.Ident("the base file name"), line);
+        };
         for (const NumberedLine& h : header) {
             Statement st;
             st.Text = h.Text;
             st.Lines.emplace_back(0, h.Line);
             Tokens t(h.Text, 0, st, file);
             std::string word = Lower(t.Ident("a statement"));
-            if (word == "procedure") {
-                FTable.Procedure = t.Ident("the table procedure name");
-            } else if (word == "target") {
-                while (!t.AtEnd()) FTable.Targets.push_back(t.Number("a target number"));
-            } else if (word == "notation") {
-                if (!t.IsWord("numbered")) t.Error("the only notation is 'numbered'");
-                t.Next();
-                haveNotation = true;
-            } else if (word == "base") {
-                if (FBase) t.Error("'base' must come once");
-                FBase = &FLoadBase(t.Ident("the base file name"), h.Line);
-            } else if (word == "expect") {
-                t.Expect(':');
-                Expectation e{{}, file, h.Line};
-                while (!t.AtEnd()) {
-                    std::string key = Lower(t.Ident("a count name"));
-                    e.Counts[key] = t.Number("a count");
-                }
-                FTable.Expect = e;
-            } else {
-                t.Error("unknown statement '" + word + "'");
-            }
+            if (!ReadOpening(word, t, h.Line, FTable, opening)) t.Error("unknown statement '" + word + "'");
             if (!t.AtEnd()) t.Error("unexpected " + Tokens::Describe(t.Peek()));
         }
         if (!haveNotation) Fail(file, 1, "the file names no notation ('notation numbered')");
-        if (FTable.Procedure.empty()) Fail(file, 1, "the file names no table procedure ('procedure DeclareSystem...')");
-        if (FTable.Targets.empty()) Fail(file, 1, "the file names no target ('target N')");
+        CheckOpening(FTable);
         if (FBase)
             ReadChanges(body);
         else

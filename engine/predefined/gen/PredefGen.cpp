@@ -526,6 +526,43 @@ struct Table {
     std::optional<Expectation> Expect;
 };
 
+// The statements that open every declaration file: procedure, target, notation, base and expect.
+// The notation and base statements go to the reader's handlers; a reader without a notation
+// handler has no notation statement. Returns false for any other word.
+struct OpeningHandlers {
+    std::function<void(Tokens&)> Notation;
+    std::function<void(Tokens&, int line)> Base;
+};
+
+bool ReadOpening(const std::string& word, Tokens& t, int line, Table& table, const OpeningHandlers& on) {
+    if (word == "procedure") {
+        table.Procedure = t.Ident("the table procedure name");
+    } else if (word == "target") {
+        while (!t.AtEnd()) table.Targets.push_back(t.Number("a target number"));
+    } else if (word == "notation" && on.Notation) {
+        on.Notation(t);
+    } else if (word == "base") {
+        on.Base(t, line);
+    } else if (word == "expect") {
+        t.Expect(':');
+        Expectation e{{}, table.Path, line};
+        while (!t.AtEnd()) {
+            std::string key = Lower(t.Ident("a count name"));
+            e.Counts[key] = t.Number("a count");
+        }
+        table.Expect = e;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Every file names its table procedure and its targets.
+void CheckOpening(const Table& table) {
+    if (table.Procedure.empty()) Fail(table.Path, 1, "the file names no table procedure ('procedure DeclareSystem...')");
+    if (table.Targets.empty()) Fail(table.Path, 1, "the file names no target ('target N')");
+}
+
 #include "NumberedRows.h"
 #include "RegistrationRows.h"
 
@@ -632,17 +669,16 @@ private:
             }
             Tokens t(text, 0, st, file);
             std::string word = Lower(t.Ident("a statement"));
-            if (word == "procedure") {
-                table.Procedure = t.Ident("the table procedure name");
-            } else if (word == "target") {
-                while (!t.AtEnd()) table.Targets.push_back(t.Number("a target number"));
-            } else if (word == "base") {
-                if (haveBase || haveBody) t.Error("'base' must come once, before every row");
-                std::string stem = t.Ident("the base file name");
-                const Table& base = Load(stem, file, line);
+            OpeningHandlers opening;
+            opening.Base = [&](Tokens& b, int at) {
+                if (haveBase || haveBody) b.Error("'base' must come once, before every row");
+                std::string stem = b.Ident("the base file name");
+                const Table& base = Load(stem, file, at);
                 for (const Entry& e : base.Entries) table.Entries.push_back({FNextId++, e.R});
                 haveBase = true;
                 section = None;
+            };
+            if (ReadOpening(word, t, line, table, opening)) {
             } else if (word == "changed" || word == "removed") {
                 if (!haveBase) t.Error("'" + word + "' needs a base");
                 t.Expect(':');
@@ -660,21 +696,12 @@ private:
                     table.Entries[Find(table, ref)].R.Published = word == "published";
                     ++table.Changes[word];
                 } while (t.Accept(','));
-            } else if (word == "expect") {
-                t.Expect(':');
-                Expectation e{{}, file, line};
-                while (!t.AtEnd()) {
-                    std::string key = Lower(t.Ident("a count name"));
-                    e.Counts[key] = t.Number("a count");
-                }
-                table.Expect = e;
             } else {
                 t.Error("unknown statement '" + word + "'");
             }
             if (!t.AtEnd() && word != "expect") t.Error("unexpected " + Tokens::Describe(t.Peek()));
         }
-        if (table.Procedure.empty()) Fail(file, 1, "the file names no table procedure ('procedure DeclareSystem...')");
-        if (table.Targets.empty()) Fail(file, 1, "the file names no target ('target N')");
+        CheckOpening(table);
     }
 
     // Inserts right after the anchor, behind every entry that earlier sections and this one placed

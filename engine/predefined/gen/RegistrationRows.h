@@ -41,6 +41,15 @@ public:
                 Fail(file, groupLine, "group " + std::to_string(group) + " has " + std::to_string(next - 1) +
                                           " registrations, not " + std::to_string(groupCount));
         };
+        OpeningHandlers opening;
+        opening.Notation = [&](Tokens& t) {
+            t.Next();
+            haveNotation = true;
+        };
+        opening.Base = [&](Tokens& t, int line) {
+            if (FBase || group > 0) t.Error("'base' must come once, before the first group");
+            FBase = &FLoadBase(t.Ident("the base file name"), line);
+        };
         for (const Statement& st : ReadStatements(file)) {
             Tokens t(st.Text, 0, st, file);
             if (t.IsPunct('-')) {
@@ -51,16 +60,11 @@ public:
                 continue;
             }
             std::string word = Lower(t.Ident("a statement"));
-            if (word == "procedure") {
-                FTable.Procedure = t.Ident("the table procedure name");
-            } else if (word == "target") {
-                while (!t.AtEnd()) FTable.Targets.push_back(t.Number("a target number"));
-            } else if (word == "notation") {
-                t.Next();
-                haveNotation = true;
-            } else if (word == "base") {
-                if (FBase || group > 0) t.Error("'base' must come once, before the first group");
-                FBase = &FLoadBase(t.Ident("the base file name"), st.Lines.front().second);
+            if (word == "expect") {
+                closeGroup();
+                group = 0;
+            }
+            if (ReadOpening(word, t, st.Lines.front().second, FTable, opening)) {
             } else if (word == "fill") {
                 FFill = &FLoadBase(t.Ident("the fill file name"), st.Lines.front().second);
             } else if (word == "lists") {
@@ -83,16 +87,6 @@ public:
                 }
             } else if (word == "totals") {
                 ReadTotals(t, st.Lines.front().second);
-            } else if (word == "expect") {
-                closeGroup();
-                group = 0;
-                t.Expect(':');
-                Expectation e{{}, file, st.Lines.front().second};
-                while (!t.AtEnd()) {
-                    std::string key = Lower(t.Ident("a count name"));
-                    e.Counts[key] = t.Number("a count");
-                }
-                FTable.Expect = e;
             } else {
                 t.Error("unknown statement '" + word + "'");
             }
@@ -100,8 +94,7 @@ public:
         }
         closeGroup();
         if (!haveNotation) Fail(file, 1, "the file names no notation");
-        if (FTable.Procedure.empty()) Fail(file, 1, "the file names no table procedure ('procedure DeclareSystem...')");
-        if (FTable.Targets.empty()) Fail(file, 1, "the file names no target ('target N')");
+        CheckOpening(FTable);
         if (FBase) ApplyChanges();
         FillOpenLists();
         CheckTotals();
