@@ -8,15 +8,6 @@
 const std::set<int> NumberedDirectiveBits{4, 5, 6, 8, 12, 18, 30, 35, 36, 38, 43, 52, 54, 55, 56};
 const std::set<int> NumberedVisibilities{0, 19, 21, 23, 26};
 
-bool IsNumberedNotation(const std::string& path) {
-    for (const Statement& st : ReadStatements(path)) {
-        Tokens t(st.Text, 0, st, path);
-        if (t.IsWord("notation")) return true;
-        if (st.Text.rfind("- ", 0) == 0) return false;
-    }
-    return false;
-}
-
 // A raw line of a numbered file: its text without the leading "- ", its indentation and number.
 struct NumberedLine {
     std::string Text;

@@ -526,6 +526,16 @@ struct Table {
     std::optional<Expectation> Expect;
 };
 
+// The word after "notation" when a statement before the first row names a notation.
+std::optional<std::string> NotationWord(const std::string& path) {
+    for (const Statement& st : ReadStatements(path)) {
+        Tokens t(st.Text, 0, st, path);
+        if (t.IsWord("notation")) return t.Peek(1).Text;
+        if (st.Text.rfind("- ", 0) == 0) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 // The statements that open every declaration file: procedure, target, notation, base and expect.
 // The notation and base statements go to the reader's handlers; a reader without a notation
 // handler has no notation statement. Returns false for any other word.
@@ -594,12 +604,13 @@ private:
 
     void Read(Table& table) {
         const std::string& file = table.Path;
-        if (IsRegistrationNotation(file)) {
+        const std::optional<std::string> notation = NotationWord(file);
+        if (notation && Same(*notation, "registrations")) {
             auto loadBase = [&](const std::string& stem, int line) -> const Table& { return Load(stem, file, line); };
             RegistrationReader(table, loadBase, FNextId).Read();
             return;
         }
-        if (IsNumberedNotation(file)) {
+        if (notation) {
             auto loadBase = [&](const std::string& stem, int line) -> const Table& { return Load(stem, file, line); };
             NumberedReader(table, loadBase, FNextId).Read();
             return;

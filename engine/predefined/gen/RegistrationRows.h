@@ -6,15 +6,6 @@
 // fill table. A file with a base lists per group the changes against the base's registrations.
 // The format is described in docs/predefined.md.
 
-bool IsRegistrationNotation(const std::string& path) {
-    for (const Statement& st : ReadStatements(path)) {
-        Tokens t(st.Text, 0, st, path);
-        if (t.IsWord("notation")) return t.IsWord("registrations", 1);
-        if (st.Text.rfind("- ", 0) == 0) return false;
-    }
-    return false;
-}
-
 // Directive words of the registration notation.
 const std::map<std::string, int>& RegistrationDirectives() {
     static const std::map<std::string, int> words{
