@@ -17,8 +17,6 @@ struct NumberedLine {
 
 class NumberedReader {
 public:
-    using BaseLoader = std::function<const Table&(const std::string& stem, int line)>;
-
     NumberedReader(Table& table, BaseLoader loadBase, int& nextId)
         : FTable(table), FLoadBase(std::move(loadBase)), FNextId(nextId) {}
 

@@ -573,6 +573,9 @@ void CheckOpening(const Table& table) {
     if (table.Targets.empty()) Fail(table.Path, 1, "the file names no target ('target N')");
 }
 
+// Loads the base (or fill) table of the given file name; `line` is the line that names it.
+using BaseLoader = std::function<const Table&(const std::string& stem, int line)>;
+
 #include "NumberedRows.h"
 #include "RegistrationRows.h"
 
@@ -605,13 +608,12 @@ private:
     void Read(Table& table) {
         const std::string& file = table.Path;
         const std::optional<std::string> notation = NotationWord(file);
+        auto loadBase = [&](const std::string& stem, int line) -> const Table& { return Load(stem, file, line); };
         if (notation && Same(*notation, "registrations")) {
-            auto loadBase = [&](const std::string& stem, int line) -> const Table& { return Load(stem, file, line); };
             RegistrationReader(table, loadBase, FNextId).Read();
             return;
         }
         if (notation) {
-            auto loadBase = [&](const std::string& stem, int line) -> const Table& { return Load(stem, file, line); };
             NumberedReader(table, loadBase, FNextId).Read();
             return;
         }

@@ -18,8 +18,6 @@ const std::map<std::string, int>& RegistrationDirectives() {
 
 class RegistrationReader {
 public:
-    using BaseLoader = std::function<const Table&(const std::string& stem, int line)>;
-
     RegistrationReader(Table& table, BaseLoader loadBase, int& nextId)
         : FTable(table), FLoadBase(std::move(loadBase)), FNextId(nextId) {}
 
