@@ -52,7 +52,10 @@ int main(int argc, char** argv) {
         }
     }
     if (args.MainFile.empty()) return Usage();
+    // The process ends right after the run: its memory goes back with the process, not block by block.
+    args.LeaveRunData = true;
     const TAnalyzeResult result = Analyze(args);
     PrintResult(stdout, result);
-    return result.Error.empty() ? 0 : 1;
+    std::fflush(stdout);
+    std::_Exit(result.Error.empty() ? 0 : 1);
 }
