@@ -18,8 +18,11 @@ fi
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing: ${need[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q "${need[@]}"
+  # As root, or through sudo for a user.
+  sudo=""
+  [ "$(id -u)" = 0 ] || ! command -v sudo >/dev/null || sudo="sudo -E"
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q "${need[@]}"
 fi
 
 BUILD_DIR=${BUILD_DIR:-build}

@@ -14,8 +14,6 @@ void HandleApplicationException(std::exception_ptr error) noexcept {
         QString text;
         try {
             std::rethrow_exception(error);
-        } catch (const ERangeError&) {
-            return;
         } catch (const std::exception& e) {
             text = ToQ(e.what());
         } catch (...) {

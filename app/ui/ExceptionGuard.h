@@ -13,8 +13,8 @@ namespace vordin {
 
 inline constexpr const char* ApplicationErrorCaption = "Application Error";
 
-// Shows the exception in the "Application Error" box (error icon, in the foreground); a range error
-// is ignored silently. Never throws.
+// Shows the exception in the "Application Error" box (error icon, in the foreground), range errors
+// included. Never throws.
 void HandleApplicationException(std::exception_ptr error) noexcept;
 
 template <class F>

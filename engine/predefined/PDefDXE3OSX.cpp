@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefDXE3OSX.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemDXE3OSX() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableDXE3OSX;
+
+void DeclareSystemDXE3OSX() { ReplayPredefinedTable(PredefinedTableDXE3OSX); }
 
 }  // namespace vordin

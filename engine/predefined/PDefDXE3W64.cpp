@@ -1,9 +1,11 @@
 #include "engine/predefined/PDefDXE3W64.h"
 
+#include "engine/predefined/PDefTable.h"
+
 namespace vordin {
 
-void DeclareSystemDXE3W64() {
-    // The declarations of this target are not entered yet.
-}
+extern const TPredefinedTable PredefinedTableDXE3W64;
+
+void DeclareSystemDXE3W64() { ReplayPredefinedTable(PredefinedTableDXE3W64); }
 
 }  // namespace vordin

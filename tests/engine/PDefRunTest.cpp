@@ -1,4 +1,4 @@
-// A small Pascal project through whole runs of targets 0 to 21: the System declarations of each
+// A small Pascal project through whole runs of targets 0 to 23: the System declarations of each
 // target decide what resolves as predefined, the default ancestor of classes and the marks.
 #include <gtest/gtest.h>
 
@@ -43,10 +43,13 @@ TUsesMark Mark(const TSourceModule& m, std::string_view unit) {
 TEST(PredefinedRun, TargetsDecideWhatIsPredefined) {
     TTempFolder dir;
     TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
-    // UFree declares a global Free; the program calls Free only inside "with Obj do".
+    // UFree declares a global Free; the program calls Free only inside "with Obj do". UDir declares
+    // ChDir, which System declares on every target but 0: the used unit comes first.
     dir.Write("Main.dpr",
-              "program Main;\r\nuses UFree;\r\ntype\r\n  TFoo = class\r\n  end;\r\nvar\r\n  Obj: TFoo;\r\n"
-              "begin\r\n  with Obj do\r\n    Free;\r\nend.\r\n");
+              "program Main;\r\nuses UDir, UFree;\r\ntype\r\n  TFoo = class\r\n  end;\r\nvar\r\n  Obj: TFoo;\r\n"
+              "begin\r\n  ChDir;\r\n  with Obj do\r\n    Free;\r\nend.\r\n");
+    dir.Write("UDir.pas",
+              "unit UDir;\r\ninterface\r\nprocedure ChDir;\r\nimplementation\r\nprocedure ChDir;\r\nbegin\r\nend;\r\nend.\r\n");
     dir.Write("UFree.pas",
               "unit UFree;\r\ninterface\r\nprocedure Free;\r\nimplementation\r\nprocedure Free;\r\nbegin\r\nend;\r\nend.\r\n");
     struct Row {
@@ -66,6 +69,7 @@ TEST(PredefinedRun, TargetsDecideWhatIsPredefined) {
         {16, -1, false, true, true},          {17, -1, false, true, true},
         {18, -1, false, true, true},          {19, -1, false, true, true},
         {20, -1, false, true, true},          {21, -1, false, true, true},
+        {22, -1, false, true, true},          {23, -1, false, true, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("target " + std::to_string(r.Target));
@@ -99,8 +103,14 @@ TEST(PredefinedRun, TargetsDecideWhatIsPredefined) {
             EXPECT_TRUE(ancestor->IsPredefined());
         }
 
-        // Free inside "with Obj do" is TObject's where TObject has members, so UFree is not needed.
-        EXPECT_EQ(Mark(*h->Modules->GetModule(0), "UFree") == 0, r.FreeOfTObject);
+        // The marks: UDir is needed on every target; Free inside "with Obj do" is TObject's where
+        // TObject has members, so UFree is needed only where it has none.
+        const TSourceModule& main = *h->Modules->GetModule(0);
+        EXPECT_EQ(Mark(main, "UDir"), 1);
+        EXPECT_EQ(Mark(main, "UFree"), r.FreeOfTObject ? 0 : 1);
+        TAbsElement* chDir = Resolve(*h, r.Target, "ChDir");
+        ASSERT_NE(chDir, nullptr);
+        EXPECT_FALSE(chDir->IsPredefined());
     }
 }
 

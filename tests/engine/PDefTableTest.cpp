@@ -197,6 +197,8 @@ const TargetCounts StatedCounts[] = {
     {19, 252, 173, 62, 309, 263, 264, 17, 121, 1109, AllSixteen},
     {20, 250, 180, 60, 272, 307, 273, 14, 118, 953, AllSixteen},
     {21, 253, 179, 63, 272, 305, 261, 39, 263, 1162, AllSixteen},
+    {22, 260, 179, 63, 309, 263, 261, 41, 266, 1323, AllSixteen},
+    {23, 258, 186, 61, 272, 307, 270, 38, 263, 1169, AllSixteen},
 };
 
 std::string DataFile(const std::string& name) { return std::string(VORDIN_PREDEFINED_DATA) + "/" + name; }
@@ -205,26 +207,33 @@ const std::pair<int, const char*> ListedTargets[] = {
     {0, "BP7"},   {1, "D1"},    {2, "D2"},      {3, "D3"},    {4, "D4"},    {5, "D5"},   {6, "D6"},
     {7, "D7"},    {8, "D8"},    {9, "D9W"},     {10, "D8"},   {11, "D10W"}, {12, "D10N"}, {13, "D11W"},
     {14, "D10N"}, {15, "D12W"}, {16, "D14W"},   {17, "DXEW"}, {18, "DXE2W32"},
-    {19, "DXE2W64"}, {20, "DXE2OSX"}, {21, "DXE3W32"}};
+    {19, "DXE2W64"}, {20, "DXE2OSX"}, {21, "DXE3W32"}, {22, "DXE3W64"}, {23, "DXE3OSX"}};
 
 }  // namespace
 
+// Every target in turn, twice in one process, through the real loader and its dispatch: the second
+// round gives the figures of the first, so nothing of one load reaches the next.
 TEST(PredefinedTables, LoadWithTheStatedCounts) {
-    for (const TargetCounts& c : StatedCounts) {
-        SCOPED_TRACE("target " + std::to_string(c.Target));
-        LoadedTarget t(c.Target);
-        EXPECT_EQ(t.Count(csTypes), c.Types);
-        EXPECT_EQ(t.Count(csConstants), c.Constants);
-        EXPECT_EQ(t.Count(csVariables), c.Variables);
-        EXPECT_EQ(t.Count(csFunctions), c.Functions);
-        EXPECT_EQ(t.Count(csProcedures), c.Procedures);
-        EXPECT_EQ(t.Count(csRecordFields), c.RecordFields);
-        EXPECT_EQ(t.Count(csClassFields), c.ClassFields);
-        EXPECT_EQ(t.Members(), c.Members);
-        if (c.Params >= 0) {
-            EXPECT_EQ(t.Count(csParameters), c.Params);
+    ASSERT_EQ(std::size(StatedCounts), 24u);
+    for (int round = 1; round <= 2; ++round) {
+        for (std::size_t i = 0; i < std::size(StatedCounts); ++i) {
+            const TargetCounts& c = StatedCounts[i];
+            ASSERT_EQ(c.Target, static_cast<int>(i));
+            SCOPED_TRACE("round " + std::to_string(round) + ", target " + std::to_string(c.Target));
+            LoadedTarget t(c.Target);
+            EXPECT_EQ(t.Count(csTypes), c.Types);
+            EXPECT_EQ(t.Count(csConstants), c.Constants);
+            EXPECT_EQ(t.Count(csVariables), c.Variables);
+            EXPECT_EQ(t.Count(csFunctions), c.Functions);
+            EXPECT_EQ(t.Count(csProcedures), c.Procedures);
+            EXPECT_EQ(t.Count(csRecordFields), c.RecordFields);
+            EXPECT_EQ(t.Count(csClassFields), c.ClassFields);
+            EXPECT_EQ(t.Members(), c.Members);
+            if (c.Params >= 0) {
+                EXPECT_EQ(t.Count(csParameters), c.Params);
+            }
+            EXPECT_EQ(PublishedNames(), Words(c.Published));
         }
-        EXPECT_EQ(PublishedNames(), Words(c.Published));
     }
 }
 
@@ -994,32 +1003,26 @@ TEST(PredefinedTables, DelphiXE2Win64AndOSX) {
     EXPECT_EQ(t.Context.Table(csConstants)->Item(t.Count(csConstants) - 1)->Name, "CP_UTF8");
 }
 
-// The registrations of XE3 Win32 come in eight numbered groups; the stated counts per group and,
-// where stated, per operation, counted in the listing of the loaded table.
-TEST(PredefinedTables, DelphiXE3Win32Groups) {
-    struct Group {
-        int Size;
-        std::map<std::string, int> Rows;  // listing word -> rows; empty: not stated
-        int Params = -1;
-    };
-    const Group groups[] = {
-        {216, {{"type", 53}, {"constant", 88}, {"variable", 1}, {"function", 30}, {"procedure", 44}}, 111},
-        {181, {}},
-        {276, {{"type", 101}, {"constant", 21}, {"recordfield", 154}}, 0},
-        {219, {{"type", 29}, {"constant", 18}, {"variable", 59}, {"function", 27}, {"procedure", 10},
-               {"recordfield", 13}, {"classfield", 1}, {"member", 62}}},
-        {151, {{"type", 16}, {"recordfield", 44}, {"procedure", 40}, {"function", 49}, {"variable", 2}}},
-        {177, {}},
-        {180, {{"function", 79}, {"procedure", 71}, {"variable", 1}, {"type", 9}, {"recordfield", 20}}},
-        {235, {}},
-    };
-    std::ifstream in(DataFile("DXE3W32.expanded.txt"));
+namespace {
+
+struct Group {
+    int Size;
+    std::map<std::string, int> Rows;  // listing word -> rows; empty: not stated
+    int Params = -1;
+};
+
+// The listing of a table in registration groups holds the stated counts per group and, where
+// stated, per operation.
+void CheckGroups(const std::string& stem, const std::vector<Group>& groups, std::size_t total) {
+    SCOPED_TRACE(stem);
+    std::ifstream in(DataFile(stem + ".expanded.txt"));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 1635u);
+    ASSERT_EQ(lines.size(), total);
     std::size_t at = 0;
-    for (std::size_t g = 0; g < std::size(groups); ++g) {
+    for (std::size_t g = 0; g < groups.size(); ++g) {
         SCOPED_TRACE("group " + std::to_string(g + 1));
+        ASSERT_LE(at + static_cast<std::size_t>(groups[g].Size), lines.size());
         std::map<std::string, int> rows;
         int params = 0;
         for (std::size_t i = at; i < at + static_cast<std::size_t>(groups[g].Size); ++i) {
@@ -1038,6 +1041,48 @@ TEST(PredefinedTables, DelphiXE3Win32Groups) {
         }
         at += static_cast<std::size_t>(groups[g].Size);
     }
+    EXPECT_EQ(at, total);
+}
+
+}  // namespace
+
+// The registrations of XE3 come in eight numbered groups; 64-bit Windows and OS X change them.
+TEST(PredefinedTables, DelphiXE3Groups) {
+    CheckGroups("DXE3W32",
+                {
+                    {216, {{"type", 53}, {"constant", 88}, {"variable", 1}, {"function", 30}, {"procedure", 44}}, 111},
+                    {181, {}},
+                    {276, {{"type", 101}, {"constant", 21}, {"recordfield", 154}}, 0},
+                    {219, {{"type", 29}, {"constant", 18}, {"variable", 59}, {"function", 27}, {"procedure", 10},
+                           {"recordfield", 13}, {"classfield", 1}, {"member", 62}}},
+                    {151, {{"type", 16}, {"recordfield", 44}, {"procedure", 40}, {"function", 49}, {"variable", 2}}},
+                    {177, {}},
+                    {180, {{"function", 79}, {"procedure", 71}, {"variable", 1}, {"type", 9}, {"recordfield", 20}}},
+                    {235, {}},
+                },
+                1635);
+    CheckGroups("DXE3W64",
+                {{216, {}},
+                 {181, {}},
+                 {276, {}},
+                 {217, {{"type", 29}, {"constant", 18}, {"variable", 59}, {"function", 25}, {"procedure", 10},
+                        {"recordfield", 13}, {"classfield", 1}, {"member", 62}}},
+                 {151, {}},
+                 {177, {}},
+                 {202, {}},
+                 {222, {}}},
+                1642);
+    CheckGroups("DXE3OSX",
+                {{216, {}},
+                 {178, {}},
+                 {276, {}},
+                 {230, {{"type", 35}, {"constant", 20}, {"variable", 57}, {"function", 25}, {"procedure", 11},
+                        {"recordfield", 19}, {"classfield", 1}, {"member", 62}}},
+                 {156, {}},
+                 {177, {}},
+                 {177, {}},
+                 {245, {}}},
+                1655);
 }
 
 TEST(PredefinedTables, DelphiXE3Win32) {
@@ -1078,6 +1123,77 @@ TEST(PredefinedTables, DelphiXE3Win32) {
          .Directives = Bits({drOverload})},
         {.Target = 21, .Slot = csFunctions, .Name = "_AtomicXchgInt64", .Type = "Int64", .Params = 2},
     });
+}
+
+TEST(PredefinedTables, DelphiXE3Win64AndOSX) {
+    CheckSpots({
+        // 64-bit Windows: the exit class's constructor follows those of TObject, TAggregatedObject,
+        // TPtrWrapper and TMarshal.
+        {.Target = 22, .Slot = csConstructors, .Name = "Create", .Number = 6, .Owner = "_TExitDllException",
+         .Params = 1, .FirstParamType = "Integer", .Visibility = viPublic},
+        {.Target = 22, .Slot = csMethodFunctions, .Name = "NewInstance", .Number = 3, .Owner = "_TExitDllException",
+         .Directives = Bits({drOverride}), .ClassMethod = 1},
+        {.Target = 22, .Slot = csMethodProcedures, .Name = "FreeInstance", .Number = 2, .Owner = "_TExitDllException"},
+        {.Target = 22, .Slot = csRecordFields, .Name = "_Filler", .Number = 2, .Owner = "TInterfaceTable"},
+        {.Target = 22, .Slot = csRecordFields, .Name = "ExceptionRecord", .Number = 2, .Owner = "TExceptionPointers",
+         .Type = "PExceptionRecord"},
+        {.Target = 22, .Slot = csVariables, .Name = "RaiseExceptionProc", .Type = "TRaiseExceptionProc",
+         .Kind = tkProcedure},
+        {.Target = 22, .Slot = csFunctions, .Name = "Cos", .Type = "Double", .Params = 1, .FirstParamKind = pkConst,
+         .FirstParamType = "Double", .Directives = Bits({drOverload})},
+        {.Target = 22, .Slot = csFunctions, .Name = "Cos", .Number = 2, .Absent = true},
+        {.Target = 22, .Slot = csFunctions, .Name = "_UStrClr", .Type = "", .Kind = tkPointer, .Params = 1,
+         .FirstParamKind = pkUntypedVar, .FirstParamType = ""},
+        {.Target = 22, .Slot = csProcedures, .Name = "_DynArraySetLength", .Params = 4,
+         .Directives = Bits({drVarargs})},
+        {.Target = 22, .Slot = csFunctions, .Name = "_DelphiExceptionHandler", .Params = 4,
+         .Directives = Bits({drStdcall})},
+        {.Target = 22, .Slot = csFunctions, .Name = "GetCurrent", .Type = "TObject"},
+        {.Target = 22, .Slot = csFunctions, .Name = "GetCurrent", .Number = 2, .Absent = true},
+        {.Target = 22, .Slot = csClassFields, .Name = "Current", .Number = 2, .Owner = "IEnumerator", .Type = "T"},
+        {.Target = 22, .Slot = csFunctions, .Name = "DynArrayIndex", .Directives = Bits({drOverload})},
+        {.Target = 22, .Slot = csFunctions, .Name = "DynArrayIndex", .Number = 2, .Absent = true},
+        {.Target = 22, .Slot = csProcedures, .Name = "__llmul", .Number = 0},
+        {.Target = 22, .Slot = csMethodFunctions, .Name = "InheritsFrom", .Owner = "TObject", .Directives = 0},
+        // OS X: the record of raised exceptions brings the fourth Flags field; UserData starts over.
+        {.Target = 23, .Slot = csRecordFields, .Name = "Flags", .Number = 4, .Owner = "TRaisedException",
+         .Type = "LongWord"},
+        {.Target = 23, .Slot = csRecordFields, .Name = "UserData", .Number = 1, .Owner = "TFileRec"},
+        {.Target = 23, .Slot = csRecordFields, .Name = "UserData", .Number = 2, .Owner = "TTextRec"},
+        {.Target = 23, .Slot = csRecordFields, .Name = "UserData", .Number = 3, .Absent = true},
+        {.Target = 23, .Slot = csRecordFields, .Name = "opaque", .Number = 2, .Owner = "pthread_attr_t"},
+        {.Target = 23, .Slot = csRecordFields, .Name = "InitTable", .Number = 2, .Owner = "TInitContext"},
+        {.Target = 23, .Slot = csFunctions, .Name = "StringRefCount", .Number = 3, .FirstParamType = "WideString",
+         .Directives = Bits({drOverload})},
+        {.Target = 23, .Slot = csFunctions, .Name = "GetModuleFileName", .FirstParamType = "HMODULE"},
+        {.Target = 23, .Slot = csTypes, .Name = "HMODULE", .Kind = tkInteger},
+        {.Target = 23, .Slot = csTypes, .Name = "TThreadID", .Kind = tkSimple},
+        {.Target = 23, .Slot = csFunctions, .Name = "FindResource", .Directives = 0},
+        {.Target = 23, .Slot = csFunctions, .Name = "SetUTF8CompareLocale", .Directives = Bits({drPlatform})},
+        {.Target = 23, .Slot = csProcedures, .Name = "_DestroyException", .Params = 0,
+         .Directives = Bits({drAsmStatement})},
+        {.Target = 23, .Slot = csFunctions, .Name = "GetCurrent", .Number = 2, .Absent = true},
+        {.Target = 23, .Slot = csClassFields, .Name = "Current", .Owner = "IEnumerator", .Type = "TObject"},
+        {.Target = 23, .Slot = csClassFields, .Name = "Current", .Number = 2, .Absent = true},
+        {.Target = 23, .Slot = csVariables, .Name = "RaiseExceptionProc", .Number = 0},
+        {.Target = 23, .Slot = csRecordFields, .Name = "ExceptionCode", .Number = 0},
+    });
+    // Both tables store all sixteen published names again after a load of XE3 Win32, and the
+    // OS X table ends with CP_UTF8.
+    { LoadedTarget w32(21); }
+    {
+        LoadedTarget osx(23);
+        EXPECT_EQ(WellKnownTObject, osx.Find(csTypes, "TObject"));
+        EXPECT_EQ(WellKnownSizeOf, osx.Find(csFunctions, "SizeOf"));
+        EXPECT_EQ(osx.Context.Table(csConstants)->Item(osx.Count(csConstants) - 1)->Name, "CP_UTF8");
+    }
+    // In 64-bit Windows exactly 15 rows keep asm body.
+    LoadedTarget w64(22);
+    int asmBody = 0;
+    for (int slot = 0; slot < ContextTableCount; ++slot)
+        for (int i = 0; i < w64.Count(slot); ++i)
+            if (w64.Context.Table(slot)->Item(i)->DirectiveWords.Has(drAsmBody)) ++asmBody;
+    EXPECT_EQ(asmBody, 15);
 }
 
 TEST(PredefinedTables, TObjectPlaceAndItsFreeAcrossLoads) {

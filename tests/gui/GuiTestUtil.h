@@ -37,11 +37,11 @@ inline QString SaveScreenshot(QWidget& widget, const QString& suffix = {}) {
     return path;
 }
 
-// Processes events until done() holds or a second has passed.
+// Processes events until done() holds or ten seconds have passed (a loaded machine is slow).
 inline bool ProcessEventsUntil(const std::function<bool()>& done) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && timer.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 

@@ -128,9 +128,11 @@ TEST_F(ExceptionGuardTest, SlotTimerQueuedCallAndEventHandlerShowTheBoxAndGoOn) 
     ExpectOneApplicationError("Key failed");
 }
 
-TEST_F(ExceptionGuardTest, RangeErrorsAreIgnoredSilently) {
+TEST_F(ExceptionGuardTest, RangeErrorsAreShownLikeOthers) {
     Guard([] { throw ERangeError(); });
-    EXPECT_TRUE(fake.Messages.empty());
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Caption, ApplicationErrorCaption);
+    EXPECT_FALSE(fake.Messages[0].Text.isEmpty());
 }
 
 TEST(WaitCursor, RestoredOnEveryPath) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the declaration-table tool on the files of predefgen/: each broken file must fail with the
 # file, line and message that its first line names ("# expect: LINE: MESSAGE"); Delta.decl must
-# expand to Delta.expanded.txt. The files of predefgen/numbered/ do the same for the numbered notation.
+# expand to Delta.expanded.txt. The files of predefgen/numbered/ do the same for the numbered notation,
+# those of predefgen/registrations/ for changes against a registration table.
 # Usage: predefgen-checks.sh PATH/TO/vordin_predefgen
 set -u
 tool=$1
@@ -46,4 +47,9 @@ num="$dir/numbered"
 check_broken "$num" NumBase.decl numbered/ "NumBase.decl NumDelta.decl"
 
 check_listing "$num" NumBase.decl NumDelta.decl numbered/
+
+# Changes against a registration table: registrations/ against RegBase.decl, and RegDelta.decl's listing.
+reg="$dir/registrations"
+check_broken "$reg" RegBase.decl registrations/ "RegBase.decl RegDelta.decl"
+check_listing "$reg" RegBase.decl RegDelta.decl registrations/
 exit $failed

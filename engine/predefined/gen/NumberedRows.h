@@ -626,8 +626,10 @@ private:
                 for (int k = 0; k <= last - first; ++k) at.push_back(Target(t, first + k, oldFirst + k));
                 std::vector<Row*> rows;
                 for (std::size_t i : at) rows.push_back(&FTable.Entries[i].R);
-                CheckNames(t, names, span, [&](int n) -> const Row& { return *rows[static_cast<std::size_t>(n - first)]; },
-                           first, last, "new");
+                CheckNames(
+                    t, names, span,
+                    [&, base = first](int n) -> const Row& { return *rows[static_cast<std::size_t>(n - base)]; }, first,
+                    last, "new");
                 t.Expect(':');
                 do {
                     ChangeColumn(t, rows);

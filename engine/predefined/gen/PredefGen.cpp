@@ -107,6 +107,8 @@ struct Row {
     std::vector<Param> Params;
     bool Published = false;
     bool Open = false;  // registration notation: the parameter list is still to be filled
+    int Group = 0;      // registration notation: the group and the registration number in it
+    int Reg = 0;
     std::string File;
     int Line = 0;
 };

@@ -3,7 +3,8 @@
 // registration words in numbered groups: "- 1-36 Types: `Byte` 16 (stored in `WellKnownByte`), ...".
 // A routine or member written without a parameter list takes its list from the supplied lists
 // (a .lists file) or else from the entry of the same operation, owner, name and occurrence in the
-// fill table. The format is described in docs/predefined.md.
+// fill table. A file with a base lists per group the changes against the base's registrations.
+// The format is described in docs/predefined.md.
 
 bool IsRegistrationNotation(const std::string& path) {
     for (const Statement& st : ReadStatements(path)) {
@@ -36,7 +37,7 @@ public:
         bool haveNotation = false;
         int group = 0, groupCount = 0, groupLine = 0, next = 1;
         auto closeGroup = [&] {
-            if (group > 0 && next - 1 != groupCount)
+            if (group > 0 && !FBase && next - 1 != groupCount)
                 Fail(file, groupLine, "group " + std::to_string(group) + " has " + std::to_string(next - 1) +
                                           " registrations, not " + std::to_string(groupCount));
         };
@@ -45,7 +46,8 @@ public:
             if (t.IsPunct('-')) {
                 if (group == 0) Fail(file, st.Lines.front().second, "a registration before the first group");
                 t.Next();
-                ReadBullet(t, st, next);
+                if (FBase) ReadChange(t, group);
+                else ReadBullet(t, st, group, next);
                 continue;
             }
             std::string word = Lower(t.Ident("a statement"));
@@ -56,6 +58,9 @@ public:
             } else if (word == "notation") {
                 t.Next();
                 haveNotation = true;
+            } else if (word == "base") {
+                if (FBase || group > 0) t.Error("'base' must come once, before the first group");
+                FBase = &FLoadBase(t.Ident("the base file name"), st.Lines.front().second);
             } else if (word == "fill") {
                 FFill = &FLoadBase(t.Ident("the fill file name"), st.Lines.front().second);
             } else if (word == "lists") {
@@ -63,13 +68,19 @@ public:
             } else if (word == "group") {
                 closeGroup();
                 int n = t.Number("the group number");
-                if (n != group + 1) t.Error("group " + std::to_string(n) + " follows group " + std::to_string(group));
+                // Changes may leave groups out; a full list numbers every group.
+                if (FBase ? n <= group : n != group + 1)
+                    t.Error("group " + std::to_string(n) + " follows group " + std::to_string(group));
                 group = n;
                 t.Expect(':');
                 groupCount = t.Number("the number of registrations");
                 Word(t, "registrations");
                 groupLine = st.Lines.front().second;
                 next = 1;
+                if (FBase) {
+                    FGroups[group].Count = groupCount;
+                    FGroups[group].Line = groupLine;
+                }
             } else if (word == "totals") {
                 ReadTotals(t, st.Lines.front().second);
             } else if (word == "expect") {
@@ -91,6 +102,7 @@ public:
         if (!haveNotation) Fail(file, 1, "the file names no notation");
         if (FTable.Procedure.empty()) Fail(file, 1, "the file names no table procedure ('procedure DeclareSystem...')");
         if (FTable.Targets.empty()) Fail(file, 1, "the file names no target ('target N')");
+        if (FBase) ApplyChanges();
         FillOpenLists();
         CheckTotals();
     }
@@ -218,11 +230,28 @@ private:
     }
 
     // "a[-b] Heading: entries."
-    void ReadBullet(Tokens& t, const Statement& st, int& next) {
+    void ReadBullet(Tokens& t, const Statement& st, int group, int& next) {
         int first = t.Number("a registration number");
         int last = first;
         if (t.Accept('-')) last = t.Number("the last registration number");
         if (first != next) t.Error("registration " + std::to_string(first) + " follows " + std::to_string(next - 1));
+        std::vector<Row> rows = HeadedRows(t);
+        for (Row& r : rows) {
+            r.Group = group;
+            r.Reg = next++;
+            FTable.Entries.push_back({FNextId++, r});
+        }
+        int count = static_cast<int>(rows.size());
+        if (count != last - first + 1)
+            Fail(FTable.Path, st.Lines.front().second,
+                 "registrations " + std::to_string(first) + "-" + std::to_string(last) + " hold " + std::to_string(count) +
+                     " entries");
+        next = last + 1;
+    }
+
+    // "Heading: entries." to the end of the statement.
+    std::vector<Row> HeadedRows(Tokens& t) {
+        std::vector<Row> rows;
         std::string head = Lower(t.Ident("a heading"));
         Kind kind = kType;
         std::string owner;
@@ -253,7 +282,6 @@ private:
         }
         t.Expect(':');
         const char sep = kind == kType || kind == kConstant ? ',' : ';';
-        int count = 0;
         do {
             Row r;
             r.RowKind = kind;
@@ -261,16 +289,11 @@ private:
             r.File = FTable.Path;
             r.Line = t.Line();
             ReadEntry(t, r);
-            FTable.Entries.push_back({FNextId++, r});
-            ++count;
+            rows.push_back(r);
         } while (t.Accept(sep));
         t.Accept('.');
         if (!t.AtEnd()) t.Error("unexpected " + Tokens::Describe(t.Peek()));
-        if (count != last - first + 1)
-            Fail(FTable.Path, st.Lines.front().second,
-                 "registrations " + std::to_string(first) + "-" + std::to_string(last) + " hold " + std::to_string(count) +
-                     " entries");
-        next = last + 1;
+        return rows;
     }
 
     void ReadEntry(Tokens& t, Row& r) {
@@ -346,7 +369,7 @@ private:
 
     // A parameter list, or none: the list is left open.
     void Open(Tokens& t, Row& r) {
-        if (t.IsPunct('(') && !t.IsWord("untyped", 1) && !t.IsWord("stored", 1) && !IsDirectiveAhead(t)) r.Params = Params(t);
+        if (t.IsPunct('(') && !(t.IsWord("untyped", 1) && t.IsWord("result", 2)) && !t.IsWord("stored", 1) && !IsDirectiveAhead(t)) r.Params = Params(t);
         else r.Open = true;
     }
 
@@ -471,8 +494,210 @@ private:
         }
     }
 
+
+    // A file with a base lists, per group, changes keyed by the base's registration numbers:
+    //   - after n: Heading: entries.            rows placed behind registration n (0: at the start)
+    //   - remove a[-b], ... [(`Name`, ...)].    registrations left out
+    //   - replace a[-b] [(names)] by Heading: entries.
+    //   - change a[-b] Heading: entries.        rows in place, of the same kind, owner and name
+    //   - drop|add directive, ... from|to a[-b], ...
+    struct Rule {
+        std::uint64_t Bits = 0;
+        bool Add = false;
+        int Line = 0;
+    };
+    struct GroupChanges {
+        int Count = 0;
+        int Line = 0;
+        std::set<int> Removed;
+        std::map<int, std::vector<Row>> Before, After;
+        std::map<int, Row> Changed;
+        std::multimap<int, Rule> Rules;
+    };
+
+    static std::vector<int> Numbers(Tokens& t) {
+        std::vector<int> numbers;
+        do {
+            int a = t.Number("a registration number");
+            int b = a;
+            if (t.Accept('-')) b = t.Number("the last registration number");
+            if (b < a) t.Error("range " + std::to_string(a) + "-" + std::to_string(b) + " runs backwards");
+            for (int n = a; n <= b; ++n) numbers.push_back(n);
+        } while (t.Accept(','));
+        return numbers;
+    }
+
+    // "(`Name`, `Name`)" after numbers: the names of those base registrations.
+    static std::vector<std::pair<std::string, int>> Names(Tokens& t) {
+        std::vector<std::pair<std::string, int>> names;
+        if (!t.Accept('(')) return names;
+        do {
+            int line = t.Line();
+            names.emplace_back(t.Ident("a name"), line);
+        } while (t.Accept(','));
+        t.Expect(')');
+        return names;
+    }
+
+    void ReadChange(Tokens& t, int group) {
+        GroupChanges& c = FGroups[group];
+        int line = t.Line();
+        std::string w = Lower(t.Ident("'after', 'remove', 'replace', 'change', 'drop' or 'add'"));
+        auto stamp = [&](std::vector<Row>& rows) {
+            for (Row& r : rows) r.Group = group;
+        };
+        auto names = [&](const std::vector<int>& numbers, const std::vector<std::pair<std::string, int>>& ns) {
+            if (ns.empty()) return;
+            if (ns.size() != numbers.size())
+                Fail(FTable.Path, line, std::to_string(ns.size()) + " names for " + std::to_string(numbers.size()) + " registrations");
+            for (std::size_t i = 0; i < ns.size(); ++i) FNamed.push_back({group, numbers[i], ns[i].first, ns[i].second});
+        };
+        auto removeAll = [&](const std::vector<int>& numbers) {
+            for (int n : numbers)
+                if (!c.Removed.insert(n).second) Fail(FTable.Path, line, "registration " + std::to_string(n) + " is left out twice");
+        };
+        if (w == "after") {
+            int n = t.Number("a registration number");
+            t.Expect(':');
+            std::vector<Row> rows = HeadedRows(t);
+            stamp(rows);
+            auto& to = c.After[n];
+            to.insert(to.end(), rows.begin(), rows.end());
+        } else if (w == "remove") {
+            std::vector<int> numbers = Numbers(t);
+            names(numbers, Names(t));
+            removeAll(numbers);
+            t.Accept('.');
+        } else if (w == "replace") {
+            std::vector<int> numbers = Numbers(t);
+            names(numbers, Names(t));
+            removeAll(numbers);
+            Word(t, "by");
+            std::vector<Row> rows = HeadedRows(t);
+            stamp(rows);
+            if (!c.Before.emplace(numbers.front(), rows).second) t.Error("a second replacement at the same registration");
+        } else if (w == "change") {
+            std::vector<int> numbers = Numbers(t);
+            std::vector<Row> rows = HeadedRows(t);
+            if (rows.size() != numbers.size())
+                Fail(FTable.Path, line, std::to_string(rows.size()) + " rows for " + std::to_string(numbers.size()) + " registrations");
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                rows[i].Group = group;
+                if (!c.Changed.emplace(numbers[i], rows[i]).second)
+                    Fail(FTable.Path, line, "registration " + std::to_string(numbers[i]) + " is changed twice");
+            }
+        } else if (w == "drop" || w == "add") {
+            Rule rule;
+            rule.Add = w == "add";
+            rule.Line = line;
+            do rule.Bits |= std::uint64_t{1} << DirectiveWord(t);
+            while (t.Accept(','));
+            Word(t, rule.Add ? "to" : "from");
+            for (int n : Numbers(t)) c.Rules.emplace(n, rule);
+            t.Accept('.');
+        } else {
+            t.Error("unknown change '" + w + "'");
+        }
+        if (!t.AtEnd()) t.Error("unexpected " + Tokens::Describe(t.Peek()));
+    }
+
+    void ApplyChanges() {
+        std::map<int, std::vector<const Row*>> old;
+        for (const Entry& e : FBase->Entries) {
+            if (e.R.Group == 0) Fail(FTable.Path, 1, "the base is not written in numbered groups");
+            old[e.R.Group].push_back(&e.R);
+        }
+        auto oldRow = [&](int group, int n, int line) -> const Row& {
+            auto it = old.find(group);
+            if (it == old.end() || n < 1 || n > static_cast<int>(it->second.size()))
+                Fail(FTable.Path, line, "group " + std::to_string(group) + " of the base has no registration " + std::to_string(n));
+            return *it->second[static_cast<std::size_t>(n - 1)];
+        };
+        for (const Named& nm : FNamed)
+            if (Lower(oldRow(nm.Group, nm.Reg, nm.Line).Name) != Lower(nm.Name))
+                Fail(FTable.Path, nm.Line, "registration " + std::to_string(nm.Reg) + " of group " + std::to_string(nm.Group) +
+                                               " is '" + oldRow(nm.Group, nm.Reg, nm.Line).Name + "', not '" + nm.Name + "'");
+        for (const auto& [group, c] : FGroups) {
+            if (!old.count(group)) Fail(FTable.Path, c.Line, "the base has no group " + std::to_string(group));
+            for (int n : c.Removed) oldRow(group, n, c.Line);
+            for (const auto& [n, r] : c.Changed) oldRow(group, n, r.Line);
+            for (const auto& [n, rule] : c.Rules) oldRow(group, n, rule.Line);
+            for (const auto& [n, rows] : c.After)
+                if (n != 0) oldRow(group, n, rows.front().Line);
+        }
+        for (const auto& [group, rows] : old) {
+            auto git = FGroups.find(group);
+            GroupChanges empty;
+            const GroupChanges& c = git == FGroups.end() ? empty : git->second;
+            int reg = 0;
+            std::set<int> touched;
+            auto emit = [&](Row r) {
+                r.Reg = ++reg;
+                FTable.Entries.push_back({FNextId++, r});
+            };
+            auto emitNew = [&](const std::vector<Row>& added) {
+                for (const Row& r : added) {
+                    emit(r);
+                    ++FTable.Changes["added"];
+                }
+            };
+            if (auto it = c.After.find(0); it != c.After.end()) emitNew(it->second);
+            for (int n = 1; n <= static_cast<int>(rows.size()); ++n) {
+                if (auto it = c.Before.find(n); it != c.Before.end()) emitNew(it->second);
+                if (c.Removed.count(n)) {
+                    if (c.Changed.count(n) || c.Rules.count(n))
+                        Fail(FTable.Path, c.Line, "registration " + std::to_string(n) + " of group " + std::to_string(group) +
+                                                      " is left out and changed");
+                    ++FTable.Changes["removed"];
+                } else {
+                    Row r = *rows[static_cast<std::size_t>(n - 1)];
+                    if (auto it = c.Changed.find(n); it != c.Changed.end()) {
+                        const Row& to = it->second;
+                        bool field = (r.RowKind == kRecordField || r.RowKind == kClassField) && to.RowKind == kField;
+                        if ((r.RowKind != to.RowKind && !field) || Lower(r.Name) != Lower(to.Name) || Lower(r.Owner) != Lower(to.Owner))
+                            Fail(to.File, to.Line, "registration " + std::to_string(n) + " of group " + std::to_string(group) +
+                                                       " is " + KindWord(r.RowKind) + " '" + r.Name + "', not " +
+                                                       KindWord(to.RowKind) + " '" + to.Name + "'");
+                        bool published = r.Published;
+                        r = to;
+                        r.Published = r.Published || published;
+                        touched.insert(n);
+                    }
+                    auto [from, until] = c.Rules.equal_range(n);
+                    for (auto it = from; it != until; ++it) {
+                        const Rule& rule = it->second;
+                        bool has = (r.Directives & rule.Bits) == rule.Bits;
+                        bool none = (r.Directives & rule.Bits) == 0;
+                        if (rule.Add ? !none : !has)
+                            Fail(FTable.Path, rule.Line, "registration " + std::to_string(n) + " of group " + std::to_string(group) +
+                                                             " ('" + r.Name + "') " + (rule.Add ? "already holds" : "lacks") +
+                                                             " a directive of the rule");
+                        r.Directives = rule.Add ? (r.Directives | rule.Bits) : (r.Directives & ~rule.Bits);
+                        touched.insert(n);
+                    }
+                    emit(r);
+                }
+                if (auto it = c.After.find(n); it != c.After.end()) emitNew(it->second);
+            }
+            FTable.Changes["changed"] += static_cast<long>(touched.size());
+            if (git != FGroups.end() && reg != c.Count)
+                Fail(FTable.Path, c.Line, "group " + std::to_string(group) + " has " + std::to_string(reg) + " registrations, not " +
+                                              std::to_string(c.Count));
+        }
+    }
+
+    struct Named {
+        int Group, Reg;
+        std::string Name;
+        int Line;
+    };
+
     Table& FTable;
     BaseLoader FLoadBase;
+    const Table* FBase = nullptr;
+    std::map<int, GroupChanges> FGroups;
+    std::vector<Named> FNamed;
+
     int& FNextId;
     const Table* FFill = nullptr;
     std::vector<Supplied> FSupplied;

@@ -1,0 +1,533 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "GuiTestUtil.h"
+#include "app/DMainFrm.h"
+#include "app/PAnaProg.h"
+#include "app/ZManager.h"
+#include "app/ZTree.h"
+#include "app/ZViewer.h"
+#include "app/ui/QtText.h"
+#include "common/TempFolder.h"
+#include "platform/ShellMessages.h"
+#include "settings/ZAppOpt.h"
+
+namespace vordin {
+namespace {
+
+using test::TTempFolder;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+const std::string Title = "VORDIN - Uses List Analyzer for Delphi";
+
+// A Delphi 7 project: Main uses UA (needed) and UB (unnecessary); UA uses UB in its interface (needed
+// there) and UC (needed only in its implementation).
+std::string WriteDemoProject(const TTempFolder& dir) {
+    dir.Write("demo/Main.dpr", "program Main;\r\n\r\nuses\r\n  UA, UB;\r\n\r\nbegin\r\n  AProc;\r\nend.\r\n");
+    dir.Write("demo/UA.pas",
+              "unit UA;\r\n\r\ninterface\r\n\r\nuses UB, UC;\r\n\r\ntype\r\n  TA = TBRec;\r\n\r\n"
+              "procedure AProc;\r\n\r\nimplementation\r\n\r\nprocedure AProc;\r\nbegin\r\n  CProc;\r\nend;\r\n\r\nend.\r\n");
+    dir.Write("demo/UB.pas", "unit UB;\r\n\r\ninterface\r\n\r\ntype\r\n  TBRec = Integer;\r\n\r\nimplementation\r\n\r\nend.\r\n");
+    dir.Write("demo/UC.pas",
+              "unit UC;\r\n\r\ninterface\r\n\r\nprocedure CProc;\r\n\r\nimplementation\r\n\r\nprocedure CProc;\r\n"
+              "begin\r\nend;\r\n\r\nend.\r\n");
+    return dir.Write("demo/Demo.vdp",
+                     "[General]\r\nReportDir=" + dir / "out" + "\r\nUseSubFolders=0\r\nMultipleReportFiles=1\r\n"
+                     "ReportFormat=0\r\nKeepBackup=0\r\n\r\n[Project]\r\nPath=Main.dpr\r\nAppendDelphiBrowsingPath=0\r\n"
+                     "AppendDelphiLibPath=0\r\n\r\n[Parser]\r\nCompiler=7\r\n");
+}
+
+class MainWindowTest : public test::GuiTest {
+protected:
+    TTempFolder dir;
+    std::string cfg = dir / "cfg/";
+
+    ~MainWindowTest() override { StopRequested = false; }
+
+    void WriteSettings(const std::string& common, const std::vector<std::string>& mru = {}) {
+        // The first of two equal keys counts: the test's own come first.
+        std::string text = "[Common]\r\n" + common + "ShowWizard=0\r\nLoadProject=0\r\nAutoSave=0\r\n\r\n[MRU]\r\n";
+        for (std::size_t i = 0; i < mru.size(); ++i) text += "Path" + std::to_string(i + 1) + "=" + mru[i] + "\r\n";
+        dir.Write("cfg/VORDIN.INI", text);
+    }
+    std::unique_ptr<TMF> Make(std::vector<std::string> params = {}) {
+        if (!std::filesystem::exists(cfg + "VORDIN.INI")) WriteSettings("");
+        TMainWindowArgs args;
+        args.Folders = {cfg, dir / "projects", dir.Path()};
+        args.Screen = {1280, 1024};
+        args.Params = std::move(params);
+        auto w = std::make_unique<TMF>(std::move(args));
+        w->FormShow();
+        return w;
+    }
+    std::string Project(const std::string& name) {
+        return dir.Write("p/" + name, "[Project]\r\nPath=" + dir / "p/Main.dpr" + "\r\n");
+    }
+    static std::vector<std::string> Captions(const TMF& w) {
+        std::vector<std::string> out;
+        for (QAction* a : w.ReopenMenu->actions()) out.push_back(FromQ(a->text()));
+        return out;
+    }
+};
+
+TEST(MainWindowRules, ReopenListAndCaption) {
+    TReopenList list;
+    for (int i = 1; i <= 12; ++i) list.Add("/p/" + std::to_string(i) + ".vdp");
+    ASSERT_EQ(list.Paths().size(), 10u);
+    EXPECT_EQ(list.Paths().front(), "/p/12.vdp");
+    EXPECT_EQ(list.Paths().back(), "/p/3.vdp");
+    list.Add("/P/10.VDP");  // third entry, other letter case
+    EXPECT_EQ((std::vector<std::string>(list.Paths().begin(), list.Paths().begin() + 3)),
+              (std::vector<std::string>{"/p/10.vdp", "/p/12.vdp", "/p/11.vdp"}));
+    EXPECT_EQ(TReopenList::Caption(0, "/a b.vdp"), "&1 /a b.vdp");
+    EXPECT_EQ(TReopenList::Caption(9, "/x.vdp"), "1&0 /x.vdp");
+    EXPECT_EQ(StripReopenPrefix("1&0 /x.vdp "), "/x.vdp");
+    EXPECT_EQ(StripReopenPrefix("&1 /a b.vdp"), "/a b.vdp");
+
+    EXPECT_EQ(MainCaption(false, ""), Title);
+    EXPECT_EQ(MainCaption(true, "C:\\P\\demo.vdp"), Title + "  - [C:\\P\\demo.vdp]");
+    EXPECT_EQ(MainCaption(true, ""), Title + "  - [noname]");
+}
+
+TEST(MainWindowRules, EnableTable) {
+    using S = TActionStates;
+    struct Case {
+        const char* name;
+        TActionInputs in;
+        S out;
+    };
+    // Idle, Save, Project, Print, SelectAll, Copy, Find, Run, Stop
+    const Case cases[] = {
+        {"no project", {}, S{true, false, false, false, false, false, false, false, false}},
+        {"unnamed, no main file", {false, true}, S{true, false, true, false, false, false, false, false, false}},
+        {"unmodified", {false, true, false, true}, S{true, false, true, false, false, false, false, true, false}},
+        {"modified", {false, true, true, true}, S{true, true, true, false, false, false, false, true, false}},
+        {"running", {true, true, true, true, true, true, true, true}, S{false, false, false, false, false, false, false, false, true}},
+        {"viewer focused, no selection", {false, true, false, true, true, true, true, false},
+         S{true, false, true, true, true, false, true, true, false}},
+        {"viewer focused, selection", {false, true, false, true, true, true, true, true},
+         S{true, false, true, true, true, true, true, true, false}},
+        {"viewer open, not focused", {false, true, false, true, true, false, true, true},
+         S{true, false, true, true, false, false, false, true, false}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ActionStates(c.in), c.out) << c.name;
+
+    EXPECT_EQ(StartSplitter(0), (TSplitterStart{30, true}));
+    EXPECT_EQ(StartSplitter(1), (TSplitterStart{30, true}));
+    EXPECT_EQ(StartSplitter(2), (TSplitterStart{2, false}));
+    EXPECT_EQ(StartSplitter(40), (TSplitterStart{40, false}));
+}
+
+TEST_F(MainWindowTest, ReopenListFromSettingsAndReopen) {
+    std::vector<std::string> stored;
+    for (int i = 1; i <= 12; ++i) stored.push_back(dir / ("p/P" + std::to_string(i) + ".vdp"));
+    for (int i = 1; i <= 3; ++i) Project("P" + std::to_string(i) + ".vdp");
+    WriteSettings("", stored);
+    auto w = Make();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 10; ++i) expected.push_back(TReopenList::Caption(i, stored[static_cast<std::size_t>(i)]));
+    EXPECT_EQ(Captions(*w), expected);
+
+    w->ReopenActions[2]->trigger();
+    EXPECT_EQ(w->GetProjectFileName(), stored[2]);
+    const auto paths = w->ReopenPaths();
+    EXPECT_EQ((std::vector<std::string>(paths.begin(), paths.begin() + 4)),
+              (std::vector<std::string>{stored[2], stored[0], stored[1], stored[3]}));
+    EXPECT_EQ(FromQ(w->windowTitle()), Title + "  - [" + stored[2] + "]");
+
+    // A missing entry: the open project stays, the box names the file, the entry leaves the list.
+    w->ProjectHandler->Modified = true;
+    w->ReopenActions[4]->trigger();  // P5, never written
+    EXPECT_EQ(w->GetProjectFileName(), stored[2]);
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(FromQ(fake.Messages[0].Text), "Cannot find " + stored[4]);
+    const auto left = w->ReopenPaths();
+    EXPECT_EQ(left.size(), 9u);
+    EXPECT_EQ(std::count(left.begin(), left.end(), stored[4]), 0);
+    w->ProjectHandler->Modified = false;
+}
+
+TEST_F(MainWindowTest, ActionsFollowTheProjectState) {
+    const std::string named = Project("Named.vdp");
+    auto w = Make();
+    const auto enabled = [&] {
+        return std::vector<bool>{w->acNewProject->isEnabled(), w->acSaveProject->isEnabled(),
+                                 w->acCloseProject->isEnabled(), w->acRunAnalysis->isEnabled(),
+                                 w->acStopAnalysis->isEnabled(), w->acPrint->isEnabled()};
+    };
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, false, false, false, false, false}));
+    EXPECT_EQ(w->StatusPane->text(), QStringLiteral("- no active project -"));
+    EXPECT_EQ(FromQ(w->windowTitle()), Title);
+
+    w->CreateProject({});
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, false, false, false}));
+    EXPECT_EQ(FromQ(w->windowTitle()), Title + "  - [noname]");
+    EXPECT_EQ(w->StatusPane->text(), QStringLiteral("-"));
+    w->ProjectHandler->Modified = false;
+
+    w->OpenProject(named, true);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, true, false, false}));
+    w->ProjectHandler->Modified = true;
+    w->UpdateActions();
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true, false, false}));
+    w->ProjectHandler->Modified = false;
+
+    EXPECT_THROW(w->OpenProject(dir / "p/None.vdp", true), std::exception);
+    // Running state: checked from inside the run's pump by the end-to-end tests.
+}
+
+// The save question of every action that closes a modified project.
+TEST_F(MainWindowTest, SaveQuestionThroughEachAction) {
+    const std::string named = Project("Named.vdp");
+    const std::string other = Project("Other.vdp");
+    DialogRunners().EditProjectOptions = [](auto&, auto&, auto&, int&, bool) { return false; };
+    DialogRunners().RunAnalyzerWizard = [](auto&, auto&) { return false; };
+    struct ActionCase {
+        const char* name;
+        std::function<void(TMF&)> run;
+    };
+    const ActionCase actions[] = {
+        {"Close", [](TMF& w) { w.acCloseProject->trigger(); }},
+        {"New", [](TMF& w) { w.acNewProject->trigger(); }},
+        {"Open", [&](TMF& w) {
+             fake.OpenAnswers.push_back({PathToQ(other)});
+             w.acSelectOpenProject->trigger();
+         }},
+        {"Reopen", [](TMF& w) { w.ReopenActions[1]->trigger(); }},  // Other is second
+        {"Run Wizard", [](TMF& w) { w.acRunWizard->trigger(); }},
+    };
+    for (const auto& action : actions)
+        for (const TMsgResult answer : {TMsgResult::Yes, TMsgResult::No, TMsgResult::Cancel}) {
+            SCOPED_TRACE(std::string(action.name) + " answer " + std::to_string(static_cast<int>(answer)));
+            auto w = Make();
+            w->OpenProject(other, true);
+            w->OpenProject(named, true);
+            w->ProjectHandler->Options.Options.ParserOptions.Defines = "CHANGED";
+            w->ProjectHandler->Modified = true;
+            fake.Messages.clear();
+            fake.MessageAnswers = {answer};
+            action.run(*w);
+            ASSERT_FALSE(fake.Messages.empty());
+            EXPECT_EQ(FromQ(fake.Messages[0].Text), "Do you want to save \"" + named + "\"?");
+            EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("Message"));
+            EXPECT_EQ(fake.Messages[0].Buttons, TMsgButtons::YesNoCancel);
+            const bool saved = ReadFile(named).find("CHANGED") != std::string::npos;
+            EXPECT_EQ(saved, answer == TMsgResult::Yes);
+            if (answer == TMsgResult::Cancel) {
+                // Nothing lost: the same project, still modified.
+                EXPECT_EQ(w->GetProjectFileName(), named);
+                EXPECT_TRUE(w->IsProjectModified());
+            } else {
+                EXPECT_NE(w->GetProjectFileName(), named);
+            }
+            if (w->ProjectHandler) w->ProjectHandler->Modified = false;
+            dir.Write("p/Named.vdp", "[Project]\r\nPath=" + dir / "p/Main.dpr" + "\r\n");
+        }
+}
+
+TEST_F(MainWindowTest, SaveQuestionAtExitAndUnnamedProject) {
+    const std::string saveAs = dir / "p/Saved.vdp";
+    std::filesystem::create_directories(dir / "p");
+    for (const TMsgResult answer : {TMsgResult::Yes, TMsgResult::No, TMsgResult::Cancel}) {
+        auto w = Make();
+        w->show();
+        w->CreateProject({});
+        w->ProjectHandler->Modified = true;
+        fake.Messages.clear();
+        // Yes leads to Save As, cancelled first: the window stays open with the project.
+        fake.MessageAnswers = {answer};
+        EXPECT_EQ(w->close(), answer == TMsgResult::No);
+        ASSERT_EQ(fake.Messages.size(), 1u) << FromQ(fake.Messages.back().Text);
+        EXPECT_EQ(FromQ(fake.Messages[0].Text), "Do you want to save \"[noname]\"?");
+        if (answer != TMsgResult::No) {
+            EXPECT_TRUE(w->HasProject());
+            EXPECT_TRUE(w->IsProjectModified());
+        }
+        if (answer == TMsgResult::Yes) {
+            fake.MessageAnswers = {TMsgResult::Yes};
+            fake.SaveAnswers = {PathToQ(saveAs)};
+            EXPECT_TRUE(w->close()) << FromQ(fake.Messages.back().Text);
+            EXPECT_TRUE(std::filesystem::exists(saveAs));
+        }
+        if (w->ProjectHandler) w->ProjectHandler->Modified = false;
+    }
+    // Closing through Close: Yes with a cancelled Save As keeps the unnamed project open.
+    auto w = Make();
+    w->CreateProject({});
+    w->ProjectHandler->Modified = true;
+    fake.MessageAnswers = {TMsgResult::Yes};
+    w->acCloseProject->trigger();
+    EXPECT_TRUE(w->HasProject());
+    w->ProjectHandler->Modified = false;
+}
+
+TEST_F(MainWindowTest, StartUp) {
+    const std::string first = Project("First.vdp");
+    const std::string last = Project("Last.vdp");
+    const std::string missing = dir / "p/Missing.vdp";
+    struct Case {
+        const char* name;
+        std::vector<std::string> params;
+        bool loadProject, showWizard;
+        std::string opened;
+        bool timer;
+    };
+    const Case cases[] = {
+        {"one existing parameter", {first}, true, false, first, false},
+        {"one missing parameter, last project", {missing}, true, false, last, false},
+        {"one missing parameter, no LoadProject", {missing}, false, false, "", false},
+        {"two parameters", {first, last}, false, false, "", false},
+        {"two parameters, LoadProject", {first, first}, true, false, last, false},
+        {"ShowWizard without parameter", {}, true, true, last, true},
+        {"ShowWizard with a parameter", {first}, false, true, first, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings(std::string("CurrentProjectPath=") + last + "\r\nLoadProject=" + (c.loadProject ? "1" : "0") +
+                      "\r\nShowWizard=" + (c.showWizard ? "1" : "0") + "\r\n");
+        auto w = Make(c.params);
+        EXPECT_EQ(w->GetProjectFileName(), c.opened);
+        EXPECT_EQ(w->HasProject(), !c.opened.empty());
+        EXPECT_EQ(w->StartupTimer != nullptr, c.timer);
+    }
+    // The timer runs the wizard, which starts from a new project.
+    int wizards = 0;
+    DialogRunners().RunAnalyzerWizard = [&](TZebAppOptions& app, TProjectOptions&) {
+        ++wizards;
+        app.ShowWizard = false;  // the tick taken off, then Cancel
+        return false;
+    };
+    auto w = Make();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return wizards == 1; }));
+    EXPECT_EQ(w->StartupTimer, nullptr);
+    EXPECT_TRUE(w->HasProject());
+    EXPECT_EQ(w->GetProjectFileName(), "");
+    EXPECT_FALSE(w->Settings->Options.ShowWizard);
+}
+
+TEST_F(MainWindowTest, SplitterAndSettingsAtExit) {
+    const std::string a = Project("A.vdp");
+    const std::string b = Project("B.vdp");
+    WriteSettings("SplitterPos=0\r\nLeft=-1\r\nTop=-1\r\nWidth=800\r\nHeight=600\r\n", {b});
+    auto w = Make();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(w->SplitterPercent(), 0);
+    EXPECT_FALSE(w->acShowReportList->isChecked());
+    w->acShowReportList->trigger();
+    EXPECT_TRUE(w->acShowReportList->isChecked());
+    EXPECT_NEAR(w->SplitterPercent(), 30, 1);
+    EXPECT_NEAR(w->Settings->Options.SplitterPos, 30, 1);
+    w->acShowReportList->trigger();
+    EXPECT_EQ(w->Settings->Options.SplitterPos, 0);
+    EXPECT_EQ(w->size(), QSize(800, 600));
+
+    w->OpenProject(a, true);
+    w->move(40, 50);
+    ASSERT_TRUE(w->close());
+    const std::string ini = ReadFile(cfg + "VORDIN.INI");
+    EXPECT_NE(ini.find("[MRU]\r\nPath1=" + a + "\r\nPath2=" + b + "\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Width=800\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("Height=600\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("SplitterPos=0\r\n"), std::string::npos);
+    // The open project is the one to load at the next start.
+    EXPECT_NE(ini.find("CurrentProjectPath=" + a + "\r\n"), std::string::npos);
+
+    // Stored bounds are taken as they are.
+    WriteSettings("SplitterPos=40\r\nLeft=10\r\nTop=20\r\nWidth=700\r\nHeight=500\r\n");
+    w = Make();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->acShowReportList->isChecked());
+    EXPECT_NEAR(w->SplitterPercent(), 40, 2);
+    EXPECT_EQ(w->size(), QSize(700, 500));
+}
+
+TEST_F(MainWindowTest, OptionsActionsAndWizard) {
+    const std::string named = Project("Named.vdp");
+    auto w = Make({named});
+    ASSERT_TRUE(w->HasProject());
+
+    // Project Properties: the edited copy comes back with a change that the reports see.
+    bool projectMode = false;
+    DialogRunners().EditProjectOptions = [&](TZebAppOptions&, TProjectOptions& p, TMultiProjectOptions&, int& page,
+                                             bool mode) {
+        projectMode = mode;
+        p.ParserOptions.Defines = "NEWDEF";
+        page = 3;
+        return true;
+    };
+    w->acProjectProperties->trigger();
+    EXPECT_TRUE(projectMode);
+    EXPECT_EQ(w->ProjectHandler->Options.Options.ParserOptions.Defines, "NEWDEF");
+    EXPECT_TRUE(w->ProjectHandler->Options.Options.RefreshReports);
+    EXPECT_TRUE(w->IsProjectModified());
+    EXPECT_EQ(w->LastPropertiesPage, 3);
+    EXPECT_TRUE(w->acSaveProject->isEnabled());
+
+    // Set as Template: Yes copies the settings without the main file.
+    fake.MessageAnswers = {TMsgResult::Yes};
+    w->acSetAsTemplate->trigger();
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Do you want to set as template for new projects?"));
+    EXPECT_EQ(w->Settings->TemplateOptions.Options.ParserOptions.Defines, "NEWDEF");
+    EXPECT_EQ(w->Settings->TemplateOptions.Options.ParserOptions.Path, "");
+    w->ProjectHandler->Modified = false;
+
+    // Run Wizard: Finish sets the new project up and runs it.
+    const std::string vdp = WriteDemoProject(dir);
+    DialogRunners().RunAnalyzerWizard = [&](TZebAppOptions&, TProjectOptions& p) {
+        p.ParserOptions.Path = dir / "demo/Main.dpr";
+        p.ParserOptions.Compiler = 7;
+        p.ParserOptions.AppendDelphiLibPath = false;
+        p.ParserOptions.AppendDelphiBrowsingPath = false;
+        p.ReportDir = dir / "wizard-out";
+        p.MultipleReportFiles = true;
+        return true;
+    };
+    fake.Messages.clear();
+    w->acRunWizard->trigger();
+    EXPECT_TRUE(fake.Messages.empty()) << FromQ(fake.Messages.front().Text);
+    EXPECT_EQ(w->GetProjectFileName(), "");
+    EXPECT_TRUE(w->ReportViewer->IsFileOpen());
+    EXPECT_NE(w->ReportViewer->FileName().find("wizard-out"), std::string::npos) << w->ReportViewer->FileName();
+    if (w->ProjectHandler) w->ProjectHandler->Modified = false;
+}
+
+// Slows the worker's progress reports down so that a stop lands during the run.
+class TSlowShell : public IShellMessages {
+public:
+    TSlowShell(IShellMessages* inner, int slowReports) : Inner(inner), SlowReports(slowReports) {}
+    IShellMessages* Inner;
+    // How many of the first reports are slowed down.
+    int SlowReports;
+    std::atomic<int> Reports{0};
+    void status(const std::string& a, const std::string& b) override { Inner->status(a, b); }
+    void progress(std::int32_t current, std::int32_t add) override {
+        if (++Reports <= SlowReports) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Inner->progress(current, add);
+    }
+};
+
+TEST_F(MainWindowTest, RunThroughTheWindow) {
+    const std::string vdp = WriteDemoProject(dir);
+    WriteSettings("Left=-1\r\nTop=-1\r\nWidth=900\r\nHeight=600\r\nTreeExpandMode=3\r\n");
+    auto w = Make({vdp});
+    ASSERT_EQ(w->GetProjectFileName(), vdp);
+    w->resize(900, 600);
+    test::SaveScreenshot(*w, QStringLiteral("before"));
+
+    // While running only Stop is enabled and the window refuses to close.
+    bool checkedDuringRun = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!w->Running || checkedDuringRun) return;
+        checkedDuringRun = true;
+        EXPECT_TRUE(w->acStopAnalysis->isEnabled());
+        EXPECT_FALSE(w->acRunAnalysis->isEnabled());
+        EXPECT_FALSE(w->acNewProject->isEnabled());
+        EXPECT_FALSE(w->acExit->isEnabled());
+        EXPECT_FALSE(w->TreeView->isEnabled());
+    });
+    probe.start(1);
+    TSlowShell slow(static_cast<IShellMessages*>(w->Shell), 1);
+    SetShellMessages(&slow);
+    w->acRunAnalysis->trigger();
+    SetShellMessages(static_cast<IShellMessages*>(w->Shell));
+    probe.stop();
+    EXPECT_TRUE(checkedDuringRun);
+    EXPECT_FALSE(w->Running);
+    EXPECT_TRUE(fake.Messages.empty()) << FromQ(fake.Messages.front().Text);
+
+    // The Status report in the viewer, the tree with the Uses report.
+    const std::string out = dir / "out/";
+    EXPECT_EQ(w->ReportViewer->FileName(), out + "Status.txt");
+    EXPECT_TRUE(w->ReportViewer->toPlainText().contains(QStringLiteral("Status Report")));
+    EXPECT_FALSE(w->TreeView->findItems(QStringLiteral("Uses"), Qt::MatchStartsWith | Qt::MatchRecursive).isEmpty());
+    EXPECT_TRUE(w->acRunAnalysis->isEnabled());
+    EXPECT_TRUE(w->acPrint->isEnabled());
+    EXPECT_GT(w->ProgressPane->LastDrawnTotal(), 0);
+
+    const std::string uses = ReadFile(out + "Uses.txt");
+    // Main needs UA, not UB; UA needs UB in its interface and UC only in its implementation.
+    EXPECT_NE(uses.find("Program Main uses:\r\n\r\n  Used units:\r\n\r\n  ==> UB unnecessary\r\n"
+                        "      UA in implementation\r\n"),
+              std::string::npos)
+        << uses;
+    EXPECT_NE(uses.find("Module UA uses:\r\n\r\n  Units used in interface:\r\n\r\n      UB in interface\r\n"
+                        "  --> UC in implementation\r\n"),
+              std::string::npos)
+        << uses;
+    test::SaveScreenshot(*w, QStringLiteral("after"));
+
+    // The viewer (read-only) leaves Ctrl+C and Ctrl+A to the window's actions, also with a selection.
+    w->ReportViewer->selectAll();
+    for (const int key : {Qt::Key_C, Qt::Key_A}) {
+        QKeyEvent override(QEvent::ShortcutOverride, key, Qt::ControlModifier);
+        QApplication::sendEvent(w->ReportViewer, &override);
+        EXPECT_FALSE(override.isAccepted());
+    }
+}
+
+TEST_F(MainWindowTest, StopDuringASlowRun) {
+    const std::string vdp = WriteDemoProject(dir);
+    auto w = Make({vdp});
+    TSlowShell slow(static_cast<IShellMessages*>(w->Shell), 1000);
+    SetShellMessages(&slow);
+    // A close request during the run is refused, then passed on once the run ended.
+    QTimer stopper;
+    bool closedDuringRun = true;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (!w->Running || slow.Reports == 0) return;
+        stopper.stop();
+        closedDuringRun = w->close();
+        w->acStopAnalysis->trigger();
+    });
+    stopper.start(1);
+    w->ProjectHandler->Modified = false;
+    w->acRunAnalysis->trigger();
+    SetShellMessages(static_cast<IShellMessages*>(w->Shell));
+    EXPECT_FALSE(closedDuringRun);
+    int cancelled = 0;
+    for (const auto& m : fake.Messages)
+        if (m.Text == QStringLiteral("Cancelled by user")) {
+            ++cancelled;
+            EXPECT_EQ(m.Caption, QStringLiteral("VORDIN"));
+        }
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(w->Running);
+    EXPECT_TRUE(w->acRunAnalysis->isEnabled());
+    EXPECT_FALSE(w->acStopAnalysis->isEnabled());
+    EXPECT_FALSE(StopRequested);
+    // A second run in the same window ends cleanly.
+    w->show();
+    fake.Messages.clear();
+    w->ReportViewer->CloseFile();
+    w->acRunAnalysis->trigger();
+    EXPECT_TRUE(fake.Messages.empty()) << FromQ(fake.Messages.front().Text);
+    EXPECT_TRUE(w->ReportViewer->IsFileOpen());
+    EXPECT_NE(ReadFile(dir / "out/Uses.txt").find("UA in implementation"), std::string::npos);
+
+    // The quit request met during the first run was passed on: the window closes.
+    w->ProjectHandler->Modified = false;
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return !w->isVisible(); }));
+}
+
+}  // namespace
+}  // namespace vordin
