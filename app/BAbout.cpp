@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/FormWidgets.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
 #include "support/BUtils.h"
@@ -12,15 +13,8 @@ namespace vordin {
 
 namespace {
 
-QLabel* Label(QWidget* parent, const QString& text, int left, int top) {
-    auto* label = new QLabel(text, parent);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
 QLabel* Link(QWidget* parent, const QString& address, TMakerLink link, int left, int top) {
-    auto* label = Label(parent, QStringLiteral("<a href=\"%1\">%2</a>").arg(MakerLinkUrl(link), address.toHtmlEscaped()),
+    auto* label = NewLabel(parent, QStringLiteral("<a href=\"%1\">%2</a>").arg(MakerLinkUrl(link), address.toHtmlEscaped()),
                         left, top);
     label->setTextFormat(Qt::RichText);
     label->setCursor(Qt::PointingHandCursor);
@@ -40,18 +34,18 @@ TAboutBox::TAboutBox(const std::string& appName, const std::string& title, const
     icoProgram->setGeometry(20, 21, 48, 48);
     icoProgram->setAlignment(Qt::AlignCenter);
     icoProgram->setPixmap(icon.pixmap(48, 48));
-    lblAppName = Label(this, ToQ(appName), 80, 16);
+    lblAppName = NewLabel(this, ToQ(appName), 80, 16);
     QFont big = lblAppName->font();
     big.setBold(true);
     big.setPixelSize(19);
     lblAppName->setFont(big);
     lblAppName->setStyleSheet(QStringLiteral("color: navy"));
     lblAppName->adjustSize();
-    lblVer = Label(this, QStringLiteral("Version ") + ToQ(GetExeVersion()), 80, 48);
-    lblCopyright = Label(this, ToQ(GetExeCopyright()), 80, 68);
-    lblWebURL = Label(this, QStringLiteral("Visit Quendal on the Internet:"), 80, 92);
+    lblVer = NewLabel(this, QStringLiteral("Version ") + ToQ(GetExeVersion()), 80, 48);
+    lblCopyright = NewLabel(this, ToQ(GetExeCopyright()), 80, 68);
+    lblWebURL = NewLabel(this, QStringLiteral("Visit Quendal on the Internet:"), 80, 92);
     lblTheURLWeb = Link(this, MakerWebAddress, TMakerLink::Web, 80, 108);
-    lblMail = Label(this, QStringLiteral("Send a mail to Quendal:"), 80, 132);
+    lblMail = NewLabel(this, QStringLiteral("Send a mail to Quendal:"), 80, 132);
     lblTheMail = Link(this, MakerMailAddress, TMakerLink::Mail, 80, 148);
     OKButton = new QPushButton(QStringLiteral("Close"), this);
     OKButton->setGeometry(80, 188, 75, 25);

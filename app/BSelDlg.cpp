@@ -1,6 +1,5 @@
 #include "app/BSelDlg.h"
 
-#include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,11 +9,11 @@
 #include <QToolButton>
 
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/FormWidgets.h"
 #include "app/ui/Icons.h"
 #include "app/ui/ListBoxes.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
-#include "platform/TextFold.h"
 #include "support/GSList.h"
 
 namespace vordin {
@@ -22,12 +21,6 @@ namespace vordin {
 namespace {
 
 constexpr int WideExtra = 200;
-
-QPushButton* Button(QWidget* parent, const QString& caption, int left, int top) {
-    auto* button = new QPushButton(caption, parent);
-    button->setGeometry(left, top, 69, 25);
-    return button;
-}
 
 }  // namespace
 
@@ -46,19 +39,12 @@ TSelectDialog::TSelectDialog(const std::string& list, const TSelectListArgs& arg
     lbItems = new QListWidget(this);
     lbItems->setGeometry(28, 40, 229 + extra, 173);
     if (checkListMode_ && !args.CheckLabel.empty()) {
-        lblCheck = new QLabel(ToQ(args.CheckLabel), this);
-        lblCheck->move(28, 204);
-        lblCheck->adjustSize();
+        lblCheck = NewLabel(this, ToQ(args.CheckLabel), 28, 204);
         lbItems->setFixedHeight(162);
     }
     txtElement = new QLineEdit(this);
     txtElement->setGeometry(28, 230, 229 + extra, 21);
-    CmdBrowse = new QPushButton(QStringLiteral(".."), this);
-    CmdBrowse->setGeometry(258 + extra, 230, 21, 21);
-    QFont bold = CmdBrowse->font();
-    bold.setBold(true);
-    bold.setPixelSize(16);
-    CmdBrowse->setFont(bold);
+    CmdBrowse = NewBrowseButton(this, 258 + extra, 230);
     CmdBrowse->setVisible(args.ShowBrowse);
     CmdUp = new QToolButton(this);
     CmdUp->setIcon(ArrowUpIcon());
@@ -67,15 +53,13 @@ TSelectDialog::TSelectDialog(const std::string& list, const TSelectListArgs& arg
     CmdDown = new QToolButton(this);
     CmdDown->setIcon(ArrowDownIcon());
     CmdDown->setGeometry(270 + extra, 68, 31, 27);
-    CmdReplace = Button(this, QStringLiteral("&Replace"), 28, 260);
-    CmdAdd = Button(this, QStringLiteral("&Add"), 108, 260);
-    CmdDelete = Button(this, QStringLiteral("&Delete"), 188, 260);
-    CmdOK = Button(this, QStringLiteral("OK"), 12, 312);
-    CmdCancel = Button(this, QStringLiteral("Cancel"), 92, 312);
-    CmdHelp = Button(this, QStringLiteral("&Help"), 172, 312);
+    CmdReplace = NewButton(this, QStringLiteral("&Replace"), 28, 260);
+    CmdAdd = NewButton(this, QStringLiteral("&Add"), 108, 260);
+    CmdDelete = NewButton(this, QStringLiteral("&Delete"), 188, 260);
+    CmdOK = NewButton(this, QStringLiteral("OK"), 12, 312);
+    CmdCancel = NewButton(this, QStringLiteral("Cancel"), 92, 312);
+    CmdHelp = NewButton(this, QStringLiteral("&Help"), 172, 312);
     CmdOK->setDefault(true);
-    for (QPushButton* button : {CmdReplace, CmdAdd, CmdDelete, CmdCancel, CmdHelp, CmdBrowse})
-        button->setAutoDefault(false);
 
     setWindowTitle(ToQ(args.Caption));
     lblHeader->setText(ToQ(args.Header));
@@ -123,14 +107,7 @@ std::string TSelectDialog::GetList() const {
 }
 
 void TSelectDialog::UpdateButtons() {
-    const bool selected = ListBoxHasSelection(*lbItems);
-    const QString text = txtElement->text();
-    CmdAdd->setEnabled(!text.isEmpty());
-    CmdDelete->setEnabled(selected);
-    CmdUp->setEnabled(ListBoxCanMoveUp(*lbItems));
-    CmdDown->setEnabled(ListBoxCanMoveDown(*lbItems));
-    CmdReplace->setEnabled(selected && !text.isEmpty() &&
-                           !FastSameText(FromQ(text), FromQ(ListBoxSelectedText(*lbItems))));
+    ListEditorEnableButtons(*lbItems, txtElement->text(), *CmdAdd, *CmdDelete, *CmdReplace, *CmdUp, *CmdDown);
 }
 
 void TSelectDialog::showEvent(QShowEvent* event) {

@@ -7,23 +7,13 @@
 #include <QPushButton>
 
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/FormWidgets.h"
 #include "app/ui/ListBoxes.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
 #include "support/GSList.h"
 
 namespace vordin {
-
-namespace {
-
-QPushButton* Button(QWidget* parent, const QString& caption, int left, int top) {
-    auto* button = new QPushButton(caption, parent);
-    button->setGeometry(left, top, 69, 25);
-    button->setAutoDefault(false);
-    return button;
-}
-
-}  // namespace
 
 TSelectFilesDialog::TSelectFilesDialog(const std::string& list, const TSelectFilesArgs& args, QWidget* parent)
     : QDialog(parent),
@@ -38,17 +28,15 @@ TSelectFilesDialog::TSelectFilesDialog(const std::string& list, const TSelectFil
     Bevel1 = new QFrame(this);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setGeometry(8, 8, 569, 337);
-    lblHeader = new QLabel(ToQ(args.Header), this);
-    lblHeader->move(20, 29);
-    lblHeader->adjustSize();
+    lblHeader = NewLabel(this, ToQ(args.Header), 20, 29);
     lbFiles = new QListWidget(this);
     lbFiles->setGeometry(19, 48, 542, 238);
-    CmdAdd = Button(this, QStringLiteral("&Add"), 20, 308);
-    CmdRemove = Button(this, QStringLiteral("&Remove"), 100, 308);
-    CmdRemoveAll = Button(this, QStringLiteral("Remove All"), 180, 308);
-    CmdOK = Button(this, QStringLiteral("OK"), 20, 360);
-    CmdCancel = Button(this, QStringLiteral("Cancel"), 100, 360);
-    CmdHelp = Button(this, QStringLiteral("&Help"), 180, 360);
+    CmdAdd = NewButton(this, QStringLiteral("&Add"), 20, 308);
+    CmdRemove = NewButton(this, QStringLiteral("&Remove"), 100, 308);
+    CmdRemoveAll = NewButton(this, QStringLiteral("Remove All"), 180, 308);
+    CmdOK = NewButton(this, QStringLiteral("OK"), 20, 360);
+    CmdCancel = NewButton(this, QStringLiteral("Cancel"), 100, 360);
+    CmdHelp = NewButton(this, QStringLiteral("&Help"), 180, 360);
     CmdOK->setDefault(true);
     setWindowTitle(ToQ(args.Caption));
 

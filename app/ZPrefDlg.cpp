@@ -6,6 +6,7 @@
 
 #include "app/ui/DialogRunners.h"
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/FormWidgets.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
 #include "settings/ZCodOpt.h"
@@ -31,9 +32,7 @@ TPrefixDialog::TPrefixDialog(const TStringList& prefixes, QWidget* parent) : QDi
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Define prefixes"));
     setFixedSize(352, 432);
-    lblPrefixes = new QLabel(QStringLiteral("Enter type and and prefix, like \"TLabel;lbl\""), this);
-    lblPrefixes->move(12, 10);
-    lblPrefixes->adjustSize();
+    lblPrefixes = NewLabel(this, QStringLiteral("Enter type and and prefix, like \"TLabel;lbl\""), 12, 10);
     Memo = new QPlainTextEdit(this);
     Memo->setGeometry(12, 30, 328, 350);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -43,17 +42,10 @@ TPrefixDialog::TPrefixDialog(const TStringList& prefixes, QWidget* parent) : QDi
     bold.setPointSize(10);
     Memo->setFont(bold);
     Memo->setPlainText(LinesOf(prefixes));
-    int left = 12;
-    for (QPushButton** button : {&CmdOK, &CmdCancel, &CmdSetDefaults, &CmdHelp}) {
-        *button = new QPushButton(this);
-        (*button)->setGeometry(left, 394, 76, 25);
-        (*button)->setAutoDefault(false);
-        left += 84;
-    }
-    CmdOK->setText(QStringLiteral("OK"));
-    CmdCancel->setText(QStringLiteral("Cancel"));
-    CmdSetDefaults->setText(QStringLiteral("Set defaults"));
-    CmdHelp->setText(QStringLiteral("&Help"));
+    CmdOK = NewButton(this, QStringLiteral("OK"), 12, 394, 76);
+    CmdCancel = NewButton(this, QStringLiteral("Cancel"), 96, 394, 76);
+    CmdSetDefaults = NewButton(this, QStringLiteral("Set defaults"), 180, 394, 76);
+    CmdHelp = NewButton(this, QStringLiteral("&Help"), 264, 394, 76);
     CmdOK->setDefault(true);
 
     connect(CmdSetDefaults, &QPushButton::clicked, this, Guarded([this] {

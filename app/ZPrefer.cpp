@@ -1,19 +1,17 @@
 #include "app/ZPrefer.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/FormWidgets.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
 #include "platform/TextFold.h"
@@ -33,20 +31,6 @@ QGroupBox* Group(QWidget* parent, const QString& title, int left, int top, int w
     return group;
 }
 
-QCheckBox* Check(QWidget* parent, const QString& caption, int left, int top) {
-    auto* box = new QCheckBox(caption, parent);
-    box->move(left, top);
-    box->adjustSize();
-    return box;
-}
-
-QLabel* Label(QWidget* parent, const QString& caption, int left, int top) {
-    auto* label = new QLabel(caption, parent);
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
 QSpinBox* Spin(QWidget* parent, int minimum, int maximum, int left, int top) {
     auto* spin = new QSpinBox(parent);
     spin->setRange(minimum, maximum);
@@ -54,39 +38,11 @@ QSpinBox* Spin(QWidget* parent, int minimum, int maximum, int left, int top) {
     return spin;
 }
 
-QPushButton* Button(QWidget* parent, const QString& caption, int left, int top) {
-    auto* button = new QPushButton(caption, parent);
-    button->setGeometry(left, top, 69, 25);
-    return button;
-}
-
-// A radio group: one button per item, the button ids are the item indexes.
-QButtonGroup* RadioItems(QGroupBox* group, const QStringList& items) {
-    auto* buttons = new QButtonGroup(group);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* radio = new QRadioButton(items[i], group);
-        radio->move(12, 20 + 21 * i);
-        radio->adjustSize();
-        buttons->addButton(radio, i);
-    }
-    return buttons;
-}
-
-// Selects item index; an index outside the items selects none.
-void SetItemIndex(QButtonGroup& buttons, int index) {
-    if (QAbstractButton* button = buttons.button(index)) {
-        button->setChecked(true);
-        return;
-    }
-    buttons.setExclusive(false);
-    for (QAbstractButton* button : buttons.buttons()) button->setChecked(false);
-    buttons.setExclusive(true);
-}
-
-// The selected item index; a setting no item stands for is kept as it was.
-std::int32_t ItemIndex(const QButtonGroup& buttons, std::int32_t stored) {
-    const int id = buttons.checkedId();
-    return id >= 0 ? id : stored;
+TRadioGroup* Radios(QWidget* parent, const QString& title, const QStringList& items, int left, int top, int width,
+                    int height) {
+    auto* group = new TRadioGroup(title, items, 1, parent);
+    group->setGeometry(left, top, width, height);
+    return group;
 }
 
 }  // namespace
@@ -107,59 +63,54 @@ TPreferencesDialog::TPreferencesDialog(const TZebAppOptions& appOptions, int pag
 
     // General page.
     gbStartup = Group(tsGeneral, QStringLiteral("Startup"), 16, 16, 550, 89);
-    chkLoadProject = Check(gbStartup, QStringLiteral("Load latest project on startup"), 16, 22);
-    chkShowWizard = Check(gbStartup, QStringLiteral("Show wizard at startup"), 16, 52);
+    chkLoadProject = NewCheckBox(gbStartup, QStringLiteral("Load latest project on startup"), 16, 22);
+    chkShowWizard = NewCheckBox(gbStartup, QStringLiteral("Show wizard at startup"), 16, 52);
     gbProjectLocation = Group(tsGeneral, QStringLiteral("Project location"), 16, 110, 550, 104);
-    lblProjectDir = Label(gbProjectLocation, QStringLiteral("Project folder:"), 16, 24);
+    lblProjectDir = NewLabel(gbProjectLocation, QStringLiteral("Project folder:"), 16, 24);
     txtProjectDir = new QLineEdit(gbProjectLocation);
     txtProjectDir->setGeometry(16, 40, 473, 21);
-    CmdSelFolderDir = new QPushButton(QStringLiteral(".."), gbProjectLocation);
-    CmdSelFolderDir->setGeometry(495, 40, 21, 21);
-    QFont bold = CmdSelFolderDir->font();
-    bold.setBold(true);
-    CmdSelFolderDir->setFont(bold);
-    chkSuggestMainFileFolder = Check(gbProjectLocation, QStringLiteral("Suggest main file folder for project file"), 16, 70);
+    CmdSelFolderDir = NewBrowseButton(gbProjectLocation, 495, 40);
+    chkSuggestMainFileFolder = NewCheckBox(gbProjectLocation, QStringLiteral("Suggest main file folder for project file"), 16, 70);
     gbAnalyzing = Group(tsGeneral, QStringLiteral("Analyzing"), 16, 220, 550, 74);
-    chkAutoSave = Check(gbAnalyzing, QStringLiteral("Auto-save project when analyzing"), 16, 30);
-    lblNumReportThreads = Label(gbAnalyzing, QStringLiteral("Number of report threads:"), 300, 32);
+    chkAutoSave = NewCheckBox(gbAnalyzing, QStringLiteral("Auto-save project when analyzing"), 16, 30);
+    lblNumReportThreads = NewLabel(gbAnalyzing, QStringLiteral("Number of report threads:"), 300, 32);
     txtNumReportThreads = Spin(gbAnalyzing, 1, 64, 450, 28);
-    rbReportListDisplay = Group(tsGeneral, QStringLiteral("Report list display"), 16, 300, 268, 110);
-    ReportListDisplayItems = RadioItems(rbReportListDisplay, {QStringLiteral("Fully collapsed"),
-                                                              QStringLiteral("Expanded to report groups"),
-                                                              QStringLiteral("Expanded to reports"),
-                                                              QStringLiteral("Fully expanded")});
+    rbReportListDisplay = Radios(tsGeneral, QStringLiteral("Report list display"),
+                                 {QStringLiteral("Fully collapsed"), QStringLiteral("Expanded to report groups"),
+                                  QStringLiteral("Expanded to reports"), QStringLiteral("Fully expanded")},
+                                 16, 300, 268, 110);
     gbMiscellaneous = Group(tsGeneral, QStringLiteral("Miscellaneous"), 298, 300, 268, 110);
-    lblSubprogramDisplay = Label(gbMiscellaneous, QStringLiteral("Subprogram display:"), 12, 22);
+    lblSubprogramDisplay = NewLabel(gbMiscellaneous, QStringLiteral("Subprogram display:"), 12, 22);
     txtSubprogramDisplay = new QLineEdit(gbMiscellaneous);
     txtSubprogramDisplay->setGeometry(12, 40, 240, 21);
-    chkShowImplLineNumber = Check(gbMiscellaneous, QStringLiteral("Show implementation line numbers in reports"), 12, 72);
-    chkInformNewVersions = Check(tsGeneral, QStringLiteral("Inform about new versions"), 32, 420);
+    chkShowImplLineNumber = NewCheckBox(gbMiscellaneous, QStringLiteral("Show implementation line numbers in reports"), 12, 72);
+    chkInformNewVersions = NewCheckBox(tsGeneral, QStringLiteral("Inform about new versions"), 32, 420);
 
     // Source code page (its tab is hidden).
-    rgSourceViewMode = Group(tsSourceCode, QStringLiteral("Double-clicking a line in a report gives this action"), 16, 16, 550, 110);
-    SourceViewModeItems = RadioItems(
-        rgSourceViewMode, {QStringLiteral("No action"),
-                           QStringLiteral("The source file is opened and focused in a source code viewer"),
-                           QStringLiteral("The source file is opened and focused in the Delphi IDE"),
-                           QStringLiteral("The source file is opened in an external application")});
+    rgSourceViewMode = Radios(tsSourceCode, QStringLiteral("Double-clicking a line in a report gives this action"),
+                              {QStringLiteral("No action"),
+                               QStringLiteral("The source file is opened and focused in a source code viewer"),
+                               QStringLiteral("The source file is opened and focused in the Delphi IDE"),
+                               QStringLiteral("The source file is opened in an external application")},
+                              16, 16, 550, 110);
+    SourceViewModeItems = rgSourceViewMode->ButtonGroup();
     gbSourceViewer = Group(tsSourceCode, QStringLiteral("Source code viewer"), 16, 136, 550, 84);
-    chkBufferedViewer = Check(gbSourceViewer, QStringLiteral("Buffered viewer"), 16, 22);
-    chkShowLineNumbers = Check(gbSourceViewer, QStringLiteral("Show line numbers"), 16, 50);
-    lblTabExpand = Label(gbSourceViewer, QStringLiteral("Expand tab characters:"), 300, 24);
+    chkBufferedViewer = NewCheckBox(gbSourceViewer, QStringLiteral("Buffered viewer"), 16, 22);
+    chkShowLineNumbers = NewCheckBox(gbSourceViewer, QStringLiteral("Show line numbers"), 16, 50);
+    lblTabExpand = NewLabel(gbSourceViewer, QStringLiteral("Expand tab characters:"), 300, 24);
     txtTabExpand = Spin(gbSourceViewer, 2, 50, 450, 20);
     gbExternalCommand = Group(tsSourceCode, QStringLiteral("External command"), 16, 230, 550, 84);
-    lblExternalPath = Label(gbExternalCommand, QStringLiteral("Path:"), 16, 26);
+    lblExternalPath = NewLabel(gbExternalCommand, QStringLiteral("Path:"), 16, 26);
     txtExternalPath = new QLineEdit(gbExternalCommand);
     txtExternalPath->setGeometry(90, 22, 440, 21);
-    lblExternalCommand = Label(gbExternalCommand, QStringLiteral("Command:"), 16, 54);
+    lblExternalCommand = NewLabel(gbExternalCommand, QStringLiteral("Command:"), 16, 54);
     txtExternalCommand = new QLineEdit(gbExternalCommand);
     txtExternalCommand->setGeometry(90, 50, 440, 21);
 
-    CmdOK = Button(this, QStringLiteral("OK"), 9, 531);
-    CmdCancel = Button(this, QStringLiteral("Cancel"), 89, 531);
-    CmdHelp = Button(this, QStringLiteral("&Help"), 169, 531);
+    CmdOK = NewButton(this, QStringLiteral("OK"), 9, 531);
+    CmdCancel = NewButton(this, QStringLiteral("Cancel"), 89, 531);
+    CmdHelp = NewButton(this, QStringLiteral("&Help"), 169, 531);
     CmdOK->setDefault(true);
-    for (QPushButton* button : {CmdCancel, CmdHelp, CmdSelFolderDir}) button->setAutoDefault(false);
 
     PageControl->setCurrentIndex(pageIndex);
     helpContext_ = PageControl->currentIndex() == 0 ? GeneralHelp : SourceCodeHelp;
@@ -180,7 +131,7 @@ TPreferencesDialog::TPreferencesDialog(const TZebAppOptions& appOptions, int pag
     // Clicks only: unticking the other box must not run its handler.
     connect(chkLoadProject, &QCheckBox::clicked, this, Guarded([this] { chkLoadProjectClick(); }));
     connect(chkShowWizard, &QCheckBox::clicked, this, Guarded([this] { chkShowWizardClick(); }));
-    connect(SourceViewModeItems, &QButtonGroup::idClicked, this, Guarded([this] { ChangeAction(); }));
+    rgSourceViewMode->OnClick = [this] { ChangeAction(); };
     connect(CmdHelp, &QPushButton::clicked, this,
             Guarded([this] { Services().ShowHelp(PageControl->currentIndex() == 0 ? GeneralHelp : SourceCodeHelp); }));
     connect(CmdOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -195,8 +146,8 @@ void TPreferencesDialog::OptionsToControls() {
     chkSuggestMainFileFolder->setChecked(o.SuggestMainFileFolder);
     chkAutoSave->setChecked(o.AutoSave);
     txtNumReportThreads->setValue(o.NumReportThreads);
-    SetItemIndex(*ReportListDisplayItems, o.TreeExpandMode);
-    SetItemIndex(*SourceViewModeItems, o.SourceViewMode);
+    rbReportListDisplay->SetItemIndex(o.TreeExpandMode);
+    rgSourceViewMode->SetItemIndex(o.SourceViewMode);
     txtExternalPath->setText(ToQ(o.SourceExternalPath));
     txtExternalCommand->setText(ToQ(o.SourceExternalCommand));
     chkBufferedViewer->setChecked(o.BufferedViewer);
@@ -212,8 +163,9 @@ void TPreferencesDialog::ControlsToOptions() {
     o.SuggestMainFileFolder = chkSuggestMainFileFolder->isChecked();
     o.AutoSave = chkAutoSave->isChecked();
     o.NumReportThreads = txtNumReportThreads->value();
-    o.TreeExpandMode = ItemIndex(*ReportListDisplayItems, o.TreeExpandMode);
-    o.SourceViewMode = ItemIndex(*SourceViewModeItems, o.SourceViewMode);
+    // A setting no item stands for is kept as it was.
+    if (rbReportListDisplay->ItemIndex() >= 0) o.TreeExpandMode = rbReportListDisplay->ItemIndex();
+    if (rgSourceViewMode->ItemIndex() >= 0) o.SourceViewMode = rgSourceViewMode->ItemIndex();
     o.SourceExternalPath = Trim(FromQ(txtExternalPath->text()));
     o.SourceExternalCommand = Trim(FromQ(txtExternalCommand->text()));
     o.BufferedViewer = chkBufferedViewer->isChecked();
@@ -229,7 +181,7 @@ TZebAppOptions TPreferencesDialog::GetOptions() {
 int TPreferencesDialog::PageIndex() const { return PageControl->currentIndex(); }
 
 void TPreferencesDialog::UpdateSourceViewControls() {
-    const int mode = SourceViewModeItems->checkedId();
+    const int mode = rgSourceViewMode->ItemIndex();
     for (QWidget* w : std::initializer_list<QWidget*>{chkBufferedViewer, chkShowLineNumbers, lblTabExpand, txtTabExpand})
         w->setEnabled(mode == 1);
     for (QWidget* w : std::initializer_list<QWidget*>{lblExternalPath, txtExternalPath, lblExternalCommand, txtExternalCommand})

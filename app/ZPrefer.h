@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "app/ui/DialogRunners.h"
+#include "app/ui/RadioGroup.h"
 #include "settings/ZAppOpt.h"
 
 class QButtonGroup;
@@ -48,16 +49,15 @@ public:
     QCheckBox* chkAutoSave;
     QLabel* lblNumReportThreads;
     QSpinBox* txtNumReportThreads;
-    QGroupBox* rbReportListDisplay;
-    QButtonGroup* ReportListDisplayItems;
+    TRadioGroup* rbReportListDisplay;
     QCheckBox* chkInformNewVersions;
     QGroupBox* gbMiscellaneous;
     QLabel* lblSubprogramDisplay;
     QLineEdit* txtSubprogramDisplay;
     QCheckBox* chkShowImplLineNumber;
     // Source code page.
-    QGroupBox* rgSourceViewMode;
-    QButtonGroup* SourceViewModeItems;
+    TRadioGroup* rgSourceViewMode;
+    QButtonGroup* SourceViewModeItems;  // rgSourceViewMode's buttons
     QGroupBox* gbSourceViewer;
     QCheckBox* chkBufferedViewer;
     QCheckBox* chkShowLineNumbers;

@@ -14,7 +14,6 @@
 #include "app/ui/ListBoxes.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
-#include "platform/TextFold.h"
 #include "settings/ZCodOpt.h"
 #include "support/GString.h"
 #include "support/StringList.h"
@@ -25,10 +24,6 @@ namespace {
 
 constexpr int PropertyCheckHelp = 61;
 
-QPushButton* Button(QWidget* parent, const QString& caption, int left, int top) {
-    return NewButton(parent, caption, left, top);
-}
-
 }  // namespace
 
 TPropertyCheckDialog::TPropertyCheckDialog(const TStringList& checks, int mode, QWidget* parent)
@@ -37,9 +32,7 @@ TPropertyCheckDialog::TPropertyCheckDialog(const TStringList& checks, int mode, 
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Select properties to check"));
     setFixedSize(372, 392);
-    lblHeader = new QLabel(QStringLiteral("Enter type and property, like \"TLabel;Caption\""), this);
-    lblHeader->move(12, 10);
-    lblHeader->adjustSize();
+    lblHeader = NewLabel(this, QStringLiteral("Enter type and property, like \"TLabel;Caption\""), 12, 10);
     lbItems = new QListWidget(this);
     lbItems->setGeometry(12, 30, 300, 240);
     QFont bold = lbItems->font();
@@ -55,14 +48,14 @@ TPropertyCheckDialog::TPropertyCheckDialog(const TStringList& checks, int mode, 
     CmdDown->setGeometry(324, 68, 31, 27);
     txtElement = new QLineEdit(this);
     txtElement->setGeometry(12, 280, 300, 21);
-    CmdAdd = Button(this, QStringLiteral("&Add"), 12, 310);
-    CmdDelete = Button(this, QStringLiteral("&Delete"), 90, 310);
-    CmdReplace = Button(this, QStringLiteral("&Replace"), 168, 310);
-    CmdOK = Button(this, QStringLiteral("OK"), 12, 354);
-    CmdSetDefaults = Button(this, QStringLiteral("Set defaults"), 90, 354);
+    CmdAdd = NewButton(this, QStringLiteral("&Add"), 12, 310);
+    CmdDelete = NewButton(this, QStringLiteral("&Delete"), 90, 310);
+    CmdReplace = NewButton(this, QStringLiteral("&Replace"), 168, 310);
+    CmdOK = NewButton(this, QStringLiteral("OK"), 12, 354);
+    CmdSetDefaults = NewButton(this, QStringLiteral("Set defaults"), 90, 354);
     CmdSetDefaults->setFixedWidth(84);
-    CmdCancel = Button(this, QStringLiteral("Cancel"), 183, 354);
-    CmdHelp = Button(this, QStringLiteral("&Help"), 261, 354);
+    CmdCancel = NewButton(this, QStringLiteral("Cancel"), 183, 354);
+    CmdHelp = NewButton(this, QStringLiteral("&Help"), 261, 354);
     CmdOK->setDefault(true);
 
     for (const auto& item : checks.Items) {
@@ -129,14 +122,7 @@ void TPropertyCheckDialog::showEvent(QShowEvent* event) {
 }
 
 void TPropertyCheckDialog::UpdateButtons() {
-    const bool selected = ListBoxHasSelection(*lbItems);
-    const QString text = txtElement->text();
-    CmdAdd->setEnabled(!text.isEmpty());
-    CmdDelete->setEnabled(selected);
-    CmdUp->setEnabled(ListBoxCanMoveUp(*lbItems));
-    CmdDown->setEnabled(ListBoxCanMoveDown(*lbItems));
-    CmdReplace->setEnabled(selected && !text.isEmpty() &&
-                           !FastSameText(FromQ(text), FromQ(ListBoxSelectedText(*lbItems))));
+    ListEditorEnableButtons(*lbItems, txtElement->text(), *CmdAdd, *CmdDelete, *CmdReplace, *CmdUp, *CmdDown);
 }
 
 void TPropertyCheckDialog::MoveSelection(void (*change)(QListWidget&)) {

@@ -5,7 +5,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QGroupBox>
@@ -21,8 +20,10 @@
 
 #include "app/ui/ExceptionGuard.h"
 #include "app/ui/FileFilters.h"
+#include "app/ui/FormWidgets.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
+#include "platform/PathNames.h"
 
 namespace vordin {
 
@@ -38,19 +39,9 @@ const char* const CompilerNames[] = {
     "Delphi XE3 (Win32)", "Delphi XE3 (Win64)", "Delphi XE3 (OSX)"};
 constexpr int CompilerCount = static_cast<int>(std::size(CompilerNames));
 
-// The file-name part of a stored path, which may use either separator.
-std::string FileNamePart(const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 QPushButton* EllipsisButton(QWidget* parent) {
-    auto* button = new QPushButton(QStringLiteral(".."), parent);
-    button->setFixedSize(21, 21);
-    QFont bold = button->font();
-    bold.setBold(true);
-    button->setFont(bold);
-    button->setAutoDefault(false);
+    QPushButton* button = NewBrowseButton(parent, 0, 0);
+    button->setFixedSize(21, 21);  // a cell of the page's grid
     return button;
 }
 
@@ -260,7 +251,7 @@ void TAnalyzerWizardDialog::txtPathChange() {
 
 void TAnalyzerWizardDialog::CmdSelectPathClick() {
     TFileDialogArgs open;
-    open.FileName = PathToQ(FileNamePart(FProjectOptions.ParserOptions.Path));
+    open.FileName = PathToQ(PathName(FProjectOptions.ParserOptions.Path));
     // The target the wizard was opened with: the compiler page may come later.
     open.Filter = MainFileFilter(FProjectOptions.ParserOptions.Compiler);
     open.Directory = PathToQ(FAppOptions.CurrentSourceDir);

@@ -45,12 +45,6 @@ TBaseCodeParser::TBaseCodeParser(std::string_view moduleName, TProgressEvent onP
     Tokenizer->FileName = ModuleName;
 }
 
-std::string TOverloadList::Key(std::string_view name) {
-    std::string key(name);
-    for (char& c : key) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
-    return key;
-}
-
 TBaseCodeParser::~TBaseCodeParser() {
     while (Routines.Count > 0) {
         delete Routines.Top();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/PAbsPars.h"
+#include "platform/TextFold.h"
 #include "support/GDynArr.h"
 #include "support/GStack.h"
 #include "support/StringList.h"
@@ -59,19 +60,18 @@ using TRoutineStack = TFixedStack<TCurrentSubProg*, MaxOpenRoutines>;
 // order of declaration; an entry becomes null when a body has taken it.
 class TOverloadList {
 public:
-    void Add(std::string_view name, TAbsSubProg* routine) { FByName[Key(name)].push_back(routine); }
+    void Add(std::string_view name, TAbsSubProg* routine) { FByName[FoldedText(name)].push_back(routine); }
     // The entries of the name; null when there are none.
     std::vector<TAbsSubProg*>* Find(std::string_view name) {
-        const auto it = FByName.find(Key(name));
+        const auto it = FByName.find(FoldedText(name));
         return it != FByName.end() ? &it->second : nullptr;
     }
     const std::vector<TAbsSubProg*>* Find(std::string_view name) const {
-        const auto it = FByName.find(Key(name));
+        const auto it = FByName.find(FoldedText(name));
         return it != FByName.end() ? &it->second : nullptr;
     }
 
 private:
-    static std::string Key(std::string_view name);
     std::unordered_map<std::string, std::vector<TAbsSubProg*>> FByName;
 };
 

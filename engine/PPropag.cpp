@@ -49,12 +49,6 @@ bool BodyHolds(const TAbsBaseElement* element, const TSourceLocation& location) 
     return LocationAtOrAfter(place, routine->BodyStart);
 }
 
-std::string FoldedName(std::string_view name) {
-    std::string key(name);
-    for (char& c : key) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
-    return key;
-}
-
 // The members of a table by name: item positions in ascending order. The passes only add
 // references, so the positions stay valid for a whole pass.
 class TNamesakes {
@@ -63,10 +57,10 @@ public:
         const auto items = table.Items();
         for (int i = 0; i < static_cast<int>(items.size()); ++i)
             if (items[static_cast<std::size_t>(i)] != nullptr)
-                FPositions[FoldedName(items[static_cast<std::size_t>(i)]->Name)].push_back(i);
+                FPositions[FoldedText(items[static_cast<std::size_t>(i)]->Name)].push_back(i);
     }
     const std::vector<int>& Of(std::string_view name) const {
-        const auto it = FPositions.find(FoldedName(name));
+        const auto it = FPositions.find(FoldedText(name));
         return it == FPositions.end() ? FNone : it->second;
     }
 

@@ -705,20 +705,14 @@ void TSourceModule::AddSourceLine(std::string&& text, int fileIndex, int fileLin
     SourceLines.AddLine(std::move(text), fileIndex, fileLine);
 }
 
-std::string TSourceModuleList::Key(std::string_view name) {
-    std::string key(name);
-    for (char& c : key) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
-    return key;
-}
-
 int TSourceModuleList::Add(std::string_view name, TSourceModule* module) {
     const int index = FList.Add(name, reinterpret_cast<std::intptr_t>(module));
-    FIndex.emplace(Key(name), index);
+    FIndex.emplace(FoldedText(name), index);
     return index;
 }
 
 int TSourceModuleList::IndexOf(std::string_view name) const {
-    const auto it = FIndex.find(Key(name));
+    const auto it = FIndex.find(FoldedText(name));
     return it != FIndex.end() ? it->second : -1;
 }
 

@@ -212,7 +212,6 @@ public:
     TSourceModule* FindModule(int index) const;
 
 private:
-    static std::string Key(std::string_view name);
     TStringList FList;
     std::unordered_map<std::string, int> FIndex;  // the first index of every name, folded
 };

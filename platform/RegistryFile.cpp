@@ -98,9 +98,7 @@ bool ReadQuoted(std::string_view s, std::size_t& i, std::string& out) {
 std::string FoldKey(std::string_view key) {
     while (!key.empty() && key.front() == '\\') key.remove_prefix(1);
     while (!key.empty() && key.back() == '\\') key.remove_suffix(1);
-    std::string folded(key);
-    for (char& c : folded) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
-    return folded;
+    return FoldedText(key);
 }
 
 // "xx,xx,..." into bytes; false on anything else.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace vordin {
@@ -22,6 +23,13 @@ inline bool FastSameText(std::string_view a, std::string_view b) {
         if (pa[i] != pb[i] && UpperCaseTable[pa[i]] != UpperCaseTable[pb[i]]) return false;
     }
     return true;
+}
+
+// The text with every byte folded: the key under which names that FastSameText finds equal meet.
+inline std::string FoldedText(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+    return folded;
 }
 
 }  // namespace vordin

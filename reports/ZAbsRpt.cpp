@@ -21,18 +21,7 @@ constexpr std::size_t ListLineWidth = 76;
 // HTML rows of a labelled list hold this many items.
 constexpr int ItemsPerRow = 8;
 
-std::string PadLabel(std::string_view label) {
-    std::string s(label);
-    if (s.size() < LabelWidth) s.append(LabelWidth - s.size(), ' ');
-    return s;
-}
-
 std::string UseClass(bool on, std::string_view name) { return on ? std::string(name) : std::string(); }
-
-std::string PadTo(std::string s, std::size_t width) {
-    if (s.size() < width) s.append(width - s.size(), ' ');
-    return s;
-}
 
 constexpr std::size_t KindWidth = 24;
 constexpr std::size_t LocationWidth = 20;
@@ -183,7 +172,7 @@ void TAbsCodeReport::AddLabelledList(std::string_view label, const TStringList& 
         writeRow();
         return;
     }
-    const std::string prefix = PadLabel(label);
+    const std::string prefix = PadRight(label, LabelWidth);
     if (items.Empty()) {
         AddLine(prefix + "(none)");
     } else {
@@ -225,10 +214,11 @@ void TAbsCodeReport::AddLabelledText(std::string_view label, std::string_view te
         return;
     }
     if (text.empty()) {
-        AddLine(PadLabel(label) + "(none)");
+        AddLine(PadRight(label, LabelWidth) + "(none)");
         return;
     }
-    for (int i = 0; i < parts.Count(); ++i) AddLine((i == 0 ? PadLabel(label) : std::string(LabelWidth, ' ')) + parts[i]);
+    for (int i = 0; i < parts.Count(); ++i)
+        AddLine((i == 0 ? PadRight(label, LabelWidth) : std::string(LabelWidth, ' ')) + parts[i]);
     AddEmptyLine();
 }
 
@@ -302,16 +292,16 @@ std::string TAbsCodeReport::ElementPath(const TAbsElement* element, bool withLin
 
 std::string TAbsCodeReport::FormatElementLine(const TAbsElement* element, bool withKind, int indent, bool asXmlItem,
                                               std::string_view index) {
-    std::string kind = withKind ? PadTo(ElementKindText(element), KindWidth) : std::string();
+    std::string kind = withKind ? PadRight(ElementKindText(element), KindWidth) : std::string();
     std::string location =
-        ElementIs<TModule>(element) ? std::string() : PadTo(ElementPath(element, true), LocationWidth);
+        ElementIs<TModule>(element) ? std::string() : PadRight(ElementPath(element, true), LocationWidth);
     std::string name = VariableDisplayText(element);
     if (Format != rfXML && !index.empty()) name = std::string(index) + " " + name;
     if (Format == rfText) {
         if (!location.empty()) location = Trim(location);
         else if (!kind.empty()) kind = Trim(kind);
         const std::string blanks(static_cast<std::size_t>(std::max(indent, 0)), ' ');
-        return blanks + PadTo(name, static_cast<std::size_t>(std::max(NameWidth, 0))) + kind + location;
+        return blanks + PadRight(name, static_cast<std::size_t>(std::max(NameWidth, 0))) + kind + location;
     }
     location = Trim(location);
     if (Format == rfHTML || !asXmlItem) return name + ";" + kind + ";" + location;

@@ -19,12 +19,6 @@ namespace {
 
 constexpr std::size_t LabelWidth = 24;
 
-std::string PaddedLabel(std::string_view label) {
-    std::string s(label);
-    if (s.size() < LabelWidth) s.append(LabelWidth - s.size(), ' ');
-    return s;
-}
-
 // The leading blank-separated word of text as a number; 0 when it is none.
 double LeadingNumber(std::string_view text) {
     const std::string word = ExtractWord(1, text, " ");
@@ -59,7 +53,7 @@ void TStatusReport::AddLabelLine(std::string_view label, const std::string& valu
     if (Format == rfXML) Xml->WriteElement(xmlName, value);
     else if (Format == rfHTML)
         AddRawLine(HtmlTableRow({std::string(label), value}, {ClassLabel, ""}, {}, {}, "", true, true, false, 0));
-    else AddLine(PaddedLabel(label) + value);
+    else AddLine(PadRight(label, LabelWidth) + value);
 }
 
 void TStatusReport::WriteBody() {
@@ -156,7 +150,7 @@ void TStatusReport::WriteBody() {
         AddDoubleRule();
         if (Format == rfXML) Xml->WriteElement("error", ErrorText);
         else if (Format == rfHTML) AddLine(HtmlEncode("Error: " + ErrorText));
-        else AddLine(PaddedLabel("Error:") + ErrorText);
+        else AddLine(PadRight("Error:", LabelWidth) + ErrorText);
         AddDoubleRule();
         AddEmptyLine();
     }

@@ -105,6 +105,12 @@ std::string_view TrimView(std::string_view s) {
 
 std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 
+std::string PadRight(std::string_view s, std::size_t width) {
+    std::string padded(s);
+    if (padded.size() < width) padded.append(width - padded.size(), ' ');
+    return padded;
+}
+
 std::string UpperCaseAscii(std::string_view s) {
     std::string out(s);
     for (auto& c : out)

@@ -24,6 +24,8 @@ std::string ExtractWord(int n, std::string_view s, std::string_view delims);
 // Leading and trailing bytes 0..32 removed.
 std::string Trim(std::string_view s);
 std::string_view TrimView(std::string_view s);
+// s with blanks appended up to width; a longer s unchanged.
+std::string PadRight(std::string_view s, std::size_t width);
 // Upper case with ASCII rules ('a'..'z' only).
 std::string UpperCaseAscii(std::string_view s);
 // Lower case with ASCII rules ('A'..'Z' only).

@@ -85,4 +85,14 @@ QListWidgetItem* ListBoxAddSorted(QListWidget& box, const QString& text) {
     return item;
 }
 
+void ListEditorEnableButtons(const QListWidget& box, const QString& text, QWidget& add, QWidget& remove,
+                             QWidget& replace, QWidget& up, QWidget& down) {
+    const bool selected = ListBoxHasSelection(box);
+    add.setEnabled(!text.isEmpty());
+    remove.setEnabled(selected);
+    up.setEnabled(ListBoxCanMoveUp(box));
+    down.setEnabled(ListBoxCanMoveDown(box));
+    replace.setEnabled(selected && !text.isEmpty() && !FastSameText(FromQ(text), FromQ(ListBoxSelectedText(box))));
+}
+
 }  // namespace vordin

@@ -6,6 +6,7 @@
 
 class QListWidget;
 class QListWidgetItem;
+class QWidget;
 
 namespace vordin {
 
@@ -28,5 +29,9 @@ bool ListBoxCanMoveDown(const QListWidget& box);
 int ListBoxIndexOfText(const QListWidget& box, const QString& text);
 // Inserts an item at its place in case-insensitive order (the order of the sorted lists).
 QListWidgetItem* ListBoxAddSorted(QListWidget& box, const QString& text);
+// The buttons of a list editor whose edit holds text: Add for any text, Delete, Up and Down for a current
+// item that can go, Replace for a current item whose text differs from it (regardless of letter case).
+void ListEditorEnableButtons(const QListWidget& box, const QString& text, QWidget& add, QWidget& remove,
+                             QWidget& replace, QWidget& up, QWidget& down);
 
 }  // namespace vordin

@@ -21,6 +21,8 @@ public:
     // An index outside the items unchecks every item.
     void SetItemIndex(int index);
     int Count() const { return static_cast<int>(Buttons.size()); }
+    // The items' buttons, each with its item index as id.
+    QButtonGroup* ButtonGroup() const { return group_; }
     // Runs after a click on an item (not after SetItemIndex).
     std::function<void()> OnClick;
 
