@@ -52,10 +52,7 @@ int main(int argc, char** argv) {
         }
     }
     if (args.MainFile.empty()) return Usage();
-    // The process ends right after the run: its memory goes back with the process, not block by block.
-    args.LeaveRunData = true;
     const TAnalyzeResult result = Analyze(args);
     PrintResult(stdout, result);
-    std::fflush(stdout);
-    std::_Exit(result.Error.empty() ? 0 : 1);
+    return result.Error.empty() ? 0 : 1;
 }

@@ -1,7 +1,6 @@
 #include "tests/tools/AnalyzeRun.h"
 
 #include <chrono>
-#include <memory>
 
 #include "engine/PManager.h"
 #include "engine/POptions.h"
@@ -38,18 +37,13 @@ TAnalyzeResult Analyze(const TAnalyzeArgs& args) {
     options.AppendDelphiLibPath = false;
 
     TAnalyzeResult result;
-    auto owned = std::make_unique<TCodeHandler>("", options, false, "ZEBOFF", nullptr, nullptr, nullptr, nullptr);
-    TCodeHandler& handler = *owned;
+    TCodeHandler handler("", options, false, "ZEBOFF", nullptr, nullptr, nullptr, nullptr);
     const auto start = std::chrono::steady_clock::now();
     handler.Run();
     result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.Error = handler.ErrorText;
     result.Lines = ParsedLines.load();
     AddRunUsesLines(handler, result.UsesLines);
-    if (args.LeaveRunData) {
-        static_cast<void>(owned.release());
-        return result;
-    }
     handler.FreeParsers();
     handler.Cleanup();
     return result;

@@ -17,9 +17,6 @@ struct TAnalyzeArgs {
     std::string SearchDirs;  // ";" list
     std::string Defines;     // ";" list
     std::string MainFile;
-    // The run's data is left for the process exit to release (a driver that ends right after the
-    // run); the pooled elements then stay in use, so only the last run of a process may set it.
-    bool LeaveRunData = false;
 };
 
 struct TAnalyzeResult {
