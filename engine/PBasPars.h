@@ -43,13 +43,14 @@ public:
     void Rebind(TAbsSubProg* routine);
 
     TAbsSubProg* Routine;
-    TDynPointerArray Constants{8, 8};
-    TDynPointerArray Labels{8, 8};
-    TDynPointerArray Parameters{8, 8};
-    TDynPointerArray Types{8, 8};
-    TDynPointerArray Variables{8, 8};  // the implicit Result first
-    TDynPointerArray Functions{8, 8};
-    TDynPointerArray Procedures{8, 8};
+    // Each list takes memory at its first entry: most routines declare few kinds of names.
+    TDynPointerArray Constants{0, 8};
+    TDynPointerArray Labels{0, 8};
+    TDynPointerArray Parameters{0, 8};
+    TDynPointerArray Types{0, 8};
+    TDynPointerArray Variables{0, 8};  // the implicit Result first
+    TDynPointerArray Functions{0, 8};
+    TDynPointerArray Procedures{0, 8};
 };
 
 inline constexpr int MaxOpenRoutines = 256;

@@ -397,6 +397,18 @@ bool TAbsSubProg::Contains(const TSourceLocation& location) const {
            (IsImplemented() && LocationAtOrAfter(location, ImplementationStart) && LocationAtOrAfter(BodyEnd, location));
 }
 
+void TAbsSubProg::AddCallee(TAbsSubProg* callee) {
+    // Both lists hold the same pairs, so the shorter one tells whether the pair is known.
+    const bool known = Callees.Count() <= callee->Callers.Count()
+                           ? Callees.Count() > 0 && Callees.Get()->IndexOf(callee) >= 0
+                           : callee->Callers.Count() > 0 && callee->Callers.Get()->IndexOf(this) >= 0;
+    Callees.Use();
+    callee->Callers.Use();
+    if (known) return;
+    Callees.Get()->Append(callee);
+    callee->Callers.Get()->Append(this);
+}
+
 bool TAbsSubProg::IsReferenced() const { return HasReferences() || Attributes.Has(eaUsedByForm); }
 
 int TAbsSubProg::GetRequiredParamCount() const {

@@ -662,6 +662,9 @@ public:
     TLazyList<TDynArray<TAbsSubProg*>, 8, 8> Callees;
     TLazyList<TDynArray<TAbsSubProg*>, 8, 8> Callers;
 
+    // Notes a call of callee from this routine: once per pair, in this routine's Callees and the
+    // callee's Callers.
+    void AddCallee(TAbsSubProg* callee);
     TSourceLocation GetStartLocation() const override { return ImplementationStart; }
     TSourceLocation GetEndLocation() const override { return BodyEnd; }
     void Clear() override;

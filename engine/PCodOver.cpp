@@ -160,8 +160,7 @@ void TCodeParser::ResolveOverloadCall() {
     }
     TAbsSubProg* chosen = candidates.front();
     if (TAbsSubProg* caller = call->CallingRoutine) {
-        if (caller->Callees.Use().IndexOf(chosen) < 0) caller->Callees.Use().Append(chosen);
-        if (chosen->Callers.Use().IndexOf(caller) < 0) chosen->Callers.Use().Append(caller);
+        caller->AddCallee(chosen);
     }
     chosen->AddTaggedReference(GetLocation(), InLoop() ? rtReadInLoop : rtRead);
     MarkUnitUsed(chosen->GetModuleIndex());

@@ -911,8 +911,7 @@ void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
     InSizeOfArgs = routine != nullptr && routine == WellKnownSizeOf;
     if (routine != nullptr && !routine->HasDirective(drOverload) && Routines.Count > 0) {
         TAbsSubProg* caller = CurrentRoutine();
-        if (caller->Callees.Use().IndexOf(routine) < 0) caller->Callees.Use().Append(routine);
-        if (routine->Callers.Use().IndexOf(caller) < 0) routine->Callers.Use().Append(caller);
+        caller->AddCallee(routine);
     }
     bool stop = false, closed = false;
     while (!stop && TokenKind != tkEndOfInput) {

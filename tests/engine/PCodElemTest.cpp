@@ -882,6 +882,34 @@ TEST(ElementRoutines, ParametersAndRequiredCount) {
     EXPECT_EQ(p.GetParam(-1), nullptr);
 }
 
+// Each caller-callee pair once, both lists in order of first call, whichever list is the shorter.
+TEST(ElementRoutines, CallsNotedOncePerPair) {
+    TPascalProcedure main, a, b, util;
+    const auto names = [](const TLazyList<TDynArray<TAbsSubProg*>, 8, 8>& list) {
+        std::string out;
+        for (int i = 0; i < list.Count(); ++i)
+            out += list[i] == nullptr ? "?" : list[i]->Name;
+        return out;
+    };
+    main.Name = "M";
+    a.Name = "A";
+    b.Name = "B";
+    util.Name = "U";
+    for (TAbsSubProg* caller : {&a, &b, &a, &util, &b})
+        caller->AddCallee(&util);  // the callee's list grows past the callers'
+    main.AddCallee(&a);
+    main.AddCallee(&b);
+    main.AddCallee(&util);
+    main.AddCallee(&a);
+    main.AddCallee(&util);
+    EXPECT_EQ(names(util.Callers), "ABUM");
+    EXPECT_EQ(names(util.Callees), "U");
+    EXPECT_EQ(names(main.Callees), "ABU");
+    EXPECT_EQ(names(main.Callers), "");
+    EXPECT_EQ(names(a.Callers), "M");
+    EXPECT_EQ(names(a.Callees), "U");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Free type queries
 
