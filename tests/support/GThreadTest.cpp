@@ -82,8 +82,13 @@ TEST(WaitThread, StopRequestEndsTheRunWithCancelledByUser) {
     ShellFixture f;
     std::string errorText;
     int reports = 0;
+    bool stopClicked = false;
     TMessagePump pump = [&] {
-        if (f.Shell.Deliver() > 0) StopRequested = true;  // the Stop action, clicked while waiting
+        // The Stop action, clicked once while waiting (the last pump after the run still delivers).
+        if (f.Shell.Deliver() > 0 && !stopClicked) {
+            stopClicked = true;
+            StopRequested = true;
+        }
         return false;
     };
     TWaitResult r = RunInWaitThread(
