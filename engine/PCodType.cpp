@@ -793,6 +793,12 @@ void TCodeParser::ResolveAttributeName() {
 void TCodeParser::ResolvePointerBases(TPascalType* type) {
     TPascalElements* types = Context.Table(csTypes);
     if (!types) return;
+    // A base without source location is a type of the table (predefined, unknown or a form's class), so
+    // the type's name has such a namesake; a predefined one hidden by another leaves a predefined first one.
+    bool unlocated = false;
+    for (const TAbsElement* e : types->Namesakes(type->Name))
+        if (e != nullptr && !e->HasSourceLocation()) unlocated = true;
+    if (!unlocated) return;
     for (TAbsElement* item : types->Items()) {
         auto* p = ElementAs<TPascalType>(item);
         if (!p || p->TypeKind != tkPointer) continue;

@@ -155,10 +155,41 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
         return;
     }
     TPascalElements::TOverloadMemo& memo = table->OverloadMemos[first];
-    for (; memo.Read < namesakes.size(); ++memo.Read) {
-        auto* m = ElementAs<TAbsSubProg>(namesakes[memo.Read]);
-        if (m != nullptr && m->HasDirective(drOverload) && SameOrRelatedOwner(m, first))
-            memo.Positions.push_back(static_cast<std::uint32_t>(memo.Read));
+    if (memo.Read < namesakes.size()) {
+        TPascalElements::TOverloadOwners& owners = table->OverloadOwners[namesakes.Id()];
+        for (; owners.Read < namesakes.size(); ++owners.Read) {
+            const auto* m = ElementAs<TAbsSubProg>(namesakes[owners.Read]);
+            if (m == nullptr || !m->HasDirective(drOverload)) continue;
+            const auto position = static_cast<std::uint32_t>(owners.Read);
+            owners.ByOwner[m->Owner].push_back(position);
+            AnyOwner(m->Owner, [&](const TAbsBaseElement* p) {
+                std::vector<std::uint32_t>& positions = owners.ByAncestor[p];
+                if (positions.empty() || positions.back() != position) positions.push_back(position);
+                return false;
+            });
+        }
+        // The related owners (SameOrRelatedOwner): first's owner, an owner on its walk, or one whose walk
+        // holds first's owner. Only namesakes not read before are added.
+        const std::size_t from = memo.Positions.size();
+        auto take = [&](const auto& index, const TAbsElement* owner) {
+            const auto it = index.find(owner);
+            if (it == index.end()) return;
+            const std::vector<std::uint32_t>& positions = it->second;
+            memo.Positions.insert(memo.Positions.end(),
+                                  std::lower_bound(positions.begin(), positions.end(), memo.Read), positions.end());
+        };
+        take(owners.ByOwner, first->Owner);
+        if (first->Owner != nullptr) {
+            take(owners.ByAncestor, first->Owner);
+            AnyOwner(first->Owner, [&](const TAbsBaseElement* p) {
+                take(owners.ByOwner, p);
+                return false;
+            });
+        }
+        const auto added = memo.Positions.begin() + static_cast<std::ptrdiff_t>(from);
+        std::sort(added, memo.Positions.end());
+        memo.Positions.erase(std::unique(added, memo.Positions.end()), memo.Positions.end());
+        memo.Read = namesakes.size();
     }
     for (const std::uint32_t position : memo.Positions) {
         auto* m = static_cast<TAbsSubProg*>(namesakes[position]);

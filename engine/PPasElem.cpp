@@ -332,6 +332,7 @@ void TPascalElements::Clear() {
     THashDictionary::Clear();
     FNamesakes.clear();
     OverloadMemos.clear();
+    OverloadOwners.clear();
     std::fill(FNamesakeSlots.begin(), FNamesakeSlots.end(), TNamesakeSlot{});
     std::fill(FItems.begin(), FItems.end(), nullptr);
     FCount = 0;

@@ -51,6 +51,8 @@ public:
         TEnd end() const { return {}; }
         std::size_t size() const { return FList != nullptr ? FList->size() : 0; }
         TAbsElement* operator[](std::size_t index) const { return (*FList)[index]; }
+        // The same for every TNamesakes of one name and table; null for a name without namesakes.
+        const void* Id() const { return FList; }
 
     private:
         const std::vector<TAbsElement*>* FList;
@@ -76,6 +78,14 @@ public:
         std::vector<std::uint32_t> Positions;
     };
     std::unordered_map<const TAbsElement*, TOverloadMemo> OverloadMemos;
+    // The members with the overload directive among the namesakes of one name (by TNamesakes::Id), for
+    // the namesakes read so far: their positions, ascending, by Owner and by every owner on the walk of
+    // their Owner's owners (as AnyOwner walks it).
+    struct TOverloadOwners {
+        std::size_t Read = 0;
+        std::unordered_map<const TAbsElement*, std::vector<std::uint32_t>> ByOwner, ByAncestor;
+    };
+    std::unordered_map<const void*, TOverloadOwners> OverloadOwners;
 
     // Number of entries of Items (the dictionary's key count is KeyCount).
     int Count() const { return FCount; }

@@ -9,24 +9,6 @@ namespace vordin {
 
 namespace {
 
-// Calls visit on each owner of element in turn until it answers true. The walk ends at an element
-// without Owner or that is its own Owner, and, through a second pointer at half speed, on any loop.
-template <typename Visit>
-bool AnyOwner(const TAbsElement* element, Visit&& visit) {
-    const auto* start = ElementAs<TAbsBaseElement>(element);
-    if (start == nullptr) return false;
-    const TAbsBaseElement* slow = start;
-    bool moveSlow = false;
-    for (const TAbsBaseElement* p = start->Owner; p != nullptr; p = p->Owner) {
-        if (visit(p)) return true;
-        if (p->Owner == p) break;
-        if (moveSlow) slow = slow->Owner;
-        moveSlow = !moveSlow;
-        if (p == slow) break;
-    }
-    return false;
-}
-
 TAbsBaseElement* OwnerOf(const TAbsElement* element) {
     const auto* base = ElementAs<TAbsBaseElement>(element);
     return base != nullptr ? base->Owner : nullptr;

@@ -13,6 +13,24 @@ namespace vordin {
 // An element followed by its Owner, that one's Owner and so on.
 using TOwnerChain = TDynArray<TAbsBaseElement*>;
 
+// Calls visit on each owner of element in turn until it answers true. The walk ends at an element
+// without Owner or that is its own Owner, and, through a second pointer at half speed, on any loop.
+template <typename Visit>
+bool AnyOwner(const TAbsElement* element, Visit&& visit) {
+    const auto* start = ElementAs<TAbsBaseElement>(element);
+    if (start == nullptr) return false;
+    const TAbsBaseElement* slow = start;
+    bool moveSlow = false;
+    for (const TAbsBaseElement* p = start->Owner; p != nullptr; p = p->Owner) {
+        if (visit(p)) return true;
+        if (p->Owner == p) break;
+        if (moveSlow) slow = slow->Owner;
+        moveSlow = !moveSlow;
+        if (p == slow) break;
+    }
+    return false;
+}
+
 // A variable-like element of class or object type.
 bool IsObjectVariable(const TAbsElement* element);
 // A type of class or object kind.
