@@ -250,10 +250,11 @@ TAbsElement* TCodeFinder::Lookup(std::string_view name, bool written, bool after
                                                                       {csProcedures, ekProcedure},
                                                                       {csTypes, ekType},
                                                                       {csLabels, ekLabel}}};
+    const TPascalElements::TName key(name);
     for (const auto& [slot, code] : globalTables) {
         if (!kinds.Has(code)) continue;
         const bool routineTable = code == ekFunction || code == ekProcedure;
-        TAbsElement* e = FindInTable(slot, name, moduleFilter, routineTable ? argumentCount : -1, interfaceModule,
+        TAbsElement* e = FindInTable(slot, key, moduleFilter, routineTable ? argumentCount : -1, interfaceModule,
                                      implementationModule);
         if (e == nullptr) continue;
         if (code == ekConstant && written) {
@@ -294,8 +295,8 @@ TAbsElement* TCodeFinder::Lookup(std::string_view name, bool written, bool after
     return chosen->Element;
 }
 
-TAbsElement* TCodeFinder::FindInTable(int slot, std::string_view name, int moduleFilter, int argumentCount,
-                                      int& interfaceModule, int& implementationModule) {
+TAbsElement* TCodeFinder::FindInTable(int slot, const TPascalElements::TName& name, int moduleFilter,
+                                      int argumentCount, int& interfaceModule, int& implementationModule) {
     interfaceModule = implementationModule = -1;
     TPascalElements* table = Context.Table(slot);
     if (table == nullptr) return nullptr;
@@ -390,6 +391,7 @@ TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, b
                                                   ekRecordOperator,   ekConstructor,       ekDestructor,
                                                   ekRecordConstructor, ekRecordDestructor};
     const int target = static_cast<int>(TargetVersion);
+    const TPascalElements::TName key(name);
     // The owner walk ends at an element that is its own owner and at a chain that comes back.
     for (int steps = 0; t != nullptr && steps < 1024; ++steps) {
         for (std::size_t i = 0; i < tables.size(); ++i) {
@@ -402,7 +404,7 @@ TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, b
             TAbsElement* hit = nullptr;
             if (m.HelperFrom >= 0 && target > m.HelperFrom && t->HasAttribute(eaHasHelper))
                 hit = FindHelperMember(table, name, t);
-            if (hit == nullptr) hit = FindOwnedElement(table, name, false, arity, argumentCount, t);
+            if (hit == nullptr) hit = FindOwnedElement(table, key, false, arity, argumentCount, t);
             if (hit != nullptr) {
                 kind = reported[i];
                 return hit;
@@ -414,8 +416,9 @@ TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, b
     return nullptr;
 }
 
-TAbsElement* TCodeFinder::FindOwnedElement(TPascalElements* table, std::string_view name, bool unimplementedOnly,
-                                           int arity, int argumentCount, const TAbsElement* owner) {
+TAbsElement* TCodeFinder::FindOwnedElement(TPascalElements* table, const TPascalElements::TName& name,
+                                           bool unimplementedOnly, int arity, int argumentCount,
+                                           const TAbsElement* owner) {
     if (table == nullptr || owner == nullptr) return nullptr;
     auto accept = [&](TAbsElement* e) {
         const auto* base = ElementAs<TAbsBaseElement>(e);

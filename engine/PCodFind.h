@@ -136,8 +136,8 @@ public:
     int FindUnit(std::string_view name) const;
     TAbsElement* FindNestedType(TPascalElements* table, std::string_view name, const TAbsElement* outer);
     TAbsElement* FindOwnObjectType(TPascalElements* table, std::string_view name, int arity);
-    TAbsElement* FindOwnedElement(TPascalElements* table, std::string_view name, bool unimplementedOnly, int arity,
-                                  int argumentCount, const TAbsElement* owner);
+    TAbsElement* FindOwnedElement(TPascalElements* table, const TPascalElements::TName& name, bool unimplementedOnly,
+                                  int arity, int argumentCount, const TAbsElement* owner);
     TAbsElement* FindHelperMember(TPascalElements* table, std::string_view name, const TAbsElement* type);
     static bool ArgumentCountAccepted(int argumentCount, const TAbsElement* element);
     // The routine of the innermost frame that holds a function.
@@ -153,7 +153,7 @@ private:
                                    int& kind, TAbsElement*& withTarget);
     TAbsElement* FindInRoutineFrames(std::string_view name, const TAbsElement* qualifier, int argumentCount,
                                      TKindSet kinds, int& kind) const;
-    TAbsElement* FindInTable(int slot, std::string_view name, int moduleFilter, int argumentCount,
+    TAbsElement* FindInTable(int slot, const TPascalElements::TName& name, int moduleFilter, int argumentCount,
                              int& interfaceModule, int& implementationModule);
     int FindUnitFrom(std::string_view name, int depth) const;
 

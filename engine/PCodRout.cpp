@@ -321,7 +321,7 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord) {
             const std::array<int, 5> modules{
                 type->GetModuleIndex(), type->ElementType != nullptr ? type->ElementType->GetModuleIndex() : -1,
                 type->DeclaredType != nullptr ? type->DeclaredType->GetModuleIndex() : -1, -1, PredefinedModule};
-            found = ElementAs<TAbsSubProg>(members->FirstNamesakeInModules(name, modules, [&](TAbsElement* e) {
+            found = ElementAs<TAbsSubProg>(members->FirstNamesakeInModules(std::string_view(name), modules, [&](TAbsElement* e) {
                 const auto* m = ElementAs<TAbsSubProg>(e);
                 return m != nullptr && OwnedBy(m, type) && m->GenericArity == memberArity && !m->IsImplemented();
             }));

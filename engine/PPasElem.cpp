@@ -109,11 +109,11 @@ TPascalElements::TNamesakeEntry& TPascalElements::NamesakeEntry(std::string_view
     return entry;
 }
 
-const TPascalElements::TNamesakeEntry* TPascalElements::FindNamesakeEntry(std::string_view name) const {
-    return FNamesakeSlots[FindSlot(name, FoldHash(name))].Entry;
+const TPascalElements::TNamesakeEntry* TPascalElements::FindNamesakeEntry(const TName& name) const {
+    return FNamesakeSlots[FindSlot(name.Text, name.Hash)].Entry;
 }
 
-TPascalElements::TNamesakes TPascalElements::Namesakes(std::string_view name) const {
+TPascalElements::TNamesakes TPascalElements::Namesakes(const TName& name) const {
     const TNamesakeEntry* entry = FindNamesakeEntry(name);
     return TNamesakes(entry != nullptr ? &entry->Items : nullptr);
 }
@@ -268,7 +268,7 @@ TAbsElement* TPascalElements::FindInModules(TNamesakes namesakes, int ownModule,
     return pick(interfaceUses, interfaceUseModule);
 }
 
-TAbsElement* TPascalElements::FindDeclaration(std::string_view name, int ownModule, int moduleFilter,
+TAbsElement* TPascalElements::FindDeclaration(const TName& name, int ownModule, int moduleFilter,
                                               const TStringList* interfaceUses,
                                               const TStringList* implementationUses, bool searchUsedUnits,
                                               int argumentCount, int& interfaceUseModule,

@@ -58,6 +58,15 @@ public:
         const std::vector<TAbsElement*>* FList;
     };
 
+    // Hash of the name folded as FastSameText folds it.
+    static std::uint64_t FoldHash(std::string_view name);
+    // A name with its folded hash, made once to look the name up in many tables.
+    struct TName {
+        TName(std::string_view name) : Text(name), Hash(FoldHash(name)) {}
+        std::string_view Text;
+        std::uint64_t Hash;
+    };
+
     explicit TPascalElements(int bucketCount = DefaultBucketCount, bool caseSensitiveHash = false);
     ~TPascalElements() override;
 
@@ -105,7 +114,8 @@ public:
     void Add(TAbsElement* element);
 
     // The elements of name*1, name*2, ... without touching FindCounter.
-    TNamesakes Namesakes(std::string_view name) const;
+    TNamesakes Namesakes(std::string_view name) const { return Namesakes(TName(name)); }
+    TNamesakes Namesakes(const TName& name) const;
     // Appends the positions in Namesakes(name) of the namesakes declared in a module, ascending; for
     // tables whose elements keep their place (routines and members): a name of many namesakes keeps
     // them grouped by the module they had when they were added.
@@ -113,7 +123,7 @@ public:
     // The first namesake in table order that accept takes among those declared in the modules (as
     // AppendNamesakePositionsIn knows them; a module listed twice is read once).
     template <typename Accept>
-    TAbsElement* FirstNamesakeInModules(std::string_view name, std::span<const int> modules, Accept&& accept) const;
+    TAbsElement* FirstNamesakeInModules(const TName& name, std::span<const int> modules, Accept&& accept) const;
 
     void ResetFind() { FindCounter = 1; }
     // Looks up name*FindCounter; on a hit the element, FindCounter + 1 and true.
@@ -126,10 +136,17 @@ public:
     // last to first), then a predefined one. Uses lists hold unit names with module indexes as objects;
     // argumentCount -1 accepts any routine. interfaceUseModule and implementationUseModule tell which
     // uses entry decided (-1 when none).
-    TAbsElement* FindDeclaration(std::string_view name, int ownModule, int moduleFilter,
+    TAbsElement* FindDeclaration(const TName& name, int ownModule, int moduleFilter,
                                  const TStringList* interfaceUses, const TStringList* implementationUses,
                                  bool searchUsedUnits, int argumentCount, int& interfaceUseModule,
                                  int& implementationUseModule);
+    TAbsElement* FindDeclaration(std::string_view name, int ownModule, int moduleFilter,
+                                 const TStringList* interfaceUses, const TStringList* implementationUses,
+                                 bool searchUsedUnits, int argumentCount, int& interfaceUseModule,
+                                 int& implementationUseModule) {
+        return FindDeclaration(TName(name), ownModule, moduleFilter, interfaceUses, implementationUses,
+                               searchUsedUnits, argumentCount, interfaceUseModule, implementationUseModule);
+    }
     // The same for types of one type kind and generic arity, without the predefined fallback.
     TAbsElement* FindTypeDeclaration(std::string_view name, int typeKind, int ownModule, int moduleFilter,
                                      int genericArity, const TStringList* interfaceUses,
@@ -171,11 +188,10 @@ private:
 
     const std::string& MakeKey(std::string_view name, int number);
     void Append(TAbsElement* element);
-    static std::uint64_t FoldHash(std::string_view name);
     // The slot of the name's entry, or the free slot where it goes.
     std::size_t FindSlot(std::string_view name, std::uint64_t hash) const;
     TNamesakeEntry& NamesakeEntry(std::string_view name);
-    const TNamesakeEntry* FindNamesakeEntry(std::string_view name) const;
+    const TNamesakeEntry* FindNamesakeEntry(const TName& name) const;
     static constexpr std::size_t GroupFrom = 8;
     static TModuleGroup* FindGroup(const TNamesakeEntry& entry, int module);
     static void AddPosition(TNamesakeEntry& entry, int module, std::uint32_t position);
@@ -369,7 +385,7 @@ private:
 };
 
 template <typename Accept>
-TAbsElement* TPascalElements::FirstNamesakeInModules(std::string_view name, std::span<const int> modules,
+TAbsElement* TPascalElements::FirstNamesakeInModules(const TName& name, std::span<const int> modules,
                                                      Accept&& accept) const {
     const TNamesakeEntry* entry = FindNamesakeEntry(name);
     if (entry == nullptr) return nullptr;
