@@ -120,7 +120,9 @@ TPascalType* CompleteForward(TPascalElements* types, std::string_view name, TTyp
     }
     if (!found) return nullptr;
     found->TypeKind = to;
+    const int oldModule = found->GetModuleIndex();
     found->SetLocation(location);
+    types->Relocated(found, oldModule);
     for (TAbsElement* item : types->Items())
         if (auto* t = ElementAs<TPascalType>(item); t && t->DeclaredType == found) t->TypeKind = to;
     return found;

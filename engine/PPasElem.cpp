@@ -169,6 +169,21 @@ void TPascalElements::AppendNamesakePositionsIn(std::string_view name, int modul
         positions.insert(positions.end(), group->Positions.begin(), group->Positions.end());
 }
 
+void TPascalElements::Relocated(const TAbsElement* element, int oldModule) {
+    const int module = element->GetModuleIndex();
+    auto* entry = const_cast<TNamesakeEntry*>(FindNamesakeEntry(TName(element->Name)));
+    if (module == oldModule || entry == nullptr || entry->Groups.empty()) return;
+    for (std::size_t k = 0; k < entry->Items.size(); ++k) {
+        if (entry->Items[k] != element) continue;
+        const auto position = static_cast<std::uint32_t>(k);
+        if (TModuleGroup* old = FindGroup(*entry, oldModule)) {
+            const auto it = std::lower_bound(old->Positions.begin(), old->Positions.end(), position);
+            if (it != old->Positions.end() && *it == position) old->Positions.erase(it);
+        }
+        AddPosition(*entry, module, position);
+    }
+}
+
 void TPascalElements::AddFirst(TAbsElement* element) {
     AddUnchecked(MakeKey(element->Name, 1), reinterpret_cast<THashData>(element));
     TNamesakeEntry& entry = NamesakeEntry(element->Name);
@@ -217,40 +232,68 @@ bool TPascalElements::FindPredefined(std::string_view name, TAbsElement*& elemen
 }
 
 template <typename Accept>
-TAbsElement* TPascalElements::FirstNamesake(TNamesakes namesakes, Accept&& accept) {
-    for (TAbsElement* e : namesakes)
-        if (e != nullptr && accept(e)) return e;
+TAbsElement* TPascalElements::FirstNamesake(const TNamesakeEntry* entry, int module, Accept&& accept) {
+    if (entry == nullptr) return nullptr;
+    if (!entry->Groups.empty()) {
+        // The group holds every namesake of the module, in table order.
+        const TModuleGroup* group = FindGroup(*entry, module);
+        if (group != nullptr)
+            for (const std::uint32_t position : group->Positions)
+                if (TAbsElement* e = entry->Items[position]; e != nullptr && accept(e)) return e;
+        return nullptr;
+    }
+    for (TAbsElement* e : entry->Items)
+        if (e != nullptr && e->GetModuleIndex() == module && accept(e)) return e;
     return nullptr;
 }
 
 template <typename Accept>
-TAbsElement* TPascalElements::FindInModules(TNamesakes namesakes, int ownModule, int moduleFilter,
+TAbsElement* TPascalElements::FindInModules(const TNamesakeEntry* entry, int ownModule, int moduleFilter,
                                             const TStringList* interfaceUses,
                                             const TStringList* implementationUses, bool searchUsedUnits,
                                             Accept&& accept, int& interfaceUseModule,
                                             int& implementationUseModule) {
     interfaceUseModule = -1;
     implementationUseModule = -1;
-    auto declaredIn = [&](int module) {
-        return [&, module](TAbsElement* e) {
-            return IsInterfacedOrGlobal(e) && e->HasSourceLocation() && e->GetModuleIndex() == module && accept(e);
-        };
+    auto declared = [&](TAbsElement* e) {
+        return IsInterfacedOrGlobal(e) && e->HasSourceLocation() && accept(e);
     };
-    if (moduleFilter != -1) return FirstNamesake(namesakes, declaredIn(moduleFilter));
-    if (TAbsElement* own = FirstNamesake(namesakes, declaredIn(ownModule))) return own;
-    if (!searchUsedUnits) return nullptr;
+    if (moduleFilter != -1) return FirstNamesake(entry, moduleFilter, declared);
+    if (TAbsElement* own = FirstNamesake(entry, ownModule, declared)) return own;
+    if (!searchUsedUnits || entry == nullptr) return nullptr;
 
+    // The unit listed last wins; the implementation clause before the interface clause. A used unit's
+    // candidate is its first interfaced namesake that accept takes.
+    auto interfaced = [&](TAbsElement* e) {
+        return ScopeOf(e) == esInterfaced && e->HasSourceLocation() && accept(e);
+    };
+    const int useCount =
+        (interfaceUses != nullptr ? interfaceUses->Count() : 0) + (implementationUses != nullptr ? implementationUses->Count() : 0);
+    if (!entry->Groups.empty() && static_cast<std::size_t>(useCount) < entry->Items.size()) {
+        // Many namesakes: each used unit's group is read.
+        auto pick = [&](const TStringList* uses, int& decided) -> TAbsElement* {
+            if (uses == nullptr) return nullptr;
+            for (int u = uses->Count() - 1; u >= 0; --u) {
+                const int module = ObjectModule(*uses, u);
+                if (module == ownModule) continue;
+                if (TAbsElement* e = FirstNamesake(entry, module, interfaced)) {
+                    decided = module;
+                    return e;
+                }
+            }
+            return nullptr;
+        };
+        if (TAbsElement* found = pick(implementationUses, implementationUseModule)) return found;
+        return pick(interfaceUses, interfaceUseModule);
+    }
     Candidates.Count = 0;
     CandidateModules.Count = 0;
-    for (TAbsElement* e : namesakes) {
-        if (e == nullptr || ScopeOf(e) != esInterfaced || !e->HasSourceLocation()) continue;
-        const int module = e->GetModuleIndex();
-        if (module == ownModule || !accept(e)) continue;
+    for (TAbsElement* e : entry->Items) {
+        if (e == nullptr || e->GetModuleIndex() == ownModule || !interfaced(e)) continue;
         Candidates.Append(e);
-        CandidateModules.Append(module);
+        CandidateModules.Append(e->GetModuleIndex());
     }
     if (Candidates.Count == 0) return nullptr;
-    // The unit listed last wins; the implementation clause before the interface clause.
     auto pick = [&](const TStringList* uses, int& decided) -> TAbsElement* {
         if (uses == nullptr) return nullptr;
         for (int u = uses->Count() - 1; u >= 0; --u) {
@@ -274,11 +317,12 @@ TAbsElement* TPascalElements::FindDeclaration(const TName& name, int ownModule, 
                                               int argumentCount, int& interfaceUseModule,
                                               int& implementationUseModule) {
     auto accept = [argumentCount](const TAbsElement* e) { return AcceptsArgumentCount(e, argumentCount); };
-    const TNamesakes namesakes = Namesakes(name);
-    if (TAbsElement* found = FindInModules(namesakes, ownModule, moduleFilter, interfaceUses, implementationUses,
+    const TNamesakeEntry* entry = FindNamesakeEntry(name);
+    if (TAbsElement* found = FindInModules(entry, ownModule, moduleFilter, interfaceUses, implementationUses,
                                            searchUsedUnits, accept, interfaceUseModule, implementationUseModule))
         return found;
-    return FirstNamesake(namesakes, [](const TAbsElement* e) { return !e->HasSourceLocation(); });
+    // A predefined one: module -1 is that of every namesake without source location.
+    return FirstNamesake(entry, -1, [](const TAbsElement*) { return true; });
 }
 
 TAbsElement* TPascalElements::FindTypeDeclaration(std::string_view name, int typeKind, int ownModule,
@@ -290,8 +334,8 @@ TAbsElement* TPascalElements::FindTypeDeclaration(std::string_view name, int typ
         return typed != nullptr && typed->TypeKind == typeKind && typed->GenericArity == genericArity;
     };
     int interfaceUseModule = -1, implementationUseModule = -1;
-    return FindInModules(Namesakes(name), ownModule, moduleFilter, interfaceUses, implementationUses, searchUsedUnits, accept,
-                         interfaceUseModule, implementationUseModule);
+    return FindInModules(FindNamesakeEntry(name), ownModule, moduleFilter, interfaceUses, implementationUses,
+                         searchUsedUnits, accept, interfaceUseModule, implementationUseModule);
 }
 
 TAbsElement* TPascalElements::FindForwardLocal(std::string_view name, int ownModule) {

@@ -125,6 +125,10 @@ public:
     template <typename Accept>
     TAbsElement* FirstNamesakeInModules(const TName& name, std::span<const int> modules, Accept&& accept) const;
 
+    // Moves the element in the module groups after its source location changed (oldModule: its
+    // GetModuleIndex before).
+    void Relocated(const TAbsElement* element, int oldModule);
+
     void ResetFind() { FindCounter = 1; }
     // Looks up name*FindCounter; on a hit the element, FindCounter + 1 and true.
     bool FindNext(std::string_view name, TAbsElement*& element);
@@ -198,9 +202,11 @@ private:
     static void GroupNamesakes(TNamesakeEntry& entry);
     void GrowNamesakeSlots();
     template <typename Accept>
-    static TAbsElement* FirstNamesake(TNamesakes namesakes, Accept&& accept);
+    // The first namesake in table order declared in the module (-1: without source location) that
+    // accept takes.
+    static TAbsElement* FirstNamesake(const TNamesakeEntry* entry, int module, Accept&& accept);
     template <typename Accept>
-    TAbsElement* FindInModules(TNamesakes namesakes, int ownModule, int moduleFilter,
+    TAbsElement* FindInModules(const TNamesakeEntry* entry, int ownModule, int moduleFilter,
                                const TStringList* interfaceUses, const TStringList* implementationUses,
                                bool searchUsedUnits, Accept&& accept, int& interfaceUseModule,
                                int& implementationUseModule);

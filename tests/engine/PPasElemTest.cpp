@@ -218,6 +218,29 @@ TEST(PascalElements, FindDeclarationOrder) {
     EXPECT_EQ(table.FindDeclaration("Y", 0, -1, nullptr, nullptr, true, -1, ui, up), nullptr);
 }
 
+TEST(PascalElements, ManyNamesakesAreFoundThroughTheirModules) {
+    // Enough namesakes for the module groups; one moves from no module to module 9.
+    TPascalElements table;
+    std::vector<TPascalProcedure*> p;
+    for (int m = 0; m < 8; ++m) p.push_back(Proc(table, "X", esInterfaced, At(m, 1)));
+    Proc(table, "X", esLocal, At(4, 2));
+    TPascalProcedure* moved = Proc(table, "X", esInterfaced, TSourceLocation{0, -1, 0});
+    Proc(table, "X", esInterfaced, At(3, 3));  // after the first of module 3
+    int ui = 0, up = 0;
+    EXPECT_EQ(table.FindDeclaration("x", 20, -1, nullptr, nullptr, true, -1, ui, up), moved);  // predefined
+    moved->SetLocation(At(9, 4));
+    table.Relocated(moved, -1);
+    EXPECT_EQ(table.FindDeclaration("x", 20, -1, nullptr, nullptr, true, -1, ui, up), nullptr);
+    EXPECT_EQ(table.FindDeclaration("x", 9, -1, nullptr, nullptr, false, -1, ui, up), moved);
+    EXPECT_EQ(table.FindDeclaration("x", 3, -1, nullptr, nullptr, false, -1, ui, up), p[3]);
+    EXPECT_EQ(table.FindDeclaration("x", 0, 4, nullptr, nullptr, false, -1, ui, up), p[4]);
+    const TStringList lastWins = Uses({9, 3}), movedLast = Uses({3, 9});
+    EXPECT_EQ(table.FindDeclaration("x", 20, -1, nullptr, &lastWins, true, -1, ui, up), p[3]);
+    EXPECT_EQ(up, 3);
+    EXPECT_EQ(table.FindDeclaration("x", 20, -1, &movedLast, nullptr, true, -1, ui, up), moved);
+    EXPECT_EQ(ui, 9);
+}
+
 TEST(PascalElements, FindDeclarationByArgumentCount) {
     ResetPools();
     TPascalElements table;
