@@ -267,8 +267,8 @@ TAbsElement* TPascalElements::FindInModules(const TNamesakeEntry* entry, int own
     auto interfaced = [&](TAbsElement* e) {
         return ScopeOf(e) == esInterfaced && e->HasSourceLocation() && accept(e);
     };
-    const int useCount =
-        (interfaceUses != nullptr ? interfaceUses->Count() : 0) + (implementationUses != nullptr ? implementationUses->Count() : 0);
+    const int useCount = (interfaceUses != nullptr ? interfaceUses->Count() : 0) +
+                         (implementationUses != nullptr ? implementationUses->Count() : 0);
     if (!entry->Groups.empty() && static_cast<std::size_t>(useCount) < entry->Items.size()) {
         // Many namesakes: each used unit's group is read.
         auto pick = [&](const TStringList* uses, int& decided) -> TAbsElement* {

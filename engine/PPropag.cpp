@@ -69,6 +69,38 @@ private:
     std::vector<int> FNone;
 };
 
+// The namesakes of a table whose owner walk (AnyOwner from the element, or from its Owner) passes an
+// owner: item positions in ascending order, made per name when first asked. Owners do not change in the passes.
+class TDescendants {
+public:
+    TDescendants(const TPascalElements& table, bool fromOwner)
+        : FTable(table), FNamesakes(table), FFromOwner(fromOwner) {}
+    const std::vector<int>& Of(std::string_view name, const TAbsElement* owner) {
+        const std::vector<int>& all = FNamesakes.Of(name);
+        if (all.empty() || owner == nullptr) return FNone;
+        const auto [byOwner, made] = FByOwner.try_emplace(&all);
+        if (made)
+            for (int d : all) {
+                const auto* e = ElementAs<TAbsBaseElement>(FTable.Item(d));
+                if (e == nullptr) continue;
+                AnyOwner(FFromOwner ? e->Owner : e, [&, d](const TAbsBaseElement* p) {
+                    std::vector<int>& positions = byOwner->second[p];
+                    if (positions.empty() || positions.back() != d) positions.push_back(d);
+                    return false;
+                });
+            }
+        const auto it = byOwner->second.find(owner);
+        return it == byOwner->second.end() ? FNone : it->second;
+    }
+
+private:
+    const TPascalElements& FTable;
+    TNamesakes FNamesakes;
+    bool FFromOwner;
+    std::unordered_map<const std::vector<int>*, std::unordered_map<const TAbsElement*, std::vector<int>>> FByOwner;
+    std::vector<int> FNone;
+};
+
 // The methods of the body tables by owner.
 class TMethodsByOwner {
 public:
@@ -97,17 +129,16 @@ private:
 }  // namespace
 
 void PropagateToDescendants(TPascalElements& table) {
-    const TNamesakes namesakes(table);
+    TDescendants descendants(table, true);
     const auto items = table.Items();
     for (int m = 0; m < static_cast<int>(items.size()); ++m) {
         auto* member = ElementAs<TAbsBaseElement>(items[static_cast<std::size_t>(m)]);
         if (member == nullptr || member->Owner == nullptr || !member->HasClassRefAccess()) continue;
         auto* variable = ElementAs<TAbsPascalVariable>(member);
-        for (int d : namesakes.Of(member->Name)) {
+        // The namesakes whose Owner descends from member's owner.
+        for (int d : descendants.Of(member->Name, member->Owner)) {
             auto* descendant = ElementAs<TAbsBaseElement>(items[static_cast<std::size_t>(d)]);
-            if (d == m || descendant == nullptr || descendant->Owner == nullptr ||
-                !IsOwnerOrAncestor(descendant->Owner, member->Owner))
-                continue;
+            if (d == m || descendant == nullptr || descendant->Owner == nullptr) continue;
             for (int i = 0; i < member->GetReferenceCount(); ++i) {
                 const TSourceLocation r = member->GetReference(i);
                 if (IsClassRefReference(r.Tag) && MayReceive(descendant, r)) descendant->AddTaggedReference(r, r.Tag);
@@ -122,17 +153,18 @@ void PropagateToDescendants(TPascalElements& table) {
 }
 
 void PropagateToOverrides(TPascalElements& table, const TParseContext& context) {
-    const TNamesakes namesakes(table);
+    TDescendants descendants(table, false);
     const TMethodsByOwner methods(context);
     for (TAbsElement* e : table.Items()) {
         auto* member = ElementAs<TAbsBaseElement>(e);
         if (member == nullptr) continue;
         if (member->HasSourceLocation() && !member->IsPredefined() && IsVirtualOrDynamic(member) &&
             member->HasReferences()) {
-            for (int d : namesakes.Of(member->Name)) {
+            // The namesakes owned below member's owner.
+            for (int d : descendants.Of(member->Name, member->Owner)) {
                 auto* descendant = ElementAs<TAbsBaseElement>(table.Item(d));
                 if (descendant == nullptr || !MatchesVirtualKind(descendant, true) ||
-                    descendant->Owner == member->Owner || !IsOwnerOrAncestor(descendant, member->Owner))
+                    descendant->Owner == member->Owner)
                     continue;
                 for (int i = 0; i < member->GetReferenceCount(); ++i) {
                     const TSourceLocation r = member->GetReference(i);
