@@ -69,6 +69,12 @@ const std::string& TPascalElements::MakeKey(std::string_view name, int number) {
     return FKey;
 }
 
+void TPascalElements::LinkKeys() {
+    for (const auto& [element, number] : FUnlinkedKeys)
+        AddUnchecked(MakeKey(element->Name, number), reinterpret_cast<THashData>(element));
+    FUnlinkedKeys.clear();
+}
+
 void TPascalElements::Append(TAbsElement* element) {
     FItems[static_cast<std::size_t>(FCount)] = element;
     ++FCount;
@@ -185,7 +191,7 @@ void TPascalElements::Relocated(const TAbsElement* element, int oldModule) {
 }
 
 void TPascalElements::AddFirst(TAbsElement* element) {
-    AddUnchecked(MakeKey(element->Name, 1), reinterpret_cast<THashData>(element));
+    FUnlinkedKeys.emplace_back(element, 1);
     TNamesakeEntry& entry = NamesakeEntry(element->Name);
     if (entry.Items.empty()) {
         entry.Items.push_back(element);
@@ -205,7 +211,7 @@ void TPascalElements::Add(TAbsElement* element) {
     // Keys of one name run 1..k without gaps, so the next free number is the namesake count plus one.
     TNamesakeEntry& entry = NamesakeEntry(element->Name);
     std::vector<TAbsElement*>& namesakes = entry.Items;
-    AddUnchecked(MakeKey(element->Name, static_cast<int>(namesakes.size()) + 1), reinterpret_cast<THashData>(element));
+    FUnlinkedKeys.emplace_back(element, static_cast<int>(namesakes.size()) + 1);
     namesakes.push_back(element);
     if (!entry.Groups.empty())
         AddPosition(entry, element->GetModuleIndex(), static_cast<std::uint32_t>(namesakes.size() - 1));
@@ -374,6 +380,7 @@ void TPascalElements::Pack() {
 
 void TPascalElements::Clear() {
     THashDictionary::Clear();
+    FUnlinkedKeys.clear();
     FNamesakes.clear();
     OverloadMemos.clear();
     OverloadOwners.clear();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/PCodElem.h"
@@ -23,6 +24,8 @@ namespace vordin {
 
 // Symbol table of one element kind. Every element is entered under the key name "*" n, n its running
 // number among the namesakes of the table (1, 2, 3, ...), and appended to Items in order of addition.
+// Lookups go through the namesakes; the keys are linked into the dictionary when it is first read
+// through Find, ForEach or KeyCount.
 // A table that owns its elements (DoesNotOwn clear when they are added) keeps them in an owning list
 // of its own besides Items, so that clearing entries of Items and packing never loses one.
 class TPascalElements : public THashDictionary {
@@ -98,7 +101,16 @@ public:
 
     // Number of entries of Items (the dictionary's key count is KeyCount).
     int Count() const { return FCount; }
-    int KeyCount() const { return THashDictionary::Count(); }
+    int KeyCount() const { return THashDictionary::Count() + static_cast<int>(FUnlinkedKeys.size()); }
+    bool Find(std::string_view key, THashData& data) {
+        LinkKeys();
+        return THashDictionary::Find(key, data);
+    }
+    template <typename F>
+    THashDictNode* ForEach(F&& f) {
+        LinkKeys();
+        return THashDictionary::ForEach(std::forward<F>(f));
+    }
     // Length of the item storage; it always exceeds Count.
     int Capacity() const { return static_cast<int>(FItems.size()); }
     std::span<TAbsElement* const> Items() const { return {FItems.data(), static_cast<std::size_t>(FCount)}; }
@@ -191,6 +203,7 @@ private:
     };
 
     const std::string& MakeKey(std::string_view name, int number);
+    void LinkKeys();
     void Append(TAbsElement* element);
     // The slot of the name's entry, or the free slot where it goes.
     std::size_t FindSlot(std::string_view name, std::uint64_t hash) const;
@@ -222,6 +235,8 @@ private:
     std::vector<TNamesakeSlot> FNamesakeSlots;
     int FNamesakeShift = 58;  // 64 - log2 of the slot count
     std::string FKey;
+    // Keys not linked yet: element and running number, in order of addition.
+    std::vector<std::pair<TAbsElement*, int>> FUnlinkedKeys;
 };
 
 // A list of objects that it owns and frees, last to first, when it is destroyed; the class of the
