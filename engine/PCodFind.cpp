@@ -392,14 +392,21 @@ TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, b
                                                   ekRecordConstructor, ekRecordDestructor};
     const int target = static_cast<int>(TargetVersion);
     const TPascalElements::TName key(name);
+    // The tables searched: those of the kinds and target that hold the name at all.
+    std::array<TPascalElements*, tables.size()> searched{};
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const TMemberTable& m = tables[i];
+        if (!kinds.Has(m.Kind1) && !(m.Kind2 >= 0 && kinds.Has(m.Kind2))) continue;
+        if (m.RecordTargets && !IsTarget8Or10Up(target)) continue;
+        if (m.DotNetOnly && !IsDotNetTarget(target)) continue;
+        TPascalElements* table = Context.Table(m.Slot);
+        if (table != nullptr && table->Namesakes(key).size() > 0) searched[i] = table;
+    }
     // The owner walk ends at an element that is its own owner and at a chain that comes back.
     for (int steps = 0; t != nullptr && steps < 1024; ++steps) {
         for (std::size_t i = 0; i < tables.size(); ++i) {
             const TMemberTable& m = tables[i];
-            if (!kinds.Has(m.Kind1) && !(m.Kind2 >= 0 && kinds.Has(m.Kind2))) continue;
-            if (m.RecordTargets && !IsTarget8Or10Up(target)) continue;
-            if (m.DotNetOnly && !IsDotNetTarget(target)) continue;
-            TPascalElements* table = Context.Table(m.Slot);
+            TPascalElements* table = searched[i];
             if (table == nullptr) continue;
             TAbsElement* hit = nullptr;
             if (m.HelperFrom >= 0 && target > m.HelperFrom && t->HasAttribute(eaHasHelper))
