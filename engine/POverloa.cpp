@@ -140,12 +140,14 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
     if (modules != nullptr && (slot == csFunctions || slot == csProcedures)) {
         // Plain routines have no owner: only those of the given modules and the predefined ones count.
         std::vector<std::uint32_t> positions;
-        auto take = [&](int module) { table->AppendNamesakePositionsIn(first->Name, module, positions); };
+        const TPascalElements::TName name(first->Name);
+        auto take = [&](int module) { table->AppendNamesakePositionsIn(name, module, positions); };
         take(-1);
         take(PredefinedModule);
         for (const int module : *modules)
             if (module >= 0) take(module);
-        std::sort(positions.begin(), positions.end());
+        // Often all come from one module, already in order.
+        if (!std::is_sorted(positions.begin(), positions.end())) std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
         for (const std::uint32_t position : positions) {
             auto* m = ElementAs<TAbsSubProg>(namesakes[position]);

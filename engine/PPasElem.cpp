@@ -161,7 +161,7 @@ void TPascalElements::GroupNamesakes(TNamesakeEntry& entry) {
         if (entry.Items[k] != nullptr) AddPosition(entry, entry.Items[k]->GetModuleIndex(), static_cast<std::uint32_t>(k));
 }
 
-void TPascalElements::AppendNamesakePositionsIn(std::string_view name, int module,
+void TPascalElements::AppendNamesakePositionsIn(const TName& name, int module,
                                                 std::vector<std::uint32_t>& positions) const {
     const TNamesakeEntry* entry = FindNamesakeEntry(name);
     if (entry == nullptr) return;

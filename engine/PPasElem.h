@@ -128,10 +128,9 @@ public:
     // The elements of name*1, name*2, ... without touching FindCounter.
     TNamesakes Namesakes(std::string_view name) const { return Namesakes(TName(name)); }
     TNamesakes Namesakes(const TName& name) const;
-    // Appends the positions in Namesakes(name) of the namesakes declared in a module, ascending; for
-    // tables whose elements keep their place (routines and members): a name of many namesakes keeps
-    // them grouped by the module they had when they were added.
-    void AppendNamesakePositionsIn(std::string_view name, int module, std::vector<std::uint32_t>& positions) const;
+    // Appends the positions in Namesakes(name) of the namesakes declared in a module, ascending: a name
+    // of many namesakes keeps them grouped by module (Relocated moves an element whose module changes).
+    void AppendNamesakePositionsIn(const TName& name, int module, std::vector<std::uint32_t>& positions) const;
     // The first namesake in table order that accept takes among those declared in the modules (as
     // AppendNamesakePositionsIn knows them; a module listed twice is read once).
     template <typename Accept>
