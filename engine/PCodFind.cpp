@@ -392,15 +392,18 @@ TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, b
                                                   ekRecordConstructor, ekRecordDestructor};
     const int target = static_cast<int>(TargetVersion);
     const TPascalElements::TName key(name);
-    // The tables searched: those of the kinds and target that hold the name at all.
+    // The tables searched: those of the kinds and target that hold the name at all, with its namesakes.
     std::array<TPascalElements*, tables.size()> searched{};
+    std::array<TPascalElements::TNamesakes, tables.size()> namesakes{};
     for (std::size_t i = 0; i < tables.size(); ++i) {
         const TMemberTable& m = tables[i];
         if (!kinds.Has(m.Kind1) && !(m.Kind2 >= 0 && kinds.Has(m.Kind2))) continue;
         if (m.RecordTargets && !IsTarget8Or10Up(target)) continue;
         if (m.DotNetOnly && !IsDotNetTarget(target)) continue;
         TPascalElements* table = Context.Table(m.Slot);
-        if (table != nullptr && table->Namesakes(key).size() > 0) searched[i] = table;
+        if (table == nullptr) continue;
+        namesakes[i] = table->Namesakes(key);
+        if (namesakes[i].size() > 0) searched[i] = table;
     }
     // The owner walk ends at an element that is its own owner and at a chain that comes back.
     for (int steps = 0; t != nullptr && steps < 1024; ++steps) {
@@ -411,7 +414,7 @@ TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, b
             TAbsElement* hit = nullptr;
             if (m.HelperFrom >= 0 && target > m.HelperFrom && t->HasAttribute(eaHasHelper))
                 hit = FindHelperMember(table, name, t);
-            if (hit == nullptr) hit = FindOwnedElement(table, key, false, arity, argumentCount, t);
+            if (hit == nullptr) hit = FindOwnedElement(namesakes[i], false, arity, argumentCount, t);
             if (hit != nullptr) {
                 kind = reported[i];
                 return hit;
@@ -427,6 +430,12 @@ TAbsElement* TCodeFinder::FindOwnedElement(TPascalElements* table, const TPascal
                                            bool unimplementedOnly, int arity, int argumentCount,
                                            const TAbsElement* owner) {
     if (table == nullptr || owner == nullptr) return nullptr;
+    return FindOwnedElement(table->Namesakes(name), unimplementedOnly, arity, argumentCount, owner);
+}
+
+TAbsElement* TCodeFinder::FindOwnedElement(const TPascalElements::TNamesakes& namesakes, bool unimplementedOnly,
+                                           int arity, int argumentCount, const TAbsElement* owner) {
+    if (owner == nullptr) return nullptr;
     auto accept = [&](TAbsElement* e) {
         const auto* base = ElementAs<TAbsBaseElement>(e);
         if (base == nullptr || !OwnedBy(base, owner)) return false;
@@ -443,7 +452,7 @@ TAbsElement* TCodeFinder::FindOwnedElement(TPascalElements* table, const TPascal
                                          ? type->DeclaredType->GetModuleIndex()
                                          : -1,
                                      -1, PredefinedModule};
-    return table->FirstNamesakeInModules(name, modules, accept);
+    return TPascalElements::FirstNamesakeInModules(namesakes, modules, accept);
 }
 
 TAbsElement* TCodeFinder::FindHelperMember(TPascalElements* table, std::string_view name, const TAbsElement* type) {

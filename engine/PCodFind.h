@@ -138,6 +138,8 @@ public:
     TAbsElement* FindOwnObjectType(TPascalElements* table, std::string_view name, int arity);
     TAbsElement* FindOwnedElement(TPascalElements* table, const TPascalElements::TName& name, bool unimplementedOnly,
                                   int arity, int argumentCount, const TAbsElement* owner);
+    TAbsElement* FindOwnedElement(const TPascalElements::TNamesakes& namesakes, bool unimplementedOnly, int arity,
+                                  int argumentCount, const TAbsElement* owner);
     TAbsElement* FindHelperMember(TPascalElements* table, std::string_view name, const TAbsElement* type);
     static bool ArgumentCountAccepted(int argumentCount, const TAbsElement* element);
     // The routine of the innermost frame that holds a function.

@@ -121,7 +121,7 @@ const TPascalElements::TNamesakeEntry* TPascalElements::FindNamesakeEntry(const 
 
 TPascalElements::TNamesakes TPascalElements::Namesakes(const TName& name) const {
     const TNamesakeEntry* entry = FindNamesakeEntry(name);
-    return TNamesakes(entry != nullptr ? &entry->Items : nullptr);
+    return TNamesakes(entry);
 }
 
 TPascalElements::TModuleGroup* TPascalElements::FindGroup(const TNamesakeEntry& entry, int module) {

@@ -29,6 +29,8 @@ namespace vordin {
 // A table that owns its elements (DoesNotOwn clear when they are added) keeps them in an owning list
 // of its own besides Items, so that clearing entries of Items and packing never loses one.
 class TPascalElements : public THashDictionary {
+    struct TNamesakeEntry;
+
 public:
     // The namesakes of one name in running-number order, read by index so that elements added
     // during a walk are seen as FindNext would see them.
@@ -49,16 +51,18 @@ public:
             const std::vector<TAbsElement*>* FList;
             std::size_t FIndex;
         };
-        explicit TNamesakes(const std::vector<TAbsElement*>* list) : FList(list) {}
-        TIterator begin() const { return {FList, 0}; }
+        TNamesakes() : FEntry(nullptr) {}
+        explicit TNamesakes(const TNamesakeEntry* entry) : FEntry(entry) {}
+        TIterator begin() const { return {FEntry != nullptr ? &FEntry->Items : nullptr, 0}; }
         TEnd end() const { return {}; }
-        std::size_t size() const { return FList != nullptr ? FList->size() : 0; }
-        TAbsElement* operator[](std::size_t index) const { return (*FList)[index]; }
+        std::size_t size() const { return FEntry != nullptr ? FEntry->Items.size() : 0; }
+        TAbsElement* operator[](std::size_t index) const { return FEntry->Items[index]; }
         // The same for every TNamesakes of one name and table; null for a name without namesakes.
-        const void* Id() const { return FList; }
+        const void* Id() const { return FEntry; }
 
     private:
-        const std::vector<TAbsElement*>* FList;
+        friend class TPascalElements;
+        const TNamesakeEntry* FEntry;
     };
 
     // Hash of the name folded as FastSameText folds it.
@@ -134,7 +138,11 @@ public:
     // The first namesake in table order that accept takes among those declared in the modules (as
     // AppendNamesakePositionsIn knows them; a module listed twice is read once).
     template <typename Accept>
-    TAbsElement* FirstNamesakeInModules(const TName& name, std::span<const int> modules, Accept&& accept) const;
+    static TAbsElement* FirstNamesakeInModules(TNamesakes namesakes, std::span<const int> modules, Accept&& accept);
+    template <typename Accept>
+    TAbsElement* FirstNamesakeInModules(const TName& name, std::span<const int> modules, Accept&& accept) const {
+        return FirstNamesakeInModules(Namesakes(name), modules, std::forward<Accept>(accept));
+    }
 
     // Moves the element in the module groups after its source location changed (oldModule: its
     // GetModuleIndex before).
@@ -405,9 +413,9 @@ private:
 };
 
 template <typename Accept>
-TAbsElement* TPascalElements::FirstNamesakeInModules(const TName& name, std::span<const int> modules,
-                                                     Accept&& accept) const {
-    const TNamesakeEntry* entry = FindNamesakeEntry(name);
+TAbsElement* TPascalElements::FirstNamesakeInModules(TNamesakes namesakes, std::span<const int> modules,
+                                                     Accept&& accept) {
+    const TNamesakeEntry* entry = namesakes.FEntry;
     if (entry == nullptr) return nullptr;
     if (entry->Groups.empty()) {
         for (TAbsElement* e : entry->Items)
