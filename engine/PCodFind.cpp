@@ -103,11 +103,13 @@ TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bo
     kind = 0;
     withTarget = nullptr;
     const bool withEmpty = WithTargets == nullptr || WithTargets->Empty();
+    const std::uint64_t nameHash = !noCache && withEmpty ? TPascalElements::FoldHash(name) : 0;
     if (!noCache && withEmpty) {
         for (int i = 0; i < CacheCount; ++i) {
             const TFindCacheRec& c = FCache[static_cast<std::size_t>(i)];
-            if (c.Written == written && c.ModuleFilter == moduleFilter && c.Qualifier == qualifier &&
-                c.Kinds == kinds && FastSameText(c.Name, name) && ArgumentCountAccepted(argumentCount, c.Element)) {
+            if (c.NameHash == nameHash && c.Written == written && c.ModuleFilter == moduleFilter &&
+                c.Qualifier == qualifier && c.Kinds == kinds && FastSameText(c.Name, name) &&
+                ArgumentCountAccepted(argumentCount, c.Element)) {
                 kind = c.Kind;
                 return c.Element;
             }
@@ -120,6 +122,7 @@ TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bo
         if (static_cast<std::size_t>(CacheCount) == FCache.size()) FCache.emplace_back();
         TFindCacheRec& c = FCache[static_cast<std::size_t>(CacheCount++)];
         c.Name.assign(name);
+        c.NameHash = nameHash;
         c.Written = written;
         c.ModuleFilter = moduleFilter;
         c.Qualifier = qualifier;

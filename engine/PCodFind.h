@@ -92,6 +92,7 @@ private:
 // One lookup kept in the finder's cache.
 struct TFindCacheRec {
     std::string Name;
+    std::uint64_t NameHash = 0;  // TPascalElements::FoldHash of Name: records of other names fail it first
     bool Written = false;
     int ModuleFilter = -1;
     TAbsElement* Qualifier = nullptr;
