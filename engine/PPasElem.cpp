@@ -492,9 +492,6 @@ void* TParseContext::SlotOf(int slot, TContextSlotKind kind) const {
     return ContextSlotKind(slot) == kind ? Slots[static_cast<std::size_t>(slot)] : nullptr;
 }
 
-TPascalElements* TParseContext::Table(int slot) const {
-    return static_cast<TPascalElements*>(SlotOf(slot, skTable));
-}
 TSourceLocationArray* TParseContext::Locations(int slot) const {
     return static_cast<TSourceLocationArray*>(SlotOf(slot, skLocations));
 }

@@ -395,7 +395,11 @@ public:
     std::array<void*, ContextSlotCount> Slots{};
 
     // The container of a slot, or null when the slot holds another kind or nothing.
-    TPascalElements* Table(int slot) const;
+    TPascalElements* Table(int slot) const {
+        // The first ContextTableCount slots are the tables.
+        if (slot < 0 || slot >= ContextTableCount) return nullptr;
+        return static_cast<TPascalElements*>(Slots[static_cast<std::size_t>(slot)]);
+    }
     TSourceLocationArray* Locations(int slot) const;
     TStringSourceLocationArray* StringLocations(int slot) const;
     TDynArray<TAbsElement*>* Elements(int slot) const;
