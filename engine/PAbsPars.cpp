@@ -368,8 +368,6 @@ TSourceLocation TAbstractParser::GetLocation() const {
     return l;
 }
 
-int TAbstractParser::ReservedCode(std::string_view text) const { return GetReservedWordCode(text); }
-
 bool TAbstractParser::TokenIs(std::string_view word) const {
     return TokenKind == tkIdentifier && FastSameText(TokenText, word);
 }

@@ -13,6 +13,7 @@
 #include "engine/PSrcLoc.h"
 #include "engine/PSrcMod.h"
 #include "engine/PTokBuf.h"
+#include "engine/keywords/PKeyword.h"
 #include "support/BUtils.h"
 
 namespace vordin {
@@ -72,7 +73,7 @@ public:
 
     TSourceLocation GetLocation() const;
     int GetLineNumber() const { return TokenLine + 1; }
-    int ReservedCode(std::string_view text) const;
+    int ReservedCode(std::string_view text) const { return GetReservedWordCode(text); }
 
     // Each reads the next token and checks it.
     void ExpectSemicolon();
