@@ -71,7 +71,13 @@ public:
     // The next token without taking it: the look-ahead is filled with one statement when empty.
     void PeekToken(TTokenKind& kind, std::string_view& text);
 
-    TSourceLocation GetLocation() const;
+    // At end of input the line before the position after the text.
+    TSourceLocation GetLocation() const {
+        TSourceLocation l;
+        l.Module = static_cast<std::int16_t>(ModuleIndex & 0xFFFF);
+        l.Line = TokenKind == tkEndOfInput && TokenLine > 0 ? TokenLine - 1 : TokenLine;
+        return l;
+    }
     int GetLineNumber() const { return TokenLine + 1; }
     int ReservedCode(std::string_view text) const { return GetReservedWordCode(text); }
 
