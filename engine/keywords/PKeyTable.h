@@ -164,43 +164,52 @@ inline constexpr TKeywordEntry KeywordTable[] = {
     {"xor", kwXor, keytable::All, 0},
 };
 
-// Reserved words have 2 to 14 letters.
-inline constexpr std::size_t MaxReservedWordLength = 14;
+// Keyword words have 2 to 14 letters.
+inline constexpr std::size_t MaxKeywordLength = 14;
 
-// Every word that is reserved for some target has a slot of its own in a table of 256: a hash of
-// its length and its first, second and last letters, case folded. A word of 2 or more bytes.
-constexpr std::size_t ReservedWordSlot(const char* word, std::size_t n) {
-    auto letter = [](char c) { return static_cast<std::size_t>(static_cast<unsigned char>(c) | 0x20u); };
-    return (letter(word[0]) * 5 + letter(word[1]) * 14 + letter(word[n - 1]) * 13 + n * 6) & 255u;
-}
+// The slot of a word of 2 or more bytes in a table of 256: a hash of its length and its first,
+// second and last letters, case folded, with factors under which the words of a table differ.
+struct TSlotHash {
+    std::size_t First, Second, Last, Length;
 
-// Slot to index in KeywordTable; NoReservedWord for a slot without a word.
-inline constexpr std::uint8_t NoReservedWord = 0xFF;
-
-struct TReservedWordSlots {
-    std::array<std::uint8_t, 256> Entry{};
-    bool Unique = true;      // no two words share a slot
-    bool LengthsFit = true;  // every word has 2 to MaxReservedWordLength letters
+    constexpr std::size_t operator()(const char* word, std::size_t n) const {
+        auto letter = [](char c) { return static_cast<std::size_t>(static_cast<unsigned char>(c) | 0x20u); };
+        return (letter(word[0]) * First + letter(word[1]) * Second + letter(word[n - 1]) * Last + n * Length) & 255u;
+    }
 };
 
-constexpr TReservedWordSlots MakeReservedWordSlots() {
-    TReservedWordSlots s;
-    for (std::uint8_t& e : s.Entry) e = NoReservedWord;
+// Slot to index in KeywordTable; NoKeyword for a slot without a word.
+inline constexpr std::uint8_t NoKeyword = 0xFF;
+
+struct TKeywordSlots {
+    std::array<std::uint8_t, 256> Entry{};
+    bool Unique = true;      // no two words share a slot
+    bool LengthsFit = true;  // every word has 2 to MaxKeywordLength letters
+};
+
+// The words that are reserved words (directives false) or directive words for some target.
+constexpr TKeywordSlots MakeKeywordSlots(TSlotHash hash, bool directives) {
+    TKeywordSlots s;
+    for (std::uint8_t& e : s.Entry) e = NoKeyword;
     for (std::size_t i = 0; i < std::size(KeywordTable); ++i) {
         const TKeywordEntry& e = KeywordTable[i];
-        if (!e.Reserved) continue;
-        if (e.Word.size() < 2 || e.Word.size() > MaxReservedWordLength) s.LengthsFit = false;
-        std::uint8_t& slot = s.Entry[ReservedWordSlot(e.Word.data(), e.Word.size())];
-        if (slot != NoReservedWord) s.Unique = false;
+        if (!(directives ? e.Directive : e.Reserved)) continue;
+        if (e.Word.size() < 2 || e.Word.size() > MaxKeywordLength) s.LengthsFit = false;
+        std::uint8_t& slot = s.Entry[hash(e.Word.data(), e.Word.size())];
+        if (slot != NoKeyword) s.Unique = false;
         slot = static_cast<std::uint8_t>(i);
     }
     return s;
 }
 
-inline constexpr TReservedWordSlots ReservedWordSlots = MakeReservedWordSlots();
-static_assert(ReservedWordSlots.Unique, "two reserved words share a slot: change the factors of ReservedWordSlot");
-static_assert(ReservedWordSlots.LengthsFit);
-static_assert(std::size(KeywordTable) < NoReservedWord);
+inline constexpr TSlotHash ReservedWordHash{5, 14, 13, 6};
+inline constexpr TSlotHash DirectiveWordHash{1, 4, 11, 27};
+inline constexpr TKeywordSlots ReservedWordSlots = MakeKeywordSlots(ReservedWordHash, false);
+inline constexpr TKeywordSlots DirectiveWordSlots = MakeKeywordSlots(DirectiveWordHash, true);
+static_assert(ReservedWordSlots.Unique && DirectiveWordSlots.Unique,
+              "two keywords share a slot: change the factors of their hash");
+static_assert(ReservedWordSlots.LengthsFit && DirectiveWordSlots.LengthsFit);
+static_assert(std::size(KeywordTable) < NoKeyword);
 
 namespace keytable {
 template <typename T>
@@ -229,15 +238,29 @@ inline bool SameKeywordLetters(const char* word, std::string_view keyword) {
     return n == 0 || (static_cast<unsigned char>(word[0]) | 0x20u) == static_cast<unsigned char>(keyword[0]);
 }
 
-// The word's slot, then the one keyword there if it is reserved for a target of targets.
-inline bool FindReservedWord(std::string_view word, TTargetMask targets, int& code) {
+// The entry of the table's word in the word's slot when it is the word; else null.
+inline const TKeywordEntry* FindKeyword(std::string_view word, const TKeywordSlots& slots, TSlotHash hash) {
     const std::size_t n = word.size();
-    if (n < 2 || n > MaxReservedWordLength) return false;
-    const std::uint8_t i = ReservedWordSlots.Entry[ReservedWordSlot(word.data(), n)];
-    if (i == NoReservedWord) return false;
+    if (n < 2 || n > MaxKeywordLength) return nullptr;
+    const std::uint8_t i = slots.Entry[hash(word.data(), n)];
+    if (i == NoKeyword) return nullptr;
     const TKeywordEntry& e = KeywordTable[i];
-    if (e.Word.size() != n || !(e.Reserved & targets) || !SameKeywordLetters(word.data(), e.Word)) return false;
-    code = e.Code;
+    return e.Word.size() == n && SameKeywordLetters(word.data(), e.Word) ? &e : nullptr;
+}
+
+// True with the code when the word is a reserved word of a target of targets.
+inline bool FindReservedWord(std::string_view word, TTargetMask targets, int& code) {
+    const TKeywordEntry* e = FindKeyword(word, ReservedWordSlots, ReservedWordHash);
+    if (!e || !(e->Reserved & targets)) return false;
+    code = e->Code;
+    return true;
+}
+
+// True with the code when the word is a directive word of a target of targets.
+inline bool FindDirectiveWord(std::string_view word, TTargetMask targets, int& code) {
+    const TKeywordEntry* e = FindKeyword(word, DirectiveWordSlots, DirectiveWordHash);
+    if (!e || !(e->Directive & targets)) return false;
+    code = e->Code;
     return true;
 }
 

@@ -97,8 +97,8 @@ int GetReservedWordCode(std::string_view word) {
 }
 
 int GetDirectiveCode(std::string_view word) {
-    THashData data = kwNone;
-    return State().TargetDirectives.Find(word, data) ? static_cast<int>(data) : kwNone;
+    int code = kwNone;
+    return FindDirectiveWord(word, SelectedTarget, code) ? code : kwNone;
 }
 
 TReservedWordProc ReservedWordProc() { return SelectedRecognizer; }
