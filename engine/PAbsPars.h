@@ -71,7 +71,7 @@ public:
     // The next token without taking it: the look-ahead is filled with one statement when empty.
     void PeekToken(TTokenKind& kind, std::string_view& text);
 
-    // At end of input the line before the position after the text.
+    // At end of input the last line of the text counts, not the position after it.
     TSourceLocation GetLocation() const {
         TSourceLocation l;
         l.Module = static_cast<std::int16_t>(ModuleIndex & 0xFFFF);

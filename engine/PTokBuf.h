@@ -43,7 +43,6 @@ private:
     TCodeTokenizer* FTokenizer = nullptr;
     std::vector<TBufferedToken> FTokens;  // the first Total are the statement's; grows, never shrinks
     std::string FCopies;  // texts that lived in the tokenizer's reusable buffer
-
 };
 
 }  // namespace vordin
