@@ -70,7 +70,8 @@ private:
 };
 
 // The namesakes of a table whose owner walk (AnyOwner from the element, or from its Owner) passes an
-// owner: item positions in ascending order, made per name when first asked. Owners do not change in the passes.
+// owner: item positions in ascending order. A name asked for again gets an index by owner, made from
+// one walk per namesake. Owners do not change in the passes.
 class TDescendants {
 public:
     TDescendants(const TPascalElements& table, bool fromOwner)
@@ -78,26 +79,39 @@ public:
     const std::vector<int>& Of(std::string_view name, const TAbsElement* owner) {
         const std::vector<int>& all = FNamesakes.Of(name);
         if (all.empty() || owner == nullptr) return FNone;
-        const auto [byOwner, made] = FByOwner.try_emplace(&all);
-        if (made)
-            for (int d : all) {
-                const auto* e = ElementAs<TAbsBaseElement>(FTable.Item(d));
-                if (e == nullptr) continue;
-                AnyOwner(FFromOwner ? e->Owner : e, [&, d](const TAbsBaseElement* p) {
-                    std::vector<int>& positions = byOwner->second[p];
-                    if (positions.empty() || positions.back() != d) positions.push_back(d);
-                    return false;
-                });
-            }
-        const auto it = byOwner->second.find(owner);
-        return it == byOwner->second.end() ? FNone : it->second;
+        TIndex& index = FIndexes[&all];
+        if (++index.Asked == 1) {
+            FFound.clear();
+            for (int d : all)
+                if (const TAbsBaseElement* e = Namesake(d);
+                    e != nullptr && IsOwnerOrAncestor(FFromOwner ? e->Owner : e, owner))
+                    FFound.push_back(d);
+            return FFound;
+        }
+        if (index.Asked == 2)
+            for (int d : all)
+                if (const TAbsBaseElement* e = Namesake(d))
+                    AnyOwner(FFromOwner ? e->Owner : e, [&, d](const TAbsBaseElement* p) {
+                        std::vector<int>& positions = index.ByOwner[p];
+                        if (positions.empty() || positions.back() != d) positions.push_back(d);
+                        return false;
+                    });
+        const auto it = index.ByOwner.find(owner);
+        return it == index.ByOwner.end() ? FNone : it->second;
     }
 
 private:
+    struct TIndex {
+        int Asked = 0;
+        std::unordered_map<const TAbsElement*, std::vector<int>> ByOwner;
+    };
+    const TAbsBaseElement* Namesake(int position) const { return ElementAs<TAbsBaseElement>(FTable.Item(position)); }
+
     const TPascalElements& FTable;
     TNamesakes FNamesakes;
     bool FFromOwner;
-    std::unordered_map<const std::vector<int>*, std::unordered_map<const TAbsElement*, std::vector<int>>> FByOwner;
+    std::unordered_map<const std::vector<int>*, TIndex> FIndexes;
+    std::vector<int> FFound;
     std::vector<int> FNone;
 };
 
