@@ -1,5 +1,8 @@
 #include "engine/PCodLine.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <sstream>
 
 #include "engine/PCodDir.h"
@@ -17,8 +20,38 @@ namespace {
 
 constexpr auto npos = std::string::npos;
 
-bool IsIdentChar(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+enum : std::uint8_t {
+    ccIdent = 1,      // letter, digit or "_"
+    ccActiveStop = 2, // may open a comment, a literal, a "string" or the final "end."
+    ccExcludedStop = 4
+};
+
+constexpr std::array<std::uint8_t, 256> CharClasses = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') t[c] |= ccIdent;
+    }
+    for (const char c : {'{', '(', '\'', '/', '.'}) t[static_cast<unsigned char>(c)] |= ccActiveStop | ccExcludedStop;
+    t['S'] |= ccActiveStop;
+    t['s'] |= ccActiveStop;
+    return t;
+}();
+
+std::uint8_t CharClass(char c) { return CharClasses[static_cast<unsigned char>(c)]; }
+
+bool IsIdentChar(char c) { return (CharClass(c) & ccIdent) != 0; }
+
+// The stop at pos can act: "(" and "/" only when doubled as comment openers, "." only after a "d",
+// an "s" only at the start of a word.
+bool StopActs(const char* d, std::size_t n, std::size_t pos) {
+    switch (d[pos]) {
+        case '(': return pos + 1 < n && d[pos + 1] == '*';
+        case '/': return pos + 1 < n && d[pos + 1] == '/';
+        case '.': return pos >= 3 && (d[pos - 1] == 'd' || d[pos - 1] == 'D');
+        case 'S':
+        case 's': return pos == 0 || !IsIdentChar(d[pos - 1]);
+        default: return true;
+    }
 }
 
 // Status of a line after active code met an ordinary character.
@@ -43,10 +76,16 @@ TCodeLines::TCodeLines(TSourceModule* module, TTargetVersion target, TDirectiveH
       FBreakOnMissingInc(breakOnMissingInc),
       FFormsAsDFM(formsAsDFM),
       FSuppressedLines(suppressedLines),
-      FSuppressedLineMarker(Trim(suppressedLineMarker)) {
-    FLines.reserve(InitialCapacity);
-    FFileIndexes.reserve(InitialCapacity);
-    FFileLines.reserve(InitialCapacity);
+      FSuppressedLineMarker(Trim(suppressedLineMarker)) {}
+
+void TCodeLines::Reserve(int count) {
+    const auto n = static_cast<std::size_t>(count);
+    if (n <= FFileIndexes.capacity()) return;
+    // At least doubled, so that many included files do not each move the whole store.
+    const std::size_t capacity = std::max(n, 2 * FFileIndexes.capacity());
+    FLines.reserve(capacity);
+    FFileIndexes.reserve(capacity);
+    FFileLines.reserve(capacity);
 }
 
 void TCodeLines::AddLine(std::string text, int fileIndex, int fileLine) {
@@ -168,10 +207,10 @@ void TCodeLines::SyntaxError(int line) const {
     throw EOwnHandledError("Syntax error at row " + std::to_string(line + 1) + " in " + FileNameOfLine(line));
 }
 
-std::size_t TCodeLines::FindCloser(const std::string& text, std::size_t from, std::string_view closer) const {
-    std::size_t q = text.find(closer, from);
+std::size_t TCodeLines::FindCloser(std::string_view text, std::string_view closer) const {
+    std::size_t q = text.find(closer);
     while (FAllowMultiByte && q != npos && q >= 1) {
-        const int kind = DbcsByteType(text.c_str(), static_cast<int>(q));
+        const int kind = DbcsByteType(text.data(), static_cast<int>(q));
         if (kind == 2) q = text.find(closer, q + 1);
         else if (kind == 1) q = text.find(closer, q + 2);
         else break;
@@ -183,26 +222,31 @@ TCodeLines::TCommentEnd TCodeLines::CutComment(int i, std::size_t pos, std::size
                                                std::string_view closer, bool setStatuses, bool active,
                                                std::string* body) {
     const bool mark = setStatuses && active;
-    std::string search = FLines[static_cast<std::size_t>(i)].substr(pos + openerLength);
-    FLines[static_cast<std::size_t>(i)].resize(pos);
+    std::string& first = FLines[static_cast<std::size_t>(i)];
+    const std::size_t from = pos + openerLength;
     if (mark) {
         if (Status(i) == stCode) SetStatus(i, stPartComment);
         else if (Status(i) == stBlank) SetStatus(i, stComment);
     }
     TCommentEnd end{i, pos};
-    const std::size_t q = FindCloser(search, 0, closer);
+    const std::size_t q = FindCloser(std::string_view(first).substr(from), closer);
     if (q != npos) {
-        if (body) *body = search.substr(0, q);
-        std::string& line = FLines[static_cast<std::size_t>(i)];
-        const std::string_view after = std::string_view(search).substr(q + closer.size());
-        if (after.empty() || after.front() != '.') line += ' ';
-        line += after;
+        // The comment gives way to one blank, none before a ".".
+        if (body) body->assign(first, from, q);
+        const std::size_t after = from + q + closer.size();
+        if (after == first.size() || first[after] != '.') {
+            first[pos] = ' ';
+            first.erase(pos + 1, after - pos - 1);
+        } else {
+            first.erase(pos, after - pos);
+        }
     } else {
-        if (body) *body = std::move(search);
+        if (body) body->assign(first, from);
+        first.resize(pos);
         int j = i + 1;
         for (; j < FCount; ++j) {
             std::string& line = FLines[static_cast<std::size_t>(j)];
-            const std::size_t c = FindCloser(line, 0, closer);
+            const std::size_t c = FindCloser(line, closer);
             if (c != npos) {
                 if (body) {
                     *body += ' ';
@@ -277,6 +321,28 @@ void TCodeLines::ScanLineComment(int i, std::size_t pos, bool active) {
     line = Trim(std::string_view(line).substr(0, pos));
 }
 
+std::size_t TCodeLines::SkipPlain(int i, std::string& line, std::size_t pos, bool active, bool noPending) {
+    char* const d = line.data();
+    const std::size_t n = line.size();
+    if (active) {
+        // Other characters leave a line already holding code as it is.
+        const TCodeLineStatus s = Status(i);
+        if (!noPending || (s != stCode && s != stPartComment)) return pos;
+        for (; pos < n; ++pos)
+            if ((CharClass(d[pos]) & ccActiveStop) != 0 && StopActs(d, n, pos)) break;
+        return pos;
+    }
+    // Excluded code: other characters become blanks.
+    const std::size_t start = pos;
+    for (; pos < n; ++pos)
+        if ((CharClass(d[pos]) & ccExcludedStop) != 0 && StopActs(d, n, pos)) break;
+    if (pos > start) {
+        std::memset(d + start, ' ', pos - start);
+        SetStatus(i, WithExcluded(Status(i)));
+    }
+    return pos;
+}
+
 void TCodeLines::Scan() {
     // Scanning rewrites lines: a text built before or during it is out of date afterwards.
     struct TTextOutdated {
@@ -294,6 +360,8 @@ void TCodeLines::Scan() {
         std::size_t pos = 0;
         for (;;) {
             std::string* line = &FLines[static_cast<std::size_t>(i)];
+            if (pos >= line->size()) break;
+            pos = SkipPlain(i, *line, pos, active, pendingString == npos);
             if (pos >= line->size()) break;
             const char c = (*line)[pos];
             const auto next = [&](std::size_t k) { return pos + k < line->size() ? (*line)[pos + k] : '\0'; };

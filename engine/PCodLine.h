@@ -28,8 +28,6 @@ enum TCodeLineStatus : std::uint8_t {
 
 class TCodeLines {
 public:
-    static constexpr int InitialCapacity = 1024;
-
     // A form-file store passes no directive handler and breakOnMissingInc false.
     TCodeLines(TSourceModule* module, TTargetVersion target, TDirectiveHandler* directiveHandler,
                bool allowMultiByte, bool breakOnMissingInc, bool formsAsDFM, bool suppressedLines,
@@ -38,6 +36,8 @@ public:
     int Count() const { return FCount; }
     int Capacity() const { return static_cast<int>(FFileIndexes.capacity()); }
 
+    // Room for count lines in all; an empty store takes none.
+    void Reserve(int count);
     void AddLine(std::string text, int fileIndex, int fileLine);
     void DeleteLine(int index);
     // Every line gets fileIndex and its own position as file line.
@@ -88,7 +88,8 @@ private:
 
     void SetStatus(int index, TCodeLineStatus status) { FStatuses[static_cast<std::size_t>(index)] = status; }
     TCodeLineStatus Status(int index) const { return FStatuses[static_cast<std::size_t>(index)]; }
-    std::size_t FindCloser(const std::string& text, std::size_t from, std::string_view closer) const;
+    // The closer's position in text; a closer on the trail byte of a double-byte character does not count.
+    std::size_t FindCloser(std::string_view text, std::string_view closer) const;
     // Cuts the comment or directive that opens at pos of line i out of the text; the text between
     // opener and closer (lines joined by one blank) goes to body when given.
     TCommentEnd CutComment(int i, std::size_t pos, std::size_t openerLength, std::string_view closer,
@@ -96,6 +97,9 @@ private:
     void HandleDirective(int i, const std::string& text, bool& active);
     void TakeResourceFile(std::string name);
     void ScanLineComment(int i, std::size_t pos, bool active);
+    // The first position from pos on where the scan of line i has anything to do; characters
+    // passed over in excluded code are blanked.
+    std::size_t SkipPlain(int i, std::string& line, std::size_t pos, bool active, bool noPending);
     [[noreturn]] void SyntaxError(int line) const;
     std::string FileNameOfLine(int line) const;
     std::string OwnFileName() const;

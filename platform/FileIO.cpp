@@ -38,6 +38,8 @@ void ReadFileBytes(const std::string& fileName, std::string& bytes) {
         RaiseFileError(fileName, code);
     }
     std::string data;
+    // The size is a hint only: the file may still grow or shrink while it is read.
+    if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
