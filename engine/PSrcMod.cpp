@@ -217,7 +217,8 @@ bool TSourceModule::OnIncludeChain(const std::string& path) const {
 void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
     const int k = FileCount - 1;
     std::string storage;
-    std::vector<std::string_view> lines = SplitLines(LoadText(fileName, useCache, storage));
+    const std::string_view text = LoadText(fileName, useCache, storage);
+    std::vector<std::string_view> lines = SplitLines(text);
     Status("Loading ", std::string(PathName(fileName)));
     const int count = static_cast<int>(lines.size());
     if (k >= 0 && k < Files.Count()) Files.SetObject(k, count);
@@ -241,7 +242,7 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
     includeFolders.Add(folder);
     for (const auto& item : SearchFolders.Items) includeFolders.Add(item.Text);
     std::string includeName, directive, after, before, path, restAfter;
-    SourceLines.Reserve(SourceLines.Count() + count);
+    SourceLines.Reserve(SourceLines.Count() + count, text.size() + 2 * lines.size());
     std::string expanded;
     for (int j = 0; j < count; ++j) {
         ++LineCounter;
@@ -695,7 +696,7 @@ void TSourceModule::CheckReportScope() {
 }
 
 void TSourceModule::AddSourceLine(std::string_view text, int fileIndex, int fileLine) {
-    SourceLines.AddLine(std::string(text), fileIndex, fileLine);
+    SourceLines.AddLine(text, fileIndex, fileLine);
 }
 
 int TSourceModuleList::Add(std::string_view name, TSourceModule* module) {

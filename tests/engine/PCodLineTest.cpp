@@ -215,6 +215,9 @@ TEST(CodeLinesScan, ShortStringsGetTheirLength) {
         {{"s: AnsiString;"}, {"s: AnsiString;"}, 21},
         {{"x: Strings;"}, {"x: Strings;"}, 21},
         {{"p(string)"}, {"p(string[255])"}, 21},
+        // A word right after another character (not a blank or bracket) is passed over as a whole.
+        {{"x: TList<string>;"}, {"x: TList<string>;"}, 21},
+        {{"s:string;"}, {"s:string;"}, 21},
         {{"s: string;"}, {"s: string;"}, 1},
         {{"s: string"}, {"error: Syntax error at row 2 in Unit1"}, 21},
     };
