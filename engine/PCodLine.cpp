@@ -24,7 +24,8 @@ enum : std::uint8_t {
     ccIdent = 1,      // letter, digit or "_"
     ccActiveStop = 2, // may open a comment, a literal, a "string" or the final "end."
     ccExcludedStop = 4,
-    ccWordBreak = 8   // handled on its own in active code, so the word after it is looked at
+    ccWordBreak = 8,  // handled on its own in active code, so the word after it is looked at
+    ccPlain = 16      // marks active code as code and passes over the letters after it
 };
 
 constexpr std::array<std::uint8_t, 256> CharClasses = [] {
@@ -36,6 +37,8 @@ constexpr std::array<std::uint8_t, 256> CharClasses = [] {
     for (const char c : {'(', '\'', '/', ')', ';', '=', ']', '[', '.', ' '}) t[static_cast<unsigned char>(c)] |= ccWordBreak;
     t['S'] |= ccActiveStop;
     t['s'] |= ccActiveStop;
+    for (int c = 0; c < 256; ++c)
+        if ((t[c] & (ccActiveStop | ccWordBreak)) == 0) t[c] |= ccPlain;
     return t;
 }();
 
@@ -99,7 +102,8 @@ void TCodeLines::AddLine(std::string_view text, int fileIndex, int fileLine) {
     // Appending keeps a packed buffer packed.
     FSpans.push_back({FBuffer.size(), text.size()});
     FBuffer += text;
-    FBuffer += "\r\n";
+    FBuffer.push_back('\r');
+    FBuffer.push_back('\n');
     FFileIndexes.push_back(fileIndex);
     FFileLines.push_back(fileLine);
     ++FCount;
@@ -151,6 +155,7 @@ void TCodeLines::SetLine(int index, std::string_view text) {
     FSpans[static_cast<std::size_t>(index)] = {FBuffer.size(), copy.size()};
     FBuffer += copy;
     FPacked = false;
+    FMoved = true;
 }
 
 bool TCodeLines::IsInBuffer(std::string_view text) const {
@@ -181,6 +186,22 @@ void TCodeLines::InsertInLine(int index, std::size_t at, std::string_view text) 
 }
 
 void TCodeLines::Pack() const {
+    if (!FMoved) {
+        // Lines only shortened or deleted lie in order, each no further on than when it was packed:
+        // moving them to the front overwrites nothing still to be read.
+        char* const d = FBuffer.data();
+        std::size_t at = 0;
+        for (TSpan& s : FSpans) {
+            if (at != s.Start) std::memmove(d + at, d + s.Start, s.Size);
+            s.Start = at;
+            at += s.Size;
+            d[at++] = '\r';
+            d[at++] = '\n';
+        }
+        FBuffer.resize(at);
+        FPacked = true;
+        return;
+    }
     std::size_t size = 0;
     for (const TSpan& s : FSpans) size += s.Size + 2;
     std::string packed;
@@ -193,6 +214,7 @@ void TCodeLines::Pack() const {
     }
     FBuffer.swap(packed);
     FPacked = true;
+    FMoved = false;
 }
 
 TCodeLineStatus TCodeLines::GetStatus(int index) const {
@@ -238,6 +260,7 @@ void TCodeLines::ReleaseTexts() {
     std::vector<TSpan>().swap(FSpans);
     std::string().swap(FBuffer);
     FPacked = true;
+    FMoved = false;
     FTextsReleased = true;
 }
 
@@ -374,8 +397,13 @@ std::size_t TCodeLines::SkipPlain(int i, std::size_t pos, bool active, bool noPe
     const std::size_t n = FSpans[static_cast<std::size_t>(i)].Size;
     if (active) {
         // Other characters leave a line already holding code as it is.
+        if (!noPending) return pos;
         const TCodeLineStatus s = Status(i);
-        if (!noPending || (s != stCode && s != stPartComment)) return pos;
+        if (s != stCode && s != stPartComment) {
+            if (pos >= n || (CharClass(d[pos]) & ccPlain) == 0) return pos;
+            SetStatus(i, WithCode(s));
+            ++pos;
+        }
         for (; pos < n; ++pos)
             if ((CharClass(d[pos]) & ccActiveStop) != 0 && StopActs(d, n, pos)) break;
         return pos;

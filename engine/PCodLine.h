@@ -124,6 +124,7 @@ private:
     mutable std::string FBuffer;
     mutable std::vector<TSpan> FSpans;
     mutable bool FPacked = true;
+    mutable bool FMoved = false;  // a line lies at the end of the buffer, out of order
     std::vector<std::int32_t> FFileIndexes;
     std::vector<std::int32_t> FFileLines;
     std::vector<TCodeLineStatus> FStatuses;
