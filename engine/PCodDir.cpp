@@ -389,14 +389,14 @@ bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const 
     ReplaceAllText(text, "SIZEOF(POINTER) = 8", pointer8 ? "TRUE" : "FALSE");
     ReplaceAllText(text, "SIZEOF(POINTER) = 4", pointer8 ? "FALSE" : "TRUE");
     // Replacing by "TRUE" or "FALSE" makes no new "DEFINED("; a symbol not in the text is in no call.
-    const auto inText = [&text](const std::string& symbol) {
-        return symbol.empty() || FindText(text, symbol) != std::string::npos;
-    };
     if (FindText(text, "DEFINED(") != std::string::npos) {
-        for (const auto& symbol : FSymbols.Items)
-            if (inText(symbol.Text)) ReplaceAllText(text, "NOT DEFINED(" + symbol.Text + ")", "FALSE");
-        for (const auto& symbol : FSymbols.Items)
-            if (inText(symbol.Text)) ReplaceAllText(text, "DEFINED(" + symbol.Text + ")", "TRUE");
+        std::string folded = FoldedText(text);
+        const auto replace = [&](const std::string& symbol, std::string_view opener, std::string_view value) {
+            if (!symbol.empty() && folded.find(FoldedText(symbol)) == std::string::npos) return;
+            if (ReplaceAllText(text, std::string(opener) + symbol + ")", value)) folded = FoldedText(text);
+        };
+        for (const auto& symbol : FSymbols.Items) replace(symbol.Text, "NOT DEFINED(", "FALSE");
+        for (const auto& symbol : FSymbols.Items) replace(symbol.Text, "DEFINED(", "TRUE");
     }
     for (const auto& item : FTrueExpressions.Items) ReplaceAllText(text, item.Text, "TRUE");
     ReplaceCalls(text, "NOT DEFINED(", "TRUE");
