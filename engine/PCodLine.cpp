@@ -102,8 +102,7 @@ void TCodeLines::AddLine(std::string_view text, int fileIndex, int fileLine) {
     // Appending keeps a packed buffer packed.
     FSpans.push_back({FBuffer.size(), text.size()});
     FBuffer += text;
-    FBuffer.push_back('\r');
-    FBuffer.push_back('\n');
+    FBuffer += "\r\n";
     FFileIndexes.push_back(fileIndex);
     FFileLines.push_back(fileLine);
     ++FCount;

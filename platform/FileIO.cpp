@@ -87,7 +87,7 @@ namespace {
 
 // Position of the first CR or LF at or after i; n when none. Eight bytes are tested at once for a
 // byte below 14; each such byte is then looked at.
-std::size_t NextLineBreak(const char* d, std::size_t n, std::size_t i) {
+inline std::size_t NextLineBreak(const char* d, std::size_t n, std::size_t i) {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
         for (; i + 8 <= n; i += 8) {
@@ -108,7 +108,7 @@ std::size_t NextLineBreak(const char* d, std::size_t n, std::size_t i) {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
-    lines.reserve(text.size() / 32 + 1);
+    lines.reserve(text.size() / 16 + 1);
     const char* const data = text.data();
     const std::size_t n = text.size();
     std::size_t start = 0;
