@@ -141,6 +141,13 @@ TEST(CodeLines, TextFollowsTheLines) {
     EXPECT_EQ(rewritten.Text(), "s: string;\r\n");
     rewritten.Scan();
     EXPECT_EQ(rewritten.Text(), "s: string[255];\r\n");
+
+    // Comments cut over lines and lines after the final "end." dropped.
+    TScanFixture h;
+    TCodeLines& cut = h.Make({"a {x} b;", "(* c", "d *) e;", "end.", "rest"}).SourceLines;
+    cut.Scan();
+    EXPECT_EQ(cut.Text(), "a   b;\r\n\r\n e;\r\nend.\r\n");
+    EXPECT_EQ(cut.LineText(2), " e;");
 }
 
 TEST(CodeLinesScan, WordsWithS) {
