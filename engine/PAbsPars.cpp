@@ -304,8 +304,8 @@ namespace {
 
 // Copies a token's text (never a view of target itself) into target, reusing its storage.
 void AssignTokenText(std::string& target, std::string_view text) {
-    target.resize(text.size());
-    if (!text.empty()) std::memcpy(target.data(), text.data(), text.size());
+    target.clear();
+    target.append(text);
 }
 
 }  // namespace
@@ -360,15 +360,6 @@ void TAbstractParser::PeekToken(TTokenKind& kind, std::string_view& text) {
     kind = LookAhead.TokenKind(i);
     text = LookAhead.TokenText(i);
 }
-
-TSourceLocation TAbstractParser::GetLocation() const {
-    TSourceLocation l;
-    l.Module = static_cast<std::int16_t>(ModuleIndex & 0xFFFF);
-    l.Line = TokenKind == tkEndOfInput && TokenLine > 0 ? TokenLine - 1 : TokenLine;
-    return l;
-}
-
-int TAbstractParser::ReservedCode(std::string_view text) const { return GetReservedWordCode(text); }
 
 bool TAbstractParser::TokenIs(std::string_view word) const {
     return TokenKind == tkIdentifier && FastSameText(TokenText, word);

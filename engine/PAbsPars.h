@@ -13,6 +13,7 @@
 #include "engine/PSrcLoc.h"
 #include "engine/PSrcMod.h"
 #include "engine/PTokBuf.h"
+#include "engine/keywords/PKeyword.h"
 #include "support/BUtils.h"
 
 namespace vordin {
@@ -70,9 +71,15 @@ public:
     // The next token without taking it: the look-ahead is filled with one statement when empty.
     void PeekToken(TTokenKind& kind, std::string_view& text);
 
-    TSourceLocation GetLocation() const;
+    // At end of input the last line of the text counts, not the position after it.
+    TSourceLocation GetLocation() const {
+        TSourceLocation l;
+        l.Module = static_cast<std::int16_t>(ModuleIndex & 0xFFFF);
+        l.Line = TokenKind == tkEndOfInput && TokenLine > 0 ? TokenLine - 1 : TokenLine;
+        return l;
+    }
     int GetLineNumber() const { return TokenLine + 1; }
-    int ReservedCode(std::string_view text) const;
+    int ReservedCode(std::string_view text) const { return GetReservedWordCode(text); }
 
     // Each reads the next token and checks it.
     void ExpectSemicolon();

@@ -243,22 +243,25 @@ protected:
     ~IModuleInfo() = default;
 };
 
-// An owned list that is made on first use, so that an element without entries costs no list.
+// A list that takes storage on first use, so that an element without entries costs no block. The
+// list lives inside its owner: one block (the entries) per list in use instead of two.
 template <typename TList, int Capacity, int Delta>
 class TLazyList {
 public:
-    int Count() const { return FList ? FList->Count : 0; }
+    int Count() const { return FList.Count; }
     bool Empty() const { return Count() == 0; }
-    TList* Get() const { return FList.get(); }
+    // Null until the first Use and after Reset.
+    TList* Get() const { return FList.Capacity() > 0 ? &FList : nullptr; }
     TList& Use() {
-        if (!FList) FList = std::make_unique<TList>(Capacity, Delta);
-        return *FList;
+        if (FList.Capacity() == 0) FList = TList(Capacity, Delta);
+        return FList;
     }
-    auto operator[](int index) const { return (*FList)[index]; }
-    void Reset() { FList.reset(); }
+    auto operator[](int index) const { return FList[index]; }
+    void Reset() { FList = TList(0, Delta); }
 
 private:
-    std::unique_ptr<TList> FList;
+    static_assert(Capacity > 0);
+    mutable TList FList{0, Delta};
 };
 
 // ---------------------------------------------------------------------------------------------

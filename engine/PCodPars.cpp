@@ -224,23 +224,24 @@ void TCodeParser::SetDirectiveOnNames(int bit) {
 
 // --- Token pull -------------------------------------------------------------------------------
 
+// Only an identifier followed by a dot can start a unit name.
 void TCodeParser::NextToken() {
     const bool fromBuffer = LookAhead.Unread > 0;
     TAbstractParser::NextToken();
     if (TokenKind != tkIdentifier) return;
-    if (fromBuffer)
-        JoinFromBuffer();
-    else
-        JoinFromTokenizer();
+    if (fromBuffer) {
+        const int next = LookAhead.Total - LookAhead.Unread;
+        if (next < LookAhead.Total && LookAhead.TokenKind(next) == tkDot) JoinFromBuffer();
+        return;
+    }
+    std::size_t p = Tokenizer->Position();
+    while (p < Source.size() && static_cast<unsigned char>(Source[p]) <= 32) ++p;
+    if (p + 1 < Source.size() && Source[p] == '.' && Source[p + 1] != '.') JoinFromTokenizer();
 }
 
 // The identifier just read from the tokenizer and the dotted parts after it become one token when
 // a dotted prefix names a unit of the uses clauses; otherwise the tokenizer is rewound.
 void TCodeParser::JoinFromTokenizer() {
-    // Only an identifier followed by a dot can start a unit name.
-    std::size_t p = Tokenizer->Position();
-    while (p < Source.size() && static_cast<unsigned char>(Source[p]) <= 32) ++p;
-    if (p + 1 >= Source.size() || Source[p] != '.' || Source[p + 1] == '.') return;
     if (IsStrictReservedWord(TokenText)) return;
     const TCodeTokenizer::TState saved = Tokenizer->SaveState();
     FJoined.assign(TokenText);
@@ -265,7 +266,6 @@ void TCodeParser::JoinFromTokenizer() {
 // The same over the tokens of the look-ahead buffer.
 void TCodeParser::JoinFromBuffer() {
     const int first = LookAhead.Total - LookAhead.Unread;
-    if (first >= LookAhead.Total || LookAhead.TokenKind(first) != tkDot) return;
     if (IsStrictReservedWord(TokenText)) return;
     FJoined.assign(TokenText);
     for (int i = first; i + 1 < LookAhead.Total && LookAhead.TokenKind(i) == tkDot; i += 2) {

@@ -5,7 +5,7 @@
 namespace vordin {
 
 TStatementBuf::TStatementBuf() {
-    FTokens.reserve(64);
+    FTokens.resize(64);
     FCopies.reserve(256);
 }
 
@@ -17,20 +17,25 @@ void TStatementBuf::SetTokenizer(TCodeTokenizer* tokenizer) {
     FCopies.clear();
 }
 
-void TStatementBuf::Append() {
-    TBufferedToken t{FTokenizer->TokenText(), 0, FTokenizer->Line(), FTokenizer->TokenKind(), false};
-    if (FTokenizer->TokenTextIsScratch()) {
-        t.CopyOffset = FCopies.size();
-        t.Copied = true;
-        FCopies.append(t.Text);
-    }
-    FTokens.push_back(t);
-}
-
 namespace {
 
-bool IsWord(const TCodeTokenizer& t, std::string_view word) {
-    return t.TokenKind() == tkIdentifier && FastSameText(t.TokenText(), word);
+// Bit 1: the word ends the statement ("end", "begin", "asm", "do"); bit 2: the token after it
+// belongs to the statement too ("end", "else").
+int StopWordFlags(const TCodeTokenizer& t) {
+    if (t.TokenKind() != tkIdentifier) return 0;
+    const std::string_view s = t.TokenText();
+    switch (s.size()) {
+    case 2:
+        return FastSameText(s, "do") ? 1 : 0;
+    case 3:
+        return FastSameText(s, "end") ? 3 : FastSameText(s, "asm") ? 1 : 0;
+    case 4:
+        return FastSameText(s, "else") ? 2 : 0;
+    case 5:
+        return FastSameText(s, "begin") ? 1 : 0;
+    default:
+        return 0;
+    }
 }
 
 }  // namespace
@@ -38,26 +43,39 @@ bool IsWord(const TCodeTokenizer& t, std::string_view word) {
 void TStatementBuf::Fill() {
     if (Unread != 0 || !FTokenizer) return;
     AssignmentKind = 2;
-    FTokens.clear();
     FCopies.clear();
     const TCodeTokenizer& t = *FTokenizer;
+    std::size_t count = 0;
     bool started = false;
+    bool copied = false;
     for (;;) {
         FTokenizer->NextToken();
         const TTokenKind kind = t.TokenKind();
         if (kind == tkAssign) AssignmentKind = 1;
-        Append();
+        if (count == FTokens.size()) FTokens.resize(2 * count + 64);
+        TBufferedToken& b = FTokens[count++];
+        b.Text = t.TokenText();
+        b.Line = t.Line();
+        b.Kind = kind;
+        b.Copied = t.TokenTextIsScratch();
+        if (b.Copied) {
+            // The tokenizer reuses its buffer: keep the text here, the view is set below.
+            b.CopyOffset = FCopies.size();
+            FCopies.append(b.Text);
+            copied = true;
+        }
+        const int flags = StopWordFlags(t);
         if (!started) {
-            started = kind == tkEndOfInput || kind == tkSemicolon || IsWord(t, "end") || IsWord(t, "begin") ||
-                      IsWord(t, "asm") || IsWord(t, "do");
+            started = kind == tkEndOfInput || kind == tkSemicolon || (flags & 1) != 0;
             if (!started) continue;
         }
-        // After "end" or "else" the next token belongs to the statement too.
-        if (kind == tkEndOfInput || !(IsWord(t, "end") || IsWord(t, "else"))) break;
+        if (kind == tkEndOfInput || !(flags & 2)) break;
     }
-    for (TBufferedToken& b : FTokens)
-        if (b.Copied) b.Text = std::string_view(FCopies).substr(b.CopyOffset, b.Text.size());
-    Total = static_cast<int>(FTokens.size());
+    if (copied)
+        for (std::size_t i = 0; i < count; ++i)
+            if (TBufferedToken& b = FTokens[i]; b.Copied)
+                b.Text = std::string_view(FCopies).substr(b.CopyOffset, b.Text.size());
+    Total = static_cast<int>(count);
     Unread = Total;
 }
 

@@ -35,16 +35,14 @@ public:
 private:
     struct TBufferedToken {
         std::string_view Text;
-        std::size_t CopyOffset;  // where the text stands in FCopies when it was copied
-        int Line;
-        TTokenKind Kind;
-        bool Copied;
+        std::size_t CopyOffset = 0;  // where the text stands in FCopies when it was copied
+        int Line = 0;
+        TTokenKind Kind = tkEndOfInput;
+        bool Copied = false;
     };
     TCodeTokenizer* FTokenizer = nullptr;
-    std::vector<TBufferedToken> FTokens;
+    std::vector<TBufferedToken> FTokens;  // the first Total are the statement's; grows, never shrinks
     std::string FCopies;  // texts that lived in the tokenizer's reusable buffer
-
-    void Append();
 };
 
 }  // namespace vordin

@@ -4,10 +4,12 @@
 
 #include "app/DMainFrm.h"
 #include "app/ui/QtText.h"
+#include "platform/Allocator.h"
 #include "support/GFolder.h"
 
 int main(int argc, char** argv) {
     using namespace vordin;
+    TuneAllocator();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
     InitUserFolders("Quendal", "VORDIN", "Projects");

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "engine/keywords/PKeyCodes.h"
@@ -163,60 +164,110 @@ inline constexpr TKeywordEntry KeywordTable[] = {
     {"xor", kwXor, keytable::All, 0},
 };
 
-// Reserved words have 2 to 14 letters.
-inline constexpr std::size_t MaxReservedWordLength = 14;
+// Keyword words have 2 to 14 letters.
+inline constexpr std::size_t MaxKeywordLength = 14;
 
-// The reserved words of one target grouped by length: words First[n] .. First[n + 1] - 1 have n letters.
-struct TReservedWordSet {
-    struct TWord {
-        std::string_view Word;
-        int Code;
-    };
-    std::array<TWord, std::size(KeywordTable)> Words{};
-    std::array<std::uint8_t, MaxReservedWordLength + 2> First{};
-    std::uint32_t Lengths = 0;  // bit n: the target has a word of n letters
-    int Count = 0;
+// The slot of a word of 2 or more bytes in a table of 256: a hash of its length and its first,
+// second and last letters, case folded, with factors under which the words of a table differ.
+struct TSlotHash {
+    std::size_t First, Second, Last, Length;
+
+    constexpr std::size_t operator()(const char* word, std::size_t n) const {
+        auto letter = [](char c) { return static_cast<std::size_t>(static_cast<unsigned char>(c) | 0x20u); };
+        return (letter(word[0]) * First + letter(word[1]) * Second + letter(word[n - 1]) * Last + n * Length) & 255u;
+    }
 };
 
-constexpr TReservedWordSet MakeReservedWordSet(int target) {
-    TReservedWordSet s;
-    for (std::size_t len = 0; len <= MaxReservedWordLength; ++len) {
-        s.First[len] = static_cast<std::uint8_t>(s.Count);
-        for (const TKeywordEntry& e : KeywordTable) {
-            if (!(e.Reserved & TargetBit(target)) || e.Word.size() != len) continue;
-            s.Words[static_cast<std::size_t>(s.Count++)] = {e.Word, e.Code};
-            s.Lengths |= std::uint32_t{1} << len;
-        }
+// Slot to index in KeywordTable; NoKeyword for a slot without a word.
+inline constexpr std::uint8_t NoKeyword = 0xFF;
+
+struct TKeywordSlots {
+    std::array<std::uint8_t, 256> Entry{};
+    bool Unique = true;      // no two words share a slot
+    bool LengthsFit = true;  // every word has 2 to MaxKeywordLength letters
+};
+
+// The words that are reserved words (directives false) or directive words for some target.
+constexpr TKeywordSlots MakeKeywordSlots(TSlotHash hash, bool directives) {
+    TKeywordSlots s;
+    for (std::uint8_t& e : s.Entry) e = NoKeyword;
+    for (std::size_t i = 0; i < std::size(KeywordTable); ++i) {
+        const TKeywordEntry& e = KeywordTable[i];
+        if (!(directives ? e.Directive : e.Reserved)) continue;
+        if (e.Word.size() < 2 || e.Word.size() > MaxKeywordLength) s.LengthsFit = false;
+        std::uint8_t& slot = s.Entry[hash(e.Word.data(), e.Word.size())];
+        if (slot != NoKeyword) s.Unique = false;
+        slot = static_cast<std::uint8_t>(i);
     }
-    s.First[MaxReservedWordLength + 1] = static_cast<std::uint8_t>(s.Count);
     return s;
 }
 
-template <int Target>
-inline constexpr TReservedWordSet ReservedWordSet = MakeReservedWordSet(Target);
+inline constexpr TSlotHash ReservedWordHash{5, 14, 13, 6};
+inline constexpr TSlotHash DirectiveWordHash{1, 4, 11, 27};
+inline constexpr TKeywordSlots ReservedWordSlots = MakeKeywordSlots(ReservedWordHash, false);
+inline constexpr TKeywordSlots DirectiveWordSlots = MakeKeywordSlots(DirectiveWordHash, true);
+static_assert(ReservedWordSlots.Unique && DirectiveWordSlots.Unique,
+              "two keywords share a slot: change the factors of their hash");
+static_assert(ReservedWordSlots.LengthsFit && DirectiveWordSlots.LengthsFit);
+static_assert(std::size(KeywordTable) < NoKeyword);
+
+namespace keytable {
+template <typename T>
+T Load(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The first and the last sizeof(T) bytes of n (>= sizeof(T)), each byte folded by | 0x20.
+template <typename T>
+bool SameFolded(const char* word, const char* keyword, std::size_t n) {
+    constexpr T fold = static_cast<T>(0x2020202020202020ull);
+    const std::size_t last = n - sizeof(T);
+    return (Load<T>(word) | fold) == Load<T>(keyword) && (Load<T>(word + last) | fold) == Load<T>(keyword + last);
+}
+}  // namespace keytable
 
 // Same letters as the lower-case keyword, each in lower or upper case; ASCII only, lengths equal.
+// Keyword letters are a..z, so c | 0x20 equals one exactly when c is it or its capital.
 inline bool SameKeywordLetters(const char* word, std::string_view keyword) {
-    for (std::size_t i = 0; i < keyword.size(); ++i) {
-        // keyword letters are a..z, so c | 0x20 equals one exactly when c is it or its capital
-        if ((static_cast<unsigned char>(word[i]) | 0x20u) != static_cast<unsigned char>(keyword[i])) return false;
-    }
+    const std::size_t n = keyword.size();
+    if (n >= 8) return keytable::SameFolded<std::uint64_t>(word, keyword.data(), n);
+    if (n >= 4) return keytable::SameFolded<std::uint32_t>(word, keyword.data(), n);
+    if (n >= 2) return keytable::SameFolded<std::uint16_t>(word, keyword.data(), n);
+    return n == 0 || (static_cast<unsigned char>(word[0]) | 0x20u) == static_cast<unsigned char>(keyword[0]);
+}
+
+// The entry of the table's word in the word's slot when it is the word; else null.
+inline const TKeywordEntry* FindKeyword(std::string_view word, const TKeywordSlots& slots, TSlotHash hash) {
+    const std::size_t n = word.size();
+    if (n < 2 || n > MaxKeywordLength) return nullptr;
+    const std::uint8_t i = slots.Entry[hash(word.data(), n)];
+    if (i == NoKeyword) return nullptr;
+    const TKeywordEntry& e = KeywordTable[i];
+    return e.Word.size() == n && SameKeywordLetters(word.data(), e.Word) ? &e : nullptr;
+}
+
+// True with the code when the word is a reserved word of a target of targets.
+inline bool FindReservedWord(std::string_view word, TTargetMask targets, int& code) {
+    const TKeywordEntry* e = FindKeyword(word, ReservedWordSlots, ReservedWordHash);
+    if (!e || !(e->Reserved & targets)) return false;
+    code = e->Code;
     return true;
 }
 
-// The recognizer of one target: a length gate, then the target's words of that length in place.
+// True with the code when the word is a directive word of a target of targets.
+inline bool FindDirectiveWord(std::string_view word, TTargetMask targets, int& code) {
+    const TKeywordEntry* e = FindKeyword(word, DirectiveWordSlots, DirectiveWordHash);
+    if (!e || !(e->Directive & targets)) return false;
+    code = e->Code;
+    return true;
+}
+
+// The recognizer of one target.
 template <int Target>
 bool RecognizeReservedWord(std::string_view word, int& code) {
-    constexpr const TReservedWordSet& set = ReservedWordSet<Target>;
-    const std::size_t n = word.size();
-    if (n > MaxReservedWordLength || !((set.Lengths >> n) & 1u)) return false;
-    for (std::size_t i = set.First[n]; i < set.First[n + 1]; ++i) {
-        if (SameKeywordLetters(word.data(), set.Words[i].Word)) {
-            code = set.Words[i].Code;
-            return true;
-        }
-    }
-    return false;
+    return FindReservedWord(word, TargetBit(Target), code);
 }
 
 }  // namespace vordin

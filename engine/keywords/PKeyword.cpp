@@ -46,10 +46,14 @@ constexpr std::array<TReservedWordProc, KeywordTargetCount> Recognizers = {
 
 bool IsReservedWordNone(std::string_view, int&) { return false; }
 
+// The recognizer of the selected target and its bit (0: no target); constant-initialized, so
+// reading them needs no guard. The queries below find what the recognizer finds.
+constinit TReservedWordProc SelectedRecognizer = IsReservedWordNone;
+constinit TTargetMask SelectedTarget = 0;
+
 struct TKeywordState {
     THashDictionary Directives{DefaultBucketCount};
     THashDictionary TargetDirectives{DefaultBucketCount};
-    TReservedWordProc ReservedWordProc = IsReservedWordNone;
 
     TKeywordState() {
         for (const TKeywordEntry& e : KeywordTable)
@@ -69,7 +73,8 @@ TKeywordState& State() {
 
 void SetKeywordTarget(int target) {
     TKeywordState& s = State();
-    s.ReservedWordProc = TargetBit(target) ? Recognizers[static_cast<std::size_t>(target)] : IsReservedWordNone;
+    SelectedRecognizer = TargetBit(target) ? Recognizers[static_cast<std::size_t>(target)] : IsReservedWordNone;
+    SelectedTarget = TargetBit(target);
     s.TargetDirectives.Assign(s.Directives);
     for (const TKeywordEntry& e : KeywordTable)
         if (e.Directive && !(e.Directive & TargetBit(target))) s.TargetDirectives.Remove(e.Word);
@@ -77,26 +82,26 @@ void SetKeywordTarget(int target) {
 
 bool IsReservedWord(std::string_view word) {
     int code = kwNone;
-    return State().ReservedWordProc(word, code);
+    return FindReservedWord(word, SelectedTarget, code);
 }
 
 bool IsStrictReservedWord(std::string_view word) {
     int code = kwNone;
-    if (!State().ReservedWordProc(word, code)) return false;
+    if (!FindReservedWord(word, SelectedTarget, code)) return false;
     return code != kwAs && code != kwIn && code != kwIs && code != kwOn;
 }
 
 int GetReservedWordCode(std::string_view word) {
     int code = kwNone;
-    return State().ReservedWordProc(word, code) ? code : kwNone;
+    return FindReservedWord(word, SelectedTarget, code) ? code : kwNone;
 }
 
 int GetDirectiveCode(std::string_view word) {
-    THashData data = kwNone;
-    return State().TargetDirectives.Find(word, data) ? static_cast<int>(data) : kwNone;
+    int code = kwNone;
+    return FindDirectiveWord(word, SelectedTarget, code) ? code : kwNone;
 }
 
-TReservedWordProc ReservedWordProc() { return State().ReservedWordProc; }
+TReservedWordProc ReservedWordProc() { return SelectedRecognizer; }
 
 const THashDictionary& Directives() { return State().Directives; }
 

@@ -19,7 +19,6 @@ bool IsStrictReservedWord(std::string_view word);
 // The keyword code of a reserved word of the selected target; 0 for any other word.
 int GetReservedWordCode(std::string_view word);
 // The keyword code of a directive word of the selected target; 0 for any other word.
-// A hit moves the word to the head of its hash chain, so this writes too.
 int GetDirectiveCode(std::string_view word);
 
 // The recognizer of the selected target; one that accepts nothing before the first selection.

@@ -9,6 +9,7 @@
 
 #include "tests/tools/AnalyzeProject.h"
 #include "tests/tools/AnalyzeRun.h"
+#include "platform/Allocator.h"
 
 using namespace vordin::tools;
 
@@ -24,6 +25,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vordin::TuneAllocator();
     if (argc >= 2 && std::string(argv[1]) == "--project") {
         if (argc != 3) return Usage();
         const int rc = vordin::RunProjectMode(argv[2], std::cout);
