@@ -4,18 +4,18 @@
 
 namespace vordin {
 
-const TStringList* TIncludeFileCache::Find(std::string_view name) const {
+const std::string* TIncludeFileCache::Find(std::string_view name) const {
     for (const TSlot& slot : FSlots)
-        if (!slot.Name.empty() && FastSameText(slot.Name, name)) return &slot.Lines;
+        if (!slot.Name.empty() && FastSameText(slot.Name, name)) return &slot.Text;
     return nullptr;
 }
 
-void TIncludeFileCache::Add(std::string_view name, const TStringList& lines) {
+void TIncludeFileCache::Add(std::string_view name, std::string_view text) {
     if (name.empty() || Find(name)) return;
     for (TSlot& slot : FSlots) {
         if (slot.Name.empty()) {
             slot.Name = name;
-            slot.Lines = lines;
+            slot.Text = text;
             return;
         }
     }

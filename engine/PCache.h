@@ -5,23 +5,22 @@
 #include <string>
 #include <string_view>
 
-#include "support/StringList.h"
-
 namespace vordin {
 
 class TIncludeFileCache {
 public:
     static constexpr int SlotCount = 10;
 
-    // The lines of the file of that name (FastSameText); nullptr when it is not cached.
-    const TStringList* Find(std::string_view name) const;
-    // Keeps a copy of the lines in the first free slot; nothing when the name is cached or no slot is free.
-    void Add(std::string_view name, const TStringList& lines);
+    // The text of the file of that name (FastSameText); nullptr when it is not cached.
+    const std::string* Find(std::string_view name) const;
+    // Keeps a copy of the text in the first free slot; nothing when the name is cached or no slot is free.
+    // A text once kept stays where it is.
+    void Add(std::string_view name, std::string_view text);
 
 private:
     struct TSlot {
         std::string Name;
-        TStringList Lines;
+        std::string Text;
     };
     std::array<TSlot, SlotCount> FSlots;
 };

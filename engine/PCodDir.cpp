@@ -32,8 +32,10 @@ bool HasBlank(std::string_view text) { return text.find_first_of(Blanks) != std:
 // Position of the first occurrence of sub at or after from, ignoring case; npos when none.
 std::size_t FindText(std::string_view text, std::string_view sub, std::size_t from = 0) {
     if (sub.empty() || sub.size() > text.size()) return std::string_view::npos;
+    const unsigned char first = FoldByte(static_cast<unsigned char>(sub[0]));
     for (std::size_t i = from; i + sub.size() <= text.size(); ++i)
-        if (FastSameText(text.substr(i, sub.size()), sub)) return i;
+        if (FoldByte(static_cast<unsigned char>(text[i])) == first && FastSameText(text.substr(i, sub.size()), sub))
+            return i;
     return std::string_view::npos;
 }
 
@@ -386,8 +388,16 @@ bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const 
     const bool pointer8 = FTarget == 19 || FTarget == 22;
     ReplaceAllText(text, "SIZEOF(POINTER) = 8", pointer8 ? "TRUE" : "FALSE");
     ReplaceAllText(text, "SIZEOF(POINTER) = 4", pointer8 ? "FALSE" : "TRUE");
-    for (const auto& symbol : FSymbols.Items) ReplaceAllText(text, "NOT DEFINED(" + symbol.Text + ")", "FALSE");
-    for (const auto& symbol : FSymbols.Items) ReplaceAllText(text, "DEFINED(" + symbol.Text + ")", "TRUE");
+    // Replacing by "TRUE" or "FALSE" makes no new "DEFINED("; a symbol not in the text is in no call.
+    if (FindText(text, "DEFINED(") != std::string::npos) {
+        std::string folded = FoldedText(text);
+        const auto replace = [&](const std::string& symbol, std::string_view opener, std::string_view value) {
+            if (!symbol.empty() && folded.find(FoldedText(symbol)) == std::string::npos) return;
+            if (ReplaceAllText(text, std::string(opener) + symbol + ")", value)) folded = FoldedText(text);
+        };
+        for (const auto& symbol : FSymbols.Items) replace(symbol.Text, "NOT DEFINED(", "FALSE");
+        for (const auto& symbol : FSymbols.Items) replace(symbol.Text, "DEFINED(", "TRUE");
+    }
     for (const auto& item : FTrueExpressions.Items) ReplaceAllText(text, item.Text, "TRUE");
     ReplaceCalls(text, "NOT DEFINED(", "TRUE");
     ReplaceCalls(text, "DEFINED(", "FALSE");

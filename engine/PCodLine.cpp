@@ -1,5 +1,8 @@
 #include "engine/PCodLine.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <sstream>
 
 #include "engine/PCodDir.h"
@@ -17,8 +20,43 @@ namespace {
 
 constexpr auto npos = std::string::npos;
 
-bool IsIdentChar(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+enum : std::uint8_t {
+    ccIdent = 1,      // letter, digit or "_"
+    ccActiveStop = 2, // may open a comment, a literal, a "string" or the final "end."
+    ccExcludedStop = 4,
+    ccWordBreak = 8,  // handled on its own in active code, so the word after it is looked at
+    ccPlain = 16      // marks active code as code and passes over the letters after it
+};
+
+constexpr std::array<std::uint8_t, 256> CharClasses = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') t[c] |= ccIdent;
+    }
+    for (const char c : {'{', '(', '\'', '/', '.'}) t[static_cast<unsigned char>(c)] |= ccActiveStop | ccExcludedStop;
+    for (const char c : {'(', '\'', '/', ')', ';', '=', ']', '[', '.', ' '}) t[static_cast<unsigned char>(c)] |= ccWordBreak;
+    t['S'] |= ccActiveStop;
+    t['s'] |= ccActiveStop;
+    for (int c = 0; c < 256; ++c)
+        if ((t[c] & (ccActiveStop | ccWordBreak)) == 0) t[c] |= ccPlain;
+    return t;
+}();
+
+std::uint8_t CharClass(char c) { return CharClasses[static_cast<unsigned char>(c)]; }
+
+bool IsIdentChar(char c) { return (CharClass(c) & ccIdent) != 0; }
+
+// The stop at pos can act: "(" and "/" only when doubled as comment openers, "." only after a "d",
+// an "s" only at the start of a word (any other character passes over the letters after it).
+bool StopActs(const char* d, std::size_t n, std::size_t pos) {
+    switch (d[pos]) {
+        case '(': return pos + 1 < n && d[pos + 1] == '*';
+        case '/': return pos + 1 < n && d[pos + 1] == '/';
+        case '.': return pos >= 3 && (d[pos - 1] == 'd' || d[pos - 1] == 'D');
+        case 'S':
+        case 's': return pos == 0 || (CharClass(d[pos - 1]) & ccWordBreak) != 0;
+        default: return true;
+    }
 }
 
 // Status of a line after active code met an ordinary character.
@@ -43,15 +81,28 @@ TCodeLines::TCodeLines(TSourceModule* module, TTargetVersion target, TDirectiveH
       FBreakOnMissingInc(breakOnMissingInc),
       FFormsAsDFM(formsAsDFM),
       FSuppressedLines(suppressedLines),
-      FSuppressedLineMarker(Trim(suppressedLineMarker)) {
-    FLines.reserve(InitialCapacity);
-    FFileIndexes.reserve(InitialCapacity);
-    FFileLines.reserve(InitialCapacity);
+      FSuppressedLineMarker(Trim(suppressedLineMarker)) {}
+
+void TCodeLines::Reserve(int count, std::size_t textSize) {
+    if (textSize > FBuffer.capacity() - FBuffer.size()) FBuffer.reserve(FBuffer.size() + textSize);
+    const auto n = static_cast<std::size_t>(count);
+    if (n <= FFileIndexes.capacity()) return;
+    // At least doubled, so that many included files do not each move the whole store.
+    const std::size_t capacity = std::max(n, 2 * FFileIndexes.capacity());
+    FSpans.reserve(capacity);
+    FFileIndexes.reserve(capacity);
+    FFileLines.reserve(capacity);
 }
 
-void TCodeLines::AddLine(std::string text, int fileIndex, int fileLine) {
-    FTextCurrent = false;
-    FLines.push_back(std::move(text));
+void TCodeLines::AddLine(std::string_view text, int fileIndex, int fileLine) {
+    if (IsInBuffer(text)) {
+        AddLine(std::string(text), fileIndex, fileLine);
+        return;
+    }
+    // Appending keeps a packed buffer packed.
+    FSpans.push_back({FBuffer.size(), text.size()});
+    FBuffer += text;
+    FBuffer += "\r\n";
     FFileIndexes.push_back(fileIndex);
     FFileLines.push_back(fileLine);
     ++FCount;
@@ -60,9 +111,11 @@ void TCodeLines::AddLine(std::string text, int fileIndex, int fileLine) {
 
 void TCodeLines::DeleteLine(int index) {
     if (index < 0 || index >= FCount) throw EListError(index);
-    FTextCurrent = false;
     const auto at = static_cast<std::ptrdiff_t>(index);
-    if (!FTextsReleased) FLines.erase(FLines.begin() + at);
+    if (!FTextsReleased && static_cast<std::size_t>(index) < FSpans.size()) {
+        FSpans.erase(FSpans.begin() + at);
+        FPacked = false;
+    }
     FFileIndexes.erase(FFileIndexes.begin() + at);
     FFileLines.erase(FFileLines.begin() + at);
     --FCount;
@@ -85,20 +138,82 @@ int TCodeLines::GetFileLine(int index) const {
     return FFileLines[static_cast<std::size_t>(index)];
 }
 
-const std::string& TCodeLines::GetLine(int index) const {
+std::string TCodeLines::GetLine(int index) const {
     if (!HasText(index)) throw EListError(index);
-    return FLines[static_cast<std::size_t>(index)];
+    return std::string(Line(index));
 }
 
 std::string_view TCodeLines::LineText(int index) const {
     if (!HasText(index)) return {};
-    return FLines[static_cast<std::size_t>(index)];
+    return Line(index);
 }
 
-void TCodeLines::SetLine(int index, std::string text) {
+void TCodeLines::SetLine(int index, std::string_view text) {
     if (!HasText(index)) throw EListError(index);
-    FTextCurrent = false;
-    FLines[static_cast<std::size_t>(index)] = std::move(text);
+    const std::string copy(text);  // text may lie in the buffer
+    FSpans[static_cast<std::size_t>(index)] = {FBuffer.size(), copy.size()};
+    FBuffer += copy;
+    FPacked = false;
+    FMoved = true;
+}
+
+bool TCodeLines::IsInBuffer(std::string_view text) const {
+    const auto p = reinterpret_cast<std::uintptr_t>(text.data());
+    const auto b = reinterpret_cast<std::uintptr_t>(FBuffer.data());
+    return !text.empty() && p >= b && p < b + FBuffer.size();
+}
+
+std::string_view TCodeLines::Line(int index) const {
+    const TSpan& s = FSpans[static_cast<std::size_t>(index)];
+    return {FBuffer.data() + s.Start, s.Size};
+}
+
+char* TCodeLines::LineData(int index) { return FBuffer.data() + FSpans[static_cast<std::size_t>(index)].Start; }
+
+void TCodeLines::EraseInLine(int index, std::size_t at, std::size_t count) {
+    TSpan& s = FSpans[static_cast<std::size_t>(index)];
+    char* const d = FBuffer.data() + s.Start;
+    std::memmove(d + at, d + at + count, s.Size - at - count);
+    s.Size -= count;
+}
+
+void TCodeLines::InsertInLine(int index, std::size_t at, std::string_view text) {
+    // A longer line moves to the end of the buffer.
+    std::string line(Line(index));
+    line.insert(at, text);
+    SetLine(index, line);
+}
+
+void TCodeLines::Pack() const {
+    if (!FMoved) {
+        // Lines only shortened or deleted lie in order, each no further on than when it was packed:
+        // moving them to the front overwrites nothing still to be read.
+        char* const d = FBuffer.data();
+        std::size_t at = 0;
+        for (TSpan& s : FSpans) {
+            if (at != s.Start) std::memmove(d + at, d + s.Start, s.Size);
+            s.Start = at;
+            at += s.Size;
+            d[at++] = '\r';
+            d[at++] = '\n';
+        }
+        FBuffer.resize(at);
+        FPacked = true;
+        return;
+    }
+    std::size_t size = 0;
+    for (const TSpan& s : FSpans) size += s.Size + 2;
+    std::string packed;
+    packed.reserve(size);
+    for (TSpan& s : FSpans) {
+        const std::size_t start = packed.size();
+        packed.append(FBuffer, s.Start, s.Size);
+        packed += "\r\n";
+        s.Start = start;
+    }
+    FBuffer.swap(packed);
+    FPacked = true;
+    FMoved = false;
 }
 
 TCodeLineStatus TCodeLines::GetStatus(int index) const {
@@ -110,7 +225,7 @@ void TCodeLines::LoadFromText(std::string_view text) {
     int n = 0;
     while (!text.empty()) {
         const auto end = text.find_first_of("\r\n");
-        AddLine(std::string(text.substr(0, end)), 0, n++);
+        AddLine(text.substr(0, end), 0, n++);
         if (end == std::string_view::npos) break;
         const std::size_t next = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
         text.remove_prefix(next);
@@ -132,27 +247,19 @@ void TCodeLines::SaveToStream(std::ostream& stream) const {
 void TCodeLines::SaveToText(std::string& text) const {
     text.clear();
     if (FTextsReleased) return;
-    std::size_t size = 0;
-    for (const auto& line : FLines) size += line.size() + 2;
-    text.reserve(size);
-    for (const auto& line : FLines) {
-        text += line;
-        text += "\r\n";
-    }
+    text += Text();
 }
 
 const std::string& TCodeLines::Text() const {
-    if (!FTextCurrent) {
-        SaveToText(FText);
-        FTextCurrent = true;
-    }
-    return FText;
+    if (!FPacked) Pack();
+    return FBuffer;
 }
 
 void TCodeLines::ReleaseTexts() {
-    std::vector<std::string>().swap(FLines);
-    std::string().swap(FText);
-    FTextCurrent = false;
+    std::vector<TSpan>().swap(FSpans);
+    std::string().swap(FBuffer);
+    FPacked = true;
+    FMoved = false;
     FTextsReleased = true;
 }
 
@@ -168,10 +275,10 @@ void TCodeLines::SyntaxError(int line) const {
     throw EOwnHandledError("Syntax error at row " + std::to_string(line + 1) + " in " + FileNameOfLine(line));
 }
 
-std::size_t TCodeLines::FindCloser(const std::string& text, std::size_t from, std::string_view closer) const {
-    std::size_t q = text.find(closer, from);
+std::size_t TCodeLines::FindCloser(std::string_view text, std::string_view closer) const {
+    std::size_t q = text.find(closer);
     while (FAllowMultiByte && q != npos && q >= 1) {
-        const int kind = DbcsByteType(text.c_str(), static_cast<int>(q));
+        const int kind = DbcsByteType(text.data(), static_cast<int>(q));
         if (kind == 2) q = text.find(closer, q + 1);
         else if (kind == 1) q = text.find(closer, q + 2);
         else break;
@@ -183,39 +290,44 @@ TCodeLines::TCommentEnd TCodeLines::CutComment(int i, std::size_t pos, std::size
                                                std::string_view closer, bool setStatuses, bool active,
                                                std::string* body) {
     const bool mark = setStatuses && active;
-    std::string search = FLines[static_cast<std::size_t>(i)].substr(pos + openerLength);
-    FLines[static_cast<std::size_t>(i)].resize(pos);
+    const std::string_view first = Line(i);
+    const std::size_t from = pos + openerLength;
     if (mark) {
         if (Status(i) == stCode) SetStatus(i, stPartComment);
         else if (Status(i) == stBlank) SetStatus(i, stComment);
     }
     TCommentEnd end{i, pos};
-    const std::size_t q = FindCloser(search, 0, closer);
+    const std::size_t q = FindCloser(std::string_view(first).substr(from), closer);
     if (q != npos) {
-        if (body) *body = search.substr(0, q);
-        std::string& line = FLines[static_cast<std::size_t>(i)];
-        const std::string_view after = std::string_view(search).substr(q + closer.size());
-        if (after.empty() || after.front() != '.') line += ' ';
-        line += after;
+        // The comment gives way to one blank, none before a ".".
+        if (body) body->assign(first, from, q);
+        const std::size_t after = from + q + closer.size();
+        if (after == first.size() || first[after] != '.') {
+            LineData(i)[pos] = ' ';
+            EraseInLine(i, pos + 1, after - pos - 1);
+        } else {
+            EraseInLine(i, pos, after - pos);
+        }
     } else {
-        if (body) *body = std::move(search);
+        if (body) body->assign(first.substr(from));
+        SetLineSize(i, pos);
         int j = i + 1;
         for (; j < FCount; ++j) {
-            std::string& line = FLines[static_cast<std::size_t>(j)];
-            const std::size_t c = FindCloser(line, 0, closer);
+            const std::string_view line = Line(j);
+            const std::size_t c = FindCloser(line, closer);
             if (c != npos) {
                 if (body) {
                     *body += ' ';
-                    body->append(line, 0, c);
+                    body->append(line.substr(0, c));
                 }
-                line.erase(0, c + closer.size());
+                EraseInLine(j, 0, c + closer.size());
                 break;
             }
             if (body) {
                 *body += ' ';
                 *body += line;
             }
-            line.clear();
+            SetLineSize(j, 0);
             if (mark && Status(j) != stPartComment) SetStatus(j, stComment);
         }
         if (j >= FCount) SyntaxError(i);
@@ -262,28 +374,56 @@ void TCodeLines::HandleDirective(int i, const std::string& text, bool& active) {
 }
 
 void TCodeLines::ScanLineComment(int i, std::size_t pos, bool active) {
-    std::string& line = FLines[static_cast<std::size_t>(i)];
+    const std::string_view line = Line(i);
     if (active) {
         const TCodeLineStatus s = Status(i);
         SetStatus(i, s == stCode || s == stPartComment ? stPartComment : stComment);
         if (FSuppressedLines && !FSuppressedLineMarker.empty() && Status(i) == stPartComment) {
-            const std::string comment = Trim(std::string_view(line).substr(pos + 2));
+            const std::string_view comment = TrimView(line.substr(pos + 2));
             const std::string_view head = TrimView(std::string_view(comment).substr(0, FSuppressedLineMarker.size()));
             if (FastSameText(head, FSuppressedLineMarker)) SetStatus(i, stCodeSuppressed);
         }
     } else {
         SetStatus(i, WithExcluded(Status(i)));
     }
-    line = Trim(std::string_view(line).substr(0, pos));
+    const std::string_view kept = TrimView(line.substr(0, pos));
+    std::memmove(LineData(i), kept.data(), kept.size());
+    SetLineSize(i, kept.size());
+}
+
+std::size_t TCodeLines::SkipPlain(int i, std::size_t pos, bool active, bool noPending) {
+    char* const d = LineData(i);
+    const std::size_t n = FSpans[static_cast<std::size_t>(i)].Size;
+    if (active) {
+        // Other characters leave a line already holding code as it is.
+        if (!noPending) return pos;
+        const TCodeLineStatus s = Status(i);
+        if (s != stCode && s != stPartComment) {
+            if (pos >= n || (CharClass(d[pos]) & ccPlain) == 0) return pos;
+            SetStatus(i, WithCode(s));
+            ++pos;
+        }
+        for (; pos < n; ++pos)
+            if ((CharClass(d[pos]) & ccActiveStop) != 0 && StopActs(d, n, pos)) break;
+        return pos;
+    }
+    // Excluded code: other characters become blanks.
+    const std::size_t start = pos;
+    for (; pos < n; ++pos)
+        if ((CharClass(d[pos]) & ccExcludedStop) != 0 && StopActs(d, n, pos)) break;
+    if (pos > start) {
+        std::memset(d + start, ' ', pos - start);
+        SetStatus(i, WithExcluded(Status(i)));
+    }
+    return pos;
 }
 
 void TCodeLines::Scan() {
     // Scanning rewrites lines: a text built before or during it is out of date afterwards.
     struct TTextOutdated {
-        bool& Current;
-        ~TTextOutdated() { Current = false; }
-    } textOutdated{FTextCurrent};
-    FTextCurrent = false;
+        bool& Packed;
+        ~TTextOutdated() { Packed = false; }
+    } textOutdated{FPacked};
     FStatuses.assign(static_cast<std::size_t>(FCount) + 5, stBlank);
     if (FTextsReleased) return;
     if (FDirectiveHandler) FDirectiveHandler->Reset();
@@ -293,10 +433,13 @@ void TCodeLines::Scan() {
     for (int i = 0; i < FCount; ++i) {
         std::size_t pos = 0;
         for (;;) {
-            std::string* line = &FLines[static_cast<std::size_t>(i)];
-            if (pos >= line->size()) break;
-            const char c = (*line)[pos];
-            const auto next = [&](std::size_t k) { return pos + k < line->size() ? (*line)[pos + k] : '\0'; };
+            if (pos >= LineSize(i)) break;
+            pos = SkipPlain(i, pos, active, pendingString == npos);
+            const std::size_t size = LineSize(i);
+            if (pos >= size) break;
+            char* const line = LineData(i);
+            const char c = line[pos];
+            const auto next = [&](std::size_t k) { return pos + k < size ? line[pos + k] : '\0'; };
             if (c == '{' || (c == '(' && next(1) == '*')) {
                 const bool brace = c == '{';
                 const std::size_t opener = brace ? 1 : 2;
@@ -315,14 +458,14 @@ void TCodeLines::Scan() {
             }
             switch (c) {
                 case '\'': {
-                    const std::size_t close = line->find('\'', pos + 1);
-                    const std::size_t last = close == npos ? line->size() - 1 : close;
+                    const std::size_t close = Line(i).find('\'', pos + 1);
+                    const std::size_t last = close == npos ? size - 1 : close;
                     if (active) {
                         const TCodeLineStatus s = Status(i);
                         if (s == stBlank) SetStatus(i, stCode);
                         else if (s == stComment) SetStatus(i, stPartComment);
                     } else {
-                        for (std::size_t k = pos; k < last; ++k) (*line)[k] = ' ';
+                        for (std::size_t k = pos; k < last; ++k) line[k] = ' ';
                     }
                     pos = last;
                     break;
@@ -335,9 +478,8 @@ void TCodeLines::Scan() {
                     break;
                 case 'S':
                 case 's':
-                    if (active && FTarget >= 2 && line->size() - pos >= 6 &&
-                        FastSameText(std::string_view(*line).substr(pos + 1, 5), "tring") &&
-                        !IsIdentChar(next(6)) && (pos == 0 || !IsIdentChar((*line)[pos - 1]))) {
+                    if (active && FTarget >= 2 && size - pos >= 6 && FastSameText(Line(i).substr(pos + 1, 5), "tring") &&
+                        !IsIdentChar(next(6)) && (pos == 0 || !IsIdentChar(line[pos - 1]))) {
                         pendingString = pos + 6;
                         pendingLine = i;
                         pos += 5;
@@ -349,8 +491,7 @@ void TCodeLines::Scan() {
                 case ']':
                     if (active && pendingString != npos) {
                         if (!FDirectiveHandler || !FDirectiveHandler->IsSwitchOn("H+")) {
-                            std::string& target = FLines[static_cast<std::size_t>(pendingLine)];
-                            target.insert(std::min(pendingString, target.size()), "[255]");
+                            InsertInLine(pendingLine, std::min(pendingString, LineSize(pendingLine)), "[255]");
                             if (pendingLine == i) ++pos;
                         }
                         pendingString = npos;
@@ -360,9 +501,9 @@ void TCodeLines::Scan() {
                     if (active) pendingString = npos;
                     break;
                 case '.':
-                    if (pos >= 3 && FastSameText(std::string_view(*line).substr(pos - 3, 3), "end") &&
-                        (pos == 3 || !IsIdentChar((*line)[pos - 4]))) {
-                        line->resize(pos + 1);
+                    if (pos >= 3 && FastSameText(Line(i).substr(pos - 3, 3), "end") &&
+                        (pos == 3 || !IsIdentChar(line[pos - 4]))) {
+                        SetLineSize(i, pos + 1);
                         while (FCount > i + 1) DeleteLine(FCount - 1);
                         FStatuses.resize(static_cast<std::size_t>(i) + 2);
                         return;
@@ -371,7 +512,7 @@ void TCodeLines::Scan() {
                 case ' ':
                     // The rest of a run of blanks changes nothing in active code.
                     if (active)
-                        while (pos + 1 < line->size() && (*line)[pos + 1] == ' ') ++pos;
+                        while (pos + 1 < size && line[pos + 1] == ' ') ++pos;
                     break;
                 case '(':
                     break;
@@ -380,12 +521,12 @@ void TCodeLines::Scan() {
                         SetStatus(i, WithCode(Status(i)));
                         // Nor does the rest of a word: its letters set the same status, an "s" in it
                         // opens no "string".
-                        while (pos + 1 < line->size() && IsIdentChar((*line)[pos + 1])) ++pos;
+                        while (pos + 1 < size && IsIdentChar(line[pos + 1])) ++pos;
                     }
             }
             if (pos == npos) break;
             if (!active) {
-                (*line)[pos] = ' ';
+                LineData(i)[pos] = ' ';
                 SetStatus(i, WithExcluded(Status(i)));
             }
             ++pos;

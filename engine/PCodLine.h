@@ -28,8 +28,6 @@ enum TCodeLineStatus : std::uint8_t {
 
 class TCodeLines {
 public:
-    static constexpr int InitialCapacity = 1024;
-
     // A form-file store passes no directive handler and breakOnMissingInc false.
     TCodeLines(TSourceModule* module, TTargetVersion target, TDirectiveHandler* directiveHandler,
                bool allowMultiByte, bool breakOnMissingInc, bool formsAsDFM, bool suppressedLines,
@@ -38,7 +36,9 @@ public:
     int Count() const { return FCount; }
     int Capacity() const { return static_cast<int>(FFileIndexes.capacity()); }
 
-    void AddLine(std::string text, int fileIndex, int fileLine);
+    // Room for count lines in all and textSize more bytes of text; an empty store takes none.
+    void Reserve(int count, std::size_t textSize = 0);
+    void AddLine(std::string_view text, int fileIndex, int fileLine);
     void DeleteLine(int index);
     // Every line gets fileIndex and its own position as file line.
     void SetFileIndexAll(int fileIndex);
@@ -46,10 +46,10 @@ public:
     // Indexes outside 0..Count-1 raise EListError.
     int GetFileIndex(int index) const;
     int GetFileLine(int index) const;
-    const std::string& GetLine(int index) const;
+    std::string GetLine(int index) const;
     // The line's text; empty outside 0..Count-1 and after ReleaseTexts.
     std::string_view LineText(int index) const;
-    void SetLine(int index, std::string text);
+    void SetLine(int index, std::string_view text);
     // stBlank for lines not scanned.
     TCodeLineStatus GetStatus(int index) const;
     bool IsSuppressed(int index) const { return GetStatus(index) == stCodeSuppressed; }
@@ -61,7 +61,8 @@ public:
     void SaveToStream(std::ostream& stream) const;
     // The same text into one buffer, reusing its storage.
     void SaveToText(std::string& text) const;
-    // The text of SaveToText, built once and kept until the lines change or their texts are released.
+    // The text of SaveToText. The lines are kept in it (packed on the first call after a change), so
+    // it stays valid until the lines change or their texts are released.
     const std::string& Text() const;
 
     // Frees the line texts; Count, file indexes, file lines and statuses stay.
@@ -70,8 +71,8 @@ public:
     // The line has its text: inside the store and not released (lines added after a release
     // have text while the earlier ones do not).
     bool HasText(int index) const {
-        return index >= 0 && index < FCount && static_cast<std::size_t>(index) < FLines.size() &&
-               FCount == static_cast<int>(FLines.size());
+        return index >= 0 && index < FCount && static_cast<std::size_t>(index) < FSpans.size() &&
+               FCount == static_cast<int>(FSpans.size());
     }
 
     // Removes comments, hands directives to the directive handler, blanks excluded code, sets the
@@ -81,14 +82,29 @@ public:
     TSourceModule* Module() const { return FModule; }
 
 private:
+    struct TSpan {
+        std::size_t Start;  // in FBuffer
+        std::size_t Size;
+    };
+
     struct TCommentEnd {
         int Line;         // line holding the closer
         std::size_t Pos;  // where scanning goes on in that line
     };
 
+    std::string_view Line(int index) const;
+    char* LineData(int index);
+    std::size_t LineSize(int index) const { return FSpans[static_cast<std::size_t>(index)].Size; }
+    void SetLineSize(int index, std::size_t size) { FSpans[static_cast<std::size_t>(index)].Size = size; }
+    void EraseInLine(int index, std::size_t at, std::size_t count);
+    void InsertInLine(int index, std::size_t at, std::string_view text);
+    bool IsInBuffer(std::string_view text) const;
+    // Rebuilds the buffer as the lines in order, each ended by CR LF.
+    void Pack() const;
     void SetStatus(int index, TCodeLineStatus status) { FStatuses[static_cast<std::size_t>(index)] = status; }
     TCodeLineStatus Status(int index) const { return FStatuses[static_cast<std::size_t>(index)]; }
-    std::size_t FindCloser(const std::string& text, std::size_t from, std::string_view closer) const;
+    // The closer's position in text; a closer on the trail byte of a double-byte character does not count.
+    std::size_t FindCloser(std::string_view text, std::string_view closer) const;
     // Cuts the comment or directive that opens at pos of line i out of the text; the text between
     // opener and closer (lines joined by one blank) goes to body when given.
     TCommentEnd CutComment(int i, std::size_t pos, std::size_t openerLength, std::string_view closer,
@@ -96,13 +112,19 @@ private:
     void HandleDirective(int i, const std::string& text, bool& active);
     void TakeResourceFile(std::string name);
     void ScanLineComment(int i, std::size_t pos, bool active);
+    // The first position from pos on where the scan of line i has anything to do; characters
+    // passed over in excluded code are blanked.
+    std::size_t SkipPlain(int i, std::size_t pos, bool active, bool noPending);
     [[noreturn]] void SyntaxError(int line) const;
     std::string FileNameOfLine(int line) const;
     std::string OwnFileName() const;
 
-    std::vector<std::string> FLines;
-    mutable std::string FText;
-    mutable bool FTextCurrent = false;
+    // The line texts, each a span of one buffer. While packed, the buffer holds exactly the lines in
+    // order, each ended by CR LF; edits shorten lines in place or move them to its end.
+    mutable std::string FBuffer;
+    mutable std::vector<TSpan> FSpans;
+    mutable bool FPacked = true;
+    mutable bool FMoved = false;  // a line lies at the end of the buffer, out of order
     std::vector<std::int32_t> FFileIndexes;
     std::vector<std::int32_t> FFileLines;
     std::vector<TCodeLineStatus> FStatuses;

@@ -13,6 +13,7 @@
 #include "engine/PFile.h"
 #include "engine/PNamspac.h"
 #include "engine/PPasElem.h"
+#include "platform/FileIO.h"
 #include "platform/FormStream.h"
 #include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
@@ -150,29 +151,25 @@ bool TSourceModule::Locate(std::string& path) {
     return false;
 }
 
-void TSourceModule::LoadLines(const std::string& fileName, bool useCache, TStringList& lines) {
+std::string_view TSourceModule::LoadText(const std::string& fileName, bool useCache, std::string& storage) {
     if (useCache && Run.IncludeCache) {
-        if (const TStringList* cached = Run.IncludeCache->Find(fileName)) {
-            lines = *cached;
-            return;
-        }
+        if (const std::string* cached = Run.IncludeCache->Find(fileName)) return *cached;
     }
     // A UCS-2 file is read as UTF-8 text; every other file as its bytes.
-    std::string bytes;
-    LoadStreamWithRetry(fileName, bytes);
-    lines.Clear();
-    TextToLines(Ucs2TextToUtf8(bytes), lines);
-    if (useCache && Run.IncludeCache) Run.IncludeCache->Add(fileName, lines);
+    LoadStreamWithRetry(fileName, storage);
+    if (ByteOrderMarkLengthOfText(storage) == 2) storage = Ucs2TextToUtf8(storage);
+    if (useCache && Run.IncludeCache) Run.IncludeCache->Add(fileName, storage);
+    return storage;
 }
 
-void TSourceModule::CollectSearchStrings(const TStringList& lines) const {
+void TSourceModule::CollectSearchStrings(const std::vector<std::string_view>& lines) const {
     if (!Run.SearchStrings || !Reported) return;
     for (int s = 0; s < Run.SearchStrings->Count(); ++s) {
         const std::string& text = (*Run.SearchStrings)[s];
         if (text.empty()) continue;
         bool hit = false;
-        for (int j = 0; j < lines.Count(); ++j) {
-            if (lines[j].find(text) == std::string::npos) continue;
+        for (std::size_t j = 0; j < lines.size(); ++j) {
+            if (lines[j].find(text) == std::string_view::npos) continue;
             hit = true;
             if (Run.SearchHits) Run.SearchHits->Add(text + ";" + Name + ";" + std::to_string(j));
         }
@@ -180,9 +177,9 @@ void TSourceModule::CollectSearchStrings(const TStringList& lines) const {
     }
 }
 
-void TSourceModule::CollectRepeatedLines(const TStringList& lines) const {
+void TSourceModule::CollectRepeatedLines(const std::vector<std::string_view>& lines) const {
     if (!Run.RepeatedLines || !Reported) return;
-    for (int j = 0; j + 1 < lines.Count(); ++j) {
+    for (std::size_t j = 0; j + 1 < lines.size(); ++j) {
         const std::string_view a = TrimView(lines[j]);
         const std::string_view b = TrimView(lines[j + 1]);
         if (a.empty() || !FastSameText(a, b)) continue;
@@ -219,15 +216,17 @@ bool TSourceModule::OnIncludeChain(const std::string& path) const {
 
 void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
     const int k = FileCount - 1;
-    TStringList lines;
-    LoadLines(fileName, useCache, lines);
+    std::string storage;
+    const std::string_view text = LoadText(fileName, useCache, storage);
+    std::vector<std::string_view> lines = SplitLines(text);
     Status("Loading ", std::string(PathName(fileName)));
-    if (k >= 0 && k < Files.Count()) Files.SetObject(k, lines.Count());
-    if (!lines.Empty()) {
+    const int count = static_cast<int>(lines.size());
+    if (k >= 0 && k < Files.Count()) Files.SetObject(k, count);
+    if (!lines.empty()) {
         const int mark = ByteOrderMarkLengthOfText(lines[0]);
         if (mark > 0) {
             ByteOrderMark = lines[0].substr(0, static_cast<std::size_t>(mark));
-            lines[0].erase(0, static_cast<std::size_t>(mark));
+            lines[0].remove_prefix(static_cast<std::size_t>(mark));
         }
     }
     CollectSearchStrings(lines);
@@ -243,14 +242,16 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
     includeFolders.Add(folder);
     for (const auto& item : SearchFolders.Items) includeFolders.Add(item.Text);
     std::string includeName, directive, after, before, path, restAfter;
-    for (int j = 0; j < lines.Count(); ++j) {
+    SourceLines.Reserve(SourceLines.Count() + count, text.size() + 2 * lines.size());
+    std::string expanded;
+    for (int j = 0; j < count; ++j) {
         ++LineCounter;
-        // The line is trimmed in place: a line without an include directive moves to the line store.
-        std::string& line = lines[j];
-        if (line.find('\t') != std::string::npos) line = ExpandTabs(line);
-        const std::string_view trimmed = TrimView(line);
-        line.resize(static_cast<std::size_t>(trimmed.data() - line.data()) + trimmed.size());
-        line.erase(0, static_cast<std::size_t>(trimmed.data() - line.data()));
+        std::string_view line = lines[static_cast<std::size_t>(j)];
+        if (line.find('\t') != std::string_view::npos) {
+            expanded = ExpandTabs(line);
+            line = expanded;
+        }
+        line = TrimView(line);
         std::string_view rest = line;
         bool whole = true;
         for (;;) {
@@ -286,10 +287,7 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
             rest = restAfter;
             whole = false;
         }
-        if (whole)
-            AddSourceLine(std::move(line), k, j);
-        else
-            AddSourceLine(rest, k, j);
+        AddSourceLine(whole ? line : rest, k, j);
         if (j % 100 == 0) Progress(LineCounter, 0);
     }
     HasSource = true;
@@ -698,11 +696,7 @@ void TSourceModule::CheckReportScope() {
 }
 
 void TSourceModule::AddSourceLine(std::string_view text, int fileIndex, int fileLine) {
-    SourceLines.AddLine(std::string(text), fileIndex, fileLine);
-}
-
-void TSourceModule::AddSourceLine(std::string&& text, int fileIndex, int fileLine) {
-    SourceLines.AddLine(std::move(text), fileIndex, fileLine);
+    SourceLines.AddLine(text, fileIndex, fileLine);
 }
 
 int TSourceModuleList::Add(std::string_view name, TSourceModule* module) {

@@ -174,11 +174,11 @@ public:
     void Progress(std::int32_t current, std::int32_t increment) const;
 
 private:
-    void LoadLines(const std::string& fileName, bool useCache, TStringList& lines);
-    void CollectSearchStrings(const TStringList& lines) const;
-    void CollectRepeatedLines(const TStringList& lines) const;
+    // The file's text, UCS-2 read as UTF-8; in storage unless it comes from the include cache.
+    std::string_view LoadText(const std::string& fileName, bool useCache, std::string& storage);
+    void CollectSearchStrings(const std::vector<std::string_view>& lines) const;
+    void CollectRepeatedLines(const std::vector<std::string_view>& lines) const;
     void AddSourceLine(std::string_view text, int fileIndex, int fileLine);
-    void AddSourceLine(std::string&& text, int fileIndex, int fileLine);
     bool OnIncludeChain(const std::string& path) const;
 
     // Files being loaded, outermost first, to stop an include cycle.

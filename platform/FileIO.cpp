@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -38,6 +40,8 @@ void ReadFileBytes(const std::string& fileName, std::string& bytes) {
         RaiseFileError(fileName, code);
     }
     std::string data;
+    // The size is a hint only: the file may still grow or shrink while it is read.
+    if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -79,25 +83,39 @@ std::int64_t FileClockNowNs() {
     return Nanoseconds(now);
 }
 
+namespace {
+
+// Position of the first CR or LF at or after i; n when none. Eight bytes are tested at once for a
+// byte below 14; each such byte is then looked at.
+inline std::size_t NextLineBreak(const char* d, std::size_t n, std::size_t i) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, d + i, 8);
+            for (std::uint64_t m = (w - ones * 14) & ~w & highs; m != 0; m &= m - 1) {
+                const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(m) >> 3);
+                if (d[k] == '\r' || d[k] == '\n') return k;
+            }
+        }
+    }
+    for (; i < n; ++i)
+        if (d[i] == '\r' || d[i] == '\n') return i;
+    return n;
+}
+
+}  // namespace
+
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
-    lines.reserve(text.size() / 32 + 1);
+    lines.reserve(text.size() / 16 + 1);
     const char* const data = text.data();
     const std::size_t n = text.size();
-    // The next CR and LF at or after start, found by memchr; n when there is none.
-    auto next = [&](char c, std::size_t from) {
-        const void* p = from < n ? std::memchr(data + from, c, n - from) : nullptr;
-        return p != nullptr ? static_cast<std::size_t>(static_cast<const char*>(p) - data) : n;
-    };
     std::size_t start = 0;
-    std::size_t cr = next('\r', 0), lf = next('\n', 0);
-    while (cr < n || lf < n) {
-        std::size_t i = cr < lf ? cr : lf;
+    for (std::size_t i = NextLineBreak(data, n, 0); i < n; i = NextLineBreak(data, n, start)) {
         lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+        if (data[i] == '\r' && i + 1 < n && data[i + 1] == '\n') ++i;
         start = i + 1;
-        if (cr < start) cr = next('\r', start);
-        if (lf < start) lf = next('\n', start);
     }
     if (start < n) lines.push_back(text.substr(start));
     return lines;

@@ -141,6 +141,13 @@ TEST(CodeLines, TextFollowsTheLines) {
     EXPECT_EQ(rewritten.Text(), "s: string;\r\n");
     rewritten.Scan();
     EXPECT_EQ(rewritten.Text(), "s: string[255];\r\n");
+
+    // Comments cut over lines and lines after the final "end." dropped.
+    TScanFixture h;
+    TCodeLines& cut = h.Make({"a {x} b;", "(* c", "d *) e;", "end.", "rest"}).SourceLines;
+    cut.Scan();
+    EXPECT_EQ(cut.Text(), "a   b;\r\n\r\n e;\r\nend.\r\n");
+    EXPECT_EQ(cut.LineText(2), " e;");
 }
 
 TEST(CodeLinesScan, WordsWithS) {
@@ -215,6 +222,9 @@ TEST(CodeLinesScan, ShortStringsGetTheirLength) {
         {{"s: AnsiString;"}, {"s: AnsiString;"}, 21},
         {{"x: Strings;"}, {"x: Strings;"}, 21},
         {{"p(string)"}, {"p(string[255])"}, 21},
+        // A word right after another character (not a blank or bracket) is passed over as a whole.
+        {{"x: TList<string>;"}, {"x: TList<string>;"}, 21},
+        {{"s:string;"}, {"s:string;"}, 21},
         {{"s: string;"}, {"s: string;"}, 1},
         {{"s: string"}, {"error: Syntax error at row 2 in Unit1"}, 21},
     };
