@@ -151,11 +151,14 @@ void TPascalElements::Append(TAbsElement* element) {
 }
 
 std::size_t TPascalElements::FindSlot(std::string_view name, std::uint64_t hash) const {
+    const TNamesakeSlot* const slots = FNamesakeSlots.data();
     const std::size_t mask = FNamesakeSlots.size() - 1;
-    for (std::size_t i = static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> FNamesakeShift);;
-         i = (i + 1) & mask) {
-        const TNamesakeSlot& slot = FNamesakeSlots[i];
-        if (slot.Entry == nullptr || (slot.Hash == hash && SameName(slot.Entry->Name, name))) return i;
+    std::size_t i = static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> FNamesakeShift);
+    // Slots of other hashes are passed without a call; the names are compared only when hashes agree.
+    for (;;) {
+        while (slots[i].Entry != nullptr && slots[i].Hash != hash) i = (i + 1) & mask;
+        if (slots[i].Entry == nullptr || SameName(slots[i].Entry->Name, name)) return i;
+        i = (i + 1) & mask;
     }
 }
 
