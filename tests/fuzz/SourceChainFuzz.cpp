@@ -13,7 +13,6 @@
 #include "engine/PCodTok.h"
 #include "engine/PSrcMod.h"
 #include "platform/VordinError.h"
-#include "support/GTools.h"
 #include "tests/common/TempFolder.h"
 
 using namespace vordin;
@@ -29,19 +28,13 @@ TStringList Switches(bool longStrings) {
     return s;
 }
 
-TStringList Lines(std::string_view text) {
-    TStringList lines;
-    TextToLines(text, lines);
-    return lines;
-}
-
 struct TFixedFiles {
     test::TTempFolder Folder;
     std::string Module = Folder / "Unit1.pas";
     std::string IncA = Folder.Write("a.inc", "");
     std::string IncB = Folder.Write("b.inc", "");
-    TStringList LinesA = Lines("{$DEFINE FROM_A}\r\nx := 'a''s'; {$I b.inc} y := 2;\r\n{$IFOPT H+} s: string; {$ENDIF}");
-    TStringList LinesB = Lines("{$IFDEF FROM_A} z := #13#10; {$ELSE} (* open\r\n*) {$ENDIF}\r\n// end");
+    std::string TextA = "{$DEFINE FROM_A}\r\nx := 'a''s'; {$I b.inc} y := 2;\r\n{$IFOPT H+} s: string; {$ENDIF}";
+    std::string TextB = "{$IFDEF FROM_A} z := #13#10; {$ELSE} (* open\r\n*) {$ENDIF}\r\n// end";
 };
 
 const TFixedFiles& Fixed() {
@@ -73,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TFixedFiles& fixed = Fixed();
 
     TIncludeFileCache cache;
-    cache.Add(fixed.Module, Lines(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)));
-    cache.Add(fixed.IncA, fixed.LinesA);
-    cache.Add(fixed.IncB, fixed.LinesB);
+    cache.Add(fixed.Module, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+    cache.Add(fixed.IncA, fixed.TextA);
+    cache.Add(fixed.IncB, fixed.TextB);
     TDirectiveHandler handler(options & 0x40 ? "DEBUG;FROM_A" : "", Switches(options & 8), "", target);
     TSourceModuleList modules;
     TModuleRunData run;
