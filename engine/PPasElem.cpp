@@ -399,6 +399,17 @@ TOwnedObjectList::~TOwnedObjectList() {
     for (int i = FItems.Count - 1; i >= 0; --i) FItems[i].Free(FItems[i].Object);
 }
 
+void* TOwnedObjectList::Take(std::size_t size, std::size_t alignment) {
+    constexpr std::size_t BlockSize = 8192;
+    std::size_t at = (FBlockUsed + alignment - 1) / alignment * alignment;
+    if (FBlocks.empty() || at + size > BlockSize) {
+        FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(std::max(size, BlockSize)));
+        at = 0;
+    }
+    FBlockUsed = at + size;
+    return FBlocks.back().get() + at;
+}
+
 // --- TBadCaseArray
 
 void TBadCaseArray::Add(std::string_view name, const TSourceLocation& location, TAbsElement* element) {
