@@ -203,8 +203,8 @@ private:
         std::vector<TAbsElement*> Items;
         // By module, in order of their first namesake; made once the name has GroupFrom namesakes.
         std::vector<TModuleGroup> Groups;
-        // Group index by module, made once a name is declared in many modules.
-        std::unique_ptr<std::unordered_map<int, std::uint32_t>> GroupIndex;
+        // Group index by module (module, group), ascending; made once a name is declared in many modules.
+        std::vector<std::pair<int, std::uint32_t>> GroupIndex;
     };
     struct TNamesakeSlot {
         std::uint64_t Hash = 0;
