@@ -183,7 +183,9 @@ void RunFreePascal(const TGeneratedProject& project, const std::string& tempDir,
 }
 
 // Writes a program that uses every unit of a folder tree; returns it and the folders to search.
-std::string WriteRealCodeProgram(const fs::path& folder, const fs::path& outDir, std::vector<std::string>& folders) {
+std::string WriteRealCodeProgram(const fs::path& folderArg, const fs::path& outDir, std::vector<std::string>& folders) {
+    // The driver takes search folders relative to the main file's folder, which is not ours.
+    const fs::path folder = fs::absolute(folderArg);
     std::set<std::string> seen;
     std::vector<std::string> units;
     std::set<std::string> sourceFolders;

@@ -103,8 +103,11 @@ TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bo
     kind = 0;
     withTarget = nullptr;
     const bool withEmpty = WithTargets == nullptr || WithTargets->Empty();
-    const std::uint64_t nameHash = !noCache && withEmpty ? TPascalElements::FoldHash(name) : 0;
-    if (!noCache && withEmpty) {
+    const TPascalElements::TName key(name);
+    const std::uint64_t nameHash = key.Hash;
+    const std::uint64_t filterBit = std::uint64_t{1} << (nameHash >> 56 & 63);
+    std::uint64_t& filterWord = FCacheFilter[static_cast<std::size_t>(nameHash >> 62)];
+    if (!noCache && withEmpty && (filterWord & filterBit) != 0) {
         for (int i = 0; i < CacheCount; ++i) {
             const TFindCacheRec& c = FCache[static_cast<std::size_t>(i)];
             if (c.NameHash == nameHash && c.Written == written && c.ModuleFilter == moduleFilter &&
@@ -115,7 +118,7 @@ TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bo
             }
         }
     }
-    TAbsElement* found = Lookup(name, written, afterInherited, arity, argumentCount, kinds, qualifier, moduleFilter,
+    TAbsElement* found = Lookup(key, written, afterInherited, arity, argumentCount, kinds, qualifier, moduleFilter,
                                 location, withSearch, kind, withTarget);
     if (!noCache && found != nullptr && CacheCount < FindCacheSize && !FastSameText(name, "Result") && withEmpty) {
         // Records are made as the cache first reaches them: most routines fill only a few.
@@ -123,6 +126,7 @@ TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bo
         TFindCacheRec& c = FCache[static_cast<std::size_t>(CacheCount++)];
         c.Name.assign(name);
         c.NameHash = nameHash;
+        filterWord |= filterBit;
         c.Written = written;
         c.ModuleFilter = moduleFilter;
         c.Qualifier = qualifier;
@@ -133,17 +137,17 @@ TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bo
     return found;
 }
 
-TAbsElement* TCodeFinder::Lookup(std::string_view name, bool written, bool afterInherited, int arity,
+TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool written, bool afterInherited, int arity,
                                  int argumentCount, TKindSet kinds, TAbsElement* qualifier, int moduleFilter,
                                  const TSourceLocation& location, bool withSearch, int& kind,
                                  TAbsElement*& withTarget) {
     // With targets.
     if (withSearch && WithTargets != nullptr && !WithTargets->Empty()) {
-        std::string_view searched = name;
+        std::string_view searched = name.Text;
         if (qualifier != nullptr) {
             FWithName.assign(qualifier->Name);
             FWithName += '.';
-            FWithName.append(name);
+            FWithName.append(name.Text);
             searched = FWithName;
         }
         if (TAbsElement* hit = FindInWithTargets(searched, afterInherited, arity, argumentCount, kind, withTarget)) {
@@ -163,10 +167,10 @@ TAbsElement* TCodeFinder::Lookup(std::string_view name, bool written, bool after
     // Own scopes.
     if (moduleFilter == -1 || moduleFilter == ModuleIndex) {
         if (framesOpen) {
-            if (TAbsElement* r = FindInRoutineFrames(name, qualifier, argumentCount, kinds, kind)) {
+            if (TAbsElement* r = FindInRoutineFrames(name.Text, qualifier, argumentCount, kinds, kind)) {
                 if (kinds.Has(ekVariable) && qualifier == nullptr) {
                     TAbsPascalFunction* g = CurrentFunction();
-                    if (g != nullptr && FastSameText(name, "Result") && TargetVersion > 0) {
+                    if (g != nullptr && FastSameText(name.Text, "Result") && TargetVersion > 0) {
                         g->ResultAssignments.Use().Add(location, 0);
                         return r;
                     }
@@ -174,7 +178,7 @@ TAbsElement* TCodeFinder::Lookup(std::string_view name, bool written, bool after
                 return r;
             }
             if (kinds.Has(ekVariable) && qualifier == nullptr) {
-                if (TAbsPascalFunction* g = CurrentFunction(); g != nullptr && FastSameText(name, g->Name)) {
+                if (TAbsPascalFunction* g = CurrentFunction(); g != nullptr && FastSameText(name.Text, g->Name)) {
                     kind = ekFunction;
                     if (written) {
                         g->ResultAssignments.Use().Add(location, 0);
@@ -253,11 +257,10 @@ TAbsElement* TCodeFinder::Lookup(std::string_view name, bool written, bool after
                                                                       {csProcedures, ekProcedure},
                                                                       {csTypes, ekType},
                                                                       {csLabels, ekLabel}}};
-    const TPascalElements::TName key(name);
     for (const auto& [slot, code] : globalTables) {
         if (!kinds.Has(code)) continue;
         const bool routineTable = code == ekFunction || code == ekProcedure;
-        TAbsElement* e = FindInTable(slot, key, moduleFilter, routineTable ? argumentCount : -1, interfaceModule,
+        TAbsElement* e = FindInTable(slot, name, moduleFilter, routineTable ? argumentCount : -1, interfaceModule,
                                      implementationModule);
         if (e == nullptr) continue;
         if (code == ekConstant && written) {
@@ -365,6 +368,11 @@ TAbsElement* TCodeFinder::FindInRoutineFrames(std::string_view name, const TAbsE
 
 TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, bool afterInherited, int arity,
                                      int argumentCount, TKindSet kinds, int& kind) {
+    return FindMember(TPascalElements::TName(name), type, afterInherited, arity, argumentCount, kinds, kind);
+}
+
+TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsElement* type, bool afterInherited,
+                                     int arity, int argumentCount, TKindSet kinds, int& kind) {
     auto* t = ElementAs<TAbsBaseElement>(type);
     if (t == nullptr) return nullptr;
     if (afterInherited && t->Owner != nullptr) t = t->Owner;
@@ -394,7 +402,6 @@ TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, b
                                                   ekRecordOperator,   ekConstructor,       ekDestructor,
                                                   ekRecordConstructor, ekRecordDestructor};
     const int target = static_cast<int>(TargetVersion);
-    const TPascalElements::TName key(name);
     // The tables searched: those of the kinds and target that hold the name at all, with its namesakes.
     std::array<TPascalElements*, tables.size()> searched{};
     std::array<TPascalElements::TNamesakes, tables.size()> namesakes{};
@@ -405,7 +412,7 @@ TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, b
         if (m.DotNetOnly && !IsDotNetTarget(target)) continue;
         TPascalElements* table = Context.Table(m.Slot);
         if (table == nullptr) continue;
-        namesakes[i] = table->Namesakes(key);
+        namesakes[i] = table->Namesakes(name);
         if (namesakes[i].size() > 0) searched[i] = table;
     }
     // The owner walk ends at an element that is its own owner and at a chain that comes back.
@@ -416,7 +423,7 @@ TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, b
             if (table == nullptr) continue;
             TAbsElement* hit = nullptr;
             if (m.HelperFrom >= 0 && target > m.HelperFrom && t->HasAttribute(eaHasHelper))
-                hit = FindHelperMember(table, name, t);
+                hit = FindHelperMember(table, name.Text, t);
             if (hit == nullptr) hit = FindOwnedElement(namesakes[i], false, arity, argumentCount, t);
             if (hit != nullptr) {
                 kind = reported[i];

@@ -145,11 +145,16 @@ public:
     static bool ArgumentCountAccepted(int argumentCount, const TAbsElement* element);
     // The routine of the innermost frame that holds a function.
     TAbsPascalFunction* CurrentFunction() const;
-    void ClearCache() { CacheCount = 0; }
+    void ClearCache() {
+        CacheCount = 0;
+        FCacheFilter.fill(0);
+    }
     const TFindCacheRec& CacheEntry(int i) const { return FCache[static_cast<std::size_t>(i)]; }
 
 private:
-    TAbsElement* Lookup(std::string_view name, bool written, bool afterInherited, int arity, int argumentCount,
+    TAbsElement* FindMember(const TPascalElements::TName& name, TAbsElement* type, bool afterInherited, int arity,
+                            int argumentCount, TKindSet kinds, int& kind);
+    TAbsElement* Lookup(const TPascalElements::TName& name, bool written, bool afterInherited, int arity, int argumentCount,
                         TKindSet kinds, TAbsElement* qualifier, int moduleFilter, const TSourceLocation& location,
                         bool withSearch, int& kind, TAbsElement*& withTarget);
     TAbsElement* FindInWithTargets(std::string_view name, bool afterInherited, int arity, int argumentCount,
@@ -161,6 +166,8 @@ private:
     int FindUnitFrom(std::string_view name, int depth) const;
 
     std::vector<TFindCacheRec> FCache;  // grows with the stores: parsers outlive their module's parse
+    // One bit per value of a name hash's top byte, set by every record stored since the cache was cleared.
+    std::array<std::uint64_t, 4> FCacheFilter{};
     std::string FWithName;  // "Qualifier.Name" of a with lookup, reused
 };
 

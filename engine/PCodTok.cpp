@@ -79,7 +79,17 @@ void TCodeTokenizer::Start(std::string_view text) {
 }
 
 const char* TCodeTokenizer::SkipIdentChars(const char* p) const {
-    while (p < FEnd && IsIdentChar(static_cast<unsigned char>(*p))) ++p;
+    const std::uint8_t* const cls = FClass;
+    const char* const e = FEnd;
+    auto identChar = [cls](const char* q) { return (cls[static_cast<unsigned char>(*q)] & 2) != 0; };
+    // Four bytes a round while four remain, then one at a time.
+    for (; e - p >= 4; p += 4) {
+        if (!identChar(p)) return p;
+        if (!identChar(p + 1)) return p + 1;
+        if (!identChar(p + 2)) return p + 2;
+        if (!identChar(p + 3)) return p + 3;
+    }
+    while (p < e && identChar(p)) ++p;
     return p;
 }
 

@@ -1,5 +1,8 @@
 #include "engine/PFile.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "platform/PathNames.h"
 #include "support/BFile.h"
 #include "support/GAsmCode.h"
@@ -31,6 +34,89 @@ std::string ShortName(std::string_view name) {
     if (stem.size() <= 8) return std::string(name);
     return std::string(folder) + std::string(stem.substr(0, 8)) +
            std::string(dot == std::string_view::npos ? std::string_view() : file.substr(dot));
+}
+
+// The folders, normalised, in which ResolvePath looks for a plain name written after a search folder,
+// in its order: below the base first when the search folder is root-relative. Found once for each
+// base and search folder; Count 0 when the answer would depend on the current folder.
+struct TProbeFolders {
+    int Count = 0;
+    std::string Folders[2];
+};
+
+// Text keys found by a string_view, so that a lookup builds no key.
+struct TTextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+template <typename T>
+using TTextMap = std::unordered_map<std::string, T, TTextHash, std::equal_to<>>;
+
+// By base, then by search folder. Entries are never removed, so a found entry stays valid; past a
+// limit new pairs are worked out each time instead.
+std::mutex ProbeLock;
+TTextMap<TTextMap<TProbeFolders>> ProbeCache;
+std::size_t ProbeCount = 0;
+constexpr std::size_t MaxProbeCount = 100000;
+
+TProbeFolders FindProbeFolders(std::string_view searchFolder, std::string_view base) {
+    // A plain name ends the path as one more part, so a stand-in name gives the same folders.
+    const std::string candidate = std::string(searchFolder) + "/x";
+    TProbeFolders probes;
+    auto add = [&probes](const std::string& path) {
+        if (path.empty() || IsRelativePath(path)) return false;
+        probes.Folders[probes.Count++] = std::string(PathFolder(MakeAbsoluteTo(path, {})));
+        return true;
+    };
+    bool ok = true;
+    if (IsRelativePath(candidate)) {
+        ok = add(CombinePath(base, candidate));
+    } else if (IsSeparator(candidate[0]) && !(candidate.size() > 1 && IsSeparator(candidate[1]))) {
+        const std::string below = CombinePath(base, std::string_view(candidate).substr(1));
+        ok = !below.empty() && add(below) && add(candidate);
+    } else {
+        ok = add(candidate);
+    }
+    if (!ok) probes.Count = 0;
+    return probes;
+}
+
+// ResolvePath(searchFolder + "/" + name, base) for a plain name (no separator, not "." or ".."):
+// 1 found (path set), 0 not found, -1 when only ResolvePath itself can tell.
+int ResolveInSearchFolder(const std::string& searchFolder, std::string_view base, std::string_view name,
+                          std::string& path) {
+    // Near the length limits the intermediate paths decide; ResolvePath handles those.
+    if (searchFolder.size() + base.size() + name.size() + 8 > MaxPathLength) return -1;
+    TProbeFolders computed;
+    const TProbeFolders* probes = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(ProbeLock);
+        auto byBase = ProbeCache.find(base);
+        if (byBase == ProbeCache.end() && ProbeCount < MaxProbeCount)
+            byBase = ProbeCache.emplace(std::string(base), TTextMap<TProbeFolders>()).first;
+        if (byBase != ProbeCache.end()) {
+            auto it = byBase->second.find(std::string_view(searchFolder));
+            if (it == byBase->second.end() && ProbeCount < MaxProbeCount) {
+                it = byBase->second.emplace(searchFolder, FindProbeFolders(searchFolder, base)).first;
+                ++ProbeCount;
+            }
+            if (it != byBase->second.end()) probes = &it->second;
+        }
+    }
+    if (probes == nullptr) {
+        computed = FindProbeFolders(searchFolder, base);
+        probes = &computed;
+    }
+    if (probes->Count == 0) return -1;
+    for (int k = 0; k < probes->Count; ++k) {
+        TPathKind kind = TPathKind::pkNone;
+        std::string onDisk = FindNameListed(probes->Folders[k], name, &kind);
+        if (kind == TPathKind::pkFile) {
+            path = std::move(onDisk);
+            return 1;
+        }
+    }
+    return 0;
 }
 
 bool IsExcluded(const std::string& path, const TStringList* excludedFolders, const TStringList* excludedNames) {
@@ -135,11 +221,19 @@ bool FindUnitFile(std::string_view name, std::string_view folder, TStringList& s
         if (HasPathDelimiter(path)) {
             found = ResolvePath(path, folder);
         } else {
+            const bool plain = !path.empty() && path != "." && path != "..";
             for (int i = 0; i < searchFolders.Count() && !found; ++i) {
-                std::string candidate = searchFolders[i] + "/" + path;
-                if (ResolvePath(candidate, folder)) {
-                    path = std::move(candidate);
+                std::string resolved;
+                const int quick = plain ? ResolveInSearchFolder(searchFolders[i], folder, path, resolved) : -1;
+                if (quick == 1) {
+                    path = std::move(resolved);
                     found = true;
+                } else if (quick == -1) {
+                    std::string candidate = searchFolders[i] + "/" + path;
+                    if (ResolvePath(candidate, folder)) {
+                        path = std::move(candidate);
+                        found = true;
+                    }
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include "engine/PPasElem.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "engine/PObjPool.h"
@@ -35,13 +36,77 @@ const std::string EmptyName;
 
 // --- TPascalElements
 
-std::uint64_t TPascalElements::FoldHash(std::string_view name) {
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : name) {
-        h ^= FoldByte(c);
-        h *= 1099511628211ull;
+namespace {
+
+std::uint64_t FoldEachByte(std::uint64_t w) {
+    std::uint64_t folded = 0;
+    for (int shift = 0; shift < 64; shift += 8)
+        folded |= std::uint64_t{FoldByte(static_cast<unsigned char>(w >> shift))} << shift;
+    return folded;
+}
+
+// The hash key of eight bytes: the same for words that FoldByte folds alike. A word of ASCII bytes
+// loses the case bit of every byte; FoldByte keeps bytes above 0x7F above it, so words with one go
+// through the table in both names.
+inline std::uint64_t FoldWord(std::uint64_t w) {
+    if ((w & 0x8080808080808080ull) != 0) return FoldEachByte(w);
+    return w & ~0x2020202020202020ull;
+}
+
+std::uint64_t Load64(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+std::uint64_t Load32(const char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+std::uint64_t MixWord(std::uint64_t h, std::uint64_t w) {
+    h = (h ^ FoldWord(w)) * 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 32);
+}
+
+// FastSameText, with a quick path for names equal byte for byte (the usual case once hashes match).
+bool SameName(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* const pa = a.data();
+    const char* const pb = b.data();
+    bool same;
+    if (n >= 8) {
+        same = Load64(pa + n - 8) == Load64(pb + n - 8);
+        for (std::size_t i = 0; same && i + 8 < n; i += 8) same = Load64(pa + i) == Load64(pb + i);
+    } else if (n >= 4) {
+        same = Load32(pa) == Load32(pb) && Load32(pa + n - 4) == Load32(pb + n - 4);
+    } else {
+        same = std::memcmp(pa, pb, n) == 0;
     }
-    return h;
+    return same || FastSameText(a, b);
+}
+
+}  // namespace
+
+// Eight bytes at a time; the last word may overlap the one before. The hash depends on the length
+// and the folded bytes only.
+std::uint64_t TPascalElements::FoldHash(std::string_view name) {
+    const char* p = name.data();
+    const std::size_t n = name.size();
+    std::uint64_t h = (n + 1) * 0x9E3779B97F4A7C15ull;
+    if (n >= 8) {
+        const char* const last = p + n - 8;
+        for (; p < last; p += 8) h = MixWord(h, Load64(p));
+        h = MixWord(h, Load64(last));
+    } else if (n >= 4) {
+        h = MixWord(h, Load32(p) | Load32(p + n - 4) << 32);
+    } else if (n > 0) {
+        const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+        h = MixWord(h, byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16);
+    }
+    return h * 0xC4CEB9FE1A85EC53ull;
 }
 
 TPascalElements::TPascalElements(int bucketCount, bool caseSensitiveHash)
@@ -86,11 +151,14 @@ void TPascalElements::Append(TAbsElement* element) {
 }
 
 std::size_t TPascalElements::FindSlot(std::string_view name, std::uint64_t hash) const {
+    const TNamesakeSlot* const slots = FNamesakeSlots.data();
     const std::size_t mask = FNamesakeSlots.size() - 1;
-    for (std::size_t i = static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> FNamesakeShift);;
-         i = (i + 1) & mask) {
-        const TNamesakeSlot& slot = FNamesakeSlots[i];
-        if (slot.Entry == nullptr || (slot.Hash == hash && FastSameText(slot.Entry->Name, name))) return i;
+    std::size_t i = static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> FNamesakeShift);
+    // Slots of other hashes are passed without a call; the names are compared only when hashes agree.
+    for (;;) {
+        while (slots[i].Entry != nullptr && slots[i].Hash != hash) i = (i + 1) & mask;
+        if (slots[i].Entry == nullptr || SameName(slots[i].Entry->Name, name)) return i;
+        i = (i + 1) & mask;
     }
 }
 

@@ -284,6 +284,21 @@ std::string FindPathListed(std::string_view path, TPathKind* kind) {
     return result;
 }
 
+std::string FindNameListed(const std::string& folder, std::string_view name, TPathKind* kind) {
+    if (kind) *kind = TPathKind::pkNone;
+    if (folder.size() + 1 + name.size() > MaxPathLength) return {};
+    std::lock_guard<std::recursive_mutex> lock(CacheLock);
+    const TResolvedFolder& resolved = ResolveFolderLocked(folder);
+    if (resolved.Listing == nullptr) return {};
+    if (!resolved.Listing->Listed) return FindPathNoCase(folder.size() > 1 ? folder + "/" + std::string(name) : "/" + std::string(name), kind);
+    const int match = name.size() <= MaxNameLength ? FindInListing(*resolved.Listing, name) : -1;
+    if (match < 0 || resolved.Listing->Kinds[static_cast<std::size_t>(match)] == TPathKind::pkNone) return {};
+    std::string result = resolved.OnDisk.size() > 1 ? resolved.OnDisk + "/" : resolved.OnDisk;
+    result += resolved.Listing->Names[static_cast<std::size_t>(match)];
+    if (kind) *kind = resolved.Listing->Kinds[static_cast<std::size_t>(match)];
+    return result;
+}
+
 bool FileExistsNoCase(std::string_view path) {
     TPathKind kind;
     FindPathNoCase(path, &kind);

@@ -15,6 +15,8 @@ inline constexpr std::size_t MaxNameLength = 255;
 // repeated separators, "." and ".." are resolved (".." never climbs above the root); no trailing "/"
 // except for the root itself. A relative path stays relative (leading ".." kept).
 std::string NormalizePath(std::string_view path);
+// True when NormalizePath would return the path unchanged: "/" and parts without ".", ".." or "\\".
+bool IsNormalAbsolute(std::string_view path);
 
 // True for a path that names its place from the root: a leading "\" or "/", or a drive with a separator.
 bool IsAbsolutePathName(std::string_view path);
@@ -44,6 +46,9 @@ std::string FindPathNoCase(std::string_view path, TPathKind* kind = nullptr);
 // listed once, every folder asked for is remembered, found or not, and names are found through an
 // index of their folded forms; all is kept until the cache is cleared.
 std::string FindPathListed(std::string_view path, TPathKind* kind = nullptr);
+// FindPathListed(folder + "/" + name) for a normalised absolute folder and a name without separators,
+// without building and normalising the whole path again.
+std::string FindNameListed(const std::string& folder, std::string_view name, TPathKind* kind = nullptr);
 bool FileExistsNoCase(std::string_view path);
 bool FolderExistsNoCase(std::string_view path);
 

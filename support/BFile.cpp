@@ -132,9 +132,10 @@ std::string CombinePath(std::string_view dir, std::string_view fileName) {
     if (IsAbsolutePathName(fileName) || dir.empty()) {
         joined = fileName;
     } else {
-        joined = std::string(dir) + "/" + std::string(fileName);
+        joined.reserve(dir.size() + 1 + fileName.size());
+        joined.append(dir).append(1, '/').append(fileName);
     }
-    std::string result = NormalizePath(joined);
+    std::string result = IsNormalAbsolute(joined) ? std::move(joined) : NormalizePath(joined);
     return result.size() > MaxPathLength ? std::string() : result;
 }
 

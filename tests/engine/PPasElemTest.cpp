@@ -7,6 +7,7 @@
 
 #include "engine/PObjPool.h"
 #include "engine/PPasElem.h"
+#include "platform/TextFold.h"
 
 using namespace vordin;
 
@@ -317,6 +318,23 @@ TEST(PascalElements, ForwardLocalAndOpenGlobal) {
     EXPECT_EQ(table.FindOpenGlobal("G", 0, false), doneGlobal);
     EXPECT_EQ(table.FindOpenGlobal("G", 0, true), openGlobal);
     EXPECT_EQ(table.FindOpenGlobal("G", 1, false), nullptr);
+}
+
+TEST(PascalElements, FoldHashAgreesWithFastSameText) {
+    // Every length the word-wise hash treats apart, ASCII and code page 1251 letters, one byte changed.
+    const std::string lower = "abcdefghijklmnopqrstuvwxyz_\xE0\xB8\xFF";
+    for (std::size_t n = 0; n <= lower.size(); ++n) {
+        const std::string a = lower.substr(0, n);
+        const std::string b = FoldedText(a);
+        ASSERT_TRUE(FastSameText(a, b));
+        EXPECT_EQ(TPascalElements::FoldHash(a), TPascalElements::FoldHash(b)) << n;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string c = a;
+            c[i] = '1';
+            EXPECT_NE(TPascalElements::FoldHash(a), TPascalElements::FoldHash(c)) << n << ' ' << i;
+        }
+    }
+    EXPECT_NE(TPascalElements::FoldHash(""), TPascalElements::FoldHash(std::string(1, '\0')));
 }
 
 TEST(PascalElements, ItemStorageGrowsInSteps) {
