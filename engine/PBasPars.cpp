@@ -248,7 +248,14 @@ void TBaseCodeParser::CheckForwardDeclarations() {
 
 void TBaseCodeParser::OpenRoutine(TAbsSubProg* routine) {
     if (!routine->EnclosingRoutine && Routines.Count > 0) routine->EnclosingRoutine = CurrentRoutine();
-    auto frame = std::make_unique<TCurrentSubProg>(routine);
+    std::unique_ptr<TCurrentSubProg> frame;
+    if (SpareFrames.empty()) {
+        frame = std::make_unique<TCurrentSubProg>(routine);
+    } else {
+        frame = std::move(SpareFrames.back());
+        SpareFrames.pop_back();
+        frame->Reuse(routine);
+    }
     if (auto* function = ElementAs<TAbsPascalFunction>(routine); function && TargetVersion != 0) {
         TPascalVariable* result = TakeVariable("Result", GetLocation(), esLocal);
         result->SetPredefined(true);
@@ -282,9 +289,15 @@ void TBaseCodeParser::CloseRoutine() {
                             static_cast<std::intptr_t>(GetLocation().Line));
         }
     }
-    delete frame;
     Routines.Pop();
+    SpareFrames.push_back(std::unique_ptr<TCurrentSubProg>(frame));
     if (Routines.Count == 0) Scope = esGlobal;
+}
+
+void TCurrentSubProg::Reuse(TAbsSubProg* routine) {
+    Routine = routine;
+    for (TDynPointerArray* list : {&Constants, &Labels, &Parameters, &Types, &Variables, &Functions, &Procedures})
+        list->Count = 0;
 }
 
 void TCurrentSubProg::SetResultType(TAbsBaseElement* type) {

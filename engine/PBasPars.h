@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,8 @@ enum TParseState : std::int32_t {
 class TCurrentSubProg {
 public:
     explicit TCurrentSubProg(TAbsSubProg* routine) : Routine(routine) {}
+    // The frame starts over for routine; its lists keep their storage.
+    void Reuse(TAbsSubProg* routine);
 
     // The routine is a constructor, destructor, method procedure or method function (records too).
     bool IsMethod() const;
@@ -100,6 +103,8 @@ public:
     bool IsPackage = false;
     bool IsProgram = false;
     TRoutineStack Routines;
+    // Closed frames, kept for their storage.
+    std::vector<std::unique_ptr<TCurrentSubProg>> SpareFrames;
     std::int32_t Scope = 0;
     std::int32_t State = psNone;
     TOverloadList Overloads;

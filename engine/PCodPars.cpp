@@ -1060,7 +1060,7 @@ void TCodeParser::RecordUse(TAbsElement* element, std::string_view name, bool ma
     // chosen is marked when the call is resolved; elsewhere no argument list follows, and the unit of
     // the name found is marked now.
     if (e->HasDirective(drOverload)) {
-        OverloadCalls.push_back(std::make_unique<TOverloadCall>(static_cast<TAbsSubProg*>(e), CurrentRoutine()));
+        PushOverloadCall(static_cast<TAbsSubProg*>(e));
         if (ContextCode != 3) MarkUnitUsed(e->GetModuleIndex());
         return;
     }

@@ -170,12 +170,20 @@ public:
     // Overload resolution (PCodOver.cpp).
     void NoteLiteralArgument(TTokenKind kind, int argumentIndex);
     void NoteElementArgument(TAbsElement* element, int argumentIndex, TAbsElement* context, std::string_view name);
+    // A call of firstCandidate's name becomes the pending one.
+    void PushOverloadCall(TAbsSubProg* firstCandidate);
     // Pops the pending call and records it on the overload its arguments choose.
     void ResolveOverloadCall();
+    void ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
+                             std::vector<TAbsSubProg*>& candidates);
     // Resolves every call still pending at the end of a body.
     void ResolvePendingCalls();
     // Calls of overloaded routines waiting for their arguments; the last is the pending one.
     std::vector<std::unique_ptr<TOverloadCall>> OverloadCalls;
+    // Resolved calls and candidate lists, kept for their storage.
+    std::vector<std::unique_ptr<TOverloadCall>> SpareOverloadCalls;
+    TCandidateModules CandidateModules;
+    std::vector<TAbsSubProg*> Candidates;
 
     // Type sections and type expressions (PCodType.cpp).
     // A type section up to the word after its last declaration; owner is the enclosing class or record.

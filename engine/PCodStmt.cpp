@@ -20,7 +20,7 @@ template <typename T>
 T* AppendStructure(const TParseContext& context, int slot, const TSourceLocation& at) {
     TOwnedObjectList* list = context.Objects(slot);
     if (list == nullptr) return nullptr;
-    return list->Append(std::make_unique<T>(at));
+    return list->Emplace<T>(at);
 }
 
 void AddLocationTo(const TParseContext& context, int slot, const TSourceLocation& at) {

@@ -126,7 +126,7 @@ int IntegerDistance(std::int64_t value, const TAbsElement* parameter) {
 }
 
 void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first, int n,
-                               std::vector<TAbsSubProg*>& list, const std::vector<int>* modules) {
+                               std::vector<TAbsSubProg*>& list, TCandidateModules* modules) {
     list.clear();
     const int slot = CandidateSlot(first);
     TPascalElements* table = context.Table(slot);
@@ -139,12 +139,13 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
     const TPascalElements::TNamesakes namesakes = table->Namesakes(first->Name);
     if (modules != nullptr && (slot == csFunctions || slot == csProcedures)) {
         // Plain routines have no owner: only those of the given modules and the predefined ones count.
-        std::vector<std::uint32_t> positions;
+        std::vector<std::uint32_t>& positions = modules->Positions;
+        positions.clear();
         const TPascalElements::TName name(first->Name);
         auto take = [&](int module) { table->AppendNamesakePositionsIn(name, module, positions); };
         take(-1);
         take(PredefinedModule);
-        for (const int module : *modules)
+        for (const int module : modules->Modules)
             if (module >= 0) take(module);
         // Often all come from one module, already in order.
         if (!std::is_sorted(positions.begin(), positions.end())) std::sort(positions.begin(), positions.end());

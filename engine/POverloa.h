@@ -28,10 +28,8 @@ enum TOverloadArgKind : std::int32_t {
 class TOverloadCallParam {
 public:
     TSourceLocation Location = NullLocation;
-    // Noted elements (an entry may be null), the names as written and the element before each.
-    std::vector<TAbsElement*> Elements;
-    std::vector<std::string> Names;
-    std::vector<TAbsElement*> Contexts;
+    // The element noted last for this position (may be null).
+    TAbsElement* LastElement = nullptr;
     std::int64_t IntValue = 0;
     std::int32_t Kind = okNotCompared;
 
@@ -40,21 +38,42 @@ public:
     void ParseValue(std::string_view text);
 };
 
+// An element noted for an argument position: the element (may be null), the name as written and the
+// element before it.
+struct TNotedArgument {
+    int Index;
+    TAbsElement* Element;
+    std::string Name;
+    TAbsElement* Context;
+};
+
 class TOverloadCall {
 public:
-    TOverloadCall(TAbsSubProg* firstCandidate, TAbsSubProg* callingRoutine)
-        : FirstCandidate(firstCandidate), CallingRoutine(callingRoutine) {}
+    // The call starts over for firstCandidate; its lists keep their storage.
+    void Reset(TAbsSubProg* firstCandidate, TAbsSubProg* callingRoutine) {
+        FirstCandidate = firstCandidate;
+        CallingRoutine = callingRoutine;
+        Arguments.clear();
+        Noted.clear();
+    }
 
-    std::vector<std::unique_ptr<TOverloadCallParam>> Arguments;
-    TAbsSubProg* FirstCandidate;
-    TAbsSubProg* CallingRoutine;
+    std::vector<TOverloadCallParam> Arguments;
+    std::vector<TNotedArgument> Noted;  // in the order noted
+    TAbsSubProg* FirstCandidate = nullptr;
+    TAbsSubProg* CallingRoutine = nullptr;
+};
+
+// Scratch lists of a candidate search, kept by the caller between searches.
+struct TCandidateModules {
+    std::vector<int> Modules;  // the modules whose plain routines count
+    std::vector<std::uint32_t> Positions;
 };
 
 // The overloads of first's table that share its name and (ancestor) owner and accept n arguments,
 // in table order. With modules, plain routines (which have no owner) of other modules than these are
 // left out, predefined ones kept.
 void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first, int n,
-                               std::vector<TAbsSubProg*>& list, const std::vector<int>* modules = nullptr);
+                               std::vector<TAbsSubProg*>& list, TCandidateModules* modules = nullptr);
 
 // The parameter has the type: its declared type is it, or its declared type's own declared type is it
 // (null equals null, so an unpublished type is had by every parameter without one).

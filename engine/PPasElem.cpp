@@ -178,7 +178,7 @@ TPascalElements::TNamesakeEntry& TPascalElements::NamesakeEntry(std::string_view
         GrowNamesakeSlots();
         i = FindSlot(name, hash);
     }
-    TNamesakeEntry& entry = FNamesakes.emplace_back(TNamesakeEntry{std::string(name), {}, {}, nullptr});
+    TNamesakeEntry& entry = FNamesakes.emplace_back(TNamesakeEntry{std::string(name), {}, {}, {}});
     FNamesakeSlots[i] = TNamesakeSlot{hash, &entry};
     return entry;
 }
@@ -194,9 +194,9 @@ TPascalElements::TNamesakes TPascalElements::Namesakes(const TName& name) const 
 
 TPascalElements::TModuleGroup* TPascalElements::FindGroup(const TNamesakeEntry& entry, int module) {
     auto& groups = const_cast<std::vector<TModuleGroup>&>(entry.Groups);
-    if (entry.GroupIndex) {
-        const auto it = entry.GroupIndex->find(module);
-        return it != entry.GroupIndex->end() ? &groups[it->second] : nullptr;
+    if (!entry.GroupIndex.empty()) {
+        const auto it = std::lower_bound(entry.GroupIndex.begin(), entry.GroupIndex.end(), std::pair(module, 0u));
+        return it != entry.GroupIndex.end() && it->first == module ? &groups[it->second] : nullptr;
     }
     for (auto it = groups.rbegin(); it != groups.rend(); ++it)
         if (it->Module == module) return &*it;
@@ -210,11 +210,12 @@ void TPascalElements::AddPosition(TNamesakeEntry& entry, int module, std::uint32
         entry.Groups.push_back(TModuleGroup{module, {}});
         group = &entry.Groups.back();
         if (entry.Groups.size() == IndexFrom) {
-            entry.GroupIndex = std::make_unique<std::unordered_map<int, std::uint32_t>>();
             for (std::size_t g = 0; g < entry.Groups.size(); ++g)
-                (*entry.GroupIndex)[entry.Groups[g].Module] = static_cast<std::uint32_t>(g);
-        } else if (entry.GroupIndex) {
-            (*entry.GroupIndex)[module] = static_cast<std::uint32_t>(entry.Groups.size() - 1);
+                entry.GroupIndex.emplace_back(entry.Groups[g].Module, static_cast<std::uint32_t>(g));
+            std::sort(entry.GroupIndex.begin(), entry.GroupIndex.end());
+        } else if (!entry.GroupIndex.empty()) {
+            const std::pair added(module, static_cast<std::uint32_t>(entry.Groups.size() - 1));
+            entry.GroupIndex.insert(std::lower_bound(entry.GroupIndex.begin(), entry.GroupIndex.end(), added), added);
         }
     }
     // Positions stay ascending: a new one is the last, except the first namesake replaced by AddFirst.
@@ -465,6 +466,17 @@ void TPascalElements::Clear() {
 
 TOwnedObjectList::~TOwnedObjectList() {
     for (int i = FItems.Count - 1; i >= 0; --i) FItems[i].Free(FItems[i].Object);
+}
+
+void* TOwnedObjectList::Take(std::size_t size, std::size_t alignment) {
+    constexpr std::size_t BlockSize = 8192;
+    std::size_t at = (FBlockUsed + alignment - 1) / alignment * alignment;
+    if (FBlocks.empty() || at + size > BlockSize) {
+        FBlocks.push_back(std::make_unique_for_overwrite<std::byte[]>(std::max(size, BlockSize)));
+        at = 0;
+    }
+    FBlockUsed = at + size;
+    return FBlocks.back().get() + at;
 }
 
 // --- TBadCaseArray

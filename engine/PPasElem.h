@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -201,8 +203,8 @@ private:
         std::vector<TAbsElement*> Items;
         // By module, in order of their first namesake; made once the name has GroupFrom namesakes.
         std::vector<TModuleGroup> Groups;
-        // Group index by module, made once a name is declared in many modules.
-        std::unique_ptr<std::unordered_map<int, std::uint32_t>> GroupIndex;
+        // Group index by module (module, group), ascending; made once a name is declared in many modules.
+        std::vector<std::pair<int, std::uint32_t>> GroupIndex;
     };
     struct TNamesakeSlot {
         std::uint64_t Hash = 0;
@@ -261,6 +263,14 @@ public:
         FItems.Append(TEntry{p, [](void* q) { delete static_cast<T*>(q); }});
         return p;
     }
+    // An object made in the list's own storage, which holds many objects per block.
+    template <typename T, typename... TArgs>
+    T* Emplace(TArgs&&... args) {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        T* p = new (Take(sizeof(T), alignof(T))) T(std::forward<TArgs>(args)...);
+        FItems.Append(TEntry{p, [](void* q) { static_cast<T*>(q)->~T(); }});
+        return p;
+    }
     int Count() const { return FItems.Count; }
     // Entry index as the class it was appended as; null outside 0..Count-1.
     template <typename T>
@@ -273,7 +283,10 @@ private:
         void* Object = nullptr;
         void (*Free)(void*) = nullptr;
     };
+    void* Take(std::size_t size, std::size_t alignment);
     TDynArray<TEntry> FItems;
+    std::vector<std::unique_ptr<std::byte[]>> FBlocks;  // storage of emplaced objects
+    std::size_t FBlockUsed = 0;                          // bytes taken of the last block
 };
 
 // Identifiers written in another letter case than declared: read in the order of the text as written

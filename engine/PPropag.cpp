@@ -1,6 +1,8 @@
 #include "engine/PPropag.h"
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -124,21 +126,48 @@ public:
             if (table == nullptr) continue;
             for (TAbsElement* e : table->Items())
                 if (auto* routine = ElementAs<TAbsSubProg>(e); routine != nullptr && routine->Owner != nullptr)
-                    FMethods[routine->Owner].push_back(routine);
+                    FMethods.emplace_back(routine->Owner, routine);
         }
+        std::sort(FMethods.begin(), FMethods.end(), OwnerBefore);
     }
     // Some method of member's owner other than member has a body holding location.
     bool IsLocationInMemberBody(const TSourceLocation& location, const TAbsBaseElement* member) const {
-        const auto it = FMethods.find(member->Owner);
-        if (it == FMethods.end()) return false;
-        for (const TAbsSubProg* routine : it->second)
-            if (routine != member && BodyHolds(routine, location)) return true;
+        const TEntry key{member->Owner, nullptr};
+        const auto [from, to] = std::equal_range(FMethods.begin(), FMethods.end(), key, OwnerBefore);
+        for (auto it = from; it != to; ++it)
+            if (it->second != member && BodyHolds(it->second, location)) return true;
         return false;
     }
 
 private:
-    std::unordered_map<const TAbsBaseElement*, std::vector<const TAbsSubProg*>> FMethods;
+    using TEntry = std::pair<const TAbsBaseElement*, const TAbsSubProg*>;
+    static bool OwnerBefore(const TEntry& a, const TEntry& b) { return std::less<>()(a.first, b.first); }
+    std::vector<TEntry> FMethods;  // by owner
 };
+
+void PropagateToOverrides(TPascalElements& table, const TMethodsByOwner& methods) {
+    TDescendants descendants(table, false);
+    for (TAbsElement* e : table.Items()) {
+        auto* member = ElementAs<TAbsBaseElement>(e);
+        if (member == nullptr) continue;
+        if (member->HasSourceLocation() && !member->IsPredefined() && IsVirtualOrDynamic(member) &&
+            member->HasReferences()) {
+            // The namesakes owned below member's owner.
+            for (int d : descendants.Of(member->Name, member->Owner)) {
+                auto* descendant = ElementAs<TAbsBaseElement>(table.Item(d));
+                if (descendant == nullptr || !MatchesVirtualKind(descendant, true) ||
+                    descendant->Owner == member->Owner)
+                    continue;
+                for (int i = 0; i < member->GetReferenceCount(); ++i) {
+                    const TSourceLocation r = member->GetReference(i);
+                    if (r.Module == member->GetModuleIndex() && methods.IsLocationInMemberBody(r, member))
+                        descendant->AddTaggedReference(r, r.Tag);
+                }
+            }
+        }
+        if (member->HasDirective(drAbstract)) member->References.Reset();
+    }
+}
 
 }  // namespace
 
@@ -167,28 +196,7 @@ void PropagateToDescendants(TPascalElements& table) {
 }
 
 void PropagateToOverrides(TPascalElements& table, const TParseContext& context) {
-    TDescendants descendants(table, false);
-    const TMethodsByOwner methods(context);
-    for (TAbsElement* e : table.Items()) {
-        auto* member = ElementAs<TAbsBaseElement>(e);
-        if (member == nullptr) continue;
-        if (member->HasSourceLocation() && !member->IsPredefined() && IsVirtualOrDynamic(member) &&
-            member->HasReferences()) {
-            // The namesakes owned below member's owner.
-            for (int d : descendants.Of(member->Name, member->Owner)) {
-                auto* descendant = ElementAs<TAbsBaseElement>(table.Item(d));
-                if (descendant == nullptr || !MatchesVirtualKind(descendant, true) ||
-                    descendant->Owner == member->Owner)
-                    continue;
-                for (int i = 0; i < member->GetReferenceCount(); ++i) {
-                    const TSourceLocation r = member->GetReference(i);
-                    if (r.Module == member->GetModuleIndex() && methods.IsLocationInMemberBody(r, member))
-                        descendant->AddTaggedReference(r, r.Tag);
-                }
-            }
-        }
-        if (member->HasDirective(drAbstract)) member->References.Reset();
-    }
+    PropagateToOverrides(table, TMethodsByOwner(context));
 }
 
 void PropagateDescendantReferences(const TParseContext& context, TTargetVersion target) {
@@ -199,8 +207,10 @@ void PropagateDescendantReferences(const TParseContext& context, TTargetVersion 
 
 void PropagateOverrideReferences(const TParseContext& context, TTargetVersion target) {
     if (target <= 0) return;
+    // Propagation changes references only, so the methods by owner hold for every table.
+    const TMethodsByOwner methods(context);
     for (int slot : OverrideTables)
-        if (TPascalElements* table = context.Table(slot)) PropagateToOverrides(*table, context);
+        if (TPascalElements* table = context.Table(slot)) PropagateToOverrides(*table, methods);
 }
 
 }  // namespace vordin
