@@ -262,6 +262,24 @@ std::string FindPathNoCase(std::string_view path, TPathKind* kind) {
     return result;
 }
 
+namespace {
+
+// The name in a resolved folder, as FindPathListed answers; full is folder + "/" + name, for a folder
+// that cannot be listed. CacheLock is held.
+std::string FindInFolderLocked(const TResolvedFolder& folder, std::string_view name, const std::string& full,
+                               TPathKind* kind) {
+    if (folder.Listing == nullptr) return {};
+    if (!folder.Listing->Listed) return FindPathNoCase(full, kind);
+    const int match = name.size() <= MaxNameLength ? FindInListing(*folder.Listing, name) : -1;
+    if (match < 0 || folder.Listing->Kinds[static_cast<std::size_t>(match)] == TPathKind::pkNone) return {};
+    std::string result = folder.OnDisk.size() > 1 ? folder.OnDisk + "/" : folder.OnDisk;
+    result += folder.Listing->Names[static_cast<std::size_t>(match)];
+    if (kind) *kind = folder.Listing->Kinds[static_cast<std::size_t>(match)];
+    return result;
+}
+
+}  // namespace
+
 std::string FindPathListed(std::string_view path, TPathKind* kind) {
     if (kind) *kind = TPathKind::pkNone;
     if (path.empty() || path.size() > MaxPathLength) return {};
@@ -272,16 +290,7 @@ std::string FindPathListed(std::string_view path, TPathKind* kind) {
         if (kind) *kind = TPathKind::pkFolder;
         return full;
     }
-    const TResolvedFolder& folder = ResolveFolderLocked(std::string(PathFolder(full)));
-    if (folder.Listing == nullptr) return {};
-    if (!folder.Listing->Listed) return FindPathNoCase(full, kind);
-    const std::string_view name = PathName(full);
-    const int match = name.size() <= MaxNameLength ? FindInListing(*folder.Listing, name) : -1;
-    if (match < 0 || folder.Listing->Kinds[static_cast<std::size_t>(match)] == TPathKind::pkNone) return {};
-    std::string result = folder.OnDisk.size() > 1 ? folder.OnDisk + "/" : folder.OnDisk;
-    result += folder.Listing->Names[static_cast<std::size_t>(match)];
-    if (kind) *kind = folder.Listing->Kinds[static_cast<std::size_t>(match)];
-    return result;
+    return FindInFolderLocked(ResolveFolderLocked(std::string(PathFolder(full))), PathName(full), full, kind);
 }
 
 std::string FindNameListed(const std::string& folder, std::string_view name, TPathKind* kind) {
@@ -289,14 +298,11 @@ std::string FindNameListed(const std::string& folder, std::string_view name, TPa
     if (folder.size() + 1 + name.size() > MaxPathLength) return {};
     std::lock_guard<std::recursive_mutex> lock(CacheLock);
     const TResolvedFolder& resolved = ResolveFolderLocked(folder);
-    if (resolved.Listing == nullptr) return {};
-    if (!resolved.Listing->Listed) return FindPathNoCase(folder.size() > 1 ? folder + "/" + std::string(name) : "/" + std::string(name), kind);
-    const int match = name.size() <= MaxNameLength ? FindInListing(*resolved.Listing, name) : -1;
-    if (match < 0 || resolved.Listing->Kinds[static_cast<std::size_t>(match)] == TPathKind::pkNone) return {};
-    std::string result = resolved.OnDisk.size() > 1 ? resolved.OnDisk + "/" : resolved.OnDisk;
-    result += resolved.Listing->Names[static_cast<std::size_t>(match)];
-    if (kind) *kind = resolved.Listing->Kinds[static_cast<std::size_t>(match)];
-    return result;
+    if (resolved.Listing != nullptr && !resolved.Listing->Listed) {
+        const std::string full = (folder.size() > 1 ? folder + "/" : folder) + std::string(name);
+        return FindInFolderLocked(resolved, name, full, kind);
+    }
+    return FindInFolderLocked(resolved, name, {}, kind);
 }
 
 bool FileExistsNoCase(std::string_view path) {
