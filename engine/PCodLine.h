@@ -36,7 +36,7 @@ public:
     int Count() const { return FCount; }
     int Capacity() const { return static_cast<int>(FFileIndexes.capacity()); }
 
-    // Room for count lines in all and textSize more bytes of text; an empty store takes none.
+    // Room for count lines in all and textSize more bytes of text.
     void Reserve(int count, std::size_t textSize = 0);
     void AddLine(std::string_view text, int fileIndex, int fileLine);
     void DeleteLine(int index);

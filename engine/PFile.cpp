@@ -36,6 +36,22 @@ std::string ShortName(std::string_view name) {
            std::string(dot == std::string_view::npos ? std::string_view() : file.substr(dot));
 }
 
+// The paths ResolvePath tries for a non-empty path, in order: a relative one against base; a
+// root-relative one below base first, then from the root; any other as it is. An empty one is never found.
+int TriedPaths(const std::string& path, std::string_view base, std::string (&tried)[2]) {
+    if (IsRelativePath(path)) {
+        tried[0] = CombinePath(base, path);
+        return 1;
+    }
+    if (IsSeparator(path[0]) && !(path.size() > 1 && IsSeparator(path[1]))) {
+        tried[0] = CombinePath(base, std::string_view(path).substr(1));
+        tried[1] = path;
+        return 2;
+    }
+    tried[0] = path;
+    return 1;
+}
+
 // The folders, normalised, in which ResolvePath looks for a plain name written after a search folder,
 // in its order: below the base first when the search folder is root-relative. Found once for each
 // base and search folder; Count 0 when the answer would depend on the current folder.
@@ -61,25 +77,26 @@ constexpr std::size_t MaxProbeCount = 100000;
 
 TProbeFolders FindProbeFolders(std::string_view searchFolder, std::string_view base) {
     // A plain name ends the path as one more part, so a stand-in name gives the same folders.
-    const std::string candidate = std::string(searchFolder) + "/x";
+    std::string tried[2];
+    const int count = TriedPaths(std::string(searchFolder) + "/x", base, tried);
     TProbeFolders probes;
-    auto add = [&probes](const std::string& path) {
-        if (path.empty() || IsRelativePath(path)) return false;
-        probes.Folders[probes.Count++] = std::string(PathFolder(MakeAbsoluteTo(path, {})));
-        return true;
-    };
-    bool ok = true;
-    if (IsRelativePath(candidate)) {
-        ok = add(CombinePath(base, candidate));
-    } else if (IsSeparator(candidate[0]) && !(candidate.size() > 1 && IsSeparator(candidate[1]))) {
-        const std::string below = CombinePath(base, std::string_view(candidate).substr(1));
-        ok = !below.empty() && add(below) && add(candidate);
-    } else {
-        ok = add(candidate);
+    for (int k = 0; k < count; ++k) {
+        if (tried[k].empty() || IsRelativePath(tried[k])) return {};
+        probes.Folders[k] = std::string(PathFolder(MakeAbsoluteTo(tried[k], {})));
     }
-    if (!ok) probes.Count = 0;
+    probes.Count = count;
     return probes;
 }
+
+}  // namespace
+
+void ForgetSearchFolders() {
+    std::lock_guard<std::mutex> lock(ProbeLock);
+    ProbeCache.clear();
+    ProbeCount = 0;
+}
+
+namespace {
 
 // ResolvePath(searchFolder + "/" + name, base) for a plain name (no separator, not "." or ".."):
 // 1 found (path set), 0 not found, -1 when only ResolvePath itself can tell.
@@ -184,19 +201,16 @@ bool FindIncludeDirective(std::string_view unitName, std::string_view line, std:
 }
 
 bool ResolvePath(std::string& path, std::string_view base) {
-    std::string found;
     if (path.empty()) return false;
-    if (IsRelativePath(path)) {
-        if (!ExistingFile(CombinePath(base, path), found)) return false;
-    } else if (IsSeparator(path[0]) && !(path.size() > 1 && IsSeparator(path[1]))) {
-        // A root-relative name is tried below the base folder first, then from the root.
-        if (!ExistingFile(CombinePath(base, std::string_view(path).substr(1)), found) && !ExistingFile(path, found))
-            return false;
-    } else if (!ExistingFile(path, found)) {
-        return false;
+    std::string tried[2], found;
+    const int count = TriedPaths(path, base, tried);
+    for (int k = 0; k < count; ++k) {
+        if (ExistingFile(tried[k], found)) {
+            path = std::move(found);
+            return true;
+        }
     }
-    path = std::move(found);
-    return true;
+    return false;
 }
 
 bool FindUnitFile(std::string_view name, std::string_view folder, TStringList& searchFolders, TTargetVersion target,

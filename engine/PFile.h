@@ -27,5 +27,8 @@ bool FindUnitFile(std::string_view name, std::string_view folder, TStringList& s
 
 // Makes path absolute against base and true when it names an existing file; path then becomes it.
 bool ResolvePath(std::string& path, std::string_view base);
+// FindUnitFile remembers where each search folder lies for each folder it was taken against; this
+// forgets that (at the start of a run, with the folder listings).
+void ForgetSearchFolders();
 
 }  // namespace vordin

@@ -6,6 +6,7 @@
 #include "engine/PCodDir.h"
 #include "engine/PCodElem.h"
 #include "engine/PCodUtil.h"
+#include "engine/PFile.h"
 #include "engine/PNamspac.h"
 #include "engine/POptions.h"
 #include "engine/PPreDef.h"
@@ -106,6 +107,7 @@ void TCodeHandler::Setup(std::string_view projectFile, const TParserOptions& opt
                          std::string_view suppressedLineMarker) {
     if (Modules) Cleanup();
     ClearFolderCache();
+    ForgetSearchFolders();
     UsesInUnitNames.Clear();
     UsesInFileNames.Clear();
 

@@ -218,7 +218,8 @@ void TPascalElements::AddPosition(TNamesakeEntry& entry, int module, std::uint32
             entry.GroupIndex.insert(std::lower_bound(entry.GroupIndex.begin(), entry.GroupIndex.end(), added), added);
         }
     }
-    // Positions stay ascending: a new one is the last, except the first namesake replaced by AddFirst.
+    // Positions stay ascending: a new one is usually the last (not for the first namesake replaced by
+    // AddFirst or an element moved to another module).
     if (group->Positions.empty() || group->Positions.back() < position)
         group->Positions.push_back(position);
     else

@@ -264,12 +264,16 @@ std::string FindPathNoCase(std::string_view path, TPathKind* kind) {
 
 namespace {
 
-// The name in a resolved folder, as FindPathListed answers; full is folder + "/" + name, for a folder
-// that cannot be listed. CacheLock is held.
-std::string FindInFolderLocked(const TResolvedFolder& folder, std::string_view name, const std::string& full,
+// The name in a resolved folder, as FindPathListed answers; folderText is the folder as asked
+// (normalised), for a folder that cannot be listed. CacheLock is held.
+std::string FindInFolderLocked(const TResolvedFolder& folder, std::string_view folderText, std::string_view name,
                                TPathKind* kind) {
     if (folder.Listing == nullptr) return {};
-    if (!folder.Listing->Listed) return FindPathNoCase(full, kind);
+    if (!folder.Listing->Listed) {
+        std::string full(folderText);
+        if (full.size() > 1) full += '/';
+        return FindPathNoCase(full.append(name), kind);
+    }
     const int match = name.size() <= MaxNameLength ? FindInListing(*folder.Listing, name) : -1;
     if (match < 0 || folder.Listing->Kinds[static_cast<std::size_t>(match)] == TPathKind::pkNone) return {};
     std::string result = folder.OnDisk.size() > 1 ? folder.OnDisk + "/" : folder.OnDisk;
@@ -290,19 +294,15 @@ std::string FindPathListed(std::string_view path, TPathKind* kind) {
         if (kind) *kind = TPathKind::pkFolder;
         return full;
     }
-    return FindInFolderLocked(ResolveFolderLocked(std::string(PathFolder(full))), PathName(full), full, kind);
+    const std::string folder(PathFolder(full));
+    return FindInFolderLocked(ResolveFolderLocked(folder), folder, PathName(full), kind);
 }
 
 std::string FindNameListed(const std::string& folder, std::string_view name, TPathKind* kind) {
     if (kind) *kind = TPathKind::pkNone;
     if (folder.size() + 1 + name.size() > MaxPathLength) return {};
     std::lock_guard<std::recursive_mutex> lock(CacheLock);
-    const TResolvedFolder& resolved = ResolveFolderLocked(folder);
-    if (resolved.Listing != nullptr && !resolved.Listing->Listed) {
-        const std::string full = (folder.size() > 1 ? folder + "/" : folder) + std::string(name);
-        return FindInFolderLocked(resolved, name, full, kind);
-    }
-    return FindInFolderLocked(resolved, name, {}, kind);
+    return FindInFolderLocked(ResolveFolderLocked(folder), folder, name, kind);
 }
 
 bool FileExistsNoCase(std::string_view path) {

@@ -15,8 +15,6 @@ inline constexpr std::size_t MaxNameLength = 255;
 // repeated separators, "." and ".." are resolved (".." never climbs above the root); no trailing "/"
 // except for the root itself. A relative path stays relative (leading ".." kept).
 std::string NormalizePath(std::string_view path);
-// True when NormalizePath would return the path unchanged: "/" and parts without ".", ".." or "\\".
-bool IsNormalAbsolute(std::string_view path);
 
 // True for a path that names its place from the root: a leading "\" or "/", or a drive with a separator.
 bool IsAbsolutePathName(std::string_view path);

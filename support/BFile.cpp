@@ -135,7 +135,7 @@ std::string CombinePath(std::string_view dir, std::string_view fileName) {
         joined.reserve(dir.size() + 1 + fileName.size());
         joined.append(dir).append(1, '/').append(fileName);
     }
-    std::string result = IsNormalAbsolute(joined) ? std::move(joined) : NormalizePath(joined);
+    std::string result = NormalizePath(joined);
     return result.size() > MaxPathLength ? std::string() : result;
 }
 

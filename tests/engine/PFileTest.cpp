@@ -56,7 +56,9 @@ TEST(FindUnitFile, BareNamesInSearchFoldersAsResolvedOneByOne) {
             const std::string expected = ResolveOneByOne(folders, base, name + ".pas");
             SCOPED_TRACE(name + " in " + folders.Text());
             EXPECT_EQ(found, !expected.empty());
-            if (found) EXPECT_EQ(path, expected);
+            if (found) {
+                EXPECT_EQ(path, expected);
+            }
             // Asked again (now from the remembered folders), the answer is the same.
             std::string again;
             EXPECT_EQ(FindUnitFile(name, base, folders, 21, true, false, again, nullptr, nullptr), found);
