@@ -343,24 +343,28 @@ TAbsElement* TPascalElements::FindInModules(const TNamesakeEntry* entry, int own
     auto interfaced = [&](TAbsElement* e) {
         return ScopeOf(e) == esInterfaced && e->HasSourceLocation() && accept(e);
     };
+    // The first used unit, last to first, whose candidate firstIn gives.
+    auto pick = [&](const TStringList* uses, int& decided, auto& firstIn) -> TAbsElement* {
+        if (uses == nullptr) return nullptr;
+        for (int u = uses->Count() - 1; u >= 0; --u) {
+            const int module = ObjectModule(*uses, u);
+            if (module == ownModule) continue;
+            if (TAbsElement* e = firstIn(module)) {
+                decided = module;
+                return e;
+            }
+        }
+        return nullptr;
+    };
+    auto pickInUses = [&](auto&& firstIn) -> TAbsElement* {
+        if (TAbsElement* found = pick(implementationUses, implementationUseModule, firstIn)) return found;
+        return pick(interfaceUses, interfaceUseModule, firstIn);
+    };
     const int useCount = (interfaceUses != nullptr ? interfaceUses->Count() : 0) +
                          (implementationUses != nullptr ? implementationUses->Count() : 0);
     if (!entry->Groups.empty() && static_cast<std::size_t>(useCount) < entry->Items.size()) {
         // Many namesakes: each used unit's group is read.
-        auto pick = [&](const TStringList* uses, int& decided) -> TAbsElement* {
-            if (uses == nullptr) return nullptr;
-            for (int u = uses->Count() - 1; u >= 0; --u) {
-                const int module = ObjectModule(*uses, u);
-                if (module == ownModule) continue;
-                if (TAbsElement* e = FirstNamesake(entry, module, interfaced)) {
-                    decided = module;
-                    return e;
-                }
-            }
-            return nullptr;
-        };
-        if (TAbsElement* found = pick(implementationUses, implementationUseModule)) return found;
-        return pick(interfaceUses, interfaceUseModule);
+        return pickInUses([&](int module) { return FirstNamesake(entry, module, interfaced); });
     }
     Candidates.Count = 0;
     CandidateModules.Count = 0;
@@ -370,21 +374,11 @@ TAbsElement* TPascalElements::FindInModules(const TNamesakeEntry* entry, int own
         CandidateModules.Append(e->GetModuleIndex());
     }
     if (Candidates.Count == 0) return nullptr;
-    auto pick = [&](const TStringList* uses, int& decided) -> TAbsElement* {
-        if (uses == nullptr) return nullptr;
-        for (int u = uses->Count() - 1; u >= 0; --u) {
-            const int module = ObjectModule(*uses, u);
-            for (int c = 0; c < Candidates.Count; ++c) {
-                if (CandidateModules[c] == module) {
-                    decided = module;
-                    return Candidates[c];
-                }
-            }
-        }
+    return pickInUses([&](int module) -> TAbsElement* {
+        for (int c = 0; c < Candidates.Count; ++c)
+            if (CandidateModules[c] == module) return Candidates[c];
         return nullptr;
-    };
-    if (TAbsElement* found = pick(implementationUses, implementationUseModule)) return found;
-    return pick(interfaceUses, interfaceUseModule);
+    });
 }
 
 TAbsElement* TPascalElements::FindDeclaration(const TName& name, int ownModule, int moduleFilter,
