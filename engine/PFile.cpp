@@ -1,9 +1,13 @@
 #include "engine/PFile.h"
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
+#include <vector>
 #include <unordered_map>
 
 #include "platform/PathNames.h"
+#include "platform/TextFold.h"
 #include "support/BFile.h"
 #include "support/GAsmCode.h"
 #include "support/GErrors.h"
@@ -88,12 +92,99 @@ TProbeFolders FindProbeFolders(std::string_view searchFolder, std::string_view b
     return probes;
 }
 
+// The probe folders met so far, each listed once: by folded name, the folders holding it. A name
+// no folder holds is answered at once, one that some hold is looked for only in those.
+struct TNameIndex {
+    std::uint64_t Generation = 0;
+    TTextMap<int> FolderIds;                   // probe folder -> id; -1 when it cannot be listed
+    TTextMap<std::vector<int>> FoldersOfName;  // folded name -> ids of the folders holding it
+};
+TNameIndex NameIndex;
+
+// The search folders of one list for one base: the ids of each one's probe folders. Not Usable when
+// a folder is asked in another way (not listable, or its path depends on the current folder).
+struct TSearchPlan {
+    bool Usable = false;
+    std::size_t LongestFolder = 0;
+    std::unordered_map<int, int> FirstFolderWith;  // probe folder id -> first search folder probing it
+};
+TTextMap<TSearchPlan> SearchPlans;  // by base and search folders
+constexpr std::size_t MaxSearchPlans = 1000;
+
+// The id of a normalised probe folder, listing it the first time; ProbeLock is held.
+int ProbeFolderId(const std::string& folder) {
+    const auto it = NameIndex.FolderIds.find(std::string_view(folder));
+    if (it != NameIndex.FolderIds.end()) return it->second;
+    std::vector<std::string> names;
+    const int id = ListedNames(folder, names) ? static_cast<int>(NameIndex.FolderIds.size()) : -1;
+    NameIndex.FolderIds.emplace(folder, id);
+    if (id >= 0) {
+        for (const std::string& name : names) {
+            std::vector<int>& folders = NameIndex.FoldersOfName[FoldedText(name)];
+            if (folders.empty() || folders.back() != id) folders.push_back(id);
+        }
+    }
+    return id;
+}
+
+TSearchPlan BuildSearchPlan(const TStringList& searchFolders, std::string_view base) {
+    TSearchPlan plan;
+    for (int i = 0; i < searchFolders.Count(); ++i) {
+        const std::string& searchFolder = searchFolders[i];
+        plan.LongestFolder = std::max(plan.LongestFolder, searchFolder.size());
+        const TProbeFolders probes = FindProbeFolders(searchFolder, base);
+        if (probes.Count == 0) return plan;
+        for (int k = 0; k < probes.Count; ++k) {
+            const int id = ProbeFolderId(probes.Folders[k]);
+            if (id < 0) return plan;
+            plan.FirstFolderWith.emplace(id, i);
+        }
+    }
+    plan.Usable = true;
+    return plan;
+}
+
+// The search folders that may hold the plain name, ascending; false when the index cannot tell.
+bool IndexedHolders(const TStringList& searchFolders, std::string_view base, std::string_view name,
+                    std::vector<int>& holders) {
+    std::string key(base);
+    for (int i = 0; i < searchFolders.Count(); ++i) {
+        key += '\n';
+        key += searchFolders[i];
+    }
+    std::lock_guard<std::mutex> lock(ProbeLock);
+    if (const std::uint64_t generation = FolderCacheGeneration(); generation != NameIndex.Generation) {
+        NameIndex = TNameIndex{generation, {}, {}};
+        SearchPlans.clear();
+    }
+    auto it = SearchPlans.find(std::string_view(key));
+    if (it == SearchPlans.end()) {
+        if (SearchPlans.size() >= MaxSearchPlans) return false;
+        it = SearchPlans.emplace(std::move(key), BuildSearchPlan(searchFolders, base)).first;
+    }
+    const TSearchPlan& plan = it->second;
+    // Near the length limits the intermediate paths decide, folder by folder.
+    if (!plan.Usable || plan.LongestFolder + base.size() + name.size() + 8 > MaxPathLength) return false;
+    holders.clear();
+    const auto found = NameIndex.FoldersOfName.find(std::string_view(FoldedText(name)));
+    if (found == NameIndex.FoldersOfName.end()) return true;
+    for (const int id : found->second) {
+        const auto first = plan.FirstFolderWith.find(id);
+        if (first != plan.FirstFolderWith.end()) holders.push_back(first->second);
+    }
+    std::sort(holders.begin(), holders.end());
+    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+    return true;
+}
+
 }  // namespace
 
 void ForgetSearchFolders() {
     std::lock_guard<std::mutex> lock(ProbeLock);
     ProbeCache.clear();
     ProbeCount = 0;
+    SearchPlans.clear();
+    NameIndex = TNameIndex{};
 }
 
 namespace {
@@ -236,7 +327,7 @@ bool FindUnitFile(std::string_view name, std::string_view folder, TStringList& s
             found = ResolvePath(path, folder);
         } else {
             const bool plain = !path.empty() && path != "." && path != "..";
-            for (int i = 0; i < searchFolders.Count() && !found; ++i) {
+            const auto tryFolder = [&](int i) {
                 std::string resolved;
                 const int quick = plain ? ResolveInSearchFolder(searchFolders[i], folder, path, resolved) : -1;
                 if (quick == 1) {
@@ -249,6 +340,12 @@ bool FindUnitFile(std::string_view name, std::string_view folder, TStringList& s
                         found = true;
                     }
                 }
+            };
+            std::vector<int> holders;
+            if (plain && IndexedHolders(searchFolders, folder, path, holders)) {
+                for (std::size_t h = 0; h < holders.size() && !found; ++h) tryFolder(holders[h]);
+            } else {
+                for (int i = 0; i < searchFolders.Count() && !found; ++i) tryFolder(i);
             }
         }
     }

@@ -56,6 +56,7 @@ struct TResolvedFolder {
     TListing Listing;
 };
 std::unordered_map<std::string, TResolvedFolder> ResolvedFolders;
+std::uint64_t CacheGeneration = 0;
 
 // The kind from the type the listing gave (no status call unless a link or an unknown type).
 TPathKind KindOfEntry(const fs::directory_entry& entry) {
@@ -317,10 +318,26 @@ bool FolderExistsNoCase(std::string_view path) {
     return kind == TPathKind::pkFolder;
 }
 
+bool ListedNames(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    std::lock_guard<std::recursive_mutex> lock(CacheLock);
+    const TResolvedFolder& resolved = ResolveFolderLocked(folder);
+    if (resolved.Listing == nullptr) return true;
+    if (!resolved.Listing->Listed) return false;
+    names = resolved.Listing->Names;
+    return true;
+}
+
+std::uint64_t FolderCacheGeneration() {
+    std::lock_guard<std::recursive_mutex> lock(CacheLock);
+    return CacheGeneration;
+}
+
 void ClearFolderCache() {
     std::lock_guard<std::recursive_mutex> lock(CacheLock);
     FolderCache.clear();
     ResolvedFolders.clear();
+    ++CacheGeneration;
 }
 
 void ForgetFolderOf(std::string_view path) {
@@ -328,6 +345,7 @@ void ForgetFolderOf(std::string_view path) {
     std::lock_guard<std::recursive_mutex> lock(CacheLock);
     FolderCache.erase(folder);
     ResolvedFolders.clear();
+    ++CacheGeneration;
 }
 
 }  // namespace vordin

@@ -2,8 +2,10 @@
 // files and folders whatever the letter case of their names.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vordin {
 
@@ -49,6 +51,12 @@ std::string FindPathListed(std::string_view path, TPathKind* kind = nullptr);
 std::string FindNameListed(const std::string& folder, std::string_view name, TPathKind* kind = nullptr);
 bool FileExistsNoCase(std::string_view path);
 bool FolderExistsNoCase(std::string_view path);
+// The names of the entries of a normalised absolute folder as FindNameListed sees them, none when
+// there is no such folder; false when the folder cannot be listed (FindNameListed asks the disk then).
+bool ListedNames(const std::string& folder, std::vector<std::string>& names);
+// Grows whenever the cache is cleared or a folder forgotten: what was built from the listings holds
+// while it stays the same.
+std::uint64_t FolderCacheGeneration();
 
 // Folder listings and the folders FindPathListed found are kept until this is called (at the start
 // of every run).

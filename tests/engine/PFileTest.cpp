@@ -37,6 +37,8 @@ TEST(FindUnitFile, BareNamesInSearchFoldersAsResolvedOneByOne) {
     t.Write("main" + t.Path() + "/other/D.pas");  // the root-relative form of other, below main
     t.Write("other/D.pas");
     t.Folder("main/lib/Empty");
+    t.Folder("main/lib/E.pas");  // a folder of a unit file's name does not hide the file further on
+    t.Write("other/E.pas");
     const std::string base = t / "main";
     const std::vector<std::vector<std::string>> folderLists = {
         {t / "main/lib"},
@@ -46,9 +48,10 @@ TEST(FindUnitFile, BareNamesInSearchFoldersAsResolvedOneByOne) {
         {t / "main/lib/Empty", t / "missing", "", "lib/"},
         {"./lib/../lib", t / "main//lib"},
         {"C:\\" + t.Path().substr(1) + "\\other"},
+        {t / "main/lib", t / "other", "lib"},
     };
     for (const auto& list : folderLists) {
-        for (const std::string name : {"A", "b", "C", "d", "P", "Missing", "a"}) {
+        for (const std::string name : {"A", "b", "C", "d", "P", "Missing", "a", "E"}) {
             TStringList folders;
             for (const std::string& f : list) folders.Add(f);
             std::string path;
@@ -67,7 +70,8 @@ TEST(FindUnitFile, BareNamesInSearchFoldersAsResolvedOneByOne) {
     }
 }
 
-// A file made after a folder was listed is found once the listings are cleared, as at a run's start.
+// A file made after a folder was listed is found once the listings are cleared, as at a run's start,
+// or once its folder is forgotten, as after the run wrote a file there.
 TEST(FindUnitFile, FileMadeAfterListingFoundAfterClear) {
     TTempFolder t;
     t.Folder("lib");
@@ -80,4 +84,9 @@ TEST(FindUnitFile, FileMadeAfterListingFoundAfterClear) {
     ClearFolderCache();
     ASSERT_TRUE(FindUnitFile("Late", t.Path(), folders, 21, true, false, path, nullptr, nullptr));
     EXPECT_EQ(path, t / "lib/Late.pas");
+    EXPECT_FALSE(FindUnitFile("Later", t.Path(), folders, 21, true, false, path, nullptr, nullptr));
+    t.Write("lib/Later.pas");
+    ForgetFolderOf(t / "lib/Later.pas");
+    ASSERT_TRUE(FindUnitFile("Later", t.Path(), folders, 21, true, false, path, nullptr, nullptr));
+    EXPECT_EQ(path, t / "lib/Later.pas");
 }
