@@ -190,13 +190,13 @@ int TDirectiveHandler::TopKind() const { return FBlockStack.Count() == 0 ? 0 : F
 
 int TDirectiveHandler::HandleDirective(std::string_view text, std::string& fileName) {
     text = TrimView(text);
-    const std::string first = ExtractWord(1, text, Blanks);
+    const std::string_view first = ExtractWordView(1, text, Blanks);
     if (FastSameText(first, "DEFINE") || FastSameText(first, "UNDEF")) {
         if (!Included()) return drNoChange;
         const bool define = FastSameText(first, "DEFINE");
         if (!HasBlank(text))
             throw EDirectiveError(IfDefMessage(define ? "'$DEFINE'" : "'$UNDEF'"));
-        const std::string symbol = ExtractWord(2, text, Blanks);
+        const std::string_view symbol = ExtractWordView(2, text, Blanks);
         if (define) {
             FSymbols.Add(symbol);
         } else {
@@ -209,14 +209,14 @@ int TDirectiveHandler::HandleDirective(std::string_view text, std::string& fileN
     if (FastSameText(first, "IFNDEF")) return HandleIfDef(text, true);
     if (FastSameText(first, "IF")) return HandleIf(text);
     if (FastSameText(first, "IFOPT")) {
-        const std::uint16_t state = Included() && IsSwitchOn(ExtractWord(2, text, Blanks)) ? 1 : 2;
+        const std::uint16_t state = Included() && IsSwitchOn(ExtractWordView(2, text, Blanks)) ? 1 : 2;
         FBlockStack.Push({state, 5});
         return state;
     }
     if (FastSameText(first, "ELSE")) {
         // Words after ELSE are a comment, except that "ELSE IF expr" in an $IF block is taken as
         // $ELSEIF: libraries write IF, ELSE IF, ELSE and mean a chain.
-        const std::string second = ExtractWord(2, text, Blanks);
+        const std::string_view second = ExtractWordView(2, text, Blanks);
         const int kind = TopKind();
         if (FTarget >= 6 && (kind == 6 || kind == 7) && FastSameText(second, "IF")) {
             const auto expression = TrimView(TrimView(text.substr(4)).substr(2));
@@ -235,7 +235,7 @@ int TDirectiveHandler::HandleIfDef(std::string_view text, bool negated) {
     std::uint16_t state = 2;
     if (Included()) {
         if (!HasBlank(text)) throw EDirectiveError(IfDefMessage(negated ? "$IFnDEF" : "$IFDEF"));
-        state = IsDefined(ExtractWord(2, text, Blanks)) != negated ? 1 : 2;
+        state = IsDefined(ExtractWordView(2, text, Blanks)) != negated ? 1 : 2;
     }
     FBlockStack.Push({state, 1});
     return state;

@@ -239,8 +239,6 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
     } chainExit{FIncludeChain};
     const std::string folder(PathFolder(fileName));
     TStringList includeFolders;  // beside the including file first, then the module's search folders
-    includeFolders.Add(folder);
-    for (const auto& item : SearchFolders.Items) includeFolders.Add(item.Text);
     std::string includeName, directive, after, before, path, restAfter;
     SourceLines.Reserve(SourceLines.Count() + count, text.size() + 2 * lines.size());
     std::string expanded;
@@ -263,6 +261,11 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
             }
             if (!found) break;
             if (!before.empty()) AddSourceLine(before, k, j);
+            if (includeFolders.Empty()) {
+                // Made for the first include directive of the file only.
+                includeFolders.Add(folder);
+                for (const auto& item : SearchFolders.Items) includeFolders.Add(item.Text);
+            }
             const bool addPas = PathName(includeName).find('.') == std::string_view::npos;
             if (FindUnitFile(includeName, folder, includeFolders, Run.Target, addPas, false, path,
                              Run.ExcludedSearchFolders, &ExcludedFileNames) ||

@@ -48,7 +48,12 @@ std::string TextBeforeNthChar(char c, int n, std::string_view s) {
     }
 }
 
-bool HasChar(std::string_view delims, char c) { return delims.find(c) != std::string_view::npos; }
+bool HasChar(std::string_view delims, char c) {
+    // Delimiter sets are a few characters: a plain loop, no library call per character.
+    for (const char d : delims)
+        if (d == c) return true;
+    return false;
+}
 
 namespace {
 
@@ -85,15 +90,19 @@ bool FindWordPosition(int n, std::string_view s, std::string_view delims, int& p
     return found;
 }
 
-std::string ExtractWord(int n, std::string_view s, std::string_view delims) {
+std::string_view ExtractWordView(int n, std::string_view s, std::string_view delims) {
     int k = 0;
-    std::string word;
+    std::string_view word;
     ForEachWord(s, delims, [&](std::size_t start, std::size_t len) {
         if (++k < n) return true;
         word = s.substr(start, len);
         return false;
     });
     return word;
+}
+
+std::string ExtractWord(int n, std::string_view s, std::string_view delims) {
+    return std::string(ExtractWordView(n, s, delims));
 }
 
 std::string_view TrimView(std::string_view s) {

@@ -20,6 +20,8 @@ bool HasChar(std::string_view delims, char c);
 int WordCount(std::string_view s, std::string_view delims);
 bool FindWordPosition(int n, std::string_view s, std::string_view delims, int& pos);
 std::string ExtractWord(int n, std::string_view s, std::string_view delims);
+// The same word as a view into s.
+std::string_view ExtractWordView(int n, std::string_view s, std::string_view delims);
 
 // Leading and trailing bytes 0..32 removed.
 std::string Trim(std::string_view s);
