@@ -36,7 +36,7 @@ int Usage() {
     std::fprintf(stderr,
                  "Usage: vordin_runbench [--units N] [--lines-per-unit M] [--seed S] [--simple] [--no-generics]\n"
                  "                       [--target T] [--repeat R] [--no-scaling] [--no-fpc] [--real-code DIR]\n"
-                 "                       [--driver PATH] [--keep]\n");
+                 "                       [--no-real-code] [--driver PATH] [--keep]\n");
     return 2;
 }
 
@@ -109,8 +109,45 @@ void CompareWithManifest(const std::string& manifestText, const std::string& out
     }
 }
 
+// The times of the runs of one program: every program is timed the same number of times, and the
+// fastest and the median are printed for each.
+struct TTimes {
+    std::vector<double> Seconds;
+    double Fastest() const { return Seconds.empty() ? 0 : *std::min_element(Seconds.begin(), Seconds.end()); }
+    double Median() const {
+        if (Seconds.empty()) return 0;
+        std::vector<double> sorted = Seconds;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+};
+
+// Runs a program repeat times; keeps the fastest run and every run's time.
+TProcessRun RunRepeated(const std::vector<std::string>& argv, const std::string& outputFile, int repeat, TTimes& times) {
+    TProcessRun best;
+    for (int r = 0; r < repeat; ++r) {
+        TProcessRun run = RunProcess(argv, outputFile);
+        times.Seconds.push_back(run.Seconds);
+        if (r == 0 || run.Seconds < best.Seconds) best = std::move(run);
+        if (best.ExitCode != 0) break;
+    }
+    return best;
+}
+
+// The machine's load averages (1, 5 and 15 minutes) and its processors, as the kernel gives them.
+std::string MachineLoad() {
+    std::ifstream f("/proc/loadavg");
+    double a = 0, b = 0, c = 0;
+    if (!(f >> a >> b >> c)) return "unknown";
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f on %ld processors", a, b, c, ::sysconf(_SC_NPROCESSORS_ONLN));
+    return text;
+}
+
 struct TDriverRun {
     TProcessRun Process;  // the fastest of the runs
+    TTimes Times;
     long long Lines = 0;
     std::string Error;
 };
@@ -121,11 +158,8 @@ TDriverRun RunDriver(const std::string& driver, int target, const std::vector<st
     std::string search;
     for (const std::string& f : folders) search += f + ";";
     TDriverRun best;
-    for (int r = 0; r < repeat; ++r) {
-        TProcessRun run =
-            RunProcess({driver, "--target", std::to_string(target), "--search", search, mainFile}, outputFile);
-        if (r == 0 || run.Seconds < best.Process.Seconds) best.Process = std::move(run);
-    }
+    best.Process = RunRepeated({driver, "--target", std::to_string(target), "--search", search, mainFile}, outputFile,
+                               repeat, best.Times);
     best.Lines = std::atoll(DriverValue(best.Process.Output, "LINES").c_str());
     best.Error = DriverValue(best.Process.Output, "ERROR");
     if (best.Error.empty() && best.Process.ExitCode != 0)
@@ -134,9 +168,10 @@ TDriverRun RunDriver(const std::string& driver, int target, const std::vector<st
 }
 
 void PrintDriverRun(const char* what, const TDriverRun& run) {
-    const double seconds = run.Process.Seconds;
-    std::printf("%s: %lld lines in %.3f s, %.0f lines/s, peak memory %ld KB (%.0f bytes per line)\n", what, run.Lines,
-                seconds, seconds > 0 ? static_cast<double>(run.Lines) / seconds : 0.0, run.Process.PeakKb,
+    const double seconds = run.Times.Fastest(), median = run.Times.Median();
+    std::printf("%s: %lld lines in %.3f s (median %.3f s), %.0f lines/s, peak memory %ld KB (%.0f bytes per line)\n",
+                what, run.Lines, seconds, median, seconds > 0 ? static_cast<double>(run.Lines) / seconds : 0.0,
+                run.Process.PeakKb,
                 run.Lines > 0 ? static_cast<double>(run.Process.PeakKb) * 1024.0 / static_cast<double>(run.Lines)
                               : 0.0);
     if (!run.Error.empty()) std::printf("  Run failed: %s\n", run.Error.c_str());
@@ -154,8 +189,8 @@ std::string FindOnPath(const std::string& name) {
     return {};
 }
 
-// Compiles the generated project with Free Pascal; prints its time and VORDIN's speed ratio.
-void RunFreePascal(const TGeneratedProject& project, const std::string& tempDir, double vordinSeconds) {
+// Compiles the generated project with Free Pascal as often as the analyzer ran; prints both side by side.
+void RunFreePascal(const TGeneratedProject& project, const std::string& tempDir, const TTimes& vordin, int repeat) {
     const std::string fpc = FindOnPath("fpc");
     if (fpc.empty()) {
         std::printf("Free Pascal: skipped, fpc is not installed\n");
@@ -172,14 +207,23 @@ void RunFreePascal(const TGeneratedProject& project, const std::string& tempDir,
             argv.push_back("-Fi" + entry.path().string());
         }
     argv.push_back(mainFile);
-    const TProcessRun run = RunProcess(argv, (root / "fpc-output.txt").string());
+    TTimes fpcTimes;
+    const TProcessRun run = RunRepeated(argv, (root / "fpc-output.txt").string(), repeat, fpcTimes);
     if (run.ExitCode != 0) {
         std::printf("Free Pascal: fpc -B failed (exit code %d): %s\n", run.ExitCode, run.Output.substr(0, 600).c_str());
         return;
     }
-    std::printf("Free Pascal: fpc -B -Mdelphi in %.3f s, %.0f lines/s, peak memory %ld KB\n", run.Seconds,
-                run.Seconds > 0 ? static_cast<double>(project.Lines) / run.Seconds : 0.0, run.PeakKb);
-    if (vordinSeconds > 0) std::printf("Speed ratio VORDIN / fpc -B: %.1f\n", run.Seconds / vordinSeconds);
+    std::printf("Free Pascal: fpc -B -Mdelphi, peak memory %ld KB\n", run.PeakKb);
+    const auto lineRate = [&project](double s) { return s > 0 ? static_cast<double>(project.Lines) / s : 0.0; };
+    std::printf("  %-14s %10s %10s %12s %12s\n", "project 1x",
+                "fastest s", "median s", "lines/s", "median l/s");
+    std::printf("  %-14s %10.3f %10.3f %12.0f %12.0f\n", "VORDIN", vordin.Fastest(), vordin.Median(),
+                lineRate(vordin.Fastest()), lineRate(vordin.Median()));
+    std::printf("  %-14s %10.3f %10.3f %12.0f %12.0f\n", "fpc -B", fpcTimes.Fastest(), fpcTimes.Median(),
+                lineRate(fpcTimes.Fastest()), lineRate(fpcTimes.Median()));
+    if (vordin.Fastest() > 0 && vordin.Median() > 0)
+        std::printf("Speed ratio VORDIN / fpc -B: %.1f (fastest), %.1f (median), %d runs each\n",
+                    fpcTimes.Fastest() / vordin.Fastest(), fpcTimes.Median() / vordin.Median(), repeat);
 }
 
 // Writes a program that uses every unit of a folder tree; returns it and the folders to search.
@@ -217,7 +261,7 @@ int main(int argc, char** argv) {
     TGeneratorOptions options;
     bool keep = false, scaling = true, freePascal = true;
     int target = 21, repeat = 3;
-    std::string driver = VORDIN_ANALYZE_DRIVER, realCode;
+    std::string driver = VORDIN_ANALYZE_DRIVER, realCode = VORDIN_REAL_CODE;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--keep") {
@@ -230,6 +274,8 @@ int main(int argc, char** argv) {
             scaling = false;
         } else if (arg == "--no-fpc") {
             freePascal = false;
+        } else if (arg == "--no-real-code") {
+            realCode.clear();
         } else if ((arg == "--driver" || arg == "--real-code") && i + 1 < argc) {
             (arg == "--driver" ? driver : realCode) = argv[++i];
         } else if ((arg == "--units" || arg == "--lines-per-unit" || arg == "--seed" || arg == "--target" ||
@@ -255,7 +301,8 @@ int main(int argc, char** argv) {
     }
     int exitCode = 0;
     try {
-        std::printf("Driver: %s, target %d, fastest of %d runs\n", driver.c_str(), target, repeat);
+        std::printf("Driver: %s, target %d, fastest and median of %d runs\n", driver.c_str(), target, repeat);
+        std::printf("Machine load at start: %s\n", MachineLoad().c_str());
         const std::string outputFile = (fs::path(dir) / "driver-output.txt").string();
         const TGeneratedProject project = GenerateProject((fs::path(dir) / "x1").string(), options);
         std::printf("Project (%s): %zu modules, %lld lines, %lld bytes\n", options.Realistic ? "realistic" : "simple",
@@ -290,13 +337,15 @@ int main(int argc, char** argv) {
                             r2 > 2.3 ? " (above 2.3: a part of the run grows faster than the project)" : "");
             }
         }
-        if (freePascal) RunFreePascal(project, dir, run.Process.Seconds);
-        if (!realCode.empty()) {
+        if (freePascal) RunFreePascal(project, dir, run.Times, repeat);
+        // The default folder of real code is left out when it is not there.
+        if (!realCode.empty() && (realCode != VORDIN_REAL_CODE || fs::is_directory(realCode))) {
             std::vector<std::string> folders;
             const std::string mainFile = WriteRealCodeProgram(realCode, fs::path(dir) / "real", folders);
             const TDriverRun realRun = RunDriver(driver, 21, folders, mainFile, outputFile, repeat);
             PrintDriverRun("Real code run", realRun);
         }
+        std::printf("Machine load at end: %s\n", MachineLoad().c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Error: %s\n", e.what());
         exitCode = 1;
