@@ -1,6 +1,7 @@
 #include "engine/PFile.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -145,30 +146,69 @@ TSearchPlan BuildSearchPlan(const TStringList& searchFolders, std::string_view b
 }
 
 // The search folders that may hold the plain name, ascending; false when the index cannot tell.
-bool IndexedHolders(const TStringList& searchFolders, std::string_view base, std::string_view name,
-                    std::vector<int>& holders) {
+// The key of a plan: the base, then each search folder after a line feed.
+bool IsPlanKey(std::string_view key, const TStringList& searchFolders, std::string_view base) {
+    if (key.substr(0, base.size()) != base) return false;
+    key.remove_prefix(base.size());
+    for (int i = 0; i < searchFolders.Count(); ++i) {
+        const std::string& folder = searchFolders[i];
+        if (key.size() < folder.size() + 1 || key[0] != '\n' || key.substr(1, folder.size()) != folder) return false;
+        key.remove_prefix(folder.size() + 1);
+    }
+    return key.empty();
+}
+
+// The plans used last, most recent first: the lists of one module and of its include files are
+// recognised by comparing them, without building and hashing their key.
+using TPlanEntry = std::pair<const std::string, TSearchPlan>;
+std::array<const TPlanEntry*, 4> RecentPlans{};
+
+const TSearchPlan* FindSearchPlan(const TStringList& searchFolders, std::string_view base) {
+    for (std::size_t r = 0; r < RecentPlans.size() && RecentPlans[r] != nullptr; ++r) {
+        const TPlanEntry* entry = RecentPlans[r];
+        if (IsPlanKey(entry->first, searchFolders, base)) {
+            std::rotate(RecentPlans.begin(), RecentPlans.begin() + static_cast<std::ptrdiff_t>(r),
+                        RecentPlans.begin() + static_cast<std::ptrdiff_t>(r) + 1);
+            return &entry->second;
+        }
+    }
     std::string key(base);
     for (int i = 0; i < searchFolders.Count(); ++i) {
         key += '\n';
         key += searchFolders[i];
     }
+    auto it = SearchPlans.find(std::string_view(key));
+    if (it == SearchPlans.end()) {
+        if (SearchPlans.size() >= MaxSearchPlans) return nullptr;
+        it = SearchPlans.emplace(std::move(key), BuildSearchPlan(searchFolders, base)).first;
+    }
+    // Entries of the map keep their place when it grows.
+    std::rotate(RecentPlans.begin(), RecentPlans.end() - 1, RecentPlans.end());
+    RecentPlans[0] = &*it;
+    return &it->second;
+}
+
+void ForgetSearchPlans() {
+    SearchPlans.clear();
+    RecentPlans.fill(nullptr);
+}
+
+bool IndexedHolders(const TStringList& searchFolders, std::string_view base, std::string_view name,
+                    std::vector<int>& holders) {
     std::lock_guard<std::mutex> lock(ProbeLock);
     if (const std::uint64_t generation = FolderCacheGeneration(); generation != NameIndex.Generation) {
         NameIndex = TNameIndex{generation, {}, {}};
-        SearchPlans.clear();
+        ForgetSearchPlans();
     }
-    auto it = SearchPlans.find(std::string_view(key));
-    if (it == SearchPlans.end()) {
-        if (SearchPlans.size() >= MaxSearchPlans) return false;
-        it = SearchPlans.emplace(std::move(key), BuildSearchPlan(searchFolders, base)).first;
-    }
-    const TSearchPlan& plan = it->second;
+    const TSearchPlan* found = FindSearchPlan(searchFolders, base);
+    if (found == nullptr) return false;
+    const TSearchPlan& plan = *found;
     // Near the length limits the intermediate paths decide, folder by folder.
     if (!plan.Usable || plan.LongestFolder + base.size() + name.size() + 8 > MaxPathLength) return false;
     holders.clear();
-    const auto found = NameIndex.FoldersOfName.find(std::string_view(FoldedText(name)));
-    if (found == NameIndex.FoldersOfName.end()) return true;
-    for (const int id : found->second) {
+    const auto holding = NameIndex.FoldersOfName.find(std::string_view(FoldedText(name)));
+    if (holding == NameIndex.FoldersOfName.end()) return true;
+    for (const int id : holding->second) {
         const auto first = plan.FirstFolderWith.find(id);
         if (first != plan.FirstFolderWith.end()) holders.push_back(first->second);
     }
@@ -183,7 +223,7 @@ void ForgetSearchFolders() {
     std::lock_guard<std::mutex> lock(ProbeLock);
     ProbeCache.clear();
     ProbeCount = 0;
-    SearchPlans.clear();
+    ForgetSearchPlans();
     NameIndex = TNameIndex{};
 }
 
