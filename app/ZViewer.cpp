@@ -278,7 +278,7 @@ bool TReportDisplay::LoadReport() {
             cursor.setPosition(cursor.selectionStart());
             Viewer.setTextCursor(cursor);
             if (!FStartsAtCaret)
-                FNote = (FNote.isEmpty() ? QFileInfo(PathToQ(path)).fileName() : FNote + QStringLiteral(";")) +
+                FNote = (FNote.isEmpty() ? QFileInfo(PathToQ(path)).fileName() : FNote + QStringLiteral("; the file")) +
                         QStringLiteral(" holds no ") + ToQ(ReportFullTitle(CurrentReportKind));
         }
         Viewer.setFocus();
