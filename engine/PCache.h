@@ -1,9 +1,11 @@
-// The run's cache of the first include files read, so that shared include files are read once.
+// The run's cache of the first include files read, so that shared include files are read and split
+// into lines once.
 #pragma once
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vordin {
 
@@ -13,6 +15,8 @@ public:
 
     // The text of the file of that name (FastSameText); nullptr when it is not cached.
     const std::string* Find(std::string_view name) const;
+    // The lines of that text (as SplitLines gives them); nullptr when it is not cached.
+    const std::vector<std::string_view>* FindLines(std::string_view name) const;
     // Keeps a copy of the text in the first free slot; nothing when the name is cached or no slot is free.
     // A text once kept stays where it is.
     void Add(std::string_view name, std::string_view text);
@@ -21,7 +25,9 @@ private:
     struct TSlot {
         std::string Name;
         std::string Text;
+        std::vector<std::string_view> Lines;  // into Text
     };
+    const TSlot* FindSlot(std::string_view name) const;
     std::array<TSlot, SlotCount> FSlots;
 };
 

@@ -151,14 +151,26 @@ bool TSourceModule::Locate(std::string& path) {
     return false;
 }
 
-std::string_view TSourceModule::LoadText(const std::string& fileName, bool useCache, std::string& storage) {
+std::string_view TSourceModule::LoadText(const std::string& fileName, bool useCache, std::string& storage,
+                                        std::vector<std::string_view>& lines) {
+    // A cached file's lines were split when it was read.
+    const auto cached = [&]() -> const std::string* {
+        const std::vector<std::string_view>* cachedLines = Run.IncludeCache->FindLines(fileName);
+        if (cachedLines == nullptr) return nullptr;
+        lines = *cachedLines;
+        return Run.IncludeCache->Find(fileName);
+    };
     if (useCache && Run.IncludeCache) {
-        if (const std::string* cached = Run.IncludeCache->Find(fileName)) return *cached;
+        if (const std::string* text = cached()) return *text;
     }
     // A UCS-2 file is read as UTF-8 text; every other file as its bytes.
     LoadStreamWithRetry(fileName, storage);
     if (ByteOrderMarkLengthOfText(storage) == 2) storage = Ucs2TextToUtf8(storage);
-    if (useCache && Run.IncludeCache) Run.IncludeCache->Add(fileName, storage);
+    if (useCache && Run.IncludeCache) {
+        Run.IncludeCache->Add(fileName, storage);
+        if (const std::string* text = cached()) return *text;
+    }
+    lines = SplitLines(storage);
     return storage;
 }
 
@@ -217,8 +229,8 @@ bool TSourceModule::OnIncludeChain(const std::string& path) const {
 void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
     const int k = FileCount - 1;
     std::string storage;
-    const std::string_view text = LoadText(fileName, useCache, storage);
-    std::vector<std::string_view> lines = SplitLines(text);
+    std::vector<std::string_view> lines;
+    const std::string_view text = LoadText(fileName, useCache, storage, lines);
     Status("Loading ", std::string(PathName(fileName)));
     const int count = static_cast<int>(lines.size());
     if (k >= 0 && k < Files.Count()) Files.SetObject(k, count);

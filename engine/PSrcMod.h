@@ -174,8 +174,10 @@ public:
     void Progress(std::int32_t current, std::int32_t increment) const;
 
 private:
-    // The file's text, UCS-2 read as UTF-8; in storage unless it comes from the include cache.
-    std::string_view LoadText(const std::string& fileName, bool useCache, std::string& storage);
+    // The file's text, UCS-2 read as UTF-8, and its lines; in storage unless it comes from the
+    // include cache.
+    std::string_view LoadText(const std::string& fileName, bool useCache, std::string& storage,
+                              std::vector<std::string_view>& lines);
     void CollectSearchStrings(const std::vector<std::string_view>& lines) const;
     void CollectRepeatedLines(const std::vector<std::string_view>& lines) const;
     void AddSourceLine(std::string_view text, int fileIndex, int fileLine);
