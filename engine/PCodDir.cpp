@@ -161,6 +161,7 @@ void TDirectiveHandler::Reset() {
         if (!item.Text.empty()) FSymbols.Add(item.Text);
     AddPredefinedSymbols(FTarget, FSymbols);
     if (NeedsMsdosSymbol(FTarget, FSymbols)) FSymbols.Add("MSDOS");
+    SymbolsChanged();
     FSwitchStates.Clear();
     for (const auto& item : FProjectSwitches.Items) FSwitchStates.Add(item.Text);
     FBlockStack.Clear();
@@ -203,6 +204,7 @@ int TDirectiveHandler::HandleDirective(std::string_view text, std::string& fileN
             int index = 0;
             if (FSymbols.Find(symbol, index)) FSymbols.Delete(index);
         }
+        SymbolsChanged();
         return drNoChange;
     }
     if (FastSameText(first, "IFDEF")) return HandleIfDef(text, false);
@@ -379,6 +381,29 @@ void TDirectiveHandler::ReplaceSwitchState(const std::string& off, const std::st
 }
 
 bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const {
+    const auto addKeyPart = [](std::string& key, std::string_view part) {
+        key += std::to_string(part.size());
+        key += ':';
+        key += part;
+    };
+    if (!FSymbolsKeyValid) {
+        FSymbolsKey.clear();
+        for (const auto& symbol : FSymbols.Items) addKeyPart(FSymbolsKey, symbol.Text);
+        FSymbolsKeyValid = true;
+    }
+    std::string key;
+    key.reserve(expression.size() + FSymbolsKey.size() + 8);
+    addKeyPart(key, expression);
+    key += FSymbolsKey;
+    if (const auto it = FIfResults.find(key); it != FIfResults.end()) return it->second;
+    const bool result = ReduceIfExpression(expression);
+    constexpr std::size_t MaxIfResults = 10000;
+    if (FIfResults.size() >= MaxIfResults) FIfResults.clear();
+    FIfResults.emplace(std::move(key), result);
+    return result;
+}
+
+bool TDirectiveHandler::ReduceIfExpression(std::string_view expression) const {
     std::string text = UpperCaseAscii(expression);
     for (bool changed = true; changed;) {
         changed = ReplaceAllText(text, "  ", " ");

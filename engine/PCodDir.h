@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 
 #include "platform/VordinError.h"
@@ -76,6 +77,8 @@ private:
     void HandleSwitchOrFile(std::string_view text, std::string& fileName);
     bool SetSwitch(std::string_view name, std::string_view value);
     void ReplaceSwitchState(const std::string& off, const std::string& on);
+    bool ReduceIfExpression(std::string_view expression) const;
+    void SymbolsChanged() { FSymbolsKeyValid = false; }
 
     TTargetVersion FTarget;
     std::string FDefines;
@@ -85,6 +88,11 @@ private:
     std::string FIFExpressions;
     TStringList FTrueExpressions;
     TStack<TBlock> FBlockStack;
+    // Results of $IF expressions by the expression and the symbols defined (each text after its
+    // length): an include file's $IF, met again in every unit, is reduced once.
+    mutable std::unordered_map<std::string, bool> FIfResults;
+    mutable std::string FSymbolsKey;
+    mutable bool FSymbolsKeyValid = false;
 };
 
 }  // namespace vordin

@@ -285,3 +285,17 @@ TEST(DirectiveHandler, IfExpressions) {
         EXPECT_EQ(handler.EvaluateIfExpression(c.expression), c.result) << c.target << " " << c.expression;
     }
 }
+
+// One handler meets the same $IF again under other symbols (an include file in unit after unit): each
+// answer follows the symbols of its moment, also after a symbol comes and goes in another letter case.
+TEST(DirectiveHandler, SameIfExpressionUnderChangingSymbols) {
+    TDirectiveHandler handler("", DefaultSwitchStates, "", 21);
+    const std::string probe = "{$IF Defined(A) and not Defined(B)}{$IFEND}";
+    EXPECT_EQ(Scan(handler, probe), "21");
+    EXPECT_EQ(Scan(handler, "{$DEFINE A}" + probe), "011");
+    EXPECT_EQ(Scan(handler, "{$DEFINE b}" + probe), "021");
+    EXPECT_EQ(Scan(handler, "{$UNDEF B}" + probe), "011");
+    handler.Reset();
+    EXPECT_EQ(Scan(handler, probe), "21");
+    EXPECT_EQ(Scan(handler, "{$DEFINE a}" + probe), "011");
+}
