@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/PManager.h"
+#include "PManager.h"
 #include "reports/BAbsRpt.h"
 #include "reports/ZRptOwner.h"
 #include "settings/ZAppOpt.h"

@@ -5,7 +5,7 @@
 
 #include "common/Corpora.h"
 #include "common/TempFolder.h"
-#include "engine/PCodUtil.h"
+#include "PCodUtil.h"
 #include "platform/PathNames.h"
 #include "support/BUtils.h"
 #include "support/GSList.h"

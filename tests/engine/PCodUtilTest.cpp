@@ -4,7 +4,7 @@
 #include <memory>
 #include <sstream>
 
-#include "engine/PCodUtil.h"
+#include "PCodUtil.h"
 
 using namespace vordin;
 using namespace std::string_literals;

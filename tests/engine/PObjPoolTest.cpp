@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/PObjPool.h"
-#include "engine/PPasElem.h"
-#include "engine/PPreDef.h"
+#include "PObjPool.h"
+#include "PPasElem.h"
+#include "PPreDef.h"
 
 using namespace vordin;
 

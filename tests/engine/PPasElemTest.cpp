@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/PObjPool.h"
-#include "engine/PPasElem.h"
+#include "PObjPool.h"
+#include "PPasElem.h"
 #include "platform/TextFold.h"
 
 using namespace vordin;
