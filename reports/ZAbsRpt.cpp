@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "PCodElem.h"
-#include "PCodUtil.h"
+#include "PElemTxt.h"
 #include "PSrcMod.h"
 #include "reports/ZRptCat.h"
 #include "support/BUtils.h"

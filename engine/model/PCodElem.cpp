@@ -1,6 +1,6 @@
 #include "PCodElem.h"
 
-#include "PCodUtil.h"
+#include "PElemTxt.h"
 #include "support/GAsmCode.h"
 
 namespace vordin {

@@ -861,13 +861,4 @@ bool IsArrayTypeElement(const TAbsElement* element);
 inline bool IsFunctionElement(const TAbsElement* element) { return ElementIs<TAbsPascalFunction>(element); }
 inline bool IsPropertyElement(const TAbsElement* element) { return ElementIs<TAbsPascalProperty>(element); }
 
-// A flat copy of an element's identity, described by the report texts.
-struct TMultiElement {
-    std::string Name;
-    TSourceLocation Location;
-    TElementAttributes Attributes;
-    TElementKind Kind{};
-    bool Typed = false;  // a constant with a declared type or a type kind
-};
-
 }  // namespace vordin

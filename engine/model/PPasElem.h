@@ -257,12 +257,6 @@ public:
     TOwnedObjectList(const TOwnedObjectList&) = delete;
     TOwnedObjectList& operator=(const TOwnedObjectList&) = delete;
 
-    template <typename T>
-    T* Append(std::unique_ptr<T> object) {
-        T* p = object.release();
-        FItems.Append(TEntry{p, [](void* q) { delete static_cast<T*>(q); }});
-        return p;
-    }
     // An object made in the list's own storage, which holds many objects per block.
     template <typename T, typename... TArgs>
     T* Emplace(TArgs&&... args) {

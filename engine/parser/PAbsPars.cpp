@@ -275,7 +275,7 @@ const TSyntaxErrorInfo* FindSyntaxError(int number) {
     return it != end && it->Number == number ? it : nullptr;
 }
 
-TAbstractParser::TAbstractParser(TSourceModuleList* modules, TProgressEvent onProgress, const TParseContext& context,
+TAbstractParser::TAbstractParser(IRunModules* modules, TProgressEvent onProgress, const TParseContext& context,
                                  TTargetVersion target)
     : Context(context),
       TargetVersion(target),
@@ -430,11 +430,11 @@ std::string TAbstractParser::SyntaxErrorMessage(int number) const {
     std::string row = std::to_string(l.Line + 1);
     std::string encoding = "ANSI";
     std::string context;
-    if (Modules && Modules->FindModule(l.Module)) {
-        fileName = LocationFileName(l, *Modules);
-        row = std::to_string(LocationLineNumber(l, *Modules));
-        encoding = LocationEncodingName(l, *Modules);
-        context = ErrorContextLines(l, *Modules);
+    if (Modules && Modules->HasModule(l.Module)) {
+        fileName = Modules->FileNameAt(l);
+        row = std::to_string(Modules->LineNumberAt(l));
+        encoding = Modules->EncodingNameAt(l);
+        context = Modules->ContextLinesAt(l);
     }
     std::string m = "Syntax error type #" + std::to_string(number) + " (" + TokenText + ") at " + fileName + " row " +
                     row + "\r\n\r\n";

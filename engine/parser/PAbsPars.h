@@ -11,7 +11,7 @@
 #include "PCodTok.h"
 #include "PPasElem.h"
 #include "PSrcLoc.h"
-#include "PSrcMod.h"
+#include "PRunMods.h"
 #include "PTokBuf.h"
 #include "engine/keywords/PKeyword.h"
 #include "support/BUtils.h"
@@ -37,7 +37,7 @@ inline constexpr int LastSyntaxError = 257;
 
 class TAbstractParser {
 public:
-    TAbstractParser(TSourceModuleList* modules, TProgressEvent onProgress, const TParseContext& context,
+    TAbstractParser(IRunModules* modules, TProgressEvent onProgress, const TParseContext& context,
                     TTargetVersion target);
     virtual ~TAbstractParser();
     TAbstractParser(const TAbstractParser&) = delete;
@@ -48,7 +48,7 @@ public:
     TParseContext Context;
     std::int32_t ModuleIndex = 0;
     TTargetVersion TargetVersion;
-    TSourceModuleList* Modules;
+    IRunModules* Modules;
     TProgressEvent OnProgress;
     std::int32_t LastReportedLine = 0;
     bool Advance = false;

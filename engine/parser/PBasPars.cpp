@@ -11,6 +11,9 @@
 
 namespace vordin {
 
+TStringList UsesInUnitNames;
+TStringList UsesInFileNames;
+
 namespace {
 
 bool IsDotNetTarget(int target) { return target == 8 || target == 10 || target == 12 || target == 14; }
@@ -30,7 +33,7 @@ TBaseCodeParser::TBaseCodeParser(std::string_view moduleName, TProgressEvent onP
                                  TStringList* implementationNames, TStringList* interfaceNames,
                                  TStringList* implementationUses, TStringList* interfaceUses,
                                  const TStringList* aliasTargets, const TStringList* aliasNames,
-                                 TSourceModuleList* modules)
+                                 IRunModules* modules)
     : TAbstractParser(modules, std::move(onProgress), context, target),
       Namespaces(namespaces),
       InterfaceUses(interfaceUses),
@@ -54,12 +57,11 @@ TBaseCodeParser::~TBaseCodeParser() {
 
 std::string TBaseCodeParser::PlaceText() const {
     const TSourceLocation l = GetLocation();
-    const bool known = Modules && Modules->FindModule(l.Module);
-    return (known ? LocationFileName(l, *Modules) : ModuleName) + " row " +
-           std::to_string(known ? LocationLineNumber(l, *Modules) : l.Line + 1);
+    const bool known = Modules && Modules->HasModule(l.Module);
+    return (known ? Modules->FileNameAt(l) : ModuleName) + " row " +
+           std::to_string(known ? Modules->LineNumberAt(l) : l.Line + 1);
 }
 
-TSourceModule* TBaseCodeParser::OwnModule() const { return Modules ? Modules->FindModule(ModuleIndex) : nullptr; }
 
 void TBaseCodeParser::StartPass(std::string_view source, int moduleIndex, int state) {
     Scope = 0;
@@ -283,11 +285,7 @@ void TBaseCodeParser::CloseRoutine() {
     TAbsSubProg* routine = frame->Routine;
     if (routine && !routine->HasDirective(drExternal)) {
         routine->BodyEnd = GetLocation();
-        if (TSourceModule* module = OwnModule()) {
-            const int i = module->RoutineElements.IndexOf(routine);
-            if (i >= 0) module->RoutineEnds.Items[static_cast<std::size_t>(i)] = reinterpret_cast<void*>(
-                            static_cast<std::intptr_t>(GetLocation().Line));
-        }
+        if (Modules) Modules->SetRoutineEnd(ModuleIndex, routine, GetLocation().Line);
     }
     Routines.Pop();
     SpareFrames.push_back(std::unique_ptr<TCurrentSubProg>(frame));

@@ -85,7 +85,7 @@ public:
                     const TParseContext& context, TTargetVersion target, TDynPointerArray* implementationMarks,
                     TDynPointerArray* interfaceMarks, TStringList* implementationNames, TStringList* interfaceNames,
                     TStringList* implementationUses, TStringList* interfaceUses, const TStringList* aliasTargets,
-                    const TStringList* aliasNames, TSourceModuleList* modules);
+                    const TStringList* aliasNames, IRunModules* modules);
     ~TBaseCodeParser() override;
 
     TNamespaceHandler* Namespaces;
@@ -140,8 +140,6 @@ public:
 
     // "<file> row <row>" of the current token, for messages that name the place.
     std::string PlaceText() const;
-    // The source module of ModuleIndex; null when the module list has none.
-    TSourceModule* OwnModule() const;
 
 protected:
     // The section loop; returns at "implementation" (left current) when stopAtImplementation is set.

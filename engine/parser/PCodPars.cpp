@@ -22,7 +22,7 @@ TCodeParser::TCodeParser(std::string_view moduleName, TProgressEvent onProgress,
                          const TParseContext& context, TTargetVersion target, TDynPointerArray* implementationMarks,
                          TDynPointerArray* interfaceMarks, TStringList* implementationNames,
                          TStringList* interfaceNames, TStringList* implementationUses, TStringList* interfaceUses,
-                         const TStringList* aliasTargets, const TStringList* aliasNames, TSourceModuleList* modules)
+                         const TStringList* aliasTargets, const TStringList* aliasNames, IRunModules* modules)
     : TBaseCodeParser(moduleName, std::move(onProgress), namespaces, context, target, implementationMarks,
                       interfaceMarks, implementationNames, interfaceNames, implementationUses, interfaceUses,
                       aliasTargets, aliasNames, modules),
@@ -106,7 +106,7 @@ void TCodeParser::ParseSection() {
         std::string_view text;
         PeekToken(kind, text);
         if (kind == tkIdentifier && FastSameText(text, "implementation"))
-            if (TSourceModule* module = OwnModule()) module->EmptyInterface = true;
+            if (Modules) Modules->MarkEmptyInterface(ModuleIndex);
         break;
     }
     case kwImplementation:
@@ -201,12 +201,7 @@ void TCodeParser::OpenModuleBlock(int blockKind) {
     auto* block = new TModuleBlock(location, blockKind);
     block->BodyStart = location;
     blocks->Add(block);
-    if (TSourceModule* module = OwnModule()) {
-        void* line = reinterpret_cast<void*>(static_cast<std::intptr_t>(location.Line));
-        module->RoutineStarts.Append(line);
-        module->RoutineEnds.Append(line);
-        module->RoutineElements.Append(block);
-    }
+    if (Modules) Modules->AddRoutineStart(ModuleIndex, location.Line, block);
     OpenRoutine(block);
 }
 

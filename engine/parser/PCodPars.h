@@ -38,7 +38,7 @@ public:
                 const TParseContext& context, TTargetVersion target, TDynPointerArray* implementationMarks,
                 TDynPointerArray* interfaceMarks, TStringList* implementationNames, TStringList* interfaceNames,
                 TStringList* implementationUses, TStringList* interfaceUses, const TStringList* aliasTargets,
-                const TStringList* aliasNames, TSourceModuleList* modules);
+                const TStringList* aliasNames, IRunModules* modules);
 
     std::int32_t Visibility = viDefault;
     TAbsElement* LastResolved = nullptr;

@@ -340,12 +340,7 @@ void TCodeParser::ParseRoutineBody(TAbsSubProg* routine, const TSourceLocation& 
         routine->SetAttribute(eaImplemented, true);
         routine->ImplementationStart = heading;
         routine->BodyStart = GetLocation();
-        if (TSourceModule* module = OwnModule()) {
-            void* line = reinterpret_cast<void*>(static_cast<std::intptr_t>(GetLocation().Line));
-            module->RoutineStarts.Append(line);
-            module->RoutineEnds.Append(line);
-            module->RoutineElements.Append(routine);
-        }
+        if (Modules) Modules->AddRoutineStart(ModuleIndex, GetLocation().Line, routine);
     }
     NextToken();
     Advance = false;
@@ -360,23 +355,18 @@ void TCodeParser::ParseRoutineBody(TAbsSubProg* routine, const TSourceLocation& 
 namespace {
 
 void RegisterBody(TAbsSubProg* routine, const TSourceLocation& heading, const TSourceLocation& at,
-                  TSourceModule* module) {
+                  IRunModules* modules, int moduleIndex) {
     if (routine->IsImplemented()) return;
     routine->SetAttribute(eaImplemented, true);
     routine->ImplementationStart = heading;
     routine->BodyStart = at;
-    if (module != nullptr) {
-        void* line = reinterpret_cast<void*>(static_cast<std::intptr_t>(at.Line));
-        module->RoutineStarts.Append(line);
-        module->RoutineEnds.Append(line);
-        module->RoutineElements.Append(routine);
-    }
+    if (modules != nullptr) modules->AddRoutineStart(moduleIndex, at.Line, routine);
 }
 
 }  // namespace
 
 void TCodeParser::ParseAsmBody(TAbsSubProg* routine, const TSourceLocation& heading) {
-    RegisterBody(routine, heading, GetLocation(), OwnModule());
+    RegisterBody(routine, heading, GetLocation(), Modules, ModuleIndex);
     SetDirective(routine, drAsmBody);
     SkipAsmBlock();
     CloseRoutine();
@@ -399,7 +389,7 @@ void TCodeParser::SkipAsmBlock() {
 }
 
 void TCodeParser::ParseInlineBody(TAbsSubProg* routine, const TSourceLocation& heading) {
-    RegisterBody(routine, heading, GetLocation(), OwnModule());
+    RegisterBody(routine, heading, GetLocation(), Modules, ModuleIndex);
     SetDirective(routine, drInlineBody);
     SkipInlineCode();
     CloseRoutine();

@@ -1,7 +1,6 @@
 // Statements and control structures: a tolerant token loop per statement that keeps the nesting
 // counters, counts decision points and, with report details, records the control structures.
 #include "PCodPars.h"
-#include "PSrcMod.h"
 #include "PUtilSub.h"
 #include "engine/keywords/PKeyword.h"
 #include "support/GAsmCode.h"
@@ -199,7 +198,7 @@ bool TCodeParser::ParseStatement() {
                 RaiseSeen = true;
                 if (ReportDetails) {
                     if (peek() == tkIdentifier) {
-                        const int line = Modules ? LocationLineNumber(GetLocation(), *Modules) : GetLineNumber();
+                        const int line = Modules ? Modules->LineNumberAt(GetLocation()) : GetLineNumber();
                         if (TRaiseNameList* names = Context.RaiseNames())
                             names->Pending.push_back(
                                 {std::string(nextText) + ";" + ModuleName + ";" + std::to_string(line), line});

@@ -31,10 +31,10 @@ TAbsTypedElement* NameAt(const TStringList& names, int i) {
 
 void TCodeParser::NestingError() {
     const TSourceLocation l = GetLocation();
-    const bool known = Modules && Modules->FindModule(l.Module);
+    const bool known = Modules && Modules->HasModule(l.Module);
     throw EOwnHandledError("Nesting deeper than " + std::to_string(MaxTypeNesting) + " levels at " +
-                           (known ? LocationFileName(l, *Modules) : ModuleName) + " row " +
-                           std::to_string(known ? LocationLineNumber(l, *Modules) : l.Line + 1));
+                           (known ? Modules->FileNameAt(l) : ModuleName) + " row " +
+                           std::to_string(known ? Modules->LineNumberAt(l) : l.Line + 1));
 }
 
 TCodeParser::TTypeNestingGuard::TTypeNestingGuard(TCodeParser& parser) : FParser(parser) {

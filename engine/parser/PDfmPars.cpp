@@ -52,7 +52,7 @@ int BooleanValue(std::string_view value) {
 
 }  // namespace
 
-TDfmParser::TDfmParser(TSourceModuleList* modules, TProgressEvent onProgress, const TParseContext& context,
+TDfmParser::TDfmParser(IRunModules* modules, TProgressEvent onProgress, const TParseContext& context,
                        TDynPointerArray* interfaceUsesMarks, const TStringList* implementationUses,
                        const TStringList* interfaceUses, TTargetVersion target)
     : TAbstractParser(modules, std::move(onProgress), context, target),
@@ -65,8 +65,7 @@ void TDfmParser::Parse(std::string_view text, int moduleIndex) {
     Root = nullptr;
     Depth = 0;
     FOpen.clear();
-    if (const TSourceModule* module = Modules != nullptr ? Modules->FindModule(moduleIndex) : nullptr)
-        Tokenizer->FileName = module->FormFileName();
+    if (Modules != nullptr && Modules->HasModule(moduleIndex)) Tokenizer->FileName = Modules->FormFileName(moduleIndex);
     StartTokenizer(text);
     try {
         while (TokenKind != tkEndOfInput) {
@@ -348,23 +347,13 @@ void TDfmParser::SyntaxError(int number) {
     std::string file;
     std::string row = std::to_string(l.Line + 1);
     std::string excerpt;
-    if (const TSourceModule* module = Modules != nullptr ? Modules->FindModule(ModuleIndex) : nullptr) {
-        file = module->FormFileName();
-        row = std::to_string(LocationFormLineNumber(l, *Modules));
-        excerpt = FormErrorContextLines(l, *Modules);
+    if (Modules != nullptr && Modules->HasModule(ModuleIndex)) {
+        file = Modules->FormFileName(ModuleIndex);
+        row = std::to_string(Modules->FormLineNumberAt(l));
+        excerpt = Modules->FormContextLinesAt(l);
     }
     throw EOwnHandledError("DFM Syntax error #" + std::to_string(number) + " (" + TokenText + ") at " + file +
                            " row " + row + excerpt);
-}
-
-void ParseModuleForm(TSourceModule& module, std::string_view formText) {
-    if (module.Run.Context == nullptr) return;
-    TDfmParser parser(
-        module.Run.Modules,
-        [&module](std::int32_t current, std::int32_t increment) { module.Progress(current, increment); },
-        *module.Run.Context, &module.InterfaceUsesMarks, &module.ImplementationUses, &module.InterfaceUses,
-        module.Run.Target);
-    parser.Parse(formText, module.ModuleIndex);
 }
 
 // --- Lookups in the run's symbol tables

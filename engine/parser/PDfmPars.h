@@ -19,7 +19,7 @@ inline constexpr int LastDfmSyntaxError = 267;
 class TDfmParser : public TAbstractParser {
 public:
     // The lists belong to the module whose form is parsed.
-    TDfmParser(TSourceModuleList* modules, TProgressEvent onProgress, const TParseContext& context,
+    TDfmParser(IRunModules* modules, TProgressEvent onProgress, const TParseContext& context,
                TDynPointerArray* interfaceUsesMarks, const TStringList* implementationUses,
                const TStringList* interfaceUses, TTargetVersion target);
 
@@ -80,8 +80,5 @@ private:
 
     std::vector<TOpenBody> FOpen;
 };
-
-// Parses the module's form text (its form lines, joined) with the module's run tables and uses lists.
-void ParseModuleForm(TSourceModule& module, std::string_view formText);
 
 }  // namespace vordin

@@ -5,7 +5,7 @@
 #include "PCache.h"
 #include "PCodDir.h"
 #include "PCodElem.h"
-#include "PCodUtil.h"
+#include "PIdeOpt.h"
 #include "PFile.h"
 #include "PNamspac.h"
 #include "POptions.h"

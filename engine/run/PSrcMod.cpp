@@ -8,7 +8,7 @@
 
 #include "PCache.h"
 #include "PCodPars.h"
-#include "PCodUtil.h"
+#include "PEncode.h"
 #include "PDfmPars.h"
 #include "PFile.h"
 #include "PNamspac.h"
@@ -30,8 +30,6 @@
 namespace vordin {
 
 TStringList DirectUnitNames;
-TStringList UsesInUnitNames;
-TStringList UsesInFileNames;
 
 namespace {
 
@@ -103,6 +101,17 @@ int TSourceModule::FormLineNumber(int line) const {
 }
 
 std::string TSourceModule::FormFileName() const { return std::string(PathName(FormFile)); }
+
+void TSourceModule::TakeFormFile(std::string name) {
+    HasFormFile = true;
+    FormFile = std::move(name);
+}
+
+void TSourceModule::AddResourceFile(const std::string& name) {
+    ResourceFiles.Add(name);
+    ResourceData1.Append(nullptr);
+    ResourceData2.Append(nullptr);
+}
 
 void TSourceModule::Status(const std::string& prefix, const std::string& name) const {
     if (Run.OnStatus) {
@@ -670,6 +679,16 @@ void TSourceModule::LoadForm(const std::string& fileName) {
     }
 }
 
+void ParseModuleForm(TSourceModule& module, std::string_view formText) {
+    if (module.Run.Context == nullptr) return;
+    TDfmParser parser(
+        module.Run.Modules,
+        [&module](std::int32_t current, std::int32_t increment) { module.Progress(current, increment); },
+        *module.Run.Context, &module.InterfaceUsesMarks, &module.ImplementationUses, &module.InterfaceUses,
+        module.Run.Target);
+    parser.Parse(formText, module.ModuleIndex);
+}
+
 void TSourceModule::ParseForm() {
     std::string text;
     FormLines.SaveToText(text);
@@ -719,6 +738,42 @@ void TSourceModuleList::FreeModules() {
 TSourceModule* TSourceModuleList::FindModule(int index) const {
     if (index < 0 || index >= FList.Count()) return nullptr;
     return reinterpret_cast<TSourceModule*>(FList.Object(index));
+}
+
+std::string TSourceModuleList::FileNameAt(const TSourceLocation& l) const { return LocationFileName(l, *this); }
+int TSourceModuleList::LineNumberAt(const TSourceLocation& l) const { return LocationLineNumber(l, *this); }
+std::string TSourceModuleList::EncodingNameAt(const TSourceLocation& l) const { return LocationEncodingName(l, *this); }
+std::string TSourceModuleList::ContextLinesAt(const TSourceLocation& l) const { return ErrorContextLines(l, *this); }
+int TSourceModuleList::FormLineNumberAt(const TSourceLocation& l) const { return LocationFormLineNumber(l, *this); }
+std::string TSourceModuleList::FormContextLinesAt(const TSourceLocation& l) const {
+    return FormErrorContextLines(l, *this);
+}
+
+std::string TSourceModuleList::FormFileName(int index) const {
+    const TSourceModule* module = FindModule(index);
+    return module ? module->FormFileName() : std::string();
+}
+
+void TSourceModuleList::MarkEmptyInterface(int index) {
+    if (TSourceModule* module = FindModule(index)) module->EmptyInterface = true;
+}
+
+void TSourceModuleList::AddRoutineStart(int index, int line, TAbsElement* routine) {
+    if (TSourceModule* module = FindModule(index)) {
+        void* start = reinterpret_cast<void*>(static_cast<std::intptr_t>(line));
+        module->RoutineStarts.Append(start);
+        module->RoutineEnds.Append(start);
+        module->RoutineElements.Append(routine);
+    }
+}
+
+void TSourceModuleList::SetRoutineEnd(int index, const TAbsElement* routine, int line) {
+    if (TSourceModule* module = FindModule(index)) {
+        const int i = module->RoutineElements.IndexOf(const_cast<TAbsElement*>(routine));
+        if (i >= 0)
+            module->RoutineEnds.Items[static_cast<std::size_t>(i)] =
+                reinterpret_cast<void*>(static_cast<std::intptr_t>(line));
+    }
 }
 
 TSourceModule* TSourceModuleList::GetModule(int index) const {

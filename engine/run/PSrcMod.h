@@ -10,6 +10,7 @@
 
 #include "PCodElem.h"
 #include "PCodLine.h"
+#include "PRunMods.h"
 #include "PSrcLoc.h"
 #include "support/GDynArr.h"
 #include "support/StringList.h"
@@ -26,8 +27,6 @@ class TSourceModuleList;
 
 // Shows a status text (prefix and name); may raise ECancelled.
 using TStatusEvent = std::function<void(const std::string& prefix, const std::string& name)>;
-// Reports the current line and the lines to add to the run's total; may raise ECancelled.
-using TProgressEvent = std::function<void(std::int32_t current, std::int32_t increment)>;
 
 // What every module of a run shares: the run's tables, settings and callbacks. A module creating a
 // used unit hands its own copy on.
@@ -61,10 +60,7 @@ struct TModuleRunData {
     TProgressEvent OnProgress;
 };
 
-// One uses-clause entry's mark: 0 unnecessary, 1 needed in the interface, 2 only in the implementation.
-using TUsesMark = std::intptr_t;
-
-class TSourceModule {
+class TSourceModule final : public ILinesOwner {
 public:
     // Stores the inputs and appends the module to run.Modules, which gives its ModuleIndex.
     TSourceModule(int level, std::string_view name, std::string_view explicitFile, std::string_view mainFolder,
@@ -132,10 +128,15 @@ public:
     // file line, the module's own name as file name and no suppression.
     std::string_view LineText(int line) const;
     int LineNumberInFile(int line) const;
-    std::string LineFileName(int line) const;
+    std::string LineFileName(int line) const override;
     bool IsLineSuppressed(int line) const;
     int FormLineNumber(int line) const;
     std::string FormFileName() const;
+    // The scanner's view of the module.
+    const std::string& OwnerName() const override { return Name; }
+    std::string OwnFileName() const override { return Files.Count() > 0 ? Files[0] : std::string(); }
+    void TakeFormFile(std::string name) override;
+    void AddResourceFile(const std::string& name) override;
     // QualifiedName, or Name when that is empty.
     const std::string& UnitName() const { return QualifiedName.empty() ? Name : QualifiedName; }
 
@@ -185,13 +186,13 @@ private:
     std::vector<std::string> FIncludeChain;
 };
 
-class TSourceModuleList final : public IModuleInfo {
+class TSourceModuleList final : public IModuleInfo, public IRunModules {
 public:
     // The list does not own its modules.
     int Add(std::string_view name, TSourceModule* module);
     int Count() const { return FList.Count(); }
     // Case-insensitive; the first module of the name, -1 when no module has it.
-    int IndexOf(std::string_view name) const;
+    int IndexOf(std::string_view name) const override;
     // Deletes every module and empties the list.
     void FreeModules();
 
@@ -211,6 +212,19 @@ public:
     // The module of a location, nullptr for a negative or unknown module index.
     TSourceModule* FindModule(int index) const;
 
+    // The parsers' view of the run's modules.
+    bool HasModule(int index) const override { return FindModule(index) != nullptr; }
+    std::string FileNameAt(const TSourceLocation& l) const override;
+    int LineNumberAt(const TSourceLocation& l) const override;
+    std::string EncodingNameAt(const TSourceLocation& l) const override;
+    std::string ContextLinesAt(const TSourceLocation& l) const override;
+    int FormLineNumberAt(const TSourceLocation& l) const override;
+    std::string FormContextLinesAt(const TSourceLocation& l) const override;
+    std::string FormFileName(int index) const override;
+    void MarkEmptyInterface(int index) override;
+    void AddRoutineStart(int index, int line, TAbsElement* routine) override;
+    void SetRoutineEnd(int index, const TAbsElement* routine, int line) override;
+
 private:
     TStringList FList;
     std::unordered_map<std::string, int> FIndex;  // the first index of every name, folded
@@ -221,8 +235,6 @@ inline constexpr int MaxModules = 32768;
 
 // Process-wide lists; used by one run at a time.
 extern TStringList DirectUnitNames;
-extern TStringList UsesInUnitNames;
-extern TStringList UsesInFileNames;
 
 std::string LocationModuleName(const TSourceLocation& l, const TSourceModuleList& modules);
 std::string LocationFileName(const TSourceLocation& l, const TSourceModuleList& modules);
@@ -233,6 +245,9 @@ std::string LocationEncodingName(const TSourceLocation& l, const TSourceModuleLi
 
 bool IsDpk(std::string_view fileName);
 bool IsDpr(std::string_view fileName);
+
+// Parses the module's form text (its form lines, joined) with the module's run tables and uses lists.
+void ParseModuleForm(TSourceModule& module, std::string_view formText);
 
 // The excerpt of a syntax error: up to eleven numbered lines ending with the error line.
 std::string ErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "PCodUtil.h"
+#include "PFile.h"
 #include "support/GAsmCode.h"
 #include "support/GSList.h"
 #include "support/GString.h"

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "PCodDir.h"
-#include "PCodUtil.h"
-#include "PSrcMod.h"
+#include "PEncode.h"
+#include "PFile.h"
 #include "platform/VordinError.h"
 #include "support/BFile.h"
 #include "support/GAsmCode.h"
@@ -71,7 +71,7 @@ TCodeLineStatus WithExcluded(TCodeLineStatus s) {
 
 }  // namespace
 
-TCodeLines::TCodeLines(TSourceModule* module, TTargetVersion target, TDirectiveHandler* directiveHandler,
+TCodeLines::TCodeLines(ILinesOwner* module, TTargetVersion target, TDirectiveHandler* directiveHandler,
                        bool allowMultiByte, bool breakOnMissingInc, bool formsAsDFM, bool suppressedLines,
                        std::string_view suppressedLineMarker)
     : FModule(module),
@@ -268,7 +268,7 @@ std::string TCodeLines::FileNameOfLine(int line) const {
 }
 
 std::string TCodeLines::OwnFileName() const {
-    return FModule && FModule->Files.Count() > 0 ? FModule->Files[0] : std::string();
+    return FModule ? FModule->OwnFileName() : std::string();
 }
 
 void TCodeLines::SyntaxError(int line) const {
@@ -339,15 +339,12 @@ TCodeLines::TCommentEnd TCodeLines::CutComment(int i, std::size_t pos, std::size
 
 void TCodeLines::TakeResourceFile(std::string name) {
     if (!FModule) return;
-    if (!name.empty() && name.front() == '*') name.replace(0, 1, FModule->Name);
+    if (!name.empty() && name.front() == '*') name.replace(0, 1, FModule->OwnerName());
     const std::string ext = LowerCaseAscii(ExtractFileExt(name));
     if ((FFormsAsDFM && (ext == ".dfm" || ext == ".nfm")) || (!FFormsAsDFM && ext == ".xfm")) {
-        FModule->HasFormFile = true;
-        FModule->FormFile = std::move(name);
+        FModule->TakeFormFile(std::move(name));
     } else {
-        FModule->ResourceFiles.Add(name);
-        FModule->ResourceData1.Append(nullptr);
-        FModule->ResourceData2.Append(nullptr);
+        FModule->AddResourceFile(name);
     }
 }
 

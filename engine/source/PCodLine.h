@@ -14,7 +14,23 @@
 namespace vordin {
 
 class TDirectiveHandler;
-class TSourceModule;
+
+// The module whose lines these are, as the scanner needs it: the file names of lines for messages,
+// and where the form and resource files named by resource directives go. The run's module record
+// implements it.
+class ILinesOwner {
+public:
+    virtual const std::string& OwnerName() const = 0;
+    // The file of a line, the module's own name for a line outside the text.
+    virtual std::string LineFileName(int line) const = 0;
+    // The module's own file; empty before it is known.
+    virtual std::string OwnFileName() const = 0;
+    virtual void TakeFormFile(std::string name) = 0;
+    virtual void AddResourceFile(const std::string& name) = 0;
+
+protected:
+    ~ILinesOwner() = default;
+};
 
 enum TCodeLineStatus : std::uint8_t {
     stBlank,
@@ -29,7 +45,7 @@ enum TCodeLineStatus : std::uint8_t {
 class TCodeLines {
 public:
     // A form-file store passes no directive handler and breakOnMissingInc false.
-    TCodeLines(TSourceModule* module, TTargetVersion target, TDirectiveHandler* directiveHandler,
+    TCodeLines(ILinesOwner* module, TTargetVersion target, TDirectiveHandler* directiveHandler,
                bool allowMultiByte, bool breakOnMissingInc, bool formsAsDFM, bool suppressedLines,
                std::string_view suppressedLineMarker);
 
@@ -79,7 +95,7 @@ public:
     // statuses and names the module's form and resource files. Raises EOwnHandledError.
     void Scan();
 
-    TSourceModule* Module() const { return FModule; }
+    ILinesOwner* Module() const { return FModule; }
 
 private:
     struct TSpan {
@@ -131,7 +147,7 @@ private:
     int FCount = 0;
     bool FTextsReleased = false;
 
-    TSourceModule* FModule;
+    ILinesOwner* FModule;
     TTargetVersion FTarget;
     TDirectiveHandler* FDirectiveHandler;
     bool FAllowMultiByte;

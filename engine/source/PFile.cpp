@@ -11,6 +11,18 @@
 
 namespace vordin {
 
+std::string_view ExtractFileExt(std::string_view name) {
+    const auto dot = name.rfind('.');
+    const auto sep = name.find_last_of("\\/:");
+    if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep)) return {};
+    return name.substr(dot);
+}
+
+std::string ChangeFileExt(std::string_view name, std::string_view ext) {
+    name.remove_suffix(ExtractFileExt(name).size());
+    return std::string(name) + std::string(ext);
+}
+
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }

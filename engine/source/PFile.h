@@ -9,6 +9,11 @@
 
 namespace vordin {
 
+// The extension of a file name with its "." (from the last "." of its last name on); empty when none.
+std::string_view ExtractFileExt(std::string_view name);
+// name with its extension (the part from the last "." of its last name on) replaced by ext.
+std::string ChangeFileExt(std::string_view name, std::string_view ext);
+
 // Finds the first include directive ("{$I name}", "{$INCLUDE name}", "(*$I name*)") of line outside
 // string literals and line comments. A leading "*" of the name becomes unitName. Raises EIncludeBroken
 // for an empty name.

@@ -1,11 +1,10 @@
 #include "PNamspac.h"
 
-#include "PSrcMod.h"
 #include "support/GString.h"
 
 namespace vordin {
 
-void TNamespaceHandler::BuildCandidates(std::string_view name, const TSourceModuleList* modules) {
+void TNamespaceHandler::BuildCandidates(std::string_view name, const IModuleNames* modules) {
     Candidates.Clear();
     const auto addUnlessModule = [&](const std::string& space) {
         if (space.empty()) return;

@@ -8,7 +8,15 @@
 
 namespace vordin {
 
-class TSourceModuleList;
+// The names of a run's modules; the run's module list answers them.
+class IModuleNames {
+public:
+    // Case-insensitive; the first module of the name, -1 when no module has it.
+    virtual int IndexOf(std::string_view name) const = 0;
+
+protected:
+    ~IModuleNames() = default;
+};
 
 class TNamespaceHandler {
 public:
@@ -19,7 +27,7 @@ public:
 
     // Candidates := default namespace + "." + name and unit namespace + "." + name (each unless a
     // module already has that name), then each unit scope + "." + name, then name itself.
-    void BuildCandidates(std::string_view name, const TSourceModuleList* modules);
+    void BuildCandidates(std::string_view name, const IModuleNames* modules);
 };
 
 // The text before the last "."; name itself when it holds none.

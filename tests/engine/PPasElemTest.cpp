@@ -440,8 +440,8 @@ TEST(ParseContext, ListsFreeWhatTheyOwn) {
     int live = 0;
     TParseContext context;
     CreateParseContext(context);
-    context.Objects(csCaseStructures)->Append(std::make_unique<Record>(live));
-    context.Objects(csCaseStructures)->Append(std::make_unique<Record>(live));
+    context.Objects(csCaseStructures)->Emplace<Record>(live);
+    context.Objects(csCaseStructures)->Emplace<Record>(live);
     EXPECT_EQ(live, 2);
     EXPECT_EQ(context.Objects(csCaseStructures)->At<Record>(5), nullptr);
 
