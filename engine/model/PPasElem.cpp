@@ -109,11 +109,10 @@ std::uint64_t TPascalElements::FoldHash(std::string_view name) {
     return h * 0xC4CEB9FE1A85EC53ull;
 }
 
-TPascalElements::TPascalElements(int bucketCount, bool caseSensitiveHash)
-    : THashDictionary(bucketCount, caseSensitiveHash), FItems(64, nullptr), FNamesakeSlots(64) {}
+TPascalElements::TPascalElements() : FItems(64, nullptr), FNamesakeSlots(64) {}
 
 TPascalElements::~TPascalElements() {
-    // Owned elements go last to first; the dictionary's nodes never own their data.
+    // Owned elements go last to first.
     while (!FOwned.empty()) FOwned.pop_back();
 }
 
@@ -123,21 +122,6 @@ TAbsElement* TPascalElements::Item(int index) const {
 
 void TPascalElements::ClearItem(int index) {
     if (index >= 0 && index < FCount) FItems[static_cast<std::size_t>(index)] = nullptr;
-}
-
-const std::string& TPascalElements::MakeKey(std::string_view name, int number) {
-    char digits[12];
-    const int n = IntToDigits(static_cast<std::uint32_t>(number), digits);
-    FKey.assign(name);
-    FKey += '*';
-    FKey.append(digits, static_cast<std::size_t>(n));
-    return FKey;
-}
-
-void TPascalElements::LinkKeys() {
-    for (const auto& [element, number] : FUnlinkedKeys)
-        AddUnchecked(MakeKey(element->Name, number), reinterpret_cast<THashData>(element));
-    FUnlinkedKeys.clear();
 }
 
 void TPascalElements::Append(TAbsElement* element) {
@@ -261,7 +245,6 @@ void TPascalElements::Relocated(const TAbsElement* element, int oldModule) {
 }
 
 void TPascalElements::AddFirst(TAbsElement* element) {
-    FUnlinkedKeys.emplace_back(element, 1);
     TNamesakeEntry& entry = NamesakeEntry(element->Name);
     if (entry.Items.empty()) {
         entry.Items.push_back(element);
@@ -281,7 +264,6 @@ void TPascalElements::Add(TAbsElement* element) {
     // Keys of one name run 1..k without gaps, so the next free number is the namesake count plus one.
     TNamesakeEntry& entry = NamesakeEntry(element->Name);
     std::vector<TAbsElement*>& namesakes = entry.Items;
-    FUnlinkedKeys.emplace_back(element, static_cast<int>(namesakes.size()) + 1);
     namesakes.push_back(element);
     if (!entry.Groups.empty())
         AddPosition(entry, element->GetModuleIndex(), static_cast<std::uint32_t>(namesakes.size() - 1));
@@ -443,8 +425,6 @@ void TPascalElements::Pack() {
 }
 
 void TPascalElements::Clear() {
-    THashDictionary::Clear();
-    FUnlinkedKeys.clear();
     FNamesakes.clear();
     OverloadMemos.clear();
     OverloadOwners.clear();
@@ -603,7 +583,7 @@ void CreateParseContext(TParseContext& context) {
             void*& slot = context.Slots[static_cast<std::size_t>(s)];
             switch (ContextSlotKind(s)) {
                 case skTable: {
-                    auto* table = new TPascalElements(DefaultBucketCount, false);
+                    auto* table = new TPascalElements();
                     table->DoesNotOwn = !ContextTableOwns(s);
                     slot = table;
                     break;

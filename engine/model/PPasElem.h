@@ -24,13 +24,12 @@
 
 namespace vordin {
 
-// Symbol table of one element kind. Every element is entered under the key name "*" n, n its running
-// number among the namesakes of the table (1, 2, 3, ...), and appended to Items in order of addition.
-// Lookups go through the namesakes; the keys are linked into the dictionary when it is first read
-// through Find, ForEach or KeyCount.
+// Symbol table of one element kind. Every element gets n, its running number among the namesakes of
+// the table (1, 2, 3, ...), written name*n below, and is appended to Items in order of addition.
+// Lookups go through the namesakes.
 // A table that owns its elements (DoesNotOwn clear when they are added) keeps them in an owning list
 // of its own besides Items, so that clearing entries of Items and packing never loses one.
-class TPascalElements : public THashDictionary {
+class TPascalElements {
     struct TNamesakeEntry;
 
 public:
@@ -76,8 +75,10 @@ public:
         std::uint64_t Hash;
     };
 
-    explicit TPascalElements(int bucketCount = DefaultBucketCount, bool caseSensitiveHash = false);
-    ~TPascalElements() override;
+    TPascalElements();
+    ~TPascalElements();
+    TPascalElements(const TPascalElements&) = delete;
+    TPascalElements& operator=(const TPascalElements&) = delete;
 
     // Set for tables filled from the element pools: such a table frees nothing.
     bool DoesNotOwn = false;
@@ -105,18 +106,8 @@ public:
     };
     std::unordered_map<const void*, TOverloadOwners> OverloadOwners;
 
-    // Number of entries of Items (the dictionary's key count is KeyCount).
+    // Number of entries of Items.
     int Count() const { return FCount; }
-    int KeyCount() const { return THashDictionary::Count() + static_cast<int>(FUnlinkedKeys.size()); }
-    bool Find(std::string_view key, THashData& data) {
-        LinkKeys();
-        return THashDictionary::Find(key, data);
-    }
-    template <typename F>
-    THashDictNode* ForEach(F&& f) {
-        LinkKeys();
-        return THashDictionary::ForEach(std::forward<F>(f));
-    }
     // Length of the item storage; it always exceeds Count.
     int Capacity() const { return static_cast<int>(FItems.size()); }
     std::span<TAbsElement* const> Items() const { return {FItems.data(), static_cast<std::size_t>(FCount)}; }
@@ -190,7 +181,7 @@ public:
     // Removes the null entries of Items, keeping the order of the others; keys are not touched.
     void Pack();
     // Empties the table: keys, running numbers, items and the elements it owns.
-    void Clear() override;
+    void Clear();
 
 private:
     // The namesakes of one name, the name folded as FastSameText folds it.
@@ -211,8 +202,6 @@ private:
         TNamesakeEntry* Entry = nullptr;  // null: free
     };
 
-    const std::string& MakeKey(std::string_view name, int number);
-    void LinkKeys();
     void Append(TAbsElement* element);
     // The slot of the name's entry, or the free slot where it goes.
     std::size_t FindSlot(std::string_view name, std::uint64_t hash) const;
@@ -243,9 +232,6 @@ private:
     std::deque<TNamesakeEntry> FNamesakes;
     std::vector<TNamesakeSlot> FNamesakeSlots;
     int FNamesakeShift = 58;  // 64 - log2 of the slot count
-    std::string FKey;
-    // Keys not linked yet: element and running number, in order of addition.
-    std::vector<std::pair<TAbsElement*, int>> FUnlinkedKeys;
 };
 
 // A list of objects that it owns and frees, last to first, when it is destroyed; the class of the
