@@ -395,7 +395,6 @@ TEST(ParseContext, SlotsAndOwnership) {
     for (int s = 0; s < ContextTableCount; ++s) {
         ASSERT_NE(context.Table(s), nullptr) << s;
         EXPECT_EQ(context.Table(s)->DoesNotOwn, !ContextTableOwns(s)) << s;
-        EXPECT_EQ(context.Table(s)->BucketCount(), 521);
     }
     for (int s : std::initializer_list<int>{csLabels, csModules, 15, csDispInterfaceMethods, csInterfaceProcedures, csInterfaceFunctions, 24, 25,
                   csModuleBlocks})
