@@ -101,6 +101,24 @@ TIniText ParseIniText(std::string_view text) {
     return result;
 }
 
+std::string IniTextFault(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (!text.empty() && text.back() == '\x1A') text.remove_suffix(1);
+    if (text.find('\0') != std::string_view::npos) return "it holds NUL characters";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 32 && c != '\t' && c != '\r' && c != '\n') || byte == 127) return "it holds binary bytes";
+    }
+    int number = 0;
+    for (const std::string_view raw : SplitLines(text)) {
+        ++number;
+        const std::string_view line = TrimView(raw);
+        if (line.empty() || line.front() == '[' || line.front() == ';' || line.front() == '#') continue;
+        if (line.find('=') == std::string_view::npos) return "line " + std::to_string(number) + " is not a setting";
+    }
+    return {};
+}
+
 namespace {
 
 // A change made within this time after the file's last change may leave its stamp as it was (file

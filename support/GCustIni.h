@@ -33,6 +33,11 @@ struct TIniText {
 // value of the platform's profile reader; lines above the first section belong to none and are dropped.
 TIniText ParseIniText(std::string_view text);
 
+// Why text is not INI text, empty when it is: every line blank, a section header, a comment (";" or
+// "#") or a key with "=", and no control character but tabs and line ends (a UTF-8 byte order mark at
+// the start and an end-of-file character at the end are allowed).
+std::string IniTextFault(std::string_view text);
+
 // Read buffers, in bytes: a value is cut to one byte less.
 inline constexpr std::size_t ProfileBufferSize = 2048;
 inline constexpr std::size_t ExtendedIniBufferSize = 32768;

@@ -290,3 +290,23 @@ TEST_F(IniFile, ChangesOnDiskBetweenReadsAreSeen) {
     EXPECT_EQ(ini.ReadString("S", "K", "d"), "5");
     EXPECT_EQ(TExtendedIniFile(p).ReadString("S", "K", "d"), "5");
 }
+
+TEST(IniText, SettingsTextIsToldFromSourcesAndBinaryBytes) {
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string text;
+        std::string fault;
+    } cases[] = {
+        {"empty", "", ""},
+        {"settings", "; made by hand\r\n[General]\r\nReportDir=C:\\Out\r\n\r\n# note\n[Parser]\nCompiler = 7\n", ""},
+        {"byte order mark and end-of-file mark", "\xEF\xBB\xBF[S]\r\nK=v\tw\r\n\x1A", ""},
+        {"values in Windows-1252", "[Project]\r\nPath=C:\\\xE4nderung\\Main.dpr\r\n", ""},
+        {"Pascal source", "program Project1;\r\n\r\nuses\r\n  Forms;\r\n\r\nbegin\r\nend.\r\n", "line 1 is not a setting"},
+        {"a loose line among settings", "[S]\r\nK=1\r\nloose\r\n", "line 3 is not a setting"},
+        {"NUL characters", "[S]\r\nK=1\r\n"s + '\0' + "x", "it holds NUL characters"},
+        {"binary bytes", "\x7F" "ELF\x02\x01\x01", "it holds binary bytes"},
+        {"escape character", "[S]\r\nK=\x1B[0m\r\n", "it holds binary bytes"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IniTextFault(c.text), c.fault) << c.name;
+}
