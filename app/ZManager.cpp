@@ -485,6 +485,8 @@ void BuildProjectReports(TProjectHandler& h) {
         failures += text;
     };
     const std::string parseError = h.CodeHandler->ErrorText;
+    // The parse's own error stays in front.
+    const auto errorText = [&] { return parseError.empty() ? failures : parseError + "\n" + failures; };
     try {
         ForceDirectory(NormalizePath(h.GetReportFolder()));
         h.MultipleReportFiles = o.MultipleReportFiles;
@@ -537,8 +539,7 @@ void BuildProjectReports(TProjectHandler& h) {
     }
     if (!failures.empty()) {
         h.CombinedLines.reset();
-        // The parse's own error stays in front.
-        h.CodeHandler->ErrorText = parseError.empty() ? failures : parseError + "\n" + failures;
+        h.CodeHandler->ErrorText = errorText();
         const int threads = h.AppOptions ? h.AppOptions->Options.NumReportThreads : DefaultNumReportThreads;
         if (h.MultipleReportFiles && threads > 1) {
             h.ReportPositions[rkStatus] = FirstOwnFile;
@@ -546,7 +547,7 @@ void BuildProjectReports(TProjectHandler& h) {
                 h.BuildReport(rkStatus, nullptr);
             } catch (...) {
                 noteFailure();
-                h.CodeHandler->ErrorText = parseError.empty() ? failures : parseError + "\n" + failures;
+                h.CodeHandler->ErrorText = errorText();
                 throw EVordinError(h.CodeHandler->ErrorText);
             }
         }

@@ -177,8 +177,8 @@ public:
 
     // Ends the output, whatever happened before: the cancel line when cut short, the HTML page end,
     // every open XML element closed; then an own list is saved through a temporary file (the old file
-    // kept as the backup with KeepBackup), a shared list receives the XML text. Runs once; later calls do nothing. Raises
-    // when the file cannot be written.
+    // kept as the backup with KeepBackup), a shared list receives the XML text. Runs once; later calls
+    // do nothing. Raises when the file cannot be written.
     void Finish();
     bool Finished() const { return FFinished; }
 
