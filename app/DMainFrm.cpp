@@ -124,7 +124,8 @@ TMF::TMF(TMainWindowArgs args, QWidget* parent) : QMainWindow(parent), FParams(s
     Settings = std::make_unique<TZebAppOptionsHandler>(args.Folders, args.Screen);
     Settings->SetDefaults(true);
     TStringList mru;
-    Settings->LoadFromFile(&mru);
+    // A value that cannot be read is shown and keeps its default: the program still starts.
+    Guard([&] { Settings->LoadFromFile(&mru); });
     for (int i = mru.Count() - 1; i >= 0; --i) FReopen.Add(mru[i]);
 
     Splitter = new QSplitter(Qt::Horizontal, this);

@@ -3,9 +3,9 @@
 #include <exception>
 #include <utility>
 
-#include "engine/PCodElem.h"
-#include "engine/PPasElem.h"
-#include "engine/PSrcMod.h"
+#include "PCodElem.h"
+#include "PPasElem.h"
+#include "PSrcMod.h"
 #include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
 #include "reports/ZRptCat.h"
@@ -476,6 +476,17 @@ void TProjectHandler::BuildReport(TReportKind kind, const std::atomic<bool>* thr
 void BuildProjectReports(TProjectHandler& h) {
     h.FBuildingDone = false;
     const TProjectOptions& o = h.Options.Options;
+    // The messages of the reports that failed, a line each: every one of them is named.
+    std::string failures;
+    const auto noteFailure = [&failures] {
+        const std::string text = CurrentExceptionText();
+        if (("\n" + failures + "\n").find("\n" + text + "\n") != std::string::npos) return;
+        if (!failures.empty()) failures += '\n';
+        failures += text;
+    };
+    const std::string parseError = h.CodeHandler->ErrorText;
+    // The parse's own error stays in front.
+    const auto errorText = [&] { return parseError.empty() ? failures : parseError + "\n" + failures; };
     try {
         ForceDirectory(NormalizePath(h.GetReportFolder()));
         h.MultipleReportFiles = o.MultipleReportFiles;
@@ -501,9 +512,8 @@ void BuildProjectReports(TProjectHandler& h) {
             }
         }
         if (!h.MultipleReportFiles) h.CombinedLines = std::make_unique<TStringList>();
-        const bool parseFailed = !h.CodeHandler->ErrorText.empty();
+        const bool parseFailed = !parseError.empty();
 
-        std::exception_ptr usesError;
         try {
             std::unique_ptr<TTimeMeasurer> timer;
             StartTimeMeasure(timer, h.Clock);
@@ -515,7 +525,7 @@ void BuildProjectReports(TProjectHandler& h) {
             }
             h.FReportTime = StopTimeMeasure(timer) + " seconds";
         } catch (...) {
-            usesError = std::current_exception();
+            noteFailure();
         }
         // Alone in a combined file, the Status report makes the whole document.
         if (h.CombinedLines && parseFailed) h.ReportPositions[rkStatus] = OnlyInCombined;
@@ -524,14 +534,22 @@ void BuildProjectReports(TProjectHandler& h) {
             SaveReportText(NormalizePath(h.GetReportFilePath()), *h.CombinedLines);
             h.CombinedLines.reset();
         }
-        if (usesError) std::rethrow_exception(usesError);
     } catch (...) {
+        noteFailure();
+    }
+    if (!failures.empty()) {
         h.CombinedLines.reset();
-        h.CodeHandler->ErrorText = CurrentExceptionText();
+        h.CodeHandler->ErrorText = errorText();
         const int threads = h.AppOptions ? h.AppOptions->Options.NumReportThreads : DefaultNumReportThreads;
         if (h.MultipleReportFiles && threads > 1) {
             h.ReportPositions[rkStatus] = FirstOwnFile;
-            h.BuildReport(rkStatus, nullptr);
+            try {
+                h.BuildReport(rkStatus, nullptr);
+            } catch (...) {
+                noteFailure();
+                h.CodeHandler->ErrorText = errorText();
+                throw EVordinError(h.CodeHandler->ErrorText);
+            }
         }
     }
     h.FBuildingDone = true;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PManager.h"
+#include "PManager.h"
 #include "platform/FileIO.h"
 #include "reports/BAbsRpt.h"
 #include "reports/ZRptOwner.h"
@@ -160,8 +160,8 @@ private:
 };
 
 // Plans and builds the reports of the handler's last run: the Uses report after a clean parse, the
-// Status report always and last. Errors become the run's error text; only a failure of the repeated
-// Status report leaves it.
+// Status report always and last. The message of every report that failed becomes a line of the run's
+// error text (after the parse's error); only a failure of the repeated Status report leaves it.
 void BuildProjectReports(TProjectHandler& handler);
 
 }  // namespace vordin

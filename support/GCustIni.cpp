@@ -72,11 +72,13 @@ auto FindEntry(Section* section, std::string_view key) -> decltype(&section->Ent
 TIniText ParseIniText(std::string_view text) {
     TIniText result;
     TIniSection* current = nullptr;
-    std::size_t pos = 0;
+    constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+    std::size_t pos = text.starts_with(Utf8Bom) ? Utf8Bom.size() : 0;
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view line = TrimView(text.substr(pos, end - pos));
+        std::string_view line = text.substr(pos, end - pos);
+        line = TrimView(line.substr(0, line.find('\0')));
         pos = end;
         if (pos < text.size() && text[pos] == '\r') ++pos;
         if (pos < text.size() && text[pos] == '\n' && (pos == end || text[pos - 1] == '\r')) ++pos;
@@ -87,10 +89,7 @@ TIniText ParseIniText(std::string_view text) {
             current = &result.Sections.emplace_back(TIniSection{std::string(name), {}});
             continue;
         }
-        if (!current) {
-            result.Preamble.emplace_back(line);
-            continue;
-        }
+        if (!current) continue;
         std::size_t eq = line.find('=');
         if (line.front() == ';' || eq == std::string_view::npos) {
             current->Entries.push_back({std::string(line), {}, true});
@@ -275,7 +274,6 @@ bool TExtendedIniFile::ValueExists(std::string_view section, std::string_view ke
 void TExtendedIniFile::UpdateFile() const {
     ForgetParsedFile();
     std::string text;
-    for (const auto& line : Data.Preamble) text += line + "\r\n";
     for (const auto& s : Data.Sections) {
         text += "[" + s.Name + "]\r\n";
         for (const auto& e : s.Entries) {

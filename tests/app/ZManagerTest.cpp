@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "app/AppTestUtil.h"
-#include "engine/PCodElem.h"
-#include "engine/PPasElem.h"
+#include "PCodElem.h"
+#include "PPasElem.h"
 #include "reports/ZRptCat.h"
 #include "settings/ZCodOpt.h"
 
@@ -173,6 +173,36 @@ TEST(ProjectRun, AnyExceptionOnTheReportWorkerEndsAsTheRunsError) {
         EXPECT_EQ(f.WindowTexts.size(), c.done ? 1U : 0U);
         EXPECT_EQ(h->CodeHandler->Modules, nullptr);
     }
+}
+
+TEST(ProjectRun, AReportThatCannotBeWrittenKeepsThePreviousOneAndIsNamed) {
+    TProjectFixture f;
+    f.App.Options.AutoSave = false;
+    auto h = f.Open(f.Vdp);
+    h->Options.Options.KeepBackup = true;
+    h->Run();
+    const std::string uses = ReadText(f.ReportFile("Uses.txt"));
+    const std::string status = ReadText(f.ReportFile("Status.txt"));
+    ASSERT_FALSE(uses.empty());
+    ASSERT_TRUE(f.Errors.empty());
+
+    // Writes that fail (as on a full file system): the new files cannot be made.
+    for (const char* name : {"Uses.txt.tmp", "Status.txt.tmp"}) std::filesystem::create_directory(f.ReportFile(name));
+    h->Run();
+    EXPECT_EQ(ReadText(f.ReportFile("Uses.txt")), uses);
+    EXPECT_EQ(ReadText(f.ReportFile("Status.txt")), status);
+    EXPECT_FALSE(Exists(f.ReportFile("Uses.~txt")));
+    EXPECT_FALSE(Exists(f.ReportFile("Status.~txt")));
+    ASSERT_EQ(f.Errors.size(), 1U);
+    const std::string expected = "Cannot create file \"" + f.ReportFile("Uses.txt") + "\". Is a directory\n" +
+                                 "Cannot create file \"" + f.ReportFile("Status.txt") + "\". Is a directory";
+    EXPECT_EQ(f.Errors[0], expected);
+
+    // Once the files can be written again, the previous reports become the backups.
+    for (const char* name : {"Uses.txt.tmp", "Status.txt.tmp"}) std::filesystem::remove(f.ReportFile(name));
+    h->Run();
+    EXPECT_EQ(ReadText(f.ReportFile("Uses.~txt")), uses);
+    EXPECT_EQ(ReadText(f.ReportFile("Uses.txt")), uses);
 }
 
 TEST(ProjectRun, UnnamedProjectWritesANamedCombinedFileAndStaysModified) {

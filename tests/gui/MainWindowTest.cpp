@@ -323,6 +323,33 @@ TEST_F(MainWindowTest, StartUp) {
     EXPECT_FALSE(w->Settings->Options.ShowWizard);
 }
 
+TEST_F(MainWindowTest, ABadValueInTheSettingsFileIsShownAndTheWindowStarts) {
+    const std::string ini = cfg + "VORDIN.INI";
+    for (const std::string value : {"abc", "0x7F"}) {
+        SCOPED_TRACE(value);
+        fake.Messages.clear();
+        WriteSettings("FontSize=11\r\n", {dir / "p/A.vdp"});
+        dir.Write("cfg/VORDIN.INI", ReadFile(ini) + "[General]\r\nReportFormat=7\r\n[Reports]\r\nUsesReportSections=" +
+                                        value + "\r\n[Format]\r\nUseFrames=0\r\n");
+        auto w = Make();
+        ASSERT_EQ(fake.Messages.size(), 1U);
+        EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("Application Error"));
+        EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Error);
+        EXPECT_EQ(FromQ(fake.Messages[0].Text), "'" + value +
+                                                    "' is not a valid integer value (key \"UsesReportSections\" in "
+                                                    "section [Reports] of " + ini + ")");
+        // What could be read is read; the bad key and the unknown format keep their defaults.
+        const TProjectOptions& t = w->Settings->TemplateOptions.Options;
+        EXPECT_EQ(t.UsesReportSections, 127);
+        EXPECT_EQ(t.ReportFormat, rfText);
+        EXPECT_FALSE(t.UseFrames);
+        EXPECT_EQ(w->Settings->Options.FontSize, 11);
+        EXPECT_EQ(Captions(*w).size(), 1U);
+        ASSERT_TRUE(w->close());
+        EXPECT_NE(ReadFile(ini).find("UsesReportSections=127\r\n"), std::string::npos);
+    }
+}
+
 TEST_F(MainWindowTest, SplitterAndSettingsAtExit) {
     const std::string a = Project("A.vdp");
     const std::string b = Project("B.vdp");

@@ -199,13 +199,15 @@ TEST_F(IniFile, EveryValueReadsBackUnchanged) {
     EXPECT_EQ(Get(p), first);
 }
 
-TEST_F(IniFile, CommentsAndLinesBeforeTheFirstSectionSurviveASave) {
+TEST_F(IniFile, CommentsInASectionSurviveASaveAndLinesAboveTheFirstSectionDoNot) {
     const std::string p = Path("comments.ini");
-    Put(p, "; head\n[S]\n; note\nK=1\nloose line\n");
+    // Above the first section: a byte-order mark, a comment and a key that belongs to no section.
+    Put(p, "\xEF\xBB\xBF; head\nK=0\n[S]\n; note\nK=1\nloose line\n");
     TExtendedIniFile ini(p);
+    EXPECT_EQ(ini.ReadString("S", "K", ""), "1");
     ini.WriteString("S", "L", "2");
     ini.UpdateFile();
-    EXPECT_EQ(Get(p), "; head\r\n[S]\r\n; note\r\nK=1\r\nloose line\r\nL=2\r\n\r\n");
+    EXPECT_EQ(Get(p), "[S]\r\n; note\r\nK=1\r\nloose line\r\nL=2\r\n\r\n");
 }
 
 TEST_F(IniFile, EntriesThatWouldBreakTheFileAreRefused) {
