@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/Help.h"
 #include "app/ui/FormWidgets.h"
 #include "app/ui/Icons.h"
 #include "app/ui/ListBoxes.h"
@@ -61,7 +62,10 @@ TSelectDialog::TSelectDialog(const std::string& list, const TSelectListArgs& arg
     CmdHelp = NewButton(this, QStringLiteral("&Help"), 172, 312);
     CmdOK->setDefault(true);
 
-    setWindowTitle(ToQ(args.Caption));
+    // A caption kept with a leading blank in the settings shows without it.
+    setWindowTitle(ToQ(args.Caption).trimmed());
+    SetHelpContext(*this, args.HelpContext);
+    InstallHelpKey(*this);
     lblHeader->setText(ToQ(args.Header));
     lblHeader->adjustSize();
 

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
@@ -24,16 +26,19 @@
 #include "app/ui/Colors.h"
 #include "app/ui/DialogRunners.h"
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/Help.h"
 #include "app/ui/Icons.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
 #include "app/ui/WaitCursor.h"
+#include "platform/FileIO.h"
 #include "platform/PathNames.h"
 #include "platform/VordinError.h"
 #include "platform/ShellMessages.h"
 #include "platform/TextFold.h"
 #include "reports/ZRptCat.h"
 #include "support/BUtils.h"
+#include "support/GErrors.h"
 #include "support/GString.h"
 
 namespace vordin {
@@ -83,8 +88,13 @@ std::string StripReopenPrefix(std::string_view caption) {
 
 std::string MainCaption(bool hasProject, const std::string& projectFile) {
     std::string caption(ProductTitle);
-    if (hasProject) caption += "  - [" + (projectFile.empty() ? std::string("noname") : projectFile) + "]";
+    if (hasProject) caption += " - [" + (projectFile.empty() ? std::string("noname") : projectFile) + "]";
     return caption;
+}
+
+std::string RunOutcomeText(const std::string& error, std::int32_t linesParsed) {
+    if (!error.empty()) return std::string(SplitLines(error).front());
+    return "Done: " + std::to_string(linesParsed) + " lines parsed";
 }
 
 TActionStates ActionStates(const TActionInputs& in) {
@@ -138,6 +148,7 @@ TMF::TMF(TMainWindowArgs args, QWidget* parent) : QMainWindow(parent), FParams(s
 
     CreateActions();
     CreateMenus();
+    SetHelpContext(*this, HelpContents);
 
     ViewerPosPane = new QLabel(ToQ(GetExeCopyright()), this);
     ViewerPosPane->setFixedWidth(166);
@@ -282,6 +293,8 @@ void TMF::CreateMenus() {
     help->addAction(acBrowseQuendal);
     help->addSeparator();
     help->addAction(acAbout);
+    // F1 on a highlighted menu item opens the page of its action.
+    for (QMenu* menu : {file, ReopenMenu, edit, search, view, analysis, options, help}) menu->installEventFilter(this);
 
     ToolBar = addToolBar(QStringLiteral("Toolbar"));
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
@@ -316,6 +329,27 @@ std::vector<std::string> TMF::ReopenPaths() const {
 void TMF::AddToReopenList(const std::string& fileName) {
     FReopen.Add(fileName);
     RebuildReopenMenu();
+}
+
+bool TMF::eventFilter(QObject* watched, QEvent* event) {
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (!menu || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) ||
+        static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1 || !menu->activeAction())
+        return QMainWindow::eventFilter(watched, event);
+    event->accept();
+    if (event->type() == QEvent::KeyPress) {
+        const int context = menu->activeAction()->data().toInt();
+        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        Guard([context] { Services().ShowHelp(context != 0 ? context : HelpContents); });
+    }
+    return true;
+}
+
+QMenu* TMF::createPopupMenu() {
+    auto* menu = new QMenu(this);
+    menu->addAction(acShowToolbar);
+    menu->addAction(acShowReportList);
+    return menu;
 }
 
 // ---- start-up and shutdown ----
@@ -370,10 +404,17 @@ void TMF::closeEvent(QCloseEvent* event) {
     else event->ignore();
 }
 
+QRect TMF::StoredBounds() const {
+    const QPoint frameOffset = pos() - geometry().topLeft();
+    const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    return {normal.topLeft() + frameOffset, normal.size()};
+}
+
 void TMF::SaveSettings() {
     TStringList mru;
     for (const auto& path : ReopenPaths()) mru.Add(path);
-    const QRect g = geometry();
+    // The frame's corner and the inner size: what move() and resize() take at the next start.
+    const QRect g = StoredBounds();
     Settings->SaveToFile(mru, g.left(), g.top(), g.height(), g.width());
 }
 
@@ -389,7 +430,10 @@ void TMF::CreateProject(const std::string& fileName) {
         fileName, Settings.get(), [this](const std::string& a, const std::string& b) { ShowStatus(a, b); },
         [this](std::int32_t, std::int32_t) { ProgressPane->UpdateCounters(false); }, true);
     handler->OnRunError = [this](const std::string& text) {
-        Services().MessageBox(this, ApplicationTitle, ToQ(text), TMsgButtons::Ok, TMsgIcon::Information);
+        FRunError = text;
+        // A stop the user asked for is no error.
+        const TMsgIcon icon = text == ECancelled().what() ? TMsgIcon::Information : TMsgIcon::Error;
+        Services().MessageBox(this, ApplicationTitle, ToQ(text), TMsgButtons::Ok, icon);
     };
     handler->Pump = [this] {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -400,6 +444,7 @@ void TMF::CreateProject(const std::string& fileName) {
     ProjectHandler = std::move(handler);
     Display->Project = ProjectHandler.get();
     Settings->Options.CurrentProjectPath = fileName;
+    ProgressPane->ResetCounters();
     UpdateActions();
 }
 
@@ -421,6 +466,9 @@ bool TMF::CloseProject() {
     Settings->Options.CurrentProjectPath.clear();
     ClearReportTree(*TreeView);
     Display->CloseReportViewer();
+    // The counts and the outcome of its last run went with the project.
+    FRunStatus.clear();
+    ProgressPane->ResetCounters();
     UpdateActions();
     return true;
 }
@@ -526,7 +574,8 @@ void TMF::ProjectProperties() {
     if (!EditProjectOptions(app, project, multi, page, HasProject())) return;
     Settings->Options = app;
     LastPropertiesPage = page;
-    if (ProjectHandler) {
+    // OK without a change leaves the project as it was: not modified, no refresh asked for.
+    if (ProjectHandler && !ProjectOptionsEqual(project, ProjectHandler->Options.Options)) {
         ProjectHandler->Modified = true;
         SetRefreshReports(project, ProjectHandler->Options.Options);
         ProjectHandler->Options.Options = project;
@@ -596,6 +645,8 @@ void TMF::RunAnalysis() {
     StopRequested = false;
     Display->CloseReportViewer();
     ProgressPane->ResetCounters();
+    FRunStatus.clear();
+    FRunError.clear();
     if (Settings->Options.AutoSave && ProjectHandler->Modified) SaveProject();
     TWaitCursor wait;
     FQuitDuringRun = false;
@@ -611,6 +662,7 @@ void TMF::RunAnalysis() {
             quit = ProjectHandler->QuitRequested;
             Running = false;
             Display->Running = false;
+            FRunStatus = RunOutcomeText(FRunError, ProgressTotalLines.load());
             if (Display->LoadReport()) RefreshReportTree();
         } catch (...) {
             Running = false;
@@ -620,12 +672,11 @@ void TMF::RunAnalysis() {
         }
         UpdateActions();
     } catch (const std::exception& e) {
-        Services().MessageBox(this, QStringLiteral("Error"), ToQ(e.what()), TMsgButtons::Ok,
-                              TMsgIcon::Information, true);
+        Services().MessageBox(this, QStringLiteral("Error"), ToQ(e.what()), TMsgButtons::Ok, TMsgIcon::Error, true);
         ShowStatus("-", "");
     } catch (...) {
         Services().MessageBox(this, QStringLiteral("Error"), QStringLiteral("Unknown exception"), TMsgButtons::Ok,
-                              TMsgIcon::Information, true);
+                              TMsgIcon::Error, true);
         ShowStatus("-", "");
     }
     wait.Release();
@@ -640,7 +691,10 @@ void TMF::ShowStatus(const std::string& text1, const std::string& text2) { ShowS
 
 // ---- state shown ----
 
-void TMF::ShowIdleStatus() { StatusPane->setText(HasProject() ? QStringLiteral("-") : QStringLiteral("- no active project -")); }
+void TMF::ShowIdleStatus() {
+    if (!HasProject()) StatusPane->setText(QStringLiteral("- no active project -"));
+    else StatusPane->setText(FRunStatus.empty() ? QStringLiteral("-") : ToQ(FRunStatus));
+}
 
 void TMF::ShowReportViewer() {
     if (!HasProject()) return;
@@ -656,7 +710,12 @@ void TMF::RefreshReportTree() {
 }
 
 void TMF::UpdateActions() {
-    if (!Running) ShowIdleStatus();
+    if (!Running) {
+        ShowIdleStatus();
+        // Between runs "Line:" follows the viewer's caret.
+        ProgressCurrentLine.store(ReportViewer->IsFileOpen() ? ReportViewer->CaretLine() + 1 : 0);
+        ProgressPane->UpdateCounters(false);
+    }
     TActionInputs in;
     in.Running = Running;
     in.HasProject = HasProject();

@@ -50,8 +50,12 @@ private:
 // A reopen caption without its three-character prefix, trimmed.
 std::string StripReopenPrefix(std::string_view caption);
 
-// The window caption: the product title, then "  - [file]" or "  - [noname]" with a project.
+// The window caption: the product title, then " - [file]" or " - [noname]" with a project.
 std::string MainCaption(bool hasProject, const std::string& projectFile);
+
+// What the status pane shows after a run until the next: the first line of the run's error text, or the
+// lines parsed.
+std::string RunOutcomeText(const std::string& error, std::int32_t linesParsed);
 
 // What the enabled states of the actions depend on.
 struct TActionInputs {
@@ -177,9 +181,14 @@ public:
     void SetSplitterPercent(int percent);
     // Writes the settings file with the reopen list and the window bounds.
     void SaveSettings();
+    // The bounds stored at exit: the frame's top-left corner and the inner size of the normal window.
+    QRect StoredBounds() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The tool bar's context menu offers Show Toolbar itself, so that the setting follows.
+    QMenu* createPopupMenu() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -196,6 +205,9 @@ private:
     bool FShown = false;
     int FRestorePercent = 30;
     bool FQuitDuringRun = false;
+    // The idle text after the last run; the error text of that run.
+    std::string FRunStatus;
+    std::string FRunError;
 };
 
 }  // namespace vordin

@@ -73,6 +73,7 @@ bool IsShownEntry(std::string_view entry) {
 }  // namespace
 
 TCompilerSwitchFrame::TCompilerSwitchFrame(QWidget* parent) : QWidget(parent) {
+    loadedNamed_.fill(true);
     setObjectName(QStringLiteral("CompilerSwitchFrame"));
     resize(640, 332);
     SetFormFont(*this);
@@ -109,8 +110,10 @@ void TCompilerSwitchFrame::EnableForCompiler(int target) {
 
 void TCompilerSwitchFrame::LoadSwitches(const TStringList& list) {
     for (int i = 0; i < 26; ++i) {
-        const std::string on{static_cast<char>('A' + i), '+'};
-        boxes_[static_cast<std::size_t>(i)]->setChecked(list.IndexOf(on) >= 0);
+        const char letter = static_cast<char>('A' + i);
+        boxes_[static_cast<std::size_t>(i)]->setChecked(list.IndexOf(std::string{letter, '+'}) >= 0);
+        loadedNamed_[static_cast<std::size_t>(i)] =
+            list.IndexOf(std::string{letter, '+'}) >= 0 || list.IndexOf(std::string{letter, '-'}) >= 0;
     }
     boxes_[YDIndex]->setChecked(list.IndexOf("YD") >= 0);
 }
@@ -122,7 +125,9 @@ void TCompilerSwitchFrame::SaveSwitches(TStringList& list) const {
     list.Clear();
     for (int i = 0; i < 26; ++i) {
         const char letter = static_cast<char>('A' + i);
-        list.Add(std::string{letter, boxes_[static_cast<std::size_t>(i)]->isChecked() ? '+' : '-'});
+        const bool on = boxes_[static_cast<std::size_t>(i)]->isChecked();
+        // An unnamed letter loads unchecked: unchecked it is still as loaded.
+        if (on || loadedNamed_[static_cast<std::size_t>(i)]) list.Add(std::string{letter, on ? '+' : '-'});
         if (letter == 'Y' && boxes_[YDIndex]->isChecked()) list.Add("YD");
     }
     for (const auto& item : kept.Items) list.Add(item.Text, item.Object);

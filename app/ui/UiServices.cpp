@@ -12,6 +12,7 @@
 
 #include "app/ui/FileFilters.h"
 #include "app/ui/Help.h"
+#include "app/ui/HelpWindow.h"
 #include "app/ui/InputQuery.h"
 
 namespace vordin {
@@ -131,9 +132,7 @@ bool TQtUiServices::PrinterSetup(QWidget* owner, QPrinter& printer) {
 
 void TQtUiServices::OpenLink(TMakerLink link) { QDesktopServices::openUrl(QUrl(MakerLinkUrl(link))); }
 
-void TQtUiServices::ShowHelp(int context) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(HelpPagePath(context)));
-}
+void TQtUiServices::ShowHelp(int context) { HelpWindow().ShowPage(HelpPagePath(context)); }
 
 TUiServices& Services() {
     if (installed) return *installed;

@@ -56,11 +56,11 @@ public:
     virtual bool PrintDialog(QWidget* owner, QPrinter& printer) = 0;
     virtual bool PrinterSetup(QWidget* owner, QPrinter& printer) = 0;
     virtual void OpenLink(TMakerLink link) = 0;
-    // Opens the help page of a context number (Help.h).
+    // Shows the help page of a context number (Help.h) in the help window.
     virtual void ShowHelp(int context) = 0;
 };
 
-// The Qt dialogs and QDesktopServices.
+// The Qt dialogs, the help window and QDesktopServices.
 class TQtUiServices : public TUiServices {
 public:
     TMsgResult MessageBox(QWidget* owner, const QString& caption, const QString& text, TMsgButtons buttons,

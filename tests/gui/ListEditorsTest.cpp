@@ -100,7 +100,8 @@ TEST_F(SelectListTest, ButtonsFollowTheSelectionAndTheEdit) {
 TEST_F(SelectListTest, ConstructionFromTheArguments) {
     TSelectListArgs args{"List of folders", " Select folders", "Mark to include subfolders", true, true, true, false, 53};
     TSelectDialog wide("a", args);
-    EXPECT_EQ(wide.windowTitle(), " Select folders");
+    // The stored caption's leading blank does not show.
+    EXPECT_EQ(wide.windowTitle(), "Select folders");
     EXPECT_EQ(wide.lblHeader->text(), "List of folders");
     ASSERT_NE(wide.lblCheck, nullptr);
     EXPECT_EQ(wide.lblCheck->text(), "Mark to include subfolders");
