@@ -613,10 +613,12 @@ void TMF::RunWizard() {
 }
 
 void TMF::ReportViewerFont() {
-    QFont font = ReportViewer->font();
-    if (!Services().ChooseFont(this, font)) return;
-    TWaitCursor wait;
     TZebAppOptions& o = Settings->Options;
+    QFont font = ReportViewer->font();
+    QColor color = StoredColorToQ(o.FontColor);
+    if (!Services().ChooseFont(this, font, &color)) return;
+    TWaitCursor wait;
+    o.FontColor = QToStoredColor(color);
     o.FontName = FromQ(font.family());
     o.FontSize = font.pointSize() > 0 ? font.pointSize() : o.FontSize;
     o.FontBold = font.bold();

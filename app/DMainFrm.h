@@ -174,6 +174,9 @@ public:
 
     void UpdateActions();
     void ShowIdleStatus();
+    // The context menu of the tool bar and the menu bar: Show Toolbar and Show Report List themselves,
+    // so that the settings follow.
+    QMenu* createPopupMenu() override;
     void RefreshReportTree();
     void ShowReportViewer();
     // The splitter's percentage of the left side (0 when collapsed).
@@ -187,8 +190,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The tool bar's context menu offers Show Toolbar itself, so that the setting follows.
-    QMenu* createPopupMenu() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

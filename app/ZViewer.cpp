@@ -167,15 +167,15 @@ void TReportViewer::SetCaret(int line, int column) {
 
 void TReportViewer::ApplySettings(const TZebAppOptions& options) {
     setFont(ViewerFont(options));
-    QPalette p = palette();
-    p.setColor(QPalette::Text, StoredColorToQ(options.FontColor));
-    setPalette(p);
+    FTextColor = StoredColorToQ(options.FontColor);
     SetViewerColor(StoredColorToQ(options.ViewerColor));
 }
 
 void TReportViewer::SetViewerColor(const QColor& color) {
     QPalette p = palette();
     p.setColor(QPalette::Base, color);
+    // Whatever colours the user picks, the text stays readable.
+    p.setColor(QPalette::Text, ReadableTextColor(FTextColor, color));
     setPalette(p);
 }
 

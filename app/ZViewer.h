@@ -94,6 +94,8 @@ protected:
 
 private:
     std::string FFileName;
+    // The text colour of the settings; the viewer shows it where it stands out from the background.
+    QColor FTextColor{Qt::black};
 };
 
 // The modeless find dialog: the text, "Match case", the direction and "Find Next".

@@ -22,6 +22,7 @@
 #include "app/ZOptFrm.h"
 #include "app/ZTree.h"
 #include "app/ZViewer.h"
+#include "app/ui/Colors.h"
 #include "app/ui/QtText.h"
 #include "common/TempFolder.h"
 #include "platform/ShellMessages.h"
@@ -453,6 +454,34 @@ TEST_F(MainWindowTest, AFailedRunShowsTheErrorIcon) {
     EXPECT_EQ(RunOutcomeText("First line\r\nsecond", 7), "First line");
     EXPECT_EQ(RunOutcomeText("", 7), "Done: 7 lines parsed");
     w->ProjectHandler->Modified = false;
+}
+
+TEST_F(MainWindowTest, ViewerFontColorAndToolbarMenu) {
+    auto w = Make();
+    w->CreateProject({});
+    const QColor navy(0, 0, 128);
+    QFont chosen = w->ReportViewer->font();
+    chosen.setPointSize(13);
+    fake.FontAnswers.push_back(chosen);
+    fake.FontColorAnswers.push_back(navy);
+    w->acReportViewerFont->trigger();
+    EXPECT_EQ(fake.FontColorOffered, std::vector<bool>{true});
+    EXPECT_EQ(w->Settings->Options.FontColor, QToStoredColor(navy));
+    EXPECT_EQ(w->Settings->Options.FontSize, 13);
+    // A black background keeps the navy text readable: it shows white.
+    fake.ColorAnswers.push_back(QColor(Qt::black));
+    w->acReportViewerColor->trigger();
+    EXPECT_EQ(w->ReportViewer->palette().color(QPalette::Base), QColor(Qt::black));
+    EXPECT_EQ(w->ReportViewer->palette().color(QPalette::Text), QColor(Qt::white));
+
+    // The context menu of the bars hides the tool bar only through Show Toolbar, so the setting follows.
+    std::unique_ptr<QMenu> menu(w->createPopupMenu());
+    ASSERT_TRUE(menu->actions().contains(w->acShowToolbar));
+    w->acShowToolbar->trigger();
+    EXPECT_TRUE(w->ToolBar->isHidden());
+    EXPECT_FALSE(w->Settings->Options.ShowToolbar);
+    EXPECT_FALSE(w->acShowToolbar->isChecked());
+    for (QAction* a : menu->actions()) EXPECT_NE(a, w->ToolBar->toggleViewAction());
 }
 
 TEST_F(MainWindowTest, GeometryStaysTheSameOverStartsAndExits) {

@@ -2,10 +2,13 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QFontDialog>
 #include <QPushButton>
 #include <stdexcept>
 
 #include "GuiTestUtil.h"
+#include "app/ui/Colors.h"
+#include "app/ui/FontDialog.h"
 #include "app/ui/ExceptionGuard.h"
 #include "app/ui/FileFilters.h"
 #include "app/ui/Icons.h"
@@ -144,6 +147,36 @@ TEST(WaitCursor, RestoredOnEveryPath) {
     wait.Release();
     wait.Release();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(Colors, TextStaysReadableOnAnyBackground) {
+    const QColor infoBk(255, 255, 225), navy(0, 0, 128), red(255, 0, 0);
+    const struct {
+        QColor text, background, shown;
+    } cases[] = {
+        {Qt::black, infoBk, Qt::black}, {Qt::black, Qt::black, Qt::white}, {Qt::white, Qt::white, Qt::black},
+        {red, Qt::black, red},          {navy, Qt::black, Qt::white},      {navy, infoBk, navy},
+        {Qt::yellow, Qt::white, Qt::black},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadableTextColor(c.text, c.background), c.shown) << FromQ(c.text.name() + " on " + c.background.name());
+}
+
+TEST_F(GuiTest, FontDialogOffersAColourThroughTheServices) {
+    TFontColorDialog dialog(QFont(QStringLiteral("DejaVu Sans Mono"), 11), QColor(Qt::darkRed));
+    EXPECT_TRUE(dialog.FontChooser->testOption(QFontDialog::MonospacedFonts));
+    EXPECT_EQ(dialog.SelectedColor(), QColor(Qt::darkRed));
+    // The plain font comes back plain, not in the family's first style.
+    EXPECT_FALSE(dialog.SelectedFont().italic());
+    EXPECT_FALSE(dialog.SelectedFont().bold());
+    EXPECT_EQ(dialog.SelectedFont().family(), QStringLiteral("DejaVu Sans Mono"));
+    fake.ColorAnswers.push_back(QColor(Qt::darkBlue));
+    dialog.ColorButton->click();
+    EXPECT_EQ(fake.ColorRequests, 1);
+    EXPECT_EQ(dialog.SelectedColor(), QColor(Qt::darkBlue));
+    dialog.ColorButton->click();  // cancelled: the colour stays
+    EXPECT_EQ(dialog.SelectedColor(), QColor(Qt::darkBlue));
+    test::SaveScreenshot(dialog);
 }
 
 TEST(Icons, EveryImageListIndexHasItsImage) {
