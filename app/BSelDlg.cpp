@@ -29,7 +29,8 @@ TSelectDialog::TSelectDialog(const std::string& list, const TSelectListArgs& arg
     : QDialog(parent), helpContext_(args.HelpContext), checkListMode_(args.CheckList) {
     setObjectName(QStringLiteral("SelectDialog"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    const int extra = args.Wide ? WideExtra : 0;
+    // Folder lists hold whole paths: they get the wide layout too.
+    const int extra = args.Wide || args.ShowBrowse ? WideExtra : 0;
     setFixedSize(326 + extra, 349);
 
     Bevel1 = new QFrame(this);

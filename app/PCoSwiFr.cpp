@@ -55,6 +55,9 @@ static_assert(std::size(Rows) == TCompilerSwitchFrame::SwitchCount);
 
 constexpr int YDIndex = 26;
 
+// The group titles of Qt's styles stand inside the frame: the rows start this much lower, clear of it.
+constexpr int RowShift = 8;
+
 // 0..25 for a letter, 26 for "YD", -1 otherwise.
 int SwitchIndex(std::string_view name) {
     if (name == "YD") return YDIndex;
@@ -75,23 +78,23 @@ bool IsShownEntry(std::string_view entry) {
 TCompilerSwitchFrame::TCompilerSwitchFrame(QWidget* parent) : QWidget(parent) {
     loadedNamed_.fill(true);
     setObjectName(QStringLiteral("CompilerSwitchFrame"));
-    resize(640, 332);
+    resize(640, 332 + 2 * RowShift);
     SetFormFont(*this);
     gbCodeGeneration = new QGroupBox(QStringLiteral("Code generation"), this);
-    gbCodeGeneration->setGeometry(12, 16, 396, 162);
+    gbCodeGeneration->setGeometry(12, 16, 396, 162 + RowShift);
     gbDebugging = new QGroupBox(QStringLiteral("Debugging"), this);
-    gbDebugging->setGeometry(420, 16, 208, 162);
+    gbDebugging->setGeometry(420, 16, 208, 162 + RowShift);
     gbSyntaxOptions = new QGroupBox(QStringLiteral("Syntax options"), this);
-    gbSyntaxOptions->setGeometry(12, 186, 396, 129);
+    gbSyntaxOptions->setGeometry(12, 186 + RowShift, 396, 129 + RowShift);
     gbRuntimeErrors = new QGroupBox(QStringLiteral("Runtime errors"), this);
-    gbRuntimeErrors->setGeometry(420, 186, 208, 129);
+    gbRuntimeErrors->setGeometry(420, 186 + RowShift, 208, 129 + RowShift);
     // The groups are wider than the form's so that the captions fit in the fonts Qt offers.
     QGroupBox* groups[] = {gbCodeGeneration, gbDebugging, gbSyntaxOptions, gbRuntimeErrors};
     for (const auto& row : Rows) {
         QGroupBox* group = groups[row.Group];
         auto* box = new QCheckBox(QString::fromLatin1(row.Caption), group);
         box->setObjectName(QStringLiteral("chk") + QString::fromLatin1(row.Name));
-        box->setGeometry(row.Left, row.Top, (row.Left == 12 ? 186 : group->width() - row.Left - 2), 21);
+        box->setGeometry(row.Left, row.Top + RowShift, (row.Left == 12 ? 186 : group->width() - row.Left - 2), 21);
         boxes_[static_cast<std::size_t>(SwitchIndex(row.Name))] = box;
         connect(box, &QCheckBox::clicked, this, Guarded([this, box] {
                     if (OnChange) OnChange(box);

@@ -266,7 +266,8 @@ TOptionDialog::TOptionDialog(const TZebAppOptions& appOptions, const TProjectOpt
     CompilerSwitchFrame = new TCompilerSwitchFrame(tsSwitches);
     CompilerSwitchFrame->move(0, 0);
     // Right below the frame, so that the button shows whatever the font.
-    CmdSwitchDefaults = Button(tsSwitches, QStringLiteral("Default switches"), 16, 344, 110);
+    CmdSwitchDefaults =
+        Button(tsSwitches, QStringLiteral("Default switches"), 16, CompilerSwitchFrame->height() + 12, 110);
     BuildReportsPage();
     BuildFormatPage();
 

@@ -119,6 +119,12 @@ TEST_F(SelectListTest, ConstructionFromTheArguments) {
     EXPECT_EQ(plain.lblCheck, nullptr);
     EXPECT_EQ(plain.width(), 326);
     EXPECT_TRUE(plain.CmdBrowse->isHidden());
+    // A folder list is wide enough for whole paths.
+    args.ShowBrowse = true;
+    TSelectDialog folders("/home/user/projects/delphi/components/third-party/source", args);
+    EXPECT_EQ(folders.width(), 526);
+    EXPECT_GE(folders.lbItems->width() - 24, folders.lbItems->fontMetrics().horizontalAdvance(folders.lbItems->item(0)->text()));
+    args.ShowBrowse = false;
     EXPECT_FALSE(plain.lbItems->item(0)->data(Qt::CheckStateRole).isValid());  // no check box
     test::SaveScreenshot(plain, "plain");
 }
