@@ -192,29 +192,31 @@ TMF::~TMF() {
 }
 
 void TMF::CreateActions() {
-    constexpr int NoIcon = -1;
-    const auto make = [this](const char* text, int icon, const QKeySequence& key, int help,
+    const QIcon NoIcon;
+    const auto standard = [this](QStyle::StandardPixmap picture) { return style()->standardIcon(picture); };
+    using P = TActionPicture;
+    const auto make = [this](const char* text, const QIcon& icon, const QKeySequence& key, int help,
                              std::function<void()> work) {
         auto* a = new QAction(QString::fromUtf8(text), this);
-        if (icon != NoIcon) a->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+        if (!icon.isNull()) a->setIcon(icon);
         if (!key.isEmpty()) a->setShortcut(key);
         a->setData(help);
         connect(a, &QAction::triggered, this, Guarded([work = std::move(work)] { work(); }));
         return a;
     };
-    acNewProject = make("&New Project", QStyle::SP_FileIcon, QKeySequence(Qt::CTRL | Qt::Key_N), 5, [this] { NewProject(); });
+    acNewProject = make("&New Project", standard(QStyle::SP_FileIcon), QKeySequence(Qt::CTRL | Qt::Key_N), 5, [this] { NewProject(); });
     acSelectOpenProject =
-        make("&Open...", QStyle::SP_DialogOpenButton, QKeySequence(Qt::CTRL | Qt::Key_O), 5, [this] { SelectOpenProject(); });
-    acSaveProject = make("&Save", QStyle::SP_DialogSaveButton, QKeySequence(Qt::CTRL | Qt::Key_S), 5, [this] { SaveProject(); });
+        make("&Open...", standard(QStyle::SP_DialogOpenButton), QKeySequence(Qt::CTRL | Qt::Key_O), 5, [this] { SelectOpenProject(); });
+    acSaveProject = make("&Save", standard(QStyle::SP_DialogSaveButton), QKeySequence(Qt::CTRL | Qt::Key_S), 5, [this] { SaveProject(); });
     acSaveProjectAs = make("Save &As...", NoIcon, {}, 5, [this] { SaveProjectAs(); });
     acCloseProject = make("&Close", NoIcon, {}, 5, [this] { CloseProject(); });
     acRunWizard = make("Run &Wizard...", NoIcon, {}, 5, [this] { RunWizard(); });
-    acPrint = make("&Print", QStyle::SP_FileDialogDetailedView, QKeySequence(Qt::CTRL | Qt::Key_P), 5, [this] { Display->Print(); });
+    acPrint = make("&Print", ActionIcon(P::Print), QKeySequence(Qt::CTRL | Qt::Key_P), 5, [this] { Display->Print(); });
     acPrinterSetup = make("Pr&inter Setup...", NoIcon, {}, 5, [this] { Display->PrinterSetup(); });
-    acExit = make("&Exit", QStyle::SP_DialogCloseButton, {}, 5, [this] { close(); });
+    acExit = make("&Exit", standard(QStyle::SP_DialogCloseButton), {}, 5, [this] { close(); });
     acCopy = make("&Copy", NoIcon, QKeySequence(Qt::CTRL | Qt::Key_C), 44, [this] { Display->Copy(); });
     acSelectAll = make("Select &All", NoIcon, QKeySequence(Qt::CTRL | Qt::Key_A), 44, [this] { Display->SelectAll(); });
-    acFind = make("&Find", QStyle::SP_FileDialogContentsView, QKeySequence(Qt::CTRL | Qt::Key_F), 6, [this] { Display->Find(); });
+    acFind = make("&Find", ActionIcon(P::Find), QKeySequence(Qt::CTRL | Qt::Key_F), 6, [this] { Display->Find(); });
     acFindNext = make("&Search Again", NoIcon, QKeySequence(Qt::Key_F3), 6, [this] { Display->FindNext(); });
     acShowReportList = make("&Show Report List", NoIcon, QKeySequence(Qt::Key_F9), 51,
                             [this] { ShowReportList(acShowReportList->isChecked()); });
@@ -222,15 +224,15 @@ void TMF::CreateActions() {
     acShowReportList->setCheckable(true);
     acShowReportList->setChecked(true);
     acShowToolbar->setCheckable(true);
-    acRunAnalysis = make("&Run", QStyle::SP_MediaPlay, QKeySequence(Qt::CTRL | Qt::Key_R), 7, [this] { RunAnalysis(); });
-    acStopAnalysis = make("&Stop", QStyle::SP_MediaStop, {}, 7, [this] { StopAnalysis(); });
+    acRunAnalysis = make("&Run", standard(QStyle::SP_MediaPlay), QKeySequence(Qt::CTRL | Qt::Key_R), 7, [this] { RunAnalysis(); });
+    acStopAnalysis = make("&Stop", standard(QStyle::SP_MediaStop), {}, 7, [this] { StopAnalysis(); });
     acProjectProperties =
-        make("&Project Properties...", QStyle::SP_FileDialogInfoView, QKeySequence(Qt::Key_F11), 9, [this] { ProjectProperties(); });
+        make("&Project Properties...", ActionIcon(P::ProjectProperties), QKeySequence(Qt::Key_F11), 9, [this] { ProjectProperties(); });
     acSetAsTemplate = make("Se&t as Template", NoIcon, {}, 9, [this] { SetAsTemplate(); });
-    acReportViewerFont = make("&Report viewer font...", QStyle::SP_DesktopIcon, {}, 0, [this] { ReportViewerFont(); });
-    acReportViewerColor = make("R&eport viewer color...", QStyle::SP_DriveFDIcon, {}, 0, [this] { ReportViewerColor(); });
-    acPreferences = make("Pre&ferences...", QStyle::SP_ComputerIcon, QKeySequence(Qt::Key_F12), 9, [this] { Preferences(); });
-    acHelpContents = make("&Contents", QStyle::SP_DialogHelpButton, QKeySequence(Qt::Key_F1), 8, [] { Services().ShowHelp(1); });
+    acReportViewerFont = make("&Report viewer font...", ActionIcon(P::ViewerFont), {}, 0, [this] { ReportViewerFont(); });
+    acReportViewerColor = make("R&eport viewer color...", ActionIcon(P::ViewerColor), {}, 0, [this] { ReportViewerColor(); });
+    acPreferences = make("Pre&ferences...", ActionIcon(P::Preferences), QKeySequence(Qt::Key_F12), 9, [this] { Preferences(); });
+    acHelpContents = make("&Contents", ActionIcon(P::Help), QKeySequence(Qt::Key_F1), 8, [] { Services().ShowHelp(1); });
     acBrowseQuendal = make("&Visit Quendal on the Internet", NoIcon, {}, 8, [] { Services().OpenLink(TMakerLink::Web); });
     acAbout = make("&About...", NoIcon, {}, 8, [this] { About(); });
     for (int i = 0; i < MaxReopenEntries; ++i)

@@ -482,6 +482,17 @@ TEST_F(MainWindowTest, ViewerFontColorAndToolbarMenu) {
     EXPECT_FALSE(w->Settings->Options.ShowToolbar);
     EXPECT_FALSE(w->acShowToolbar->isChecked());
     for (QAction* a : menu->actions()) EXPECT_NE(a, w->ToolBar->toggleViewAction());
+
+    // Each button of the tool bar has a picture of its own (the colour is no floppy disk of Save).
+    std::vector<QImage> pictures;
+    for (QAction* a : w->ToolBar->actions()) {
+        ASSERT_FALSE(a->icon().isNull()) << FromQ(a->text());
+        const QImage picture = a->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (const QImage& other : pictures) EXPECT_NE(picture, other) << FromQ(a->text());
+        pictures.push_back(picture);
+    }
+    EXPECT_EQ(pictures.size(), 13u);
+    test::SaveScreenshot(*w->ToolBar);
 }
 
 TEST_F(MainWindowTest, GeometryStaysTheSameOverStartsAndExits) {
