@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -71,7 +72,15 @@ THelpWindow& HelpWindow() {
         window->setParent(modal, Qt::Window);
         window->setGeometry(bounds);
     }
-    if (!window) window = new THelpWindow(modal);
+    if (!window) {
+        window = new THelpWindow(modal);
+        // Whole on the screen, whatever the window manager would choose.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect bounds = window->frameGeometry();
+            bounds.moveCenter(screen->availableGeometry().center());
+            window->move(bounds.topLeft());
+        }
+    }
     return *window;
 }
 
