@@ -12,6 +12,7 @@
 #include "app/ui/ExceptionGuard.h"
 #include "app/ui/Help.h"
 #include "app/ui/Icons.h"
+#include "app/ui/UiServices.h"
 
 namespace vordin {
 
@@ -31,7 +32,13 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("VORDIN Help"));
     resize(640, 520);
     Browser = new QTextBrowser(this);
-    Browser->setOpenExternalLinks(true);
+    // Pages of the manual open here; web and mail addresses go to the desktop.
+    Browser->setOpenLinks(false);
+    connect(Browser, &QTextBrowser::anchorClicked, this, Guarded([this](const QUrl& link) {
+                const QUrl url = Browser->source().resolved(link);
+                if (url.isLocalFile() || url.scheme().isEmpty()) Browser->setSource(url);
+                else OpenExternalUrl(url);
+            }));
     BackButton = new QPushButton(QStringLiteral("&Back"), this);
     ForwardButton = new QPushButton(QStringLiteral("&Forward"), this);
     ContentsButton = new QPushButton(QStringLiteral("&Contents"), this);

@@ -149,7 +149,16 @@ bool TQtUiServices::PrinterSetup(QWidget* owner, QPrinter& printer) {
     return NewPrinterSetupDialog(printer, owner)->exec() == QDialog::Accepted;
 }
 
-void TQtUiServices::OpenLink(TMakerLink link) { QDesktopServices::openUrl(QUrl(MakerLinkUrl(link))); }
+void OpenExternalUrl(const QUrl& url) {
+    if (QDesktopServices::openUrl(url)) return;
+    // Without a desktop launcher the request would vanish: the user learns where to go.
+    Services().MessageBox(nullptr, QStringLiteral("VORDIN"),
+                          QStringLiteral("No program could open %1. Open it in your web browser or mail program.")
+                              .arg(url.toString()),
+                          TMsgButtons::Ok, TMsgIcon::Warning);
+}
+
+void TQtUiServices::OpenLink(TMakerLink link) { OpenExternalUrl(QUrl(MakerLinkUrl(link))); }
 
 void TQtUiServices::ShowHelp(int context) { HelpWindow().ShowPage(HelpPagePath(context)); }
 

@@ -13,6 +13,7 @@ class QFont;
 class QColor;
 class QPrinter;
 class QPrintDialog;
+class QUrl;
 
 namespace vordin {
 
@@ -80,6 +81,9 @@ public:
     void OpenLink(TMakerLink link) override;
     void ShowHelp(int context) override;
 };
+
+// Hands a web or mail address to the desktop; says so in a box when no program takes it.
+void OpenExternalUrl(const QUrl& url);
 
 // The printer set-up of TQtUiServices: the printer or a PDF file to print into, and the page.
 std::unique_ptr<QPrintDialog> NewPrinterSetupDialog(QPrinter& printer, QWidget* owner);
