@@ -169,6 +169,15 @@ TEST_F(HelpTest, LinksLeadToPagesAndWebAddressesToTheBrowser) {
     EXPECT_EQ(help.Browser->source(), QUrl::fromLocalFile(page));
 }
 
+TEST_F(HelpTest, AnAddressNoProgramTakesSaysSo) {
+    // Only offscreen, where no desktop program can take it (elsewhere a browser might open).
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen")) GTEST_SKIP();
+    real.OpenLink(TMakerLink::Web);
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_TRUE(fake.Messages[0].Text.contains(QString::fromLatin1(MakerWebAddress))) << FromQ(fake.Messages[0].Text);
+    EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Warning);
+}
+
 TEST_F(HelpTest, F1OpensThePageOfTheFocusedPageOrMenuItem) {
     TZebAppOptions app{};
     TProjectOptions project;
