@@ -3,9 +3,9 @@
 #include <exception>
 #include <utility>
 
-#include "engine/PCodElem.h"
-#include "engine/PPasElem.h"
-#include "engine/PSrcMod.h"
+#include "PCodElem.h"
+#include "PPasElem.h"
+#include "PSrcMod.h"
 #include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
 #include "reports/ZRptCat.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PManager.h"
+#include "PManager.h"
 #include "platform/FileIO.h"
 #include "reports/BAbsRpt.h"
 #include "reports/ZRptOwner.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/PCodDir.h"
+#include "PCodDir.h"
 #include "platform/PathNames.h"
 #include "reports/ZRptCat.h"
 #include "support/BFile.h"

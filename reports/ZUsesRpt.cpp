@@ -4,10 +4,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/PCodElem.h"
-#include "engine/PPasElem.h"
-#include "engine/PSrcMod.h"
-#include "engine/PUtilCla.h"
+#include "PCodElem.h"
+#include "PPasElem.h"
+#include "PSrcMod.h"
+#include "PUtilCla.h"
 #include "reports/ZRptCat.h"
 #include "support/GAsmCode.h"
 #include "support/GHtml.h"

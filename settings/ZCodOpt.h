@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "engine/POptions.h"
+#include "POptions.h"
 #include "settings/ReportCodes.h"
 #include "settings/ZOptKeys.h"
 #include "support/GCustIni.h"

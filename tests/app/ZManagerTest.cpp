@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "app/AppTestUtil.h"
-#include "engine/PCodElem.h"
-#include "engine/PPasElem.h"
+#include "PCodElem.h"
+#include "PPasElem.h"
 #include "reports/ZRptCat.h"
 #include "settings/ZCodOpt.h"
 

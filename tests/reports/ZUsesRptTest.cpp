@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/PPasElem.h"
-#include "engine/PSrcMod.h"
+#include "PPasElem.h"
+#include "PSrcMod.h"
 #include "reports/ReportTestUtil.h"
 
 namespace vordin::test {
