@@ -124,7 +124,8 @@ TMF::TMF(TMainWindowArgs args, QWidget* parent) : QMainWindow(parent), FParams(s
     Settings = std::make_unique<TZebAppOptionsHandler>(args.Folders, args.Screen);
     Settings->SetDefaults(true);
     TStringList mru;
-    Settings->LoadFromFile(&mru);
+    // A value that cannot be read is shown and keeps its default: the program still starts.
+    Guard([&] { Settings->LoadFromFile(&mru); });
     for (int i = mru.Count() - 1; i >= 0; --i) FReopen.Add(mru[i]);
 
     Splitter = new QSplitter(Qt::Horizontal, this);
@@ -334,6 +335,8 @@ void TMF::FormShow() {
     FShown = true;
     bool fromCommandLine = false;
     if (FParams.size() == 1) {
+        // Said before anything else opens (the last project, the wizard).
+        if (!FileExistsNoCase(FParams.front())) ShowRefusal("Cannot find " + FParams.front());
         OpenProject(FParams.front(), false);
         fromCommandLine = HasProject();
     }
@@ -430,6 +433,8 @@ void TMF::OpenProject(const std::string& fileName, bool raiseIfMissing) {
         if (raiseIfMissing) throw EVordinError("Cannot find " + fileName);
         return;
     }
+    // A file that is not a project file is never opened as one: a save would overwrite it.
+    if (RefusedAsProject(fileName)) return;
     CreateProject(fileName);
     if (!ProjectHandler || ProjectHandler->FileName != fileName) return;
     RefreshReportTree();
@@ -451,6 +456,7 @@ void TMF::SelectOpenProject() {
     if (files.isEmpty()) return;
     const std::string file = QToPath(files.front());
     if (!FileExistsNoCase(file)) throw EVordinError("Cannot find " + file);
+    if (RefusedAsProject(file)) return;
     if (!CloseProject()) return;
     OpenProject(file, true);
 }
@@ -462,6 +468,11 @@ void TMF::ReOpenProject(int index) {
         FReopen.Remove(path);
         RebuildReopenMenu();
         throw EVordinError("Cannot find " + path);
+    }
+    if (RefusedAsProject(path)) {
+        FReopen.Remove(path);
+        RebuildReopenMenu();
+        return;
     }
     if (!CloseProject()) return;
     OpenProject(path, true);
@@ -492,6 +503,10 @@ bool TMF::SaveProjectAs() {
     }
     const QString chosen = Services().SaveFile(this, args);
     if (chosen.isEmpty()) return false;
+    if (const std::string refusal = ProjectSaveRefusal(QToPath(chosen)); !refusal.empty()) {
+        ShowRefusal(refusal);
+        return false;
+    }
     // A failed save leaves the project as it was.
     std::string previous = std::exchange(ProjectHandler->FileName, QToPath(chosen));
     try {
@@ -640,7 +655,26 @@ void TMF::ShowStatus(const std::string& text1, const std::string& text2) { ShowS
 
 // ---- state shown ----
 
-void TMF::ShowIdleStatus() { StatusPane->setText(HasProject() ? QStringLiteral("-") : QStringLiteral("- no active project -")); }
+void TMF::ShowIdleStatus() {
+    if (!HasProject()) {
+        StatusPane->setText(QStringLiteral("- no active project -"));
+        return;
+    }
+    // A report that is not the last run's result says so as long as it is shown.
+    const QString note = Display->ShownReportNote();
+    StatusPane->setText(note.isEmpty() ? QStringLiteral("-") : note);
+}
+
+void TMF::ShowRefusal(const std::string& text) {
+    Services().MessageBox(this, ApplicationTitle, ToQ(text), TMsgButtons::Ok, TMsgIcon::Warning);
+}
+
+bool TMF::RefusedAsProject(const std::string& fileName) {
+    const std::string refusal = ProjectFileRefusal(fileName);
+    if (refusal.empty()) return false;
+    ShowRefusal(refusal);
+    return true;
+}
 
 void TMF::ShowReportViewer() {
     if (!HasProject()) return;

@@ -190,6 +190,10 @@ private:
     // The save question; Yes saves (false when that save did not happen). False on Cancel.
     bool AskSaveAndSave();
     void ShowStatus(const std::string& text1, const std::string& text2);
+    // A warning box captioned with the program's name.
+    void ShowRefusal(const std::string& text);
+    // Says why fileName is not opened as a project file; false (nothing said) when it is one.
+    bool RefusedAsProject(const std::string& fileName);
 
     TReopenList FReopen;
     std::vector<std::string> FParams;

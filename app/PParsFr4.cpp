@@ -15,7 +15,7 @@
 #include "app/ui/FormWidgets.h"
 #include "app/ui/QtText.h"
 #include "app/ui/RadioGroup.h"
-#include "engine/POptions.h"
+#include "POptions.h"
 #include "support/BUtils.h"
 
 namespace vordin {

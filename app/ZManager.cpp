@@ -3,15 +3,16 @@
 #include <exception>
 #include <utility>
 
-#include "engine/PCodElem.h"
-#include "engine/PPasElem.h"
-#include "engine/PSrcMod.h"
+#include "PCodElem.h"
+#include "PPasElem.h"
+#include "PSrcMod.h"
 #include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
 #include "reports/ZRptCat.h"
 #include "reports/ZStatRpt.h"
 #include "reports/ZUsesRpt.h"
 #include "support/BFile.h"
+#include "support/GCustIni.h"
 #include "support/GSList.h"
 #include "support/GString.h"
 
@@ -107,7 +108,109 @@ TStringList SortedUniqueList() {
     return list;
 }
 
+// The extension of a file name with its dot, in lower case; empty without one.
+std::string LowerExtension(const std::string& fileName) {
+    const std::string name(PathName(NormalizePath(fileName)));
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : LowerCaseAscii(name.substr(dot));
+}
+
+constexpr const char* StartProjectHint = "To start a project, use File > New Project or File > Run Wizard";
+
+// What a Pascal source of the extension is; null for other files.
+const char* PascalSourceKind(const std::string& extension) {
+    if (extension == ".dpr") return "a Delphi project source";
+    if (extension == ".dpk") return "a Delphi package source";
+    if (extension == ".pas") return "a Pascal unit source";
+    return nullptr;
+}
+
+// Why the bytes of fileName are not a project file's; empty when they are.
+std::string ProjectContentFault(const std::string& fileName) {
+    std::string bytes;
+    try {
+        ReadFileBytes(fileName, bytes);
+    } catch (const EFileError& e) {
+        return e.what();
+    }
+    return IniTextFault(bytes);
+}
+
+// The files that a run wrote are kept in the project file.
+constexpr std::string_view LastRunSection = "LastRun";
+
+std::string StampText(const TFileStamp& s) {
+    return std::to_string(s.Inode) + ":" + std::to_string(s.Size) + ":" + std::to_string(s.ModifiedNs);
+}
+
+TFileStamp StampFromText(const std::string& text) {
+    TFileStamp s;
+    try {
+        std::size_t at = 0, used = 0;
+        s.Inode = std::stoull(text, &used);
+        at += used + 1;
+        s.Size = std::stoll(text.substr(at), &used);
+        at += used + 1;
+        s.ModifiedNs = std::stoll(text.substr(at));
+    } catch (const std::exception&) {
+        return {};
+    }
+    return s;
+}
+
+// The stamp of the report file at path; all zero when it is missing.
+TFileStamp ReportFileStamp(const std::string& path) {
+    const std::string found = FindPathNoCase(path);
+    TFileStamp stamp;
+    if (found.empty() || !ReadFileStamp(found, stamp)) return {};
+    // Only what a new write changes: which file it is, its size and its time.
+    return TFileStamp{0, stamp.Inode, stamp.Size, stamp.ModifiedNs, 0};
+}
+
+std::vector<TWrittenReport> LoadWrittenReports(const std::string& fileName) {
+    std::vector<TWrittenReport> reports;
+    const TExtendedIniFile ini(fileName);
+    for (int i = 1;; ++i) {
+        std::string path = ini.ReadString(LastRunSection, "ReportFile" + std::to_string(i), "");
+        if (path.empty()) break;
+        reports.push_back({std::move(path), StampFromText(ini.ReadString(LastRunSection, "ReportStamp" + std::to_string(i), ""))});
+    }
+    return reports;
+}
+
+void SaveWrittenReports(const std::string& fileName, const std::vector<TWrittenReport>& reports) {
+    TExtendedIniFile ini(fileName);
+    ini.EraseSection(LastRunSection);
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        ini.WriteString(LastRunSection, "ReportFile" + std::to_string(i + 1), reports[i].Path);
+        ini.WriteString(LastRunSection, "ReportStamp" + std::to_string(i + 1), StampText(reports[i].Stamp));
+    }
+    ini.UpdateFile();
+}
+
 }  // namespace
+
+std::string ProjectFileRefusal(const std::string& fileName) {
+    const std::string extension = LowerExtension(fileName);
+    if (const char* kind = PascalSourceKind(extension))
+        return fileName + " is " + kind + ", not a VORDIN project file (.vdp), and is not opened as one. To analyze it, "
+               "start a project with File > New Project or File > Run Wizard and choose it as the main file.";
+    if (extension != ".vdp")
+        return fileName + " is not a VORDIN project file (.vdp) and is not opened as one. " + StartProjectHint + ".";
+    if (const std::string fault = ProjectContentFault(fileName); !fault.empty())
+        return fileName + " is not opened: it is not a VORDIN project file, its content is not settings text (" + fault +
+               "). " + StartProjectHint + ".";
+    return {};
+}
+
+std::string ProjectSaveRefusal(const std::string& fileName) {
+    if (LowerExtension(fileName) != ".vdp")
+        return "The project is not saved as " + fileName + ": the name of a VORDIN project file ends in .vdp.";
+    if (!FileExistsNoCase(fileName)) return {};
+    if (const std::string fault = ProjectContentFault(fileName); !fault.empty())
+        return "The project is not saved over " + fileName + ": that file is not a VORDIN project file (" + fault + ").";
+    return {};
+}
 
 const std::array<TReportClass, MaxReportKind + 1> ReportClassTable = MakeReportClassTable();
 
@@ -122,6 +225,7 @@ TProjectHandler::TProjectHandler(std::string fileName, TZebAppOptionsHandler* ap
     if (!FileName.empty()) {
         Options.LoadFromFile(FileName);
         TProjectOptionsHandler::LoadModules(FileName, ModuleNames, ModulePaths);
+        LastRunReports = LoadWrittenReports(FileName);
     } else if (AppOptions) {
         CopyProjectOptions(AppOptions->TemplateOptions.Options, Options.Options);
     }
@@ -156,6 +260,35 @@ std::string TProjectHandler::GetReportFolder() const {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+std::string TProjectHandler::ReportFile(TReportKind kind) const {
+    const TProjectOptions& o = Options.Options;
+    if (!o.MultipleReportFiles) return NormalizePath(GetReportFilePath());
+    return NormalizePath(GetReportFolder() + "/" + ReportTitle(kind) + ReportFileExtension(o.ReportFormat, true));
+}
+
+bool TProjectHandler::LastRunWrote(const std::string& path) const {
+    for (const auto& report : LastRunReports)
+        if (report.Path == path) return report.Stamp.Inode != 0 && ReportFileStamp(path) == report.Stamp;
+    return false;
+}
+
+std::vector<TWrittenReport> TProjectHandler::StampReportFiles() const {
+    std::vector<TWrittenReport> stamps;
+    for (const TReportKind kind : {rkUses, rkStatus}) {
+        std::string path = ReportFile(kind);
+        if (stamps.empty() || stamps.back().Path != path) stamps.push_back({path, ReportFileStamp(path)});
+    }
+    return stamps;
+}
+
+void TProjectHandler::NoteWrittenReports() {
+    LastRunReports.clear();
+    for (const auto& before : FStampsBefore) {
+        const TFileStamp now = ReportFileStamp(before.Path);
+        if (now.Inode != 0 && now != before.Stamp) LastRunReports.push_back({before.Path, now});
+    }
+}
+
 bool TProjectHandler::ShowRunError() {
     const std::string& error = CodeHandler->ErrorText;
     if (error.empty()) return false;
@@ -166,6 +299,7 @@ bool TProjectHandler::ShowRunError() {
 bool TProjectHandler::Save() {
     if (FileName.empty()) return false;
     Options.SaveToFile(FileName, false, &ModuleNames, &ModulePaths);
+    SaveWrittenReports(FileName, LastRunReports);
     Modified = false;
     return true;
 }
@@ -213,9 +347,12 @@ void TProjectHandler::FillRunView() {
 }
 
 void TProjectHandler::Run() {
+    FStampsBefore = StampReportFiles();
+    LastRunReports.clear();
     try {
         RunSteps();
     } catch (...) {
+        NoteWrittenReports();
         ReleaseRunData();
         throw;
     }
@@ -242,6 +379,7 @@ void TProjectHandler::RunSteps() {
     // Shown on the calling thread once the reports' own messages have been served.
     if (FBuildingDone && OnStatus) OnStatus("Done building", "");
     if (!parseFailed) ShowRunError();
+    NoteWrittenReports();
 
     // A failed parse saw only part of the project: the stored module lists stay as they were.
     if (!parseFailed) CollectModuleFiles();
@@ -338,6 +476,17 @@ void TProjectHandler::BuildReport(TReportKind kind, const std::atomic<bool>* thr
 void BuildProjectReports(TProjectHandler& h) {
     h.FBuildingDone = false;
     const TProjectOptions& o = h.Options.Options;
+    // The messages of the reports that failed, a line each: every one of them is named.
+    std::string failures;
+    const auto noteFailure = [&failures] {
+        const std::string text = CurrentExceptionText();
+        if (("\n" + failures + "\n").find("\n" + text + "\n") != std::string::npos) return;
+        if (!failures.empty()) failures += '\n';
+        failures += text;
+    };
+    const std::string parseError = h.CodeHandler->ErrorText;
+    // The parse's own error stays in front.
+    const auto errorText = [&] { return parseError.empty() ? failures : parseError + "\n" + failures; };
     try {
         ForceDirectory(NormalizePath(h.GetReportFolder()));
         h.MultipleReportFiles = o.MultipleReportFiles;
@@ -363,9 +512,8 @@ void BuildProjectReports(TProjectHandler& h) {
             }
         }
         if (!h.MultipleReportFiles) h.CombinedLines = std::make_unique<TStringList>();
-        const bool parseFailed = !h.CodeHandler->ErrorText.empty();
+        const bool parseFailed = !parseError.empty();
 
-        std::exception_ptr usesError;
         try {
             std::unique_ptr<TTimeMeasurer> timer;
             StartTimeMeasure(timer, h.Clock);
@@ -377,7 +525,7 @@ void BuildProjectReports(TProjectHandler& h) {
             }
             h.FReportTime = StopTimeMeasure(timer) + " seconds";
         } catch (...) {
-            usesError = std::current_exception();
+            noteFailure();
         }
         // Alone in a combined file, the Status report makes the whole document.
         if (h.CombinedLines && parseFailed) h.ReportPositions[rkStatus] = OnlyInCombined;
@@ -386,14 +534,22 @@ void BuildProjectReports(TProjectHandler& h) {
             SaveReportText(NormalizePath(h.GetReportFilePath()), *h.CombinedLines);
             h.CombinedLines.reset();
         }
-        if (usesError) std::rethrow_exception(usesError);
     } catch (...) {
+        noteFailure();
+    }
+    if (!failures.empty()) {
         h.CombinedLines.reset();
-        h.CodeHandler->ErrorText = CurrentExceptionText();
+        h.CodeHandler->ErrorText = errorText();
         const int threads = h.AppOptions ? h.AppOptions->Options.NumReportThreads : DefaultNumReportThreads;
         if (h.MultipleReportFiles && threads > 1) {
             h.ReportPositions[rkStatus] = FirstOwnFile;
-            h.BuildReport(rkStatus, nullptr);
+            try {
+                h.BuildReport(rkStatus, nullptr);
+            } catch (...) {
+                noteFailure();
+                h.CodeHandler->ErrorText = errorText();
+                throw EVordinError(h.CodeHandler->ErrorText);
+            }
         }
     }
     h.FBuildingDone = true;

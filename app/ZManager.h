@@ -7,8 +7,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "engine/PManager.h"
+#include "PManager.h"
+#include "platform/FileIO.h"
 #include "reports/BAbsRpt.h"
 #include "reports/ZRptOwner.h"
 #include "settings/ZAppOpt.h"
@@ -28,6 +30,19 @@ using TShellStatusEvent = std::function<void(const std::string& text1, const std
 using TShellProgressEvent = std::function<void(std::int32_t current, std::int32_t increment)>;
 // Shows the error text of a run to the user.
 using TRunErrorEvent = std::function<void(const std::string& text)>;
+
+// Why fileName cannot be opened as a project file (it is a Pascal source or another kind of file, its
+// content is not INI text, or it cannot be read), with what to do instead; empty when it can.
+std::string ProjectFileRefusal(const std::string& fileName);
+// Why a project cannot be saved as fileName (not a ".vdp" name, or a file that is not a project file);
+// empty when it can.
+std::string ProjectSaveRefusal(const std::string& fileName);
+
+// A report file that a run wrote, with the stamp it left.
+struct TWrittenReport {
+    std::string Path;
+    TFileStamp Stamp;
+};
 
 class TProjectHandler : public IReportOwner {
 public:
@@ -94,6 +109,14 @@ public:
     std::string GetReportFilePath() const;
     // The folder of GetReportFilePath: where every report file goes.
     std::string GetReportFolder() const;
+    // The file that holds the report of kind: its own file, or the combined file.
+    std::string ReportFile(TReportKind kind) const;
+
+    // The report files that the project's last run wrote (kept in the project file): what the run
+    // left is known from what may be an older file of another run or another project.
+    std::vector<TWrittenReport> LastRunReports;
+    // The file at path is still the one that the project's last run wrote.
+    bool LastRunWrote(const std::string& path) const;
 
     // Takes out of the run's symbol tables every element the reports must not see.
     void PurgeElements();
@@ -118,12 +141,17 @@ private:
     friend void BuildProjectReports(TProjectHandler& handler);
 
     void RunSteps();
+    // The stamps of the files the reports of a run may write.
+    std::vector<TWrittenReport> StampReportFiles() const;
+    // LastRunReports := the files whose stamps differ from those taken before the run.
+    void NoteWrittenReports();
     void FillRunView();
     // A worker that ended with an escaped exception leaves its message as the run's error text.
     void NoteWaitResult(const TWaitResult& result);
     bool IsElementKept(const TAbsElement* element) const;
 
     TReportRunView FView;
+    std::vector<TWrittenReport> FStampsBefore;
     TStringList FExcludedFolders;
     std::string FReportTime;
     bool FBuildingDone = false;
@@ -132,8 +160,8 @@ private:
 };
 
 // Plans and builds the reports of the handler's last run: the Uses report after a clean parse, the
-// Status report always and last. Errors become the run's error text; only a failure of the repeated
-// Status report leaves it.
+// Status report always and last. The message of every report that failed becomes a line of the run's
+// error text (after the parse's error); only a failure of the repeated Status report leaves it.
 void BuildProjectReports(TProjectHandler& handler);
 
 }  // namespace vordin

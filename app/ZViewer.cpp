@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -259,6 +261,12 @@ bool TReportDisplay::LoadReport() {
             return false;
         }
         FMissingFile.clear();
+        FNoteFile = path;
+        FNote.clear();
+        if (!Project->LastRunWrote(path))
+            FNote = QFileInfo(PathToQ(path)).fileName() + QStringLiteral(" of ") +
+                    QFileInfo(PathToQ(path)).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                    QStringLiteral(": not written by this project's last run");
         if (!Project->Options.Options.MultipleReportFiles) {
             // One file holds every report: this one starts at its banner.
             TSearchOptions options;
@@ -269,6 +277,9 @@ bool TReportDisplay::LoadReport() {
             QTextCursor cursor = Viewer.textCursor();
             cursor.setPosition(cursor.selectionStart());
             Viewer.setTextCursor(cursor);
+            if (!FStartsAtCaret)
+                FNote = (FNote.isEmpty() ? QFileInfo(PathToQ(path)).fileName() : FNote + QStringLiteral("; the file")) +
+                        QStringLiteral(" holds no ") + ToQ(ReportFullTitle(CurrentReportKind));
         }
         Viewer.setFocus();
         return true;
@@ -277,18 +288,21 @@ bool TReportDisplay::LoadReport() {
     }
 }
 
-std::string TReportDisplay::ReportFileName() const {
-    if (!Project) return {};
-    const TProjectOptions& o = Project->Options.Options;
-    if (!o.MultipleReportFiles) return Project->GetReportFilePath();
-    return Project->GetReportFolder() + "/" + ReportTitle(CurrentReportKind) + ReportFileExtension(o.ReportFormat, true);
-}
+std::string TReportDisplay::ReportFileName() const { return Project ? Project->ReportFile(CurrentReportKind) : std::string(); }
 
 QString TReportDisplay::MissingFileText() const {
     return FMissingFile.empty() ? QString() : QStringLiteral("Cannot find ") + PathToQ(FMissingFile);
 }
 
-void TReportDisplay::CloseReportViewer() { Viewer.CloseFile(); }
+QString TReportDisplay::ShownReportNote() const {
+    if (!FMissingFile.empty()) return MissingFileText();
+    return Viewer.IsFileOpen() && Viewer.FileName() == FNoteFile ? FNote : QString();
+}
+
+void TReportDisplay::CloseReportViewer() {
+    Viewer.CloseFile();
+    FMissingFile.clear();
+}
 
 bool TReportDisplay::IsViewerFocused() const { return Viewer.IsFileOpen() && Viewer.hasFocus(); }
 

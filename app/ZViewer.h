@@ -149,6 +149,10 @@ public:
     const std::string& MissingFile() const { return FMissingFile; }
     // The status bar's text for MissingFile.
     QString MissingFileText() const;
+    // What the status bar says about the report in the viewer: its file is missing, or it is not what
+    // the project's last run wrote (an older file, another project's, or a combined file without it).
+    // Empty for a report of the last run.
+    QString ShownReportNote() const;
     void CloseReportViewer();
     bool IsViewerFocused() const;
 
@@ -173,6 +177,9 @@ private:
     QWidget* FOwner;
     TFindDialog* FFindDialog = nullptr;
     std::string FMissingFile;
+    // The note on the file shown, and that file.
+    QString FNote;
+    std::string FNoteFile;
     // The report starts at the caret (combined file), not at the top.
     bool FStartsAtCaret = false;
 };

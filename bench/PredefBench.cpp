@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/PObjPool.h"
-#include "engine/PPasElem.h"
-#include "engine/PPreDef.h"
+#include "PObjPool.h"
+#include "PPasElem.h"
+#include "PPreDef.h"
 
 using namespace vordin;
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/PCodTok.h"
-#include "engine/PTokBuf.h"
+#include "PCodTok.h"
+#include "PTokBuf.h"
 
 using namespace vordin;
 

@@ -147,7 +147,8 @@ TAbstractReport::TAbstractReport(const TReportArgs& args)
       SubprogramTerm(args.SubprogramTerm),
       ShowImplLineNumber(args.ShowImplLineNumber),
       Lines(args.Lines),
-      Format(args.Format),
+      // An unknown format writes text.
+      Format(args.Format == rfHTML || args.Format == rfXML ? args.Format : rfText),
       Position(args.Position),
       Owner(args.Owner),
       ProductName(args.ProductName),
@@ -397,34 +398,31 @@ void TAbstractReport::Finish() {
     if (OwnsLines) SaveOwnLines();
 }
 
-void TAbstractReport::SaveOwnLines() {
-    const std::string fileName = NormalizePath(GetReportFileName());
-    if (KeepBackup) BackupFile(fileName);
-    SaveReportText(fileName, *Lines);
-}
+void TAbstractReport::SaveOwnLines() { SaveReportText(NormalizePath(GetReportFileName()), *Lines, KeepBackup); }
 
-void SaveReportText(const std::string& fileName, const TStringList& lines) {
+void SaveReportText(const std::string& fileName, const TStringList& lines, bool keepBackup) {
     const std::string text = lines.Text();
     const std::string temp = fileName + ".tmp";
-    std::error_code ec;
+    bool created = false;
+    const auto fail = [&](const std::string& reason) {
+        std::error_code ec;
+        if (created) std::filesystem::remove(temp, ec);
+        throw EVordinError("Cannot create file \"" + fileName + "\". " + reason);
+    };
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        created = static_cast<bool>(out);
         if (out) {
             out.write(text.data(), static_cast<std::streamsize>(text.size()));
             out.close();
         }
-        if (!out) {
-            const std::string reason = std::generic_category().message(errno);
-            std::filesystem::remove(temp, ec);
-            throw EVordinError("Cannot create file \"" + fileName + "\". " + reason);
-        }
+        if (!out) fail(std::generic_category().message(errno));
     }
+    // The old file becomes the backup only once the new one is complete.
+    if (keepBackup) BackupFile(fileName);
+    std::error_code ec;
     std::filesystem::rename(temp, fileName, ec);
-    if (ec) {
-        const std::string reason = ec.message();
-        std::filesystem::remove(temp, ec);
-        throw EVordinError("Cannot create file \"" + fileName + "\". " + reason);
-    }
+    if (ec) fail(ec.message());
     ForgetFolderOf(fileName);
 }
 

@@ -47,9 +47,10 @@ std::string FormatSectionHeading(std::string_view heading, int count, bool showC
 std::string ReportFilePath(const TProjectOptions& options, std::string_view projectFileName);
 // The folder part of ReportFilePath: where every report file of the project goes.
 std::string ReportFolder(const TProjectOptions& options, std::string_view projectFileName);
-// Writes the lines (CR LF ends) into a temporary file beside fileName and renames it over fileName;
-// raises EVordinError "Cannot create file ..." when that fails, leaving an older file as it was.
-void SaveReportText(const std::string& fileName, const TStringList& lines);
+// Writes the lines (CR LF ends) into a temporary file beside fileName; once it is complete, keepBackup
+// moves an older file to its backup name, and the new file is renamed over fileName. Raises
+// EVordinError "Cannot create file ..." when that fails, leaving an older file as it was.
+void SaveReportText(const std::string& fileName, const TStringList& lines, bool keepBackup = false);
 // The local time as "yyyy-mm-dd hh:nn:ss".
 std::string CurrentDateTimeText();
 
@@ -175,9 +176,9 @@ public:
     bool ThreadTerminated() const { return IsThreadTerminated(Thread); }
 
     // Ends the output, whatever happened before: the cancel line when cut short, the HTML page end,
-    // every open XML element closed; then an own list is backed up (KeepBackup) and saved through a
-    // temporary file, a shared list receives the XML text. Runs once; later calls do nothing. Raises
-    // when the file cannot be written.
+    // every open XML element closed; then an own list is saved through a temporary file (the old file
+    // kept as the backup with KeepBackup), a shared list receives the XML text. Runs once; later calls
+    // do nothing. Raises when the file cannot be written.
     void Finish();
     bool Finished() const { return FFinished; }
 

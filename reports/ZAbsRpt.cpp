@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/PCodElem.h"
-#include "engine/PCodUtil.h"
-#include "engine/PSrcMod.h"
+#include "PCodElem.h"
+#include "PElemTxt.h"
+#include "PSrcMod.h"
 #include "reports/ZRptCat.h"
 #include "support/BUtils.h"
 #include "support/GErrors.h"

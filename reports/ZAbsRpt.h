@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/PSrcLoc.h"
+#include "PSrcLoc.h"
 #include "reports/BAbsRpt.h"
 #include "reports/ZRptOwner.h"
 

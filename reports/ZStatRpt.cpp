@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/PCodDir.h"
+#include "PCodDir.h"
 #include "platform/PathNames.h"
 #include "reports/ZRptCat.h"
 #include "support/BFile.h"
@@ -12,6 +12,7 @@
 #include "support/GHtml.h"
 #include "support/GSList.h"
 #include "support/GString.h"
+#include "support/GTools.h"
 
 namespace vordin {
 
@@ -148,9 +149,17 @@ void TStatusReport::WriteBody() {
     if (!ErrorText.empty()) {
         AddEmptyLine();
         AddDoubleRule();
-        if (Format == rfXML) Xml->WriteElement("error", ErrorText);
-        else if (Format == rfHTML) AddLine(HtmlEncode("Error: " + ErrorText));
-        else AddLine(PadRight("Error:", LabelWidth) + ErrorText);
+        if (Format == rfXML) {
+            Xml->WriteElement("error", ErrorText);
+        } else {
+            // An error of several lines (several reports that failed): one line each, under the first.
+            TStringList lines;
+            TextToLines(ErrorText, lines);
+            for (int k = 0; k < lines.Count(); ++k) {
+                if (Format == rfHTML) AddLine(HtmlEncode((k == 0 ? "Error: " : "") + lines[k]));
+                else AddLine(PadRight(k == 0 ? "Error:" : "", LabelWidth) + lines[k]);
+            }
+        }
         AddDoubleRule();
         AddEmptyLine();
     }

@@ -4,10 +4,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/PCodElem.h"
-#include "engine/PPasElem.h"
-#include "engine/PSrcMod.h"
-#include "engine/PUtilCla.h"
+#include "PCodElem.h"
+#include "PPasElem.h"
+#include "PSrcMod.h"
+#include "PUtilCla.h"
 #include "reports/ZRptCat.h"
 #include "support/GAsmCode.h"
 #include "support/GHtml.h"
@@ -91,6 +91,40 @@ struct TEntryClass {
     bool Warning = false;
 };
 
+// The modules in the order in which a program initializes them: a depth-first walk from the main
+// module through the interface and then the implementation uses clause of each module, in clause
+// order, that places a module after everything it reaches; a module already on the walk's path is
+// passed over, which is how a cycle is broken. The main module comes last.
+std::vector<int> RuntimeModuleOrder(const TSourceModuleList& modules, int mainModule) {
+    std::vector<int> order;
+    const int count = modules.Count();
+    if (mainModule < 0 || mainModule >= count) return order;
+    enum : char { Unseen, OnPath, Placed };
+    std::vector<char> state(static_cast<std::size_t>(count), Unseen);
+    // Each frame: a module on the path and the position of its next uses entry, over both clauses.
+    std::vector<std::pair<int, int>> path{{mainModule, 0}};
+    state[static_cast<std::size_t>(mainModule)] = OnPath;
+    while (!path.empty()) {
+        const int module = path.back().first;
+        const int k = path.back().second++;
+        const TStringList& interfaceUses = modules.GetInterfaceUses(module);
+        const TStringList& implementationUses = modules.GetImplementationUses(module);
+        if (k < interfaceUses.Count() + implementationUses.Count()) {
+            const std::intptr_t m = k < interfaceUses.Count() ? interfaceUses.Object(k)
+                                                              : implementationUses.Object(k - interfaceUses.Count());
+            if (m >= 0 && m < count && state[static_cast<std::size_t>(m)] == Unseen) {
+                state[static_cast<std::size_t>(m)] = OnPath;
+                path.emplace_back(static_cast<int>(m), 0);
+            }
+            continue;
+        }
+        state[static_cast<std::size_t>(module)] = Placed;
+        order.push_back(module);
+        path.pop_back();
+    }
+    return order;
+}
+
 }  // namespace
 
 // One pass over the uses lists of the reported modules: writes section 1's blocks when asked and
@@ -155,6 +189,8 @@ int TUsesListWalk::Walk(bool isInterface, int owner, int ownerKind, bool write, 
     const bool ownerIsUnit = IsUnitKind(ownerKind);
     const bool warningsOnly = R.Options().UsesReportWarningsOnly;
     const bool gatherProject = gather && M.IsMainProgram(owner);
+    // A package's contains clause lists the project's units.
+    const bool gatherContains = gather && M.IsMainPackage(owner);
     if (write) {
         R.AddEmptyLine();
         Seen.Clear();
@@ -190,6 +226,7 @@ int TUsesListWalk::Walk(bool isInterface, int owner, int ownerKind, bool write, 
             const std::string& moduleName = M.GetModuleName(mi);
             if ((v == 1 && ownerIsUnit) || v == 2) neededNames.Add(moduleName);
             if (gather && (v == 1 || v == 2)) UsedUnits.Add(moduleName);
+            if (gatherContains) ProjectEntries.Add(moduleName);
             if (gatherProject) {
                 if (v != 1 && v != 2 && M.HasSource(mi)) {
                     Candidates.Add(moduleName, R.InitializationCode(mi));
@@ -455,11 +492,12 @@ void TUsesReport::WriteUsage() {
     }
     FreeSectionTimer();
 
-    // Section 3: the needed modules that the main program does not name.
+    // Section 3: the needed modules that the main program (or package) does not name; a unit main file
+    // names no project entries, so nothing is examined.
     StartSectionTimer();
     const bool wanted3 = IsSectionWanted(SectionBit(3));
     result = TStringList();
-    for (int u = 0; u < walk.UsedUnits.Count(); ++u)
+    for (int u = 0; isProjectFile && u < walk.UsedUnits.Count(); ++u)
         if (walk.ProjectEntries.IndexOf(walk.UsedUnits[u]) < 0) result.Add(walk.UsedUnits[u]);
     NotInProjectHits = wanted3 ? result.Count() : 0;
     handler.SetReportHits(rkUses, 3, NotInProjectHits);
@@ -557,14 +595,11 @@ void TUsesReport::WriteOptimalUsesList() {
 void TUsesReport::WriteInitializationOrder() {
     StartSectionTimer();
     TStringList list;
-    const TSourceModuleList* modules = Modules();
-    const TStringList* order = ParseOrder();
-    for (int p = 0; order != nullptr && modules != nullptr && p < order->Count(); ++p) {
-        const TSourceModule* module = modules->FindModule(static_cast<int>(order->Object(p)));
-        if (module == nullptr) continue;
-        const TAbsElement* q = FindModuleElement(module->Name, ReportedModules);
-        if (q != nullptr && HasInitialization(q)) list.Add((*order)[p], order->Object(p));
-    }
+    if (const TSourceModuleList* modules = Modules())
+        for (const int m : RuntimeModuleOrder(*modules, 0)) {
+            const TAbsElement* q = FindModuleElement(modules->GetModuleName(m), ReportedModules);
+            if (q != nullptr && HasInitialization(q)) list.Add(modules->GetModuleName(m), m);
+        }
     BeginSection(rkUses, 6, GetSectionTitle(6));
     if (Options().ParserOptions.FilesParsed == 2) AddNotExaminedReason(2);
     else if (list.Empty()) AddNoneLine();

@@ -145,8 +145,11 @@ void TZebAppOptionsHandler::LoadFromFile(TStringList* mru) {
         if (Options.Width < 620) Options.Width = NineTenths(Screen.Width);
         if (mru) ReadListKey(ini, MRUSection, "Path", *mru);
     }
-    TemplateOptions.LoadFromFile(fileName);
-    MultiOptions.LoadFromFile(fileName);
+    // Each part is read whole; what could not be read is raised at the end.
+    std::string errors;
+    ReadNotingErrors(errors, [&] { TemplateOptions.LoadFromFile(fileName); });
+    ReadNotingErrors(errors, [&] { MultiOptions.LoadFromFile(fileName); });
+    RaiseReadErrors(errors);
 }
 
 void TZebAppOptionsHandler::SaveToFile(const TStringList& mru, std::int32_t left, std::int32_t top,

@@ -91,7 +91,8 @@ public:
     void SetDefaults(bool apply);
     // Reads the settings file (copied first from beside the program when the user has none) and the
     // template and multi-project options in it; appends the reopen list to mru when given. Without a
-    // per-user folder nothing is read.
+    // per-user folder nothing is read. A value that cannot be read keeps its default: every part is
+    // still read, then EConvertError names each such key with the file.
     void LoadFromFile(TStringList* mru);
     // Writes the whole settings file in one save. Without a per-user folder nothing is written.
     void SaveToFile(const TStringList& mru, std::int32_t left, std::int32_t top, std::int32_t height,

@@ -214,8 +214,11 @@ void TProjectOptionsHandler::ReadFrom(const TExtendedIniFile& ini) {
     ReadParserOptions(Options.ParserOptions, ini, !IsAppDefault);
     ReadKeys(ini, GeneralSection, Options, ProjectGeneralKeys(), false);
     ReadHitCounters(ini, ReportsSection, ProjectHitFamilies, Options.HitCounters, -2);
-    LoadReportOptions(&ini, ini.FileName());
+    // A bad section mask keeps its default; the keys after it are still read.
+    std::string errors;
+    ReadNotingErrors(errors, [&] { LoadReportOptions(&ini, ini.FileName()); });
     ReadKeys(ini, FormatSection, Options, ProjectFormatKeys(), false);
+    RaiseReadErrors(errors);
 }
 
 void TProjectOptionsHandler::WriteTo(TExtendedIniFile& ini) const {

@@ -105,8 +105,11 @@ void TMultiProjectOptionsHandler::ReadFrom(const TExtendedIniFile& ini) {
     ReadKeys<M>(ini, ReportsSection, Options, HeadingKeys, false);
     ReadHitCounters(ini, ReportsSection, MultiHitFamilies, Options.HitCounters, 0);
     ReadKeys<M>(ini, ReportsSection, Options, ReportKeys(), false);
-    ReadKeys<M>(ini, ReportsSection, Options, ReportKeys(), true);
+    // A bad section mask keeps its default; the keys after it are still read.
+    std::string errors;
+    ReadNotingErrors(errors, [&] { ReadKeys<M>(ini, ReportsSection, Options, ReportKeys(), true); });
     ReadKeys<M>(ini, FormatSection, Options, FormatKeysOf<M>(), false);
+    RaiseReadErrors(errors);
 }
 
 void TMultiProjectOptionsHandler::WriteTo(TExtendedIniFile& ini) const {

@@ -73,7 +73,7 @@ public:
     static void SetDefaultReports(TMultiProjectOptions& options);
 
     // Defaults, then the file; the project list holds the file's entries alone. A section mask that is
-    // no integer raises EConvertError.
+    // no integer keeps its default; once every other key is read, EConvertError names it.
     void LoadFromFile(const std::string& fileName);
     // One save of the whole file; keep and the module lists as for the project options.
     void SaveToFile(const std::string& fileName, bool keep, const TStringList* moduleNames = nullptr,

@@ -39,7 +39,16 @@ void WriteListKey(TExtendedIniFile& ini, std::string_view section, std::string_v
 
 std::int64_t ReadMaskKey(const TExtendedIniFile& ini, std::string_view section, std::string_view key,
                          std::int64_t def) {
-    return StrToInt64(ini.ReadString(section, key, std::to_string(def)));
+    try {
+        return StrToInt64(ini.ReadString(section, key, std::to_string(def)));
+    } catch (const EConvertError& e) {
+        throw EConvertError(std::string(e.what()) + " (key \"" + std::string(key) + "\" in section [" +
+                            std::string(section) + "] of " + ini.FileName() + ")");
+    }
+}
+
+void RaiseReadErrors(const std::string& errors) {
+    if (!errors.empty()) throw EConvertError(errors);
 }
 
 void FillHitCounters(std::int32_t* first, int n) {

@@ -47,6 +47,8 @@ struct TOptionKey {
     std::int64_t Default = 0;   // Booleans, integers, masks; for a list the number of entries saved
     std::string_view Text = {};  // default of a string
     unsigned Flags = 0;
+    // An enumeration of the values 0..Values-1 (none when 0): a value outside reads as the default.
+    std::int32_t Values = 0;
 };
 
 template <class R>
@@ -58,6 +60,7 @@ bool IsMaskKey(const TOptionKey<R>& k) {
 void ReadListKey(const TExtendedIniFile& ini, std::string_view section, std::string_view key, TStringList& list);
 void WriteListKey(TExtendedIniFile& ini, std::string_view section, std::string_view key, const TStringList& list,
                   std::int64_t bound);
+// Raises EConvertError naming the value, the key, the section and the file when the value is no integer.
 std::int64_t ReadMaskKey(const TExtendedIniFile& ini, std::string_view section, std::string_view key,
                          std::int64_t def);
 
@@ -88,7 +91,9 @@ void ReadKey(const TExtendedIniFile& ini, std::string_view section, R& r, const 
             if constexpr (std::is_same_v<T, bool>) {
                 r.*field = ini.ReadBool(section, k.Key, k.Default != 0);
             } else if constexpr (std::is_same_v<T, std::int32_t>) {
-                r.*field = ini.ReadInteger(section, k.Key, static_cast<std::int32_t>(k.Default));
+                const auto def = static_cast<std::int32_t>(k.Default);
+                const std::int32_t value = ini.ReadInteger(section, k.Key, def);
+                r.*field = k.Values > 0 && (value < 0 || value >= k.Values) ? def : value;
             } else if constexpr (std::is_same_v<T, std::int64_t>) {
                 r.*field = ReadMaskKey(ini, section, k.Key, k.Default);
             } else if constexpr (std::is_same_v<T, std::string>) {
@@ -161,12 +166,28 @@ void SetKeyDefaults(R& r, std::span<const TOptionKey<R>> keys, unsigned onlyFlag
         if ((k.Flags & onlyFlags) == onlyFlags) SetKeyDefault(r, k);
 }
 
-// Masks last, in their order: a mask that is no integer ends the reading with the keys before it read.
+// Runs read; an EConvertError that it raises is added to errors (a line each) and the load goes on.
+template <class F>
+void ReadNotingErrors(std::string& errors, F&& read) {
+    try {
+        std::forward<F>(read)();
+    } catch (const EConvertError& e) {
+        if (!errors.empty()) errors += '\n';
+        errors += e.what();
+    }
+}
+// Raises the errors that ReadNotingErrors kept, as one EConvertError; nothing when there are none.
+void RaiseReadErrors(const std::string& errors);
+
+// Masks last, in their order. A mask that is no integer keeps its default; the others are still read,
+// then one EConvertError names every key that failed.
 template <class R>
 void ReadKeys(const TExtendedIniFile& ini, std::string_view section, R& r, std::span<const TOptionKey<R>> keys,
               bool masks) {
+    std::string errors;
     for (const auto& k : keys)
-        if (IsMaskKey(k) == masks) ReadKey(ini, section, r, k);
+        if (IsMaskKey(k) == masks) ReadNotingErrors(errors, [&] { ReadKey(ini, section, r, k); });
+    RaiseReadErrors(errors);
 }
 
 template <class R>
@@ -200,7 +221,7 @@ std::span<const TOptionKey<R>> OutputKeysOf() {
     static const TOptionKey<R> keys[] = {
         {"UseSubFolders", &R::UseSubFolders, 1, "", kfNoCompare},
         {"MultipleReportFiles", &R::MultipleReportFiles, 1},
-        {"ReportFormat", &R::ReportFormat, 0},
+        {"ReportFormat", &R::ReportFormat, 0, "", 0, 3},
         {"ReportTimeStamp", &R::ReportTimeStamp, 1},
         {"SectionsInTree", &R::SectionsInTree, 1},
         {"KeepBackup", &R::KeepBackup, 1, "", kfNoCompare},

@@ -72,11 +72,13 @@ auto FindEntry(Section* section, std::string_view key) -> decltype(&section->Ent
 TIniText ParseIniText(std::string_view text) {
     TIniText result;
     TIniSection* current = nullptr;
-    std::size_t pos = 0;
+    constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+    std::size_t pos = text.starts_with(Utf8Bom) ? Utf8Bom.size() : 0;
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
-        std::string_view line = TrimView(text.substr(pos, end - pos));
+        std::string_view line = text.substr(pos, end - pos);
+        line = TrimView(line.substr(0, line.find('\0')));
         pos = end;
         if (pos < text.size() && text[pos] == '\r') ++pos;
         if (pos < text.size() && text[pos] == '\n' && (pos == end || text[pos - 1] == '\r')) ++pos;
@@ -87,10 +89,7 @@ TIniText ParseIniText(std::string_view text) {
             current = &result.Sections.emplace_back(TIniSection{std::string(name), {}});
             continue;
         }
-        if (!current) {
-            result.Preamble.emplace_back(line);
-            continue;
-        }
+        if (!current) continue;
         std::size_t eq = line.find('=');
         if (line.front() == ';' || eq == std::string_view::npos) {
             current->Entries.push_back({std::string(line), {}, true});
@@ -100,6 +99,24 @@ TIniText ParseIniText(std::string_view text) {
         }
     }
     return result;
+}
+
+std::string IniTextFault(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (!text.empty() && text.back() == '\x1A') text.remove_suffix(1);
+    if (text.find('\0') != std::string_view::npos) return "it holds NUL characters";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 32 && c != '\t' && c != '\r' && c != '\n') || byte == 127) return "it holds binary bytes";
+    }
+    int number = 0;
+    for (const std::string_view raw : SplitLines(text)) {
+        ++number;
+        const std::string_view line = TrimView(raw);
+        if (line.empty() || line.front() == '[' || line.front() == ';' || line.front() == '#') continue;
+        if (line.find('=') == std::string_view::npos) return "line " + std::to_string(number) + " is not a setting";
+    }
+    return {};
 }
 
 namespace {
@@ -257,7 +274,6 @@ bool TExtendedIniFile::ValueExists(std::string_view section, std::string_view ke
 void TExtendedIniFile::UpdateFile() const {
     ForgetParsedFile();
     std::string text;
-    for (const auto& line : Data.Preamble) text += line + "\r\n";
     for (const auto& s : Data.Sections) {
         text += "[" + s.Name + "]\r\n";
         for (const auto& e : s.Entries) {

@@ -26,11 +26,17 @@ struct TIniSection {
 
 // INI text in the order of the file. Lines are trimmed; values lose one pair of enclosing quotes.
 struct TIniText {
-    std::vector<std::string> Preamble;  // lines before the first section
     std::vector<TIniSection> Sections;
 };
 
+// A UTF-8 byte-order mark at the start is skipped; a NUL byte ends the text of its line, as it ends a
+// value of the platform's profile reader; lines above the first section belong to none and are dropped.
 TIniText ParseIniText(std::string_view text);
+
+// Why text is not INI text, empty when it is: every line blank, a section header, a comment (";" or
+// "#") or a key with "=", and no control character but tabs and line ends (a UTF-8 byte order mark at
+// the start and an end-of-file character at the end are allowed).
+std::string IniTextFault(std::string_view text);
 
 // Read buffers, in bytes: a value is cut to one byte less.
 inline constexpr std::size_t ProfileBufferSize = 2048;

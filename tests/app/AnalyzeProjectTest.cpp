@@ -73,11 +73,14 @@ TEST(AnalyzeProjectMode, RelativeReportFolderLiesBesideTheProjectAndOnlyWrittenF
     EXPECT_EQ(lines[7], "REPORT\t" + f.Dir / "proj/rep/Uses.txt");
     EXPECT_EQ(lines[8], "REPORT\t" + f.Dir / "proj/rep/Status.txt");
 
-    // A report folder below a file cannot be made: the error says so and no report is named.
+    // A report folder below a file cannot be made: the error names both reports and no report is named
+    // as written.
     withReportDir("src/Main.dpr/rep");
     std::ostringstream failed;
     EXPECT_EQ(RunProjectMode(f.Vdp, failed), 1);
-    EXPECT_NE(failed.str().find("\nERROR\tCannot create file \"" + f.Dir / "proj/src/Main.dpr/rep/Status.txt"),
+    const std::string folder = f.Dir / "proj/src/Main.dpr/rep/";
+    EXPECT_NE(failed.str().find("\nERROR\tCannot create file \"" + folder + "Uses.txt\". Not a directory Cannot create "
+                                "file \"" + folder + "Status.txt\". Not a directory\n"),
               std::string::npos)
         << failed.str();
     EXPECT_EQ(failed.str().find("REPORT"), std::string::npos) << failed.str();

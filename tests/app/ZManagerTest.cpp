@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "app/AppTestUtil.h"
-#include "engine/PCodElem.h"
-#include "engine/PPasElem.h"
+#include "PCodElem.h"
+#include "PPasElem.h"
 #include "reports/ZRptCat.h"
 #include "settings/ZCodOpt.h"
 
@@ -175,6 +175,36 @@ TEST(ProjectRun, AnyExceptionOnTheReportWorkerEndsAsTheRunsError) {
     }
 }
 
+TEST(ProjectRun, AReportThatCannotBeWrittenKeepsThePreviousOneAndIsNamed) {
+    TProjectFixture f;
+    f.App.Options.AutoSave = false;
+    auto h = f.Open(f.Vdp);
+    h->Options.Options.KeepBackup = true;
+    h->Run();
+    const std::string uses = ReadText(f.ReportFile("Uses.txt"));
+    const std::string status = ReadText(f.ReportFile("Status.txt"));
+    ASSERT_FALSE(uses.empty());
+    ASSERT_TRUE(f.Errors.empty());
+
+    // Writes that fail (as on a full file system): the new files cannot be made.
+    for (const char* name : {"Uses.txt.tmp", "Status.txt.tmp"}) std::filesystem::create_directory(f.ReportFile(name));
+    h->Run();
+    EXPECT_EQ(ReadText(f.ReportFile("Uses.txt")), uses);
+    EXPECT_EQ(ReadText(f.ReportFile("Status.txt")), status);
+    EXPECT_FALSE(Exists(f.ReportFile("Uses.~txt")));
+    EXPECT_FALSE(Exists(f.ReportFile("Status.~txt")));
+    ASSERT_EQ(f.Errors.size(), 1U);
+    const std::string expected = "Cannot create file \"" + f.ReportFile("Uses.txt") + "\". Is a directory\n" +
+                                 "Cannot create file \"" + f.ReportFile("Status.txt") + "\". Is a directory";
+    EXPECT_EQ(f.Errors[0], expected);
+
+    // Once the files can be written again, the previous reports become the backups.
+    for (const char* name : {"Uses.txt.tmp", "Status.txt.tmp"}) std::filesystem::remove(f.ReportFile(name));
+    h->Run();
+    EXPECT_EQ(ReadText(f.ReportFile("Uses.~txt")), uses);
+    EXPECT_EQ(ReadText(f.ReportFile("Uses.txt")), uses);
+}
+
 TEST(ProjectRun, UnnamedProjectWritesANamedCombinedFileAndStaysModified) {
     for (const TReportFormat format : Formats) {
         SCOPED_TRACE(format);
@@ -337,6 +367,92 @@ TEST(ProjectRun, PlanOfTheReports) {
     EXPECT_EQ(KindsAt(*h, 3), (std::vector<TReportKind>{rkStatus}));
     EXPECT_EQ(h->ReportPositions[4], 2);
     EXPECT_EQ(h->CombinedLines, nullptr);
+}
+
+TEST(ProjectFiles, OnlyProjectFilesOpenAndProjectsAreSavedOnlyAsProjectFiles) {
+    TTempFolder dir;
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string text;
+        std::string refusal;  // start of the text after the path; empty: opened
+    } cases[] = {
+        {"Project1.dpr", "program Project1;\r\nbegin\r\nend.\r\n", " is a Delphi project source, not a VORDIN project file (.vdp)"},
+        {"Pack.dpk", "package Pack;\r\nend.\r\n", " is a Delphi package source"},
+        {"Unit1.PAS", "unit Unit1;\r\n", " is a Pascal unit source"},
+        {"notes.txt", "[S]\r\nK=1\r\n", " is not a VORDIN project file (.vdp)"},
+        {"Binary.vdp", "[General]\r\n"s + '\0' + "\x01\x02", " is not opened: it is not a VORDIN project file, its content is not settings text (it holds NUL characters)"},
+        {"Renamed.vdp", "program Project1;\r\nbegin\r\nend.\r\n", " is not opened: it is not a VORDIN project file, its content is not settings text (line 1 is not a setting)"},
+        {"Good.vdp", "[Project]\r\nPath=Main.dpr\r\n", ""},
+        {"UPPER.VDP", "[Project]\r\nPath=Main.dpr\r\n", ""},
+        {"Empty.vdp", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write(c.name, c.text);
+        const std::string refusal = ProjectFileRefusal(path);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(refusal, "");
+            EXPECT_EQ(ProjectSaveRefusal(path), "");
+            continue;
+        }
+        EXPECT_EQ(refusal.substr(0, path.size() + c.refusal.size()), path + c.refusal);
+        // What to do instead is said too.
+        EXPECT_NE(refusal.find("File > New Project or File > Run Wizard"), std::string::npos) << refusal;
+        EXPECT_NE(ProjectSaveRefusal(path), "");
+    }
+    EXPECT_EQ(ProjectSaveRefusal(dir / "New.vdp"), "");
+    EXPECT_EQ(ProjectSaveRefusal(dir / "New.dpr"),
+              "The project is not saved as " + dir / "New.dpr" + ": the name of a VORDIN project file ends in .vdp.");
+}
+
+// Which report files the project's last run wrote: a report of an earlier run, or of another project
+// sharing the report folder, is never taken for the last run's result.
+TEST(ProjectRun, LastRunReportsAreKnownFromOlderFiles) {
+    TProjectFixture f;
+    f.App.Options.AutoSave = true;
+    const auto wrote = [](const TProjectHandler& h) {
+        return std::vector<bool>{h.LastRunWrote(h.ReportFile(rkUses)), h.LastRunWrote(h.ReportFile(rkStatus))};
+    };
+    const std::vector<bool> both{true, true}, statusOnly{false, true}, none{false, false};
+    auto h = f.Open(f.Vdp);
+    EXPECT_EQ(wrote(*h), none);
+    h->Run();
+    EXPECT_EQ(h->ReportFile(rkUses), f.ReportFile("Uses.txt"));
+    EXPECT_EQ(wrote(*h), both);
+    // A stop during the parse and a failed parse leave the Uses report of the run before.
+    for (const auto& fail : std::vector<std::function<void()>>{
+             [] { StopRequested = true; }, [&] { h->Options.Options.ParserOptions.Path = "src\\Gone.dpr"; }}) {
+        fail();
+        h->Run();
+        ASSERT_EQ(f.Errors.size(), 1U);
+        f.Errors.clear();
+        EXPECT_TRUE(Exists(f.ReportFile("Uses.txt")));
+        EXPECT_EQ(wrote(*h), statusOnly);
+    }
+    h->Options.Options.ParserOptions.Path = "src\\Main.dpr";
+    h->Save();
+    // Kept in the project file.
+    EXPECT_EQ(wrote(*f.Open(f.Vdp)), statusOnly);
+
+    // A project of the same name in another folder shares the report folder.
+    const std::string text = ReadText(f.Vdp);
+    ASSERT_NE(text.find("[LastRun]"), std::string::npos);
+    const std::string twin = f.Dir.Write("twin/Demo.vdp", text.substr(0, text.find("[LastRun]")));
+    f.Dir.Write("twin/src/Main.dpr", "program Main;\r\nbegin\r\nend.\r\n");
+    auto other = f.Open(twin);
+    EXPECT_EQ(other->ReportFile(rkStatus), h->ReportFile(rkStatus));
+    EXPECT_EQ(wrote(*other), none);
+    other->Run();
+    EXPECT_EQ(wrote(*other), both);
+    EXPECT_EQ(wrote(*h), none);
+    EXPECT_EQ(wrote(*f.Open(f.Vdp)), none);
+    // A stop while the Uses report is written still writes it: it is the last run's.
+    f.Shell.OnText = [](const std::string& text) {
+        if (text == "Building Uses Report") StopRequested = true;
+    };
+    h->Run();
+    EXPECT_EQ(wrote(*h), both);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 
 #include "common/Corpora.h"
 #include "common/TempFolder.h"
-#include "engine/PCodUtil.h"
+#include "PFile.h"
+#include "PIdeOpt.h"
 #include "platform/PathNames.h"
 #include "support/BUtils.h"
 #include "support/GSList.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PCodDir.h"
+#include "PCodDir.h"
 #include "support/GSList.h"
 
 using namespace vordin;

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/PCodElem.h"
+#include "PCodElem.h"
 
 using namespace vordin;
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "engine/PCodFind.h"
-#include "engine/PObjPool.h"
-#include "engine/PPasElem.h"
+#include "PCodFind.h"
+#include "PObjPool.h"
+#include "PPasElem.h"
 
 using namespace vordin;
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/PCodDir.h"
-#include "engine/PCodLine.h"
-#include "engine/PSrcMod.h"
+#include "PCodDir.h"
+#include "PCodLine.h"
+#include "PSrcMod.h"
 #include "support/GErrors.h"
 
 using namespace vordin;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "ParserFixture.h"
-#include "engine/PCodElem.h"
-#include "engine/PObjPool.h"
+#include "PCodElem.h"
+#include "PObjPool.h"
 #include "support/BUtils.h"
 
 using namespace vordin;

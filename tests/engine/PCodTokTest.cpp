@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PCodTok.h"
+#include "PCodTok.h"
 #include "TokenList.h"
 #include "support/GErrors.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ParserFixture.h"
-#include "engine/PCodElem.h"
-#include "engine/PPreDef.h"
+#include "PCodElem.h"
+#include "PPreDef.h"
 #include "engine/keywords/PKeyword.h"
 
 using namespace vordin;

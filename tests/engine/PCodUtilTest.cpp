@@ -2,9 +2,9 @@
 
 #include <functional>
 #include <memory>
-#include <sstream>
 
-#include "engine/PCodUtil.h"
+#include "PElemTxt.h"
+#include "PEncode.h"
 
 using namespace vordin;
 using namespace std::string_literals;
@@ -148,59 +148,6 @@ TEST(DescriptionTexts, ElementKindTextByClass) {
     EXPECT_EQ(ElementKindText(nullptr), "");
 }
 
-TEST(DescriptionTexts, MultiElementKindText) {
-    struct Case {
-        TElementKind kind;
-        std::vector<int> bits;
-        bool typed;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {ekFunction, {esGlobal}, false, "Func, Global"},
-        {ekProcedure, {esLocal}, false, "Proc, Local"},
-        {ekConstructor, {}, false, "Constructor"},
-        {ekConstructor, {eaClassMethod}, false, "Class Constructor"},
-        {ekDestructor, {}, false, "Destructor"},
-        {ekDestructor, {eaClassMethod}, false, "Class Destructor"},
-        {ekMethodFunction, {}, false, "Func, Method"},
-        {ekMethodFunction, {eaClassMethod}, false, "Func, Class Method"},
-        {ekMethodProcedure, {}, false, "Proc, Method"},
-        {ekMethodProcedure, {eaClassMethod}, false, "Proc, Class Method"},
-        {ekDispInterfaceFunction, {}, false, "Func, DispIntf Method"},
-        {ekDispInterfaceProcedure, {}, false, "Proc, DispIntf Method"},
-        {ekInterfaceFunction, {}, false, "Func, Intf Method"},
-        {ekInterfaceProcedure, {}, false, "Proc, Intf Method"},
-        {ekConstant, {esInterfaced}, false, "Const, Interfaced"},
-        {ekConstant, {esInterfaced, eaEnumConstant}, false, "Enum const, Interfaced"},
-        {ekConstant, {esGlobal, eaEnumConstant}, true, "Typed const, Global"},
-        {ekConstant, {esGlobal, eaNestedConstant}, false, "Const, Global"},  // no prefix in the flat copy
-        {ekLabel, {esLocal}, false, "Label, Local"},
-        {ekParameter, {pkUntypedVar}, false, "Untyped VarParam"},
-        {ekParameter, {}, false, "Unknown param"},
-        {ekType, {esSystem}, false, "Type, System"},
-        {ekVariable, {esGlobal}, false, "Var, Global"},
-        {ekVariable, {esGlobal, eaThreadVar}, false, "Threadvar"},
-        {ekClassField, {}, false, "ClassField"},
-        {ekRecordField, {}, false, "RecField"},
-        {ekClassProperty, {eaClassMethod}, false, "Property"},
-        {ekClassProperty, {eaClassProperty}, false, "Class Property"},
-        {ekDispInterfaceProperty, {}, false, "Property, DispIntf"},
-        {ekInterfaceProperty, {}, false, "Property, Intf"},
-        {ekRecordFunction, {}, false, ""},
-        {ekClassOperator, {}, false, ""},
-        {ekRecordProperty, {}, false, ""},
-        {TElementKind(5), {}, false, ""},
-    };
-    for (const Case& c : cases) {
-        TMultiElement m;
-        m.Name = "X";
-        m.Kind = c.kind;
-        m.Typed = c.typed;
-        for (int b : c.bits) m.Attributes.Include(b);
-        EXPECT_EQ(MultiElementKindText(m), c.expected) << c.kind;
-    }
-}
-
 TEST(DescriptionTexts, DisplayNameAndDeclarationText) {
     TPascalType list, integer, alias, enumType, named, namedBare;
     list.Name = "TList";
@@ -274,10 +221,6 @@ TEST(ByteOrderMark, LengthByAvailableBytes) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ByteOrderMarkLengthOfText(c.bytes), c.length) << testing::PrintToString(c.bytes);
-        std::istringstream stream(c.bytes);
-        stream.seekg(static_cast<std::streamoff>(c.bytes.size()));
-        EXPECT_EQ(ByteOrderMarkLength(stream), c.length);
-        EXPECT_EQ(stream.tellg(), 0);
     }
 }
 

@@ -8,11 +8,11 @@
 
 #include "RunOptions.h"
 #include "common/TempFolder.h"
-#include "engine/PCodFind.h"
-#include "engine/PManager.h"
-#include "engine/POptions.h"
-#include "engine/PPreDef.h"
-#include "engine/PSrcMod.h"
+#include "PCodFind.h"
+#include "PManager.h"
+#include "POptions.h"
+#include "PPreDef.h"
+#include "PSrcMod.h"
 
 using namespace vordin;
 using test::RunOptions;

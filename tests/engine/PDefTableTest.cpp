@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ParserFixture.h"
-#include "engine/PObjPool.h"
-#include "engine/PPreDef.h"
+#include "PObjPool.h"
+#include "PPreDef.h"
 
 using namespace vordin;
 

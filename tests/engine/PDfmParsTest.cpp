@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "ParserFixture.h"
-#include "engine/PDfmPars.h"
-#include "engine/PObjPool.h"
-#include "engine/PPasElem.h"
-#include "engine/PSrcMod.h"
-#include "engine/PUtilCla.h"
+#include "PDfmPars.h"
+#include "PObjPool.h"
+#include "PPasElem.h"
+#include "PSrcMod.h"
+#include "PUtilCla.h"
 #include "platform/FormStream.h"
 #include "support/GErrors.h"
 

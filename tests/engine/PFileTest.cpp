@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/TempFolder.h"
-#include "engine/PFile.h"
+#include "PFile.h"
 #include "platform/PathNames.h"
 
 using namespace vordin;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/PObjPool.h"
-#include "engine/PPasElem.h"
-#include "engine/PPreDef.h"
+#include "PObjPool.h"
+#include "PPasElem.h"
+#include "PPreDef.h"
 
 using namespace vordin;
 
@@ -162,7 +162,7 @@ std::vector<TAbsElement*> RunOnce() {
     context.Strings(csRaiseNames)->Add("E;Main;15", 15);
     context.BadCases()->Add("integer", At(0, 16), integer);
     context.Elements(csWithHits)->Append(v);
-    context.Objects(csTryStructures)->Append(std::make_unique<std::vector<int>>(3, 1));
+    context.Objects(csTryStructures)->Emplace<std::vector<int>>(3, 1);
 
     std::vector<TAbsElement*> taken{integer, v};
     for (int slot : {csTypes, csFunctions, csParameters, csMethodProcedures, csClassFields})

@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/POptions.h"
+#include "POptions.h"
 #include "support/GSList.h"
 #include "support/GString.h"
 

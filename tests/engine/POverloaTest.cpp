@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ParserFixture.h"
-#include "engine/POverloa.h"
-#include "engine/PPreDef.h"
+#include "POverloa.h"
+#include "PPreDef.h"
 
 using namespace vordin;
 using namespace vordin::test;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/PObjPool.h"
-#include "engine/PPasElem.h"
+#include "PObjPool.h"
+#include "PPasElem.h"
 #include "platform/TextFold.h"
 
 using namespace vordin;
@@ -18,14 +18,12 @@ constexpr TSourceLocation At(int module, int line) {
 }
 constexpr TSourceLocation PredefinedAt{0, PredefinedModule, -2147483647};
 
-// The key under which the table holds the element, or "" when it holds it under none.
+// name*n of the element in the table, or "" when it holds it under none.
 std::string KeyOf(TPascalElements& table, const TAbsElement* e) {
-    std::string key;
-    table.ForEach([&](THashDictNode* n) {
-        if (reinterpret_cast<TAbsElement*>(n->Data) == e) key = n->Name;
-        return key.empty();
-    });
-    return key;
+    const TPascalElements::TNamesakes namesakes = table.Namesakes(e->Name);
+    for (std::size_t i = 0; i < namesakes.size(); ++i)
+        if (namesakes[i] == e) return e->Name + "*" + std::to_string(i + 1);
+    return {};
 }
 
 std::vector<TAbsElement*> Walk(TPascalElements& table, std::string_view name) {
@@ -63,7 +61,6 @@ TEST(PascalElements, NamesakesAreNumberedInOrderOfAddition) {
     EXPECT_EQ(Walk(table, "fOO"), (std::vector<TAbsElement*>{a, b, c}));
     EXPECT_EQ(table.FindCounter, 4);  // a miss leaves the counter
     EXPECT_EQ(table.Count(), 4);
-    EXPECT_EQ(table.KeyCount(), 4);
     EXPECT_TRUE(Walk(table, "Baz").empty());
 }
 
@@ -76,12 +73,10 @@ TEST(PascalElements, ManyNamesakesKeepGaplessNumbers) {
         senders.back()->Name = i % 2 ? "Sender" : "SENDER";
         table.Add(senders.back().get());
     }
-    THashData data = 0;
-    ASSERT_TRUE(table.Find("sender*101", data));  // beyond the first hundred as well
-    EXPECT_EQ(reinterpret_cast<TAbsElement*>(data), senders[100].get());
-    ASSERT_TRUE(table.Find("Sender*3000", data));
-    EXPECT_EQ(reinterpret_cast<TAbsElement*>(data), senders[2999].get());
-    EXPECT_FALSE(table.Find("Sender*3001", data));
+    const TPascalElements::TNamesakes namesakes = table.Namesakes("sender");
+    ASSERT_EQ(namesakes.size(), 3000u);
+    EXPECT_EQ(namesakes[100], senders[100].get());  // beyond the first hundred as well
+    EXPECT_EQ(namesakes[2999], senders[2999].get());
     EXPECT_EQ(Walk(table, "Sender").size(), 3000u);
 }
 
@@ -376,7 +371,6 @@ TEST(PascalElements, PackKeepsOrderAndOwnership) {
     EXPECT_EQ(table->Item(0), a);
     EXPECT_EQ(table->Item(1), c);
     EXPECT_EQ(table->Item(2), nullptr);
-    EXPECT_EQ(table->KeyCount(), 4);  // keys stay, and the elements they name stay alive
     const std::vector<TAbsElement*> stillKeyed = Walk(*table, "b");
     ASSERT_EQ(stillKeyed, (std::vector<TAbsElement*>{b}));
     EXPECT_EQ(stillKeyed[0]->Name, "B");
@@ -391,7 +385,6 @@ TEST(PascalElements, ClearEmptiesKeysNumbersAndOwnedElements) {
     Proc(table, "A", esGlobal, At(0, 2));
     table.Clear();
     EXPECT_EQ(table.Count(), 0);
-    EXPECT_EQ(table.KeyCount(), 0);
     auto* again = Proc(table, "a", esGlobal, At(0, 3));
     EXPECT_EQ(KeyOf(table, again), "a*1");
 }
@@ -402,7 +395,6 @@ TEST(ParseContext, SlotsAndOwnership) {
     for (int s = 0; s < ContextTableCount; ++s) {
         ASSERT_NE(context.Table(s), nullptr) << s;
         EXPECT_EQ(context.Table(s)->DoesNotOwn, !ContextTableOwns(s)) << s;
-        EXPECT_EQ(context.Table(s)->BucketCount(), 521);
     }
     for (int s : std::initializer_list<int>{csLabels, csModules, 15, csDispInterfaceMethods, csInterfaceProcedures, csInterfaceFunctions, 24, 25,
                   csModuleBlocks})
@@ -440,8 +432,8 @@ TEST(ParseContext, ListsFreeWhatTheyOwn) {
     int live = 0;
     TParseContext context;
     CreateParseContext(context);
-    context.Objects(csCaseStructures)->Append(std::make_unique<Record>(live));
-    context.Objects(csCaseStructures)->Append(std::make_unique<Record>(live));
+    context.Objects(csCaseStructures)->Emplace<Record>(live);
+    context.Objects(csCaseStructures)->Emplace<Record>(live);
     EXPECT_EQ(live, 2);
     EXPECT_EQ(context.Objects(csCaseStructures)->At<Record>(5), nullptr);
 

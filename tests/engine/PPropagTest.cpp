@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "common/TempFolder.h"
-#include "engine/PManager.h"
-#include "engine/PObjPool.h"
-#include "engine/POptions.h"
-#include "engine/PPropag.h"
+#include "PManager.h"
+#include "PObjPool.h"
+#include "POptions.h"
+#include "PPropag.h"
 #include "platform/ShellMessages.h"
 #include "support/GThread.h"
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "common/TempFolder.h"
-#include "engine/PCache.h"
-#include "engine/PCodDir.h"
-#include "engine/PFile.h"
-#include "engine/PNamspac.h"
-#include "engine/PSrcMod.h"
+#include "PCache.h"
+#include "PCodDir.h"
+#include "PFile.h"
+#include "PNamspac.h"
+#include "PSrcMod.h"
 #include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
 #include "support/BFile.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/PSrcLoc.h"
-#include "engine/PStrLoc.h"
+#include "PSrcLoc.h"
+#include "PStrLoc.h"
 #include "platform/VordinError.h"
 
 using namespace vordin;

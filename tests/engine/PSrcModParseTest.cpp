@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "common/TempFolder.h"
-#include "engine/PCodElem.h"
-#include "engine/PManager.h"
-#include "engine/POptions.h"
-#include "engine/PPasElem.h"
+#include "PCodElem.h"
+#include "PManager.h"
+#include "POptions.h"
+#include "PPasElem.h"
 #include "platform/ShellMessages.h"
 #include "support/GThread.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/PSrcMod.h"
+#include "PSrcMod.h"
 #include "platform/VordinError.h"
 
 using namespace vordin;

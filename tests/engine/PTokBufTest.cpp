@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/PCodTok.h"
-#include "engine/PTokBuf.h"
+#include "PCodTok.h"
+#include "PTokBuf.h"
 
 using namespace vordin;
 

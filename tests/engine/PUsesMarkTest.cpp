@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ParserFixture.h"
-#include "engine/PObjPool.h"
+#include "PObjPool.h"
 
 using namespace vordin;
 using namespace vordin::test;

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/PObjPool.h"
-#include "engine/PPasElem.h"
-#include "engine/PUtilCla.h"
-#include "engine/PUtilSub.h"
+#include "PObjPool.h"
+#include "PPasElem.h"
+#include "PUtilCla.h"
+#include "PUtilSub.h"
 
 using namespace vordin;
 

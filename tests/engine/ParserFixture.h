@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/PCodDir.h"
-#include "engine/PCodPars.h"
-#include "engine/PNamspac.h"
-#include "engine/PPasElem.h"
-#include "engine/PSrcMod.h"
+#include "PCodDir.h"
+#include "PCodPars.h"
+#include "PNamspac.h"
+#include "PPasElem.h"
+#include "PSrcMod.h"
 #include "engine/keywords/PKeyword.h"
 #include "support/GErrors.h"
 

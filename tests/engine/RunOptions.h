@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/POptions.h"
+#include "POptions.h"
 
 namespace vordin::test {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "common/TempFolder.h"
-#include "engine/PCache.h"
-#include "engine/PCodDir.h"
-#include "engine/PCodTok.h"
+#include "PCache.h"
+#include "PCodDir.h"
+#include "PCodTok.h"
 #include "TokenList.h"
-#include "engine/PSrcMod.h"
+#include "PSrcMod.h"
 #include "platform/FileIO.h"
 #include "platform/PathNames.h"
 #include "support/BFile.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/PCodTok.h"
+#include "PCodTok.h"
 
 namespace vordin::test {
 

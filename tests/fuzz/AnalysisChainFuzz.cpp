@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/PManager.h"
-#include "engine/POptions.h"
+#include "PManager.h"
+#include "POptions.h"
 #include "platform/VordinError.h"
 #include "support/GHash.h"
 #include "tests/common/TempFolder.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/PCache.h"
-#include "engine/PCodDir.h"
-#include "engine/PCodTok.h"
-#include "engine/PSrcMod.h"
+#include "PCache.h"
+#include "PCodDir.h"
+#include "PCodTok.h"
+#include "PSrcMod.h"
 #include "platform/VordinError.h"
 #include "tests/common/TempFolder.h"
 

@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "app/ZViewer.h"
 #include "app/ui/QtText.h"
 #include "common/TempFolder.h"
+#include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
 #include "settings/ZAppOpt.h"
 
@@ -321,6 +323,33 @@ TEST_F(MainWindowTest, StartUp) {
     EXPECT_FALSE(w->Settings->Options.ShowWizard);
 }
 
+TEST_F(MainWindowTest, ABadValueInTheSettingsFileIsShownAndTheWindowStarts) {
+    const std::string ini = cfg + "VORDIN.INI";
+    for (const std::string value : {"abc", "0x7F"}) {
+        SCOPED_TRACE(value);
+        fake.Messages.clear();
+        WriteSettings("FontSize=11\r\n", {dir / "p/A.vdp"});
+        dir.Write("cfg/VORDIN.INI", ReadFile(ini) + "[General]\r\nReportFormat=7\r\n[Reports]\r\nUsesReportSections=" +
+                                        value + "\r\n[Format]\r\nUseFrames=0\r\n");
+        auto w = Make();
+        ASSERT_EQ(fake.Messages.size(), 1U);
+        EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("Application Error"));
+        EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Error);
+        EXPECT_EQ(FromQ(fake.Messages[0].Text), "'" + value +
+                                                    "' is not a valid integer value (key \"UsesReportSections\" in "
+                                                    "section [Reports] of " + ini + ")");
+        // What could be read is read; the bad key and the unknown format keep their defaults.
+        const TProjectOptions& t = w->Settings->TemplateOptions.Options;
+        EXPECT_EQ(t.UsesReportSections, 127);
+        EXPECT_EQ(t.ReportFormat, rfText);
+        EXPECT_FALSE(t.UseFrames);
+        EXPECT_EQ(w->Settings->Options.FontSize, 11);
+        EXPECT_EQ(Captions(*w).size(), 1U);
+        ASSERT_TRUE(w->close());
+        EXPECT_NE(ReadFile(ini).find("UsesReportSections=127\r\n"), std::string::npos);
+    }
+}
+
 TEST_F(MainWindowTest, SplitterAndSettingsAtExit) {
     const std::string a = Project("A.vdp");
     const std::string b = Project("B.vdp");
@@ -527,6 +556,137 @@ TEST_F(MainWindowTest, StopDuringASlowRun) {
     // The quit request met during the first run was passed on: the window closes.
     w->ProjectHandler->Modified = false;
     ASSERT_TRUE(test::ProcessEventsUntil([&] { return !w->isVisible(); }));
+}
+
+// A Pascal source and a ".vdp" of binary bytes, through the command line, Open, Reopen and Save As:
+// refused with a message that says what the file is, and never written, also with the automatic save.
+TEST_F(MainWindowTest, FilesThatAreNotProjectFilesAreRefusedAndNeverWritten) {
+    using namespace std::string_literals;
+    const std::string named = Project("Named.vdp");
+    const std::string source = dir.Write("p/Project1.dpr", "program Project1;\r\n\r\nuses\r\n  Forms;\r\n\r\nbegin\r\nend.\r\n");
+    const std::string binary = dir.Write("p/Binary.vdp", "\x7F" "ELF\x02"s + '\0' + "\x01[General]\r\n");
+    const std::string bytes[] = {ReadFile(source), ReadFile(binary)};
+    const std::string files[] = {source, binary};
+    const std::string said[] = {" is a Delphi project source, not a VORDIN project file (.vdp)",
+                                " is not opened: it is not a VORDIN project file, its content is not settings text "
+                                "(it holds NUL characters)"};
+    WriteSettings("AutoSave=1\r\n", {source, binary, named});
+    const auto refused = [&](std::size_t i) {
+        ASSERT_EQ(fake.Messages.size(), 1u);
+        EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("VORDIN"));
+        EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Warning);
+        const std::string text = FromQ(fake.Messages[0].Text);
+        EXPECT_EQ(text.substr(0, files[i].size() + said[i].size()), files[i] + said[i]);
+        EXPECT_NE(text.find("File > New Project"), std::string::npos) << text;
+        fake.Messages.clear();
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(files[i]);
+        {
+            auto w = Make({files[i]});
+            refused(i);
+            EXPECT_FALSE(w->HasProject());
+            ASSERT_TRUE(w->close());
+        }
+        auto w = Make();
+        w->OpenProject(named, true);
+        w->ProjectHandler->Modified = true;
+        // Open: refused before the open project is closed (no save question).
+        fake.OpenAnswers.push_back({PathToQ(files[i])});
+        w->acSelectOpenProject->trigger();
+        refused(i);
+        EXPECT_EQ(w->GetProjectFileName(), named);
+        // Reopen: refused, and the entry leaves the list.
+        const auto paths = w->ReopenPaths();
+        const auto at = std::find(paths.begin(), paths.end(), files[i]) - paths.begin();
+        ASSERT_LT(at, static_cast<std::ptrdiff_t>(paths.size()));
+        w->ReopenActions[static_cast<std::size_t>(at)]->trigger();
+        refused(i);
+        EXPECT_EQ(w->GetProjectFileName(), named);
+        const auto left = w->ReopenPaths();
+        EXPECT_EQ(std::count(left.begin(), left.end(), files[i]), 0);
+        // Save As over it.
+        fake.SaveAnswers.push_back(PathToQ(files[i]));
+        EXPECT_FALSE(w->SaveProjectAs());
+        ASSERT_EQ(fake.Messages.size(), 1u);
+        EXPECT_NE(FromQ(fake.Messages[0].Text).find(files[i]), std::string::npos);
+        fake.Messages.clear();
+        EXPECT_EQ(w->GetProjectFileName(), named);
+        w->ProjectHandler->Modified = false;
+        ASSERT_TRUE(w->close());
+    }
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(ReadFile(files[i]), bytes[i]) << files[i];
+}
+
+// A project named on the command line that does not exist is named before the wizard opens.
+TEST_F(MainWindowTest, MissingCommandLineProjectIsNamedBeforeTheWizard) {
+    const std::string missing = dir / "p/Missing.vdp";
+    WriteSettings("ShowWizard=1\r\n");
+    std::size_t messagesBeforeWizard = 99;
+    DialogRunners().RunAnalyzerWizard = [&](TZebAppOptions&, TProjectOptions&) {
+        messagesBeforeWizard = fake.Messages.size();
+        return false;
+    };
+    auto w = Make({missing});
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(FromQ(fake.Messages[0].Text), "Cannot find " + missing);
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return messagesBeforeWizard != 99; }));
+    EXPECT_EQ(messagesBeforeWizard, 1u);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// After a failed and after a stopped run the Uses report on disk is an earlier run's: the status bar
+// says so while it is shown; the Status report of the run is shown as its result.
+TEST_F(MainWindowTest, ReportsNotWrittenByTheLastRunSaySo) {
+    const std::string vdp = WriteDemoProject(dir);
+    WriteSettings("Left=-1\r\nTop=-1\r\nWidth=900\r\nHeight=600\r\nTreeExpandMode=3\r\n");
+    auto w = Make({vdp});
+    w->show();
+    const auto choose = [&](const QString& name) {
+        const auto items = w->TreeView->findItems(name, Qt::MatchStartsWith | Qt::MatchRecursive);
+        if (items.isEmpty()) return std::string("no node ") + FromQ(name);
+        w->TreeView->setCurrentItem(nullptr);
+        w->TreeView->setCurrentItem(items.front());
+        w->ReportViewer->SetCaret(1, 0);  // the actions' update that follows
+        QApplication::processEvents();
+        return std::string(PathName(w->ReportViewer->FileName())) + " " + FromQ(w->StatusPane->text());
+    };
+    const std::string note = ": not written by this project's last run";
+    const auto earlier = [&](const std::string& shown) {
+        return shown.rfind("Uses.txt Uses.txt of ", 0) == 0 && shown.size() > note.size() &&
+               shown.substr(shown.size() - note.size()) == note;
+    };
+    w->acRunAnalysis->trigger();
+    EXPECT_EQ(choose(QStringLiteral("Uses")), "Uses.txt -");
+    EXPECT_EQ(choose(QStringLiteral("Status")), "Status.txt -");
+
+    const std::string main = w->ProjectHandler->Options.Options.ParserOptions.Path;
+    w->ProjectHandler->Options.Options.ParserOptions.Path = "Gone.dpr";
+    w->acRunAnalysis->trigger();
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(FromQ(fake.Messages[0].Text).rfind("Cannot find ", 0), 0u);
+    EXPECT_EQ(choose(QStringLiteral("Status")), "Status.txt -");
+    EXPECT_PRED1(earlier, choose(QStringLiteral("Uses")));
+    test::SaveScreenshot(*w, QStringLiteral("failed"));
+
+    w->ProjectHandler->Options.Options.ParserOptions.Path = main;
+    TSlowShell slow(static_cast<IShellMessages*>(w->Shell), 1000);
+    SetShellMessages(&slow);
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (!w->Running || slow.Reports == 0) return;
+        stopper.stop();
+        w->acStopAnalysis->trigger();
+    });
+    stopper.start(1);
+    fake.Messages.clear();
+    w->acRunAnalysis->trigger();
+    SetShellMessages(static_cast<IShellMessages*>(w->Shell));
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Cancelled by user"));
+    EXPECT_EQ(choose(QStringLiteral("Status")), "Status.txt -");
+    EXPECT_PRED1(earlier, choose(QStringLiteral("Uses")));
+    w->ProjectHandler->Modified = false;
 }
 
 }  // namespace

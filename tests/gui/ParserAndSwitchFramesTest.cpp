@@ -13,7 +13,7 @@
 #include "app/PCoSwiFr.h"
 #include "app/PParsFr4.h"
 #include "app/ui/RadioGroup.h"
-#include "engine/POptions.h"
+#include "POptions.h"
 
 namespace vordin {
 namespace {

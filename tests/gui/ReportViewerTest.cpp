@@ -215,9 +215,15 @@ TEST_F(ReportViewerTest, CombinedFileJumpsToTheReportsBanner) {
     EXPECT_EQ(Where(), "99:0 top 99");
     display.ShowReportSection(2, 0, true);
     EXPECT_EQ(Where(), "0:0 top 0");
-    // A report that the file does not hold: shown from the top.
+    // A report that the file does not hold: shown from the top, and the note says so.
     display.ShowReportSection(35, 0, true);
     EXPECT_EQ(Where(), "0:0 top 0");
+    EXPECT_TRUE(display.ShownReportNote().endsWith(QStringLiteral(
+        ": not written by this project's last run; the file holds no Module Call Tree Report")))
+        << FromQ(display.ShownReportNote());
+    EXPECT_TRUE(display.ShownReportNote().startsWith(QStringLiteral("Main.txt of ")));
+    display.CloseReportViewer();
+    EXPECT_EQ(display.ShownReportNote(), QString());
 
     EXPECT_EQ(ReportBannerText(34, rfText), "Uses Report for");
     EXPECT_EQ(ReportBannerText(34, rfHTML), "Uses Report for");

@@ -235,10 +235,11 @@ TEST(ReportFiles, BackupOnlyWithKeepBackupAndAnOldFile) {
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
 }
 
-TEST(ReportFiles, UnwritableFileRaisesAfterTheBackup) {
+TEST(ReportFiles, UnwritableFileRaisesAndKeepsThePreviousReportUnderItsName) {
     TTempFolder dir;
     TTestOwner owner;
     dir.Write("Uses.txt", "old report");
+    dir.Write("Uses.~txt", "older report");
     // A folder in the way of the temporary file makes the save fail.
     dir.Folder("Uses.txt.tmp/x");
     try {
@@ -247,7 +248,9 @@ TEST(ReportFiles, UnwritableFileRaisesAfterTheBackup) {
     } catch (const EVordinError& e) {
         EXPECT_TRUE(std::string(e.what()).starts_with("Cannot create file")) << e.what();
     }
-    EXPECT_EQ(ReadText(dir / "Uses.~txt"), "old report");
+    EXPECT_EQ(ReadText(dir / "Uses.txt"), "old report");
+    EXPECT_EQ(ReadText(dir / "Uses.~txt"), "older report");
+    EXPECT_TRUE(std::filesystem::exists(dir / "Uses.txt.tmp/x"));
 }
 
 TEST(ReportFiles, ErrorInTheRunStillWritesTheFile) {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "engine/PCodElem.h"
-#include "engine/PSrcMod.h"
+#include "PCodElem.h"
+#include "PSrcMod.h"
 #include "reports/ReportTestUtil.h"
 
 namespace vordin::test {

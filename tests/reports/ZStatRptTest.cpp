@@ -127,6 +127,17 @@ TEST(StatusReport, EmptyReportTimeAndRate) {
     EXPECT_NE(xml.find("<total_time>\r\n      <seconds>1.25</seconds>"), std::string::npos);
 }
 
+TEST(StatusReport, AnErrorOfSeveralLinesGetsALineEach) {
+    TStatusRun run;
+    run.Owner.View.ErrorText = "Cannot create file \"/o/Uses.txt\". No space left on device\nSecond <one>";
+    const TStringList text = StatusLines(run.Owner);
+    const int at = text.IndexOf(Pad("Error:") + "Cannot create file \"/o/Uses.txt\". No space left on device");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(text[at + 1], std::string(24, ' ') + "Second <one>");
+    const TStringList html = StatusLines(run.Owner, rfHTML);
+    EXPECT_TRUE(Has(html, "Second &lt;one&gt;<BR>"));
+}
+
 TEST(StatusReport, SymbolsAliasesAndScopesByTarget) {
     TStatusRun run;
     TParserOptions& p = run.Owner.Handler.Options.ParserOptions;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/PPasElem.h"
-#include "engine/PSrcMod.h"
+#include "PPasElem.h"
+#include "PSrcMod.h"
 #include "reports/ReportTestUtil.h"
 
 namespace vordin::test {
@@ -23,9 +23,15 @@ struct TUse {
 // reference between Unit1 and Unit2, units with initialization sections and one outside the report scope.
 class TUsesRun {
 public:
-    TUsesRun() {
+    // Without sample the run has no modules: a test adds its own.
+    explicit TUsesRun(bool sample = true) {
         Run.Modules = &Modules;
         CreateParseContext(Context);
+        Owner.View.Modules = &Modules;
+        Owner.View.ParseOrder = &ParseOrder;
+        Owner.View.Context = &Context;
+        Owner.Handler.Options.ParserOptions.FilesParsed = 0;
+        if (!sample) return;
         //        name        kind        source  reported init   empty interface
         AddModule("Project1", mkProgram, true, true, false, false);  // 0
         AddModule("Unit1", mkUnit, true, true, true, false);         // 1
@@ -61,11 +67,6 @@ public:
         Form2Object.ClassType = &Form2Class;
         Form2Object.SetAttribute(eaFormInherited, true);
         Context.Table(csFormObjects)->Add(&Form2Object);
-
-        Owner.View.Modules = &Modules;
-        Owner.View.ParseOrder = &ParseOrder;
-        Owner.View.Context = &Context;
-        Owner.Handler.Options.ParserOptions.FilesParsed = 0;
     }
     ~TUsesRun() {
         FreeParseContext(Context);
@@ -220,18 +221,26 @@ TEST(UsesReport, ProjectSectionsFollowTheUsedUnitsAlsoWhenUsageIsHidden) {
     EXPECT_EQ(lines[s3 + 4], "Unit3");
     EXPECT_EQ(run.Owner.Handler.GetReportHits(rkUses, 1), 0);
 
-    // A package as main file: the note after its list, but nothing gathered for section 2.
+    // A package as main file: the note after its list, but nothing gathered for section 2; its contains
+    // entries are the project's entries, so section 3 lists what only other units name.
     run.Modules.GetModule(0)->IsMainProgram = false;
     run.Modules.GetModule(0)->IsMainPackage = true;
-    const TStringList package = UsesLines(run.Owner, rfText, 1 | 2);
+    const TStringList package = UsesLines(run.Owner, rfText, 1 | 2 | 4);
     EXPECT_EQ(Occurrences(package, "Note:"), 1);
     EXPECT_EQ(Occurrences(package, std::string(12, ' ') + "(none)"), 1);
     EXPECT_FALSE(Has(package, "Extra (has initialization)"));
+    const int p3 = package.IndexOf("Modules that are used but not added to the Delphi project file:");
+    ASSERT_GE(p3, 0);
+    EXPECT_EQ((std::vector<std::string>{package[p3 + 3], package[p3 + 4], package[p3 + 5]}),
+              (std::vector<std::string>{"Base", "Unit3", ""}));
+    EXPECT_EQ(run.Owner.Handler.GetReportHits(rkUses, 3), 2);
 
-    // A unit as main file: not examined; nothing wanted of 1 to 3 stores 0 for all three.
+    // A unit as main file: sections 2 and 3 are not examined; nothing wanted of 1 to 3 stores 0 for all three.
     run.Modules.GetModule(0)->IsMainPackage = false;
     const TStringList unit = UsesLines(run.Owner, rfText, 2 | 4);
-    EXPECT_EQ(Occurrences(unit, std::string(12, ' ') + "(not examined because main file is not a project file)"), 1);
+    EXPECT_EQ(Occurrences(unit, std::string(12, ' ') + "(not examined because main file is not a project file)"), 2);
+    EXPECT_FALSE(Has(unit, "Project1"));
+    EXPECT_EQ(run.Owner.Handler.GetReportHits(rkUses, 3), 0);
     UsesLines(run.Owner, rfText, 8);
     for (const int s : {1, 2, 3}) EXPECT_EQ(run.Owner.Handler.GetReportHits(rkUses, s), 0) << s;
 }
@@ -243,6 +252,36 @@ TEST(UsesReport, OnlyMainFileParsedShowsNotExaminedButStoresTheMutualCount) {
     const std::string reason = std::string(12, ' ') + "(not examined when only main file is parsed)";
     EXPECT_EQ(Occurrences(lines, reason), 4);
     EXPECT_EQ(run.Owner.Handler.GetReportHits(rkUses, 7), 1);
+}
+
+TEST(UsesReport, InitializationOrderIsTheOrderInWhichAProgramRunsIt) {
+    // A unit is initialized after every unit of its interface and then its implementation uses clause;
+    // UnitD's implementation uses UnitB, which is already on the way to UnitD: that cycle is passed over.
+    // A program of these units built with Free Pascal in Delphi mode runs UnitC, UnitD, UnitInit2, UnitA,
+    // UnitB; the parse order differs.
+    TUsesRun run(false);
+    run.AddModule("Prog", mkProgram, true, true, false, false);    // 0
+    run.AddModule("UnitB", mkUnit, true, true, true, false);       // 1
+    run.AddModule("UnitA", mkUnit, true, true, true, false);       // 2
+    run.AddModule("UnitC", mkUnit, true, true, true, false);       // 3
+    run.AddModule("UnitInit2", mkUnit, true, true, true, false);   // 4
+    run.AddModule("UnitD", mkUnit, true, true, true, false);       // 5
+    run.AddModule("UnitPlain", mkUnit, true, true, false, false);  // 6
+    run.Modules.GetModule(0)->IsMainProgram = true;
+    run.Uses(0, true, {{"UnitB", 1, 1}, {"UnitA", 2, 1}, {"Missing", -1, 0}});
+    run.Uses(1, true, {{"UnitC", 3, 1}});
+    run.Uses(1, false, {{"UnitInit2", 4, 2}, {"UnitA", 2, 2}});
+    run.Uses(4, true, {{"UnitD", 5, 1}, {"UnitPlain", 6, 1}});
+    run.Uses(5, false, {{"UnitB", 1, 2}});
+    for (const int m : {3, 2, 1, 6, 5, 4, 0}) run.ParseOrder.Add(run.Modules.GetModuleName(m), m);
+
+    const TStringList lines = UsesLines(run.Owner, rfText, 32);
+    const int at = lines.IndexOf("Runtime initialization order:");
+    ASSERT_GE(at, 0);
+    std::vector<std::string> texts;
+    for (int k = at + 3; k < at + 8 && k < lines.Count(); ++k) texts.push_back(lines[k]);
+    EXPECT_EQ(texts, (std::vector<std::string>{"UnitC", "UnitD", "UnitInit2", "UnitA", "UnitB"}));
+    EXPECT_EQ(lines[at + 8], "");
 }
 
 TEST(UsesReport, MutualPairCountsOnceInEitherDirection) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "settings/SettingsTestUtil.h"
@@ -154,7 +155,88 @@ TEST_F(SettingsFile, DamagedTemplateOrMultiProjectOptions) {
         bad.LoadFromFile(nullptr);
         ADD_FAILURE();
     } catch (const EConvertError& e) {
-        EXPECT_STREQ(e.what(), "'all' is not a valid integer value");
+        EXPECT_EQ(std::string(e.what()),
+                  "'all' is not a valid integer value (key \"UsesReportSections\" in section [MultiReports] of " +
+                      File + ")");
+    }
+}
+
+// What a settings file can hold, read through a project file and through the per-user file (whose
+// template reads the same sections): each gives a sound value, the rest of the file is still read,
+// and only a section mask that is no integer raises, naming its key and file.
+TEST_F(SettingsFile, BadStoredValues) {
+    using namespace std::string_literals;
+    using O = TProjectOptions;
+    struct Row {
+        const char* Name;
+        std::string Text;
+        std::function<void(const O&)> Check;
+        const char* Error = nullptr;
+    };
+    const auto format = [](TReportFormat f) { return [f](const O& o) { EXPECT_EQ(o.ReportFormat, f); }; };
+    const Row rows[] = {
+        {"format 7", "[General]\r\nReportFormat=7\r\n", format(rfText)},
+        {"format -1", "[General]\r\nReportFormat=-1\r\n", format(rfText)},
+        {"format 3", "[General]\r\nReportFormat=3\r\n", format(rfText)},
+        {"format 2", "[General]\r\nReportFormat=2\r\n", format(rfXML)},
+        {"mask abc", "[Reports]\r\nUsesReportSections=abc\r\nModulesReportSections=3\r\n[Format]\r\nUseFrames=0\r\n",
+         [](const O& o) {
+             EXPECT_EQ(o.UsesReportSections, 127);
+             EXPECT_EQ(o.ModulesReportSections, 3);
+             EXPECT_FALSE(o.UseFrames);
+         },
+         "'abc' is not a valid integer value (key \"UsesReportSections\" in section [Reports] of "},
+        {"mask in hexadecimal", "[Reports]\r\nUsesReportSections=0x7F\r\n",
+         [](const O& o) { EXPECT_EQ(o.UsesReportSections, 127); }, "'0x7F' is not a valid integer value"},
+        {"mask beyond 64 bits", "[Reports]\r\nUsesReportSections=9223372036854775808\r\n",
+         [](const O& o) { EXPECT_EQ(o.UsesReportSections, 127); }, "'9223372036854775808'"},
+        {"mask negative", "[Reports]\r\nUsesReportSections=-1\r\n",
+         [](const O& o) { EXPECT_EQ(o.UsesReportSections, -1); }},
+        {"numbers beyond 32 bits", "[Reports]\r\nLenIdentifiers=4294967311\r\nNumUsesReportHits1=-2147483649\r\n",
+         [](const O& o) {
+             EXPECT_EQ(o.LenIdentifiers, 15);
+             EXPECT_EQ(o.HitCounters[17], -2);
+         }},
+        {"byte-order mark", "\xEF\xBB\xBF[General]\r\nReportDir=/r/\r\nReportFormat=1\r\n",
+         [](const O& o) {
+             EXPECT_EQ(o.ReportDir, "/r/");
+             EXPECT_EQ(o.ReportFormat, rfHTML);
+         }},
+        {"NUL in a value", "[General]\r\nReportDir=/r/\0junk\r\nReportFormat=1\r\n"s,
+         [](const O& o) {
+             EXPECT_EQ(o.ReportDir, "/r/");
+             EXPECT_EQ(o.ReportFormat, rfHTML);
+         }},
+        {"preamble", "; comment\r\nReportFormat=2\r\n[General]\r\nReportDir=/r/\r\n",
+         [](const O& o) {
+             EXPECT_EQ(o.ReportFormat, rfText);
+             EXPECT_EQ(o.ReportDir, "/r/");
+         }},
+    };
+    const auto load = [](const Row& row, const std::function<void()>& read) {
+        if (!row.Error) {
+            EXPECT_NO_THROW(read());
+            return;
+        }
+        try {
+            read();
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_NE(std::string(e.what()).find(row.Error), std::string::npos) << e.what();
+        }
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TProjectOptionsHandler project(false);
+        const std::string vdp = Dir.Write("p.vdp", row.Text);
+        load(row, [&] { project.LoadFromFile(vdp); });
+        row.Check(project.Options);
+
+        Dir.Write("config/Quendal/VORDIN/VORDIN.INI", row.Text + "[Common]\r\nFontSize=12\r\n");
+        TZebAppOptionsHandler user(Folders, Screen);
+        load(row, [&] { user.LoadFromFile(nullptr); });
+        row.Check(user.TemplateOptions.Options);
+        EXPECT_EQ(user.Options.FontSize, 12);
     }
 }
 

@@ -216,25 +216,36 @@ TEST_F(ProjectFile, SectionMasks) {
             b.LoadFromFile(File);
             ADD_FAILURE() << bad;
         } catch (const EConvertError& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + std::string(bad) + "' is not a valid integer value");
+            EXPECT_EQ(std::string(e.what()), "'" + std::string(bad) +
+                                                 "' is not a valid integer value (key \"HelpReportSections\" in "
+                                                 "section [Reports] of " + File + ")");
         }
     }
 }
 
-TEST_F(ProjectFile, AMaskThatIsNoIntegerEndsTheLoadWithTheKeysBeforeItRead) {
+TEST_F(ProjectFile, AMaskThatIsNoIntegerKeepsItsDefaultAndIsNamedOnceEveryOtherKeyIsRead) {
     TProjectOptionsHandler h(false);
     Put("[General]\r\nReportFormat=2\r\n[Reports]\r\nNumUsesReportHits1=4\r\nHideZeroItems=1\r\n"
         "TypeAndPrefix1=TA;a\r\nModulesReportSections=1\r\nIdentifiersReportSections=seven\r\n"
-        "LiteralStringsReportSections=1\r\n[Format]\r\nUseFrames=0\r\n");
-    EXPECT_THROW(h.LoadFromFile(File), EConvertError);
+        "LiteralStringsReportSections=1\r\nUsesReportSections=0x7F\r\n[Format]\r\nUseFrames=0\r\n");
+    try {
+        h.LoadFromFile(File);
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "'seven' is not a valid integer value (key \"IdentifiersReportSections\" in section [Reports] of " +
+                      File + ")\n'0x7F' is not a valid integer value (key \"UsesReportSections\" in section [Reports] of " +
+                      File + ")");
+    }
     EXPECT_EQ(h.Options.ReportFormat, rfXML);
     EXPECT_EQ(h.GetReportHits(34, 1), 4);
     EXPECT_TRUE(h.Options.HideZeroItems);
     EXPECT_EQ(h.Options.TypeAndPrefix.Count(), 1);
     EXPECT_EQ(h.Options.ModulesReportSections, 1);
     EXPECT_EQ(h.Options.IdentifiersReportSections, 7);
-    EXPECT_EQ(h.Options.LiteralStringsReportSections, 15);
-    EXPECT_TRUE(h.Options.UseFrames);  // read after the masks
+    EXPECT_EQ(h.Options.LiteralStringsReportSections, 1);
+    EXPECT_EQ(h.Options.UsesReportSections, 127);
+    EXPECT_FALSE(h.Options.UseFrames);  // read after the masks
 }
 
 TEST_F(ProjectFile, DamagedValuesTakeTheirDefaults) {
@@ -255,6 +266,25 @@ TEST_F(ProjectFile, DamagedValuesTakeTheirDefaults) {
     auto none = Load("");
     EXPECT_EQ(none.Options.TypeAndPrefix.Count(), 26);
     EXPECT_FALSE(ProjectOptionsChanged(none.Options, TProjectOptionsHandler(false).Options));
+}
+
+TEST_F(ProjectFile, ASaveHoldsOnlyWhatIsSaved) {
+    const std::string body = "[General]\r\nReportDir=/r/\r\nReportFormat=1\r\n[Project]\r\nPath=Main.dpr\r\n";
+    // Lines above the first section: a comment and a stray key, or an editor's byte-order mark.
+    const std::string preambles[] = {"; written by hand\r\nReportFormat=2\r\n", "\xEF\xBB\xBF"};
+    for (const bool keep : {false, true}) {
+        Put(body);
+        Load(body).SaveToFile(File, keep);
+        const std::string expected = ReadText(File);
+        for (const std::string& preamble : preambles) {
+            SCOPED_TRACE(preamble + (keep ? " keep" : ""));
+            Load(preamble + body).SaveToFile(File, keep);
+            EXPECT_EQ(ReadText(File), expected);
+            // A second load and save changes nothing.
+            Load(ReadText(File)).SaveToFile(File, keep);
+            EXPECT_EQ(ReadText(File), expected);
+        }
+    }
 }
 
 TEST_F(ProjectFile, ReportDirAndPathsAreKeptAsWritten) {

@@ -199,13 +199,15 @@ TEST_F(IniFile, EveryValueReadsBackUnchanged) {
     EXPECT_EQ(Get(p), first);
 }
 
-TEST_F(IniFile, CommentsAndLinesBeforeTheFirstSectionSurviveASave) {
+TEST_F(IniFile, CommentsInASectionSurviveASaveAndLinesAboveTheFirstSectionDoNot) {
     const std::string p = Path("comments.ini");
-    Put(p, "; head\n[S]\n; note\nK=1\nloose line\n");
+    // Above the first section: a byte-order mark, a comment and a key that belongs to no section.
+    Put(p, "\xEF\xBB\xBF; head\nK=0\n[S]\n; note\nK=1\nloose line\n");
     TExtendedIniFile ini(p);
+    EXPECT_EQ(ini.ReadString("S", "K", ""), "1");
     ini.WriteString("S", "L", "2");
     ini.UpdateFile();
-    EXPECT_EQ(Get(p), "; head\r\n[S]\r\n; note\r\nK=1\r\nloose line\r\nL=2\r\n\r\n");
+    EXPECT_EQ(Get(p), "[S]\r\n; note\r\nK=1\r\nloose line\r\nL=2\r\n\r\n");
 }
 
 TEST_F(IniFile, EntriesThatWouldBreakTheFileAreRefused) {
@@ -287,4 +289,24 @@ TEST_F(IniFile, ChangesOnDiskBetweenReadsAreSeen) {
     fs::last_write_time(p, time);
     EXPECT_EQ(ini.ReadString("S", "K", "d"), "5");
     EXPECT_EQ(TExtendedIniFile(p).ReadString("S", "K", "d"), "5");
+}
+
+TEST(IniText, SettingsTextIsToldFromSourcesAndBinaryBytes) {
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string text;
+        std::string fault;
+    } cases[] = {
+        {"empty", "", ""},
+        {"settings", "; made by hand\r\n[General]\r\nReportDir=C:\\Out\r\n\r\n# note\n[Parser]\nCompiler = 7\n", ""},
+        {"byte order mark and end-of-file mark", "\xEF\xBB\xBF[S]\r\nK=v\tw\r\n\x1A", ""},
+        {"values in Windows-1252", "[Project]\r\nPath=C:\\\xE4nderung\\Main.dpr\r\n", ""},
+        {"Pascal source", "program Project1;\r\n\r\nuses\r\n  Forms;\r\n\r\nbegin\r\nend.\r\n", "line 1 is not a setting"},
+        {"a loose line among settings", "[S]\r\nK=1\r\nloose\r\n", "line 3 is not a setting"},
+        {"NUL characters", "[S]\r\nK=1\r\n"s + '\0' + "x", "it holds NUL characters"},
+        {"binary bytes", "\x7F" "ELF\x02\x01\x01", "it holds binary bytes"},
+        {"escape character", "[S]\r\nK=\x1B[0m\r\n", "it holds binary bytes"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IniTextFault(c.text), c.fault) << c.name;
 }

@@ -64,7 +64,7 @@ private:
     std::vector<TFile> Files;
 
     void Add(const std::string& path) {
-        TFile& f = Files.emplace_back(TFile{path});
+        TFile& f = Files.emplace_back(TFile{path, false, {}});
         f.Existed = ReadFileStamp(NormalizePath(path), f.Before);
     }
 };

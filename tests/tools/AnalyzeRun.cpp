@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "engine/PManager.h"
-#include "engine/POptions.h"
+#include "PManager.h"
+#include "POptions.h"
 #include "platform/ShellMessages.h"
 
 namespace vordin::tools {

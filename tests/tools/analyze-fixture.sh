@@ -60,16 +60,34 @@ crlf 'unit UnitB;' 'interface' 'uses SysUtils;' 'implementation' 'end.' >"$dir/p
 crlf '[General]' "ReportDir=$dir/out" 'UseSubFolders=0' 'MultipleReportFiles=1' 'ReportFormat=0' '' \
   '[Project]' 'Path=Main.dpr' 'SearchDirs=LIB' 'AppendDelphiBrowsingPath=0' 'AppendDelphiLibPath=0' '' \
   '[Parser]' 'Compiler=21' 'Defines=DEBUG;X' >"$dir/proj/Demo.vdp"
-set +e
-out=$("$analyze" --project "$dir/proj/Demo.vdp")
-rc=$?
-set -e
-[ "$rc" = 0 ] || fail "project: exit code $rc: $out"
-got=$(printf '%s\n' "$out" | grep '^USES' | grep -E $'\t[012]$' | cut -f1-4)
-[ "$got" = "$expected" ] || fail "project: uses lines differ:"$'\n'"$out"
-reports=$(printf '%s\n' "$out" | grep '^REPORT' | cut -f2)
-[ "$reports" = "$dir/out/Uses.txt"$'\n'"$dir/out/Status.txt" ] || fail "project: reports: $out"
-for f in $reports; do [ -s "$f" ] || fail "project: $f not written"; done
+# Runs a project file: a clean run with the expected uses lines and both report files in out/.
+check_project() {
+  local name=$1 out rc got reports f
+  set +e
+  out=$("$analyze" --project "$2")
+  rc=$?
+  set -e
+  [ "$rc" = 0 ] || fail "$name: exit code $rc: $out"
+  got=$(printf '%s\n' "$out" | grep '^USES' | grep -E $'\t[012]$' | cut -f1-4)
+  [ "$got" = "$expected" ] || fail "$name: uses lines differ:"$'\n'"$out"
+  reports=$(printf '%s\n' "$out" | grep '^REPORT' | cut -f2)
+  [ "$reports" = "$dir/out/Uses.txt"$'\n'"$dir/out/Status.txt" ] || fail "$name: reports: $out"
+  for f in $reports; do [ -s "$f" ] || fail "$name: $f not written"; done
+}
+check_project project "$dir/proj/Demo.vdp"
+# Damaged stored values: an unknown report format writes text, a byte-order mark does not hide the
+# first section, a NUL ends its value.
+vdp=$(cat "$dir/proj/Demo.vdp")
+for variant in format7 format-1 format3 bom nul; do
+  rm -rf "$dir/out"
+  case $variant in
+    format*) printf '%s' "${vdp/ReportFormat=0/ReportFormat=${variant#format}}" >"$dir/proj/Bad.vdp" ;;
+    bom) printf '\xEF\xBB\xBF%s' "${vdp/ReportFormat=0/ReportFormat=7}" >"$dir/proj/Bad.vdp" ;;
+    nul) printf '%s' "${vdp/Path=Main.dpr/Path=Main.dpr$'\x01'junk}" | tr '\001' '\000' >"$dir/proj/Bad.vdp" ;;
+  esac
+  check_project "$variant" "$dir/proj/Bad.vdp"
+done
+
 set +e
 "$analyze" --project "$dir/proj/Gone.vdp" >/dev/null 2>&1
 rc=$?

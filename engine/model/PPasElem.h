@@ -1,0 +1,453 @@
+// Symbol tables of the elements of a run, and the parse context that holds them with the per-run lists.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "PCodElem.h"
+#include "PSrcLoc.h"
+#include "PStrLoc.h"
+#include "support/GAsmCode.h"
+#include "support/GDynArr.h"
+#include "support/GHash.h"
+#include "support/StringList.h"
+
+namespace vordin {
+
+// Symbol table of one element kind. Every element gets n, its running number among the namesakes of
+// the table (1, 2, 3, ...), written name*n below, and is appended to Items in order of addition.
+// Lookups go through the namesakes.
+// A table that owns its elements (DoesNotOwn clear when they are added) keeps them in an owning list
+// of its own besides Items, so that clearing entries of Items and packing never loses one.
+class TPascalElements {
+    struct TNamesakeEntry;
+
+public:
+    // The namesakes of one name in running-number order, read by index so that elements added
+    // during a walk are seen as FindNext would see them.
+    class TNamesakes {
+    public:
+        struct TEnd {};
+        class TIterator {
+        public:
+            TIterator(const std::vector<TAbsElement*>* list, std::size_t index) : FList(list), FIndex(index) {}
+            TAbsElement* operator*() const { return (*FList)[FIndex]; }
+            TIterator& operator++() {
+                ++FIndex;
+                return *this;
+            }
+            bool operator!=(TEnd) const { return FList != nullptr && FIndex < FList->size(); }
+
+        private:
+            const std::vector<TAbsElement*>* FList;
+            std::size_t FIndex;
+        };
+        TNamesakes() : FEntry(nullptr) {}
+        explicit TNamesakes(const TNamesakeEntry* entry) : FEntry(entry) {}
+        TIterator begin() const { return {FEntry != nullptr ? &FEntry->Items : nullptr, 0}; }
+        TEnd end() const { return {}; }
+        std::size_t size() const { return FEntry != nullptr ? FEntry->Items.size() : 0; }
+        TAbsElement* operator[](std::size_t index) const { return FEntry->Items[index]; }
+        // The same for every TNamesakes of one name and table; null for a name without namesakes.
+        const void* Id() const { return FEntry; }
+
+    private:
+        friend class TPascalElements;
+        const TNamesakeEntry* FEntry;
+    };
+
+    // Hash of the name folded as FastSameText folds it.
+    static std::uint64_t FoldHash(std::string_view name);
+    // A name with its folded hash, made once to look the name up in many tables.
+    struct TName {
+        TName(std::string_view name) : Text(name), Hash(FoldHash(name)) {}
+        std::string_view Text;
+        std::uint64_t Hash;
+    };
+
+    TPascalElements();
+    ~TPascalElements();
+    TPascalElements(const TPascalElements&) = delete;
+    TPascalElements& operator=(const TPascalElements&) = delete;
+
+    // Set for tables filled from the element pools: such a table frees nothing.
+    bool DoesNotOwn = false;
+    // The running number that FindNext tries next.
+    int FindCounter = 1;
+    // Scratch lists of the declaration lookups: namesakes of other modules and their module indexes.
+    TDynArray<TAbsElement*> Candidates{64, 64};
+    TDynArray<int> CandidateModules{64, 64};
+
+    // Overload candidates of a member found first by a call, by that member: the positions among its
+    // namesakes of the overloads with a related owner, for the namesakes read so far (Read). Owners and
+    // directives of a member are final once its class is declared, so later calls read only the
+    // namesakes added since.
+    struct TOverloadMemo {
+        std::size_t Read = 0;
+        std::vector<std::uint32_t> Positions;
+    };
+    std::unordered_map<const TAbsElement*, TOverloadMemo> OverloadMemos;
+    // The members with the overload directive among the namesakes of one name (by TNamesakes::Id), for
+    // the namesakes read so far: their positions, ascending, by Owner and by every owner on the walk of
+    // their Owner's owners (as AnyOwner walks it).
+    struct TOverloadOwners {
+        std::size_t Read = 0;
+        std::unordered_map<const TAbsElement*, std::vector<std::uint32_t>> ByOwner, ByAncestor;
+    };
+    std::unordered_map<const void*, TOverloadOwners> OverloadOwners;
+
+    // Number of entries of Items.
+    int Count() const { return FCount; }
+    // Length of the item storage; it always exceeds Count.
+    int Capacity() const { return static_cast<int>(FItems.size()); }
+    std::span<TAbsElement* const> Items() const { return {FItems.data(), static_cast<std::size_t>(FCount)}; }
+    // Entry index of Items; null outside 0..Count-1.
+    TAbsElement* Item(int index) const;
+    // Sets entry index of Items to null (Pack then removes it); the key and the element stay.
+    void ClearItem(int index);
+
+    // Enters the element under name*1 without looking for the key; a second namesake entered this way
+    // hides the first. Later Add calls of the name go on from 2.
+    void AddFirst(TAbsElement* element);
+    // Enters the element under the first free running number of its name.
+    void Add(TAbsElement* element);
+
+    // The elements of name*1, name*2, ... without touching FindCounter.
+    TNamesakes Namesakes(std::string_view name) const { return Namesakes(TName(name)); }
+    TNamesakes Namesakes(const TName& name) const;
+    // Appends the positions in Namesakes(name) of the namesakes declared in a module, ascending: a name
+    // of many namesakes keeps them grouped by module (Relocated moves an element whose module changes).
+    void AppendNamesakePositionsIn(const TName& name, int module, std::vector<std::uint32_t>& positions) const;
+    // The first namesake in table order that accept takes among those declared in the modules (as
+    // AppendNamesakePositionsIn knows them; a module listed twice is read once).
+    template <typename Accept>
+    static TAbsElement* FirstNamesakeInModules(TNamesakes namesakes, std::span<const int> modules, Accept&& accept);
+    template <typename Accept>
+    TAbsElement* FirstNamesakeInModules(const TName& name, std::span<const int> modules, Accept&& accept) const {
+        return FirstNamesakeInModules(Namesakes(name), modules, std::forward<Accept>(accept));
+    }
+
+    // Moves the element in the module groups after its source location changed (oldModule: its
+    // GetModuleIndex before).
+    void Relocated(const TAbsElement* element, int oldModule);
+
+    void ResetFind() { FindCounter = 1; }
+    // Looks up name*FindCounter; on a hit the element, FindCounter + 1 and true.
+    bool FindNext(std::string_view name, TAbsElement*& element);
+    // The element of name*1 when it has no source location.
+    bool FindPredefined(std::string_view name, TAbsElement*& element);
+
+    // The declaration of a name as name resolution sees it: the own module's (or the filter module's),
+    // then the interfaced ones of used units (implementation uses last to first, then interface uses
+    // last to first), then a predefined one. Uses lists hold unit names with module indexes as objects;
+    // argumentCount -1 accepts any routine. interfaceUseModule and implementationUseModule tell which
+    // uses entry decided (-1 when none).
+    TAbsElement* FindDeclaration(const TName& name, int ownModule, int moduleFilter,
+                                 const TStringList* interfaceUses, const TStringList* implementationUses,
+                                 bool searchUsedUnits, int argumentCount, int& interfaceUseModule,
+                                 int& implementationUseModule);
+    TAbsElement* FindDeclaration(std::string_view name, int ownModule, int moduleFilter,
+                                 const TStringList* interfaceUses, const TStringList* implementationUses,
+                                 bool searchUsedUnits, int argumentCount, int& interfaceUseModule,
+                                 int& implementationUseModule) {
+        return FindDeclaration(TName(name), ownModule, moduleFilter, interfaceUses, implementationUses,
+                               searchUsedUnits, argumentCount, interfaceUseModule, implementationUseModule);
+    }
+    // The same for types of one type kind and generic arity, without the predefined fallback.
+    TAbsElement* FindTypeDeclaration(std::string_view name, int typeKind, int ownModule, int moduleFilter,
+                                     int genericArity, const TStringList* interfaceUses,
+                                     const TStringList* implementationUses, bool searchUsedUnits);
+    // The first local routine of the own module declared "forward" and not implemented yet (routine
+    // tables: elements keep the module they were added with).
+    TAbsElement* FindForwardLocal(std::string_view name, int ownModule);
+    // The first interfaced or global declaration of the own module; with unimplementedOnly only one
+    // whose body has not been reached.
+    TAbsElement* FindOpenGlobal(std::string_view name, int ownModule, bool unimplementedOnly);
+
+    // Type kind of entry index (0 for an entry without one); its name (empty for none).
+    TTypeKind GetTypeKindAt(int index) const;
+    const std::string& GetNameAt(int index) const;
+
+    // Removes the null entries of Items, keeping the order of the others; keys are not touched.
+    void Pack();
+    // Empties the table: keys, running numbers, items and the elements it owns.
+    void Clear();
+
+private:
+    // The namesakes of one name, the name folded as FastSameText folds it.
+    struct TModuleGroup {
+        int Module = -1;
+        std::vector<std::uint32_t> Positions;
+    };
+    struct TNamesakeEntry {
+        std::string Name;
+        std::vector<TAbsElement*> Items;
+        // By module, in order of their first namesake; made once the name has GroupFrom namesakes.
+        std::vector<TModuleGroup> Groups;
+        // Group index by module (module, group), ascending; made once a name is declared in many modules.
+        std::vector<std::pair<int, std::uint32_t>> GroupIndex;
+    };
+    struct TNamesakeSlot {
+        std::uint64_t Hash = 0;
+        TNamesakeEntry* Entry = nullptr;  // null: free
+    };
+
+    void Append(TAbsElement* element);
+    // The slot of the name's entry, or the free slot where it goes.
+    std::size_t FindSlot(std::string_view name, std::uint64_t hash) const;
+    TNamesakeEntry& NamesakeEntry(std::string_view name);
+    const TNamesakeEntry* FindNamesakeEntry(const TName& name) const;
+    static constexpr std::size_t GroupFrom = 8;
+    static TModuleGroup* FindGroup(const TNamesakeEntry& entry, int module);
+    static void AddPosition(TNamesakeEntry& entry, int module, std::uint32_t position);
+    static void GroupNamesakes(TNamesakeEntry& entry);
+    void GrowNamesakeSlots();
+    template <typename Accept>
+    // The first namesake in table order declared in the module (-1: without source location) that
+    // accept takes.
+    static TAbsElement* FirstNamesake(const TNamesakeEntry* entry, int module, Accept&& accept);
+    template <typename Accept>
+    TAbsElement* FindInModules(const TNamesakeEntry* entry, int ownModule, int moduleFilter,
+                               const TStringList* interfaceUses, const TStringList* implementationUses,
+                               bool searchUsedUnits, Accept&& accept, int& interfaceUseModule,
+                               int& implementationUseModule);
+
+    std::vector<TAbsElement*> FItems;
+    int FCount = 0;
+    int FGrowMark = 63;
+    std::vector<std::unique_ptr<TAbsElement>> FOwned;
+    // The element of every key name*n at index n-1, per name; the next running number of a name is
+    // the length of its list plus one. The entries never move; an open-addressing index of a power of
+    // two slots, at most half of them used, finds them.
+    std::deque<TNamesakeEntry> FNamesakes;
+    std::vector<TNamesakeSlot> FNamesakeSlots;
+    int FNamesakeShift = 58;  // 64 - log2 of the slot count
+};
+
+// A list of objects that it owns and frees, last to first, when it is destroyed; the class of the
+// objects is known to those who append and read them.
+class TOwnedObjectList {
+public:
+    TOwnedObjectList(int capacity, int delta) : FItems(capacity, delta) {}
+    ~TOwnedObjectList();
+    TOwnedObjectList(const TOwnedObjectList&) = delete;
+    TOwnedObjectList& operator=(const TOwnedObjectList&) = delete;
+
+    // An object made in the list's own storage, which holds many objects per block.
+    template <typename T, typename... TArgs>
+    T* Emplace(TArgs&&... args) {
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+        T* p = new (Take(sizeof(T), alignof(T))) T(std::forward<TArgs>(args)...);
+        FItems.Append(TEntry{p, [](void* q) { static_cast<T*>(q)->~T(); }});
+        return p;
+    }
+    int Count() const { return FItems.Count; }
+    // Entry index as the class it was appended as; null outside 0..Count-1.
+    template <typename T>
+    T* At(int index) const {
+        return index >= 0 && index < FItems.Count ? static_cast<T*>(FItems[index].Object) : nullptr;
+    }
+
+private:
+    struct TEntry {
+        void* Object = nullptr;
+        void (*Free)(void*) = nullptr;
+    };
+    void* Take(std::size_t size, std::size_t alignment);
+    TDynArray<TEntry> FItems;
+    std::vector<std::unique_ptr<std::byte[]>> FBlocks;  // storage of emplaced objects
+    std::size_t FBlockUsed = 0;                          // bytes taken of the last block
+};
+
+// Identifiers written in another letter case than declared: read in the order of the text as written
+// (case-insensitive), the later of equal texts first; each entry owns its location (tag 0) and element.
+// Entries are appended; the order is made when the list is read.
+struct TBadCase {
+    TSourceLocation Location;
+    TAbsElement* Element = nullptr;
+};
+
+class TBadCaseArray {
+public:
+    void Add(std::string_view name, const TSourceLocation& location, TAbsElement* element);
+    int Count() const { return static_cast<int>(FEntries.size()); }
+    const std::string& Name(int index) const { return FEntries[Ordered(index)].Name; }
+    const TBadCase& Entry(int index) const { return FEntries[Ordered(index)].Case; }
+
+private:
+    struct TNamedCase {
+        std::string Name;
+        TBadCase Case;
+    };
+    std::size_t Ordered(int index) const;
+    std::vector<TNamedCase> FEntries;     // in the order added
+    mutable std::vector<int> FOrder;      // entry numbers in read order; covers the first FOrder.size() entries
+};
+
+// The run's raise names: a sorted list that ignores duplicates, whose new names wait in Pending until
+// the list is read through the parse context (Strings); then they are entered as one by one sorted
+// insertion would enter them.
+class TRaiseNameList : public TStringList {
+public:
+    TRaiseNameList() {
+        Sorted = true;
+        Duplicates = TDuplicates::dupIgnore;
+    }
+    std::vector<TStringItem> Pending;
+    void Flush();
+};
+
+// Slots of the parse context: 0 to 29 the symbol tables, 30 to 63 the per-run lists.
+enum TContextSlot : int {
+    csConstants = 0,
+    csLabels = 1,
+    csModules = 2,
+    csFormObjects = 3,
+    csTypes = 4,
+    csMethodProcedures = 5,
+    csMethodFunctions = 6,
+    csClassOperators = 7,
+    csRecordOperators = 8,
+    csRecordProcedures = 9,
+    csRecordFunctions = 10,
+    csConstructors = 11,
+    csDestructors = 12,
+    csRecordConstructors = 13,
+    csRecordDestructors = 14,
+    csDispInterfaceMethods = 16,
+    csInterfaceProcedures = 17,
+    csInterfaceFunctions = 18,
+    csVariables = 19,
+    csRecordFields = 20,
+    csClassFields = 21,
+    csProperties = 22,
+    csRecordProperties = 23,
+    csParameters = 26,
+    csProcedures = 27,
+    csFunctions = 28,
+    csModuleBlocks = 29,
+    csLiterals = 32,                 // string and character literals
+    csBooleanComparisons = 34,       // "=" followed by false or true
+    csEmptyBlocks = 38,              // "end" right after "begin"
+    csEmptyForBodies = 39,
+    csEmptyBranches = 40,
+    csEmptyWithBodies = 41,
+    csEmptyRepeats = 42,
+    csEmptyWhileBodies = 43,
+    csCaseStructures = 46,
+    csForStructures = 47,
+    csIfStructures = 48,
+    csRepeatStructures = 49,
+    csTryStructures = 50,
+    csWhileStructures = 51,
+    csExits = 52,
+    csRaises = 53,
+    csRaiseNames = 54,               // "identifier;module;line", sorted, duplicates ignored
+    csInterfaceForwards = 56,
+    csEmptyParamLists = 57,
+    csMultiWiths = 58,               // with statements with more than one target
+    csBadCases = 61,
+    csWithHits = 62,                 // elements found through a with target that are found without as well
+    csWithHitLocations = 63,
+};
+
+inline constexpr int ContextSlotCount = 64;
+inline constexpr int ContextTableCount = 30;
+
+// What a slot holds; slots of lists that nothing fills stay empty (skNone).
+enum TContextSlotKind : std::uint8_t {
+    skNone,
+    skTable,
+    skStringLocations,
+    skLocations,
+    skElements,
+    skOwnedObjects,
+    skStrings,
+    skBadCases,
+};
+
+TContextSlotKind ContextSlotKind(int slot);
+// True for the symbol tables that own their elements (labels, modules, interface and dispinterface
+// routines, module blocks and the unused ones).
+bool ContextTableOwns(int slot);
+
+// 64 pointer slots, copied by value into every module, parser and finder; all copies share the
+// containers, which CreateParseContext makes and FreeParseContext frees.
+class TParseContext {
+public:
+    std::array<void*, ContextSlotCount> Slots{};
+
+    // The container of a slot, or null when the slot holds another kind or nothing.
+    TPascalElements* Table(int slot) const {
+        // The first ContextTableCount slots are the tables.
+        if (slot < 0 || slot >= ContextTableCount) return nullptr;
+        return static_cast<TPascalElements*>(Slots[static_cast<std::size_t>(slot)]);
+    }
+    TSourceLocationArray* Locations(int slot) const;
+    TStringSourceLocationArray* StringLocations(int slot) const;
+    TDynArray<TAbsElement*>* Elements(int slot) const;
+    TOwnedObjectList* Objects(int slot) const;
+    // A string list; the raise names with their pending names entered.
+    TStringList* Strings(int slot) const;
+    // The raise names for adding to Pending.
+    TRaiseNameList* RaiseNames() const;
+    TBadCaseArray* BadCases() const;
+
+    bool Empty() const;
+
+private:
+    void* SlotOf(int slot, TContextSlotKind kind) const;
+};
+
+template <typename Accept>
+TAbsElement* TPascalElements::FirstNamesakeInModules(TNamesakes namesakes, std::span<const int> modules,
+                                                     Accept&& accept) {
+    const TNamesakeEntry* entry = namesakes.FEntry;
+    if (entry == nullptr) return nullptr;
+    if (entry->Groups.empty()) {
+        for (TAbsElement* e : entry->Items)
+            if (e != nullptr && std::find(modules.begin(), modules.end(), e->GetModuleIndex()) != modules.end() &&
+                accept(e))
+                return e;
+        return nullptr;
+    }
+    std::array<const TModuleGroup*, 8> groups{};
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < modules.size() && count < groups.size(); ++k) {
+        const TModuleGroup* group = FindGroup(*entry, modules[k]);
+        if (group == nullptr || group->Positions.empty()) continue;
+        if (std::find(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(count), group) ==
+            groups.begin() + static_cast<std::ptrdiff_t>(count))
+            groups[count++] = group;
+    }
+    // The groups' positions are ascending: merged by always taking the smallest next one.
+    std::array<std::size_t, 8> next{};
+    for (;;) {
+        std::size_t best = count;
+        for (std::size_t g = 0; g < count; ++g)
+            if (next[g] < groups[g]->Positions.size() &&
+                (best == count || groups[g]->Positions[next[g]] < groups[best]->Positions[next[best]]))
+                best = g;
+        if (best == count) return nullptr;
+        TAbsElement* e = entry->Items[groups[best]->Positions[next[best]++]];
+        if (e != nullptr && accept(e)) return e;
+    }
+}
+
+// Makes the 30 symbol tables and the per-run lists of a run; frees earlier ones first.
+void CreateParseContext(TParseContext& context);
+// Releases the run's data: resets the element pools first (pooled elements become cleared objects
+// for the next run), then frees every slot; owning tables free their elements. Slots become null.
+void FreeParseContext(TParseContext& context);
+
+}  // namespace vordin

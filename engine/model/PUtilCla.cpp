@@ -1,0 +1,157 @@
+#include "PUtilCla.h"
+
+#include <array>
+#include <utility>
+
+#include "support/GAsmCode.h"
+
+namespace vordin {
+
+namespace {
+
+TAbsBaseElement* OwnerOf(const TAbsElement* element) {
+    const auto* base = ElementAs<TAbsBaseElement>(element);
+    return base != nullptr ? base->Owner : nullptr;
+}
+
+// The member tables searched for an inherited member, each when the member is of its class.
+constexpr std::array<std::pair<TElementClass, int>, 8> InheritedMemberTables{{
+    {ecPascalClassField, csClassFields},
+    {ecPascalClassProcedure, csMethodProcedures},
+    {ecPascalClassFunction, csMethodFunctions},
+    {ecPascalClassOperator, csClassOperators},
+    {ecPascalRecordOperator, csRecordOperators},
+    {ecPascalClassConstructor, csConstructors},
+    {ecPascalClassDestructor, csDestructors},
+    {ecPascalClassProperty, csProperties},
+}};
+
+template <typename Accept>
+TAbsSubProg* FirstInTable(const TPascalElements* table, Accept&& accept) {
+    if (table == nullptr) return nullptr;
+    for (TAbsElement* e : table->Items())
+        if (auto* routine = ElementAs<TAbsSubProg>(e); routine != nullptr && accept(routine)) return routine;
+    return nullptr;
+}
+
+}  // namespace
+
+bool IsObjectVariable(const TAbsElement* element) {
+    const auto* v = ElementAs<TAbsPascalVariable>(element);
+    return v != nullptr && (v->TypeKind == tkClass || v->TypeKind == tkObject);
+}
+
+bool IsObjectType(const TAbsElement* element) {
+    const auto* t = ElementAs<TPascalType>(element);
+    return t != nullptr && (t->TypeKind == tkClass || t->TypeKind == tkObject);
+}
+
+bool IsOwner(const TAbsElement* element, const TAbsElement* owner) {
+    return owner != nullptr && OwnerOf(element) == owner;
+}
+
+bool IsOwnerOrAncestor(const TAbsElement* element, const TAbsElement* owner) {
+    if (owner == nullptr) return false;
+    return AnyOwner(element, [owner](const TAbsBaseElement* p) { return p == owner; });
+}
+
+bool IsAncestor(const TAbsElement* ancestor, const TAbsElement* element) { return IsOwnerOrAncestor(element, ancestor); }
+
+void CollectOwnerChain(TAbsBaseElement* element, TOwnerChain& chain) {
+    const int first = chain.Count;
+    for (TAbsBaseElement* p = element; p != nullptr; p = p->Owner) {
+        for (int i = first; i < chain.Count; ++i)
+            if (chain[i] == p) return;
+        chain.Append(p);
+        if (p->Owner == p) return;
+    }
+}
+
+TAbsBaseElement* FindOwnedNamesake(TPascalElements* table, std::string_view name, const TAbsElement* owner) {
+    if (table == nullptr) return nullptr;
+    for (TAbsElement* e : table->Namesakes(name))
+        if (auto* base = ElementAs<TAbsBaseElement>(e); base != nullptr && base->Owner == owner) return base;
+    return nullptr;
+}
+
+TAbsBaseElement* FindInheritedMember(const TAbsBaseElement* member, const TOwnerChain& chain, int start,
+                                     const TParseContext& context, TAbsBaseElement*& lastTried) {
+    lastTried = nullptr;
+    if (member == nullptr) return nullptr;
+    for (int i = start < 0 ? 0 : start; i < chain.Count; ++i) {
+        TAbsBaseElement* owner = chain[i];
+        lastTried = owner;
+        for (const auto& [elementClass, slot] : InheritedMemberTables) {
+            if (!member->InheritsFrom(elementClass)) continue;
+            if (TAbsBaseElement* hit = FindOwnedNamesake(context.Table(slot), member->Name, owner)) return hit;
+        }
+    }
+    return nullptr;
+}
+
+TAbsBaseElement* FindDefaultArrayProperty(const TAbsElement* type, const TPascalElements* properties) {
+    if (type == nullptr || properties == nullptr) return nullptr;
+    for (TAbsElement* e : properties->Items()) {
+        auto* base = ElementAs<TAbsBaseElement>(e);
+        if (base != nullptr && base->HasDirective(drDefaultProperty) && base->Owner == type) return base;
+    }
+    return nullptr;
+}
+
+TAbsSubProg* FindImplementedInterfaceMethod(const TAbsSubProg* method, const TPascalType* type,
+                                            const TPascalElements* interfaceFunctions,
+                                            const TPascalElements* interfaceProcedures) {
+    if (method == nullptr || type == nullptr) return nullptr;
+    const TPascalElements* table = nullptr;
+    if (ElementIs<TPascalClassFunction>(method))
+        table = interfaceFunctions;
+    else if (ElementIs<TPascalClassProcedure>(method))
+        table = interfaceProcedures;
+    else
+        return nullptr;
+    for (int i = 0; i < type->Interfaces.Count(); ++i) {
+        const TPascalType* implemented = type->Interfaces[i];
+        if (TAbsSubProg* hit = FirstInTable(table, [&](const TAbsSubProg* e) {
+                return e->Owner == implemented && method->SameSignature(e);
+            }))
+            return hit;
+    }
+    return nullptr;
+}
+
+bool HasInitializationSection(const TAbsElement* moduleElement, const TPascalElements* moduleBlocks) {
+    if (moduleElement == nullptr || moduleBlocks == nullptr) return false;
+    const int module = moduleElement->GetModuleIndex();
+    if (module < 0) return false;
+    for (TAbsElement* e : moduleBlocks->Items()) {
+        const auto* block = ElementAs<TModuleBlock>(e);
+        if (block != nullptr && block->GetBlockKind() == bkInitialization && block->GetModuleIndex() == module)
+            return true;
+    }
+    return false;
+}
+
+TAbsElement* FindModuleElement(std::string_view moduleName, const TStringList& elements) {
+    for (int i = 0; i < elements.Count(); ++i) {
+        auto* e = reinterpret_cast<TAbsElement*>(elements.Object(i));
+        if (e != nullptr && FastSameText(e->Name, moduleName)) return e;
+    }
+    return nullptr;
+}
+
+bool FindModuleFormObject(int moduleIndex, const TPascalElements* formObjects, TAbsElement*& ancestor) {
+    ancestor = nullptr;
+    if (formObjects == nullptr || moduleIndex < 0) return false;
+    for (TAbsElement* e : formObjects->Items()) {
+        const auto* object = ElementAs<TDfmObject>(e);
+        if (object == nullptr || object->Parent != nullptr || !object->HasAttribute(eaFormInherited) ||
+            object->GetModuleIndex() != moduleIndex)
+            continue;
+        // A class's ancestor is its owner.
+        if (object->ClassType != nullptr) ancestor = object->ClassType->Owner;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace vordin

@@ -1,0 +1,334 @@
+#include "PBasPars.h"
+
+#include <memory>
+
+#include "PNamspac.h"
+#include "PObjPool.h"
+#include "engine/keywords/PKeyword.h"
+#include "platform/TextFold.h"
+#include "support/GAsmCode.h"
+#include "support/GErrors.h"
+
+namespace vordin {
+
+TStringList UsesInUnitNames;
+TStringList UsesInFileNames;
+
+namespace {
+
+bool IsDotNetTarget(int target) { return target == 8 || target == 10 || target == 12 || target == 14; }
+
+void* MarkValue(TUsesMark mark) { return reinterpret_cast<void*>(mark); }
+
+}  // namespace
+
+bool TCurrentSubProg::IsMethod() const {
+    return ElementIs<TPascalClassConstructor>(Routine) || ElementIs<TPascalClassDestructor>(Routine) ||
+           ElementIs<TPascalClassProcedure>(Routine) || ElementIs<TPascalClassFunction>(Routine);
+}
+
+TBaseCodeParser::TBaseCodeParser(std::string_view moduleName, TProgressEvent onProgress, TNamespaceHandler* namespaces,
+                                 const TParseContext& context, TTargetVersion target,
+                                 TDynPointerArray* implementationMarks, TDynPointerArray* interfaceMarks,
+                                 TStringList* implementationNames, TStringList* interfaceNames,
+                                 TStringList* implementationUses, TStringList* interfaceUses,
+                                 const TStringList* aliasTargets, const TStringList* aliasNames,
+                                 IRunModules* modules)
+    : TAbstractParser(modules, std::move(onProgress), context, target),
+      Namespaces(namespaces),
+      InterfaceUses(interfaceUses),
+      ImplementationUses(implementationUses),
+      InterfaceUsesNames(interfaceNames),
+      ImplementationUsesNames(implementationNames),
+      InterfaceUsesMarks(interfaceMarks),
+      ImplementationUsesMarks(implementationMarks),
+      AliasNames(aliasNames),
+      AliasTargets(aliasTargets) {
+    ModuleName = moduleName;
+    Tokenizer->FileName = ModuleName;
+}
+
+TBaseCodeParser::~TBaseCodeParser() {
+    while (Routines.Count > 0) {
+        delete Routines.Top();
+        Routines.Pop();
+    }
+}
+
+std::string TBaseCodeParser::PlaceText() const {
+    const TSourceLocation l = GetLocation();
+    const bool known = Modules && Modules->HasModule(l.Module);
+    return (known ? Modules->FileNameAt(l) : ModuleName) + " row " +
+           std::to_string(known ? Modules->LineNumberAt(l) : l.Line + 1);
+}
+
+
+void TBaseCodeParser::StartPass(std::string_view source, int moduleIndex, int state) {
+    Scope = 0;
+    State = state;
+    ModuleIndex = moduleIndex;
+    ModuleIndexSet();
+    StartTokenizer(source);
+}
+
+void TBaseCodeParser::ResolveUsesIndexes(TStringList& uses) const {
+    if (!Modules) return;
+    for (int i = 0; i < uses.Count(); ++i) {
+        const int index = Modules->IndexOf(uses[i]);
+        if (index >= 0) uses.SetObject(i, index);
+    }
+}
+
+void TBaseCodeParser::AddModuleElement(std::string_view name, int moduleKind) {
+    if (TPascalElements* modules = Context.Table(csModules))
+        modules->Add(new TModule(name, moduleKind, GetLocation()));
+}
+
+void TBaseCodeParser::SkipToImplementation() {
+    while (TokenKind != tkEndOfInput && !TokenIs("implementation")) NextToken();
+    if (TokenKind == tkEndOfInput) throw EOwnHandledError("Implementation expected in " + ModuleName);
+}
+
+// The module word at the start of a header pass and the (dotted) name after it.
+void TBaseCodeParser::ReadModuleWord() {
+    const bool isUnit = TokenIs("unit");
+    if (TokenIs("program")) IsProgram = true;
+    if (TokenIs("library")) IsLibrary = true;
+    if (TokenIs("package")) IsPackage = true;
+    NextIdentifierToken();
+    if (TokenKind != tkIdentifier || !HasDot(TokenText)) return;
+    RequireTarget(7);
+    if (isUnit)
+        UnitNamespace = NamespaceOf(TokenText);
+    else if (Namespaces)
+        Namespaces->DefaultNamespace = NamespaceOf(TokenText);
+}
+
+void TBaseCodeParser::ReadUsesClauses(std::string_view source, int moduleIndex, bool interfacePass, bool packageFile,
+                                      bool projectFile) {
+    StartPass(source, moduleIndex, interfacePass ? psInterface : psImplementation);
+    if (!interfacePass && (packageFile || projectFile)) SyntaxError(10);
+    if (packageFile) {
+        if (!TokenIs("package")) SyntaxError(11);
+        IsPackage = true;
+    } else if (!projectFile && !TokenIs("program") && !TokenIs("unit") && !TokenIs("library")) {
+        SyntaxError(12);
+    }
+    if (TokenIs("program") || TokenIs("library") || TokenIs("package") || TokenIs("unit")) ReadModuleWord();
+    if (!interfacePass) SkipToImplementation();
+    for (; TokenKind != tkEndOfInput; NextToken()) {
+        if (TokenKind != tkIdentifier) continue;
+        if (TokenIs("asm")) {
+            if (IsDotNetTarget(TargetVersion)) SyntaxError(13);
+            return;
+        }
+        if (TokenIs("begin")) return;
+        if (TokenIs("implementation")) {
+            if (interfacePass) return;
+            Scope = esGlobal;
+            State = psImplementation;
+        } else if (TokenIs("uses")) {
+            ParseUsesList(false);
+            return;
+        } else if (packageFile && GetDirectiveCode(TokenText) == kwContains) {
+            ParseUsesList(true);
+            return;
+        }
+    }
+}
+
+void TBaseCodeParser::ParseUsesList(bool contains) {
+    while (ParseUsesEntry(contains)) {
+    }
+}
+
+bool TBaseCodeParser::ParseUsesEntry(bool contains) {
+    NextIdentifierToken();
+    if (TokenKind != tkIdentifier) SyntaxError(17);
+    if (HasDot(TokenText) && TargetVersion < 7) SyntaxError(15);
+    std::string name = TokenText;
+    if (AliasNames && AliasTargets) {
+        const int alias = AliasNames->IndexOf(name);
+        if (alias >= 0 && alias < AliasTargets->Count()) name = (*AliasTargets)[alias];
+    }
+    if (FastSameText(name, ModuleName)) SyntaxError(16);
+    const TUsesMark mark = contains ? 1 : 0;
+    if (State == psMainFile || State == psInterface) {
+        InterfaceUses->Add(name, -1);
+        InterfaceUsesNames->Add(name);
+        InterfaceUsesMarks->Append(MarkValue(mark));
+        ++InterfaceUsesCount;
+    } else if (State == psImplementation) {
+        ImplementationUses->Add(name, -1);
+        ImplementationUsesNames->Add(name);
+        ImplementationUsesMarks->Append(MarkValue(mark));
+    } else {
+        throw EOwnHandledError("Unexpected error");
+    }
+    NextToken();
+    if (TokenKind == tkIdentifier) {
+        if (!IsReservedWord(TokenText)) SyntaxError(22);
+        if (ReservedCode(TokenText) != kwIn) SyntaxError(21);
+        if (State != psMainFile && State != psInterface) SyntaxError(20);
+        NextToken();
+        if (TokenKind == tkString) {
+            UsesInUnitNames.Add(name);
+            UsesInFileNames.Add(TokenText);
+        }
+        NextToken();
+        if (TokenKind == tkSemicolon) return false;
+        if (TokenKind == tkComma) return true;
+        SyntaxError(19);
+    }
+    if (TokenKind == tkSemicolon) return false;
+    if (TokenKind != tkComma) SyntaxError(23);
+    return true;
+}
+
+void TBaseCodeParser::ParseInterface(std::string_view source, int moduleIndex, bool packageFile, bool projectFile) {
+    ResolveUsesIndexes(*InterfaceUses);
+    StartPass(source, moduleIndex, psInterface);
+    const bool programWord = TokenIs("program"), libraryWord = TokenIs("library");
+    if (projectFile && !programWord && !libraryWord) {
+        IsProgram = true;
+        Scope = esGlobal;
+        State = psMainFile;
+        AddModuleElement(ModuleName, mkProgram);
+    }
+    if (packageFile && TokenIs("package")) {
+        IsPackage = true;
+        Scope = esGlobal;
+        State = psMainFile;
+        AddModuleElement(ModuleName, mkPackage);
+    }
+    if (!projectFile && !packageFile && !programWord && !libraryWord && !TokenIs("unit") && !TokenIs("package"))
+        SyntaxError(14);
+    ParseSections(true);
+    if (IsProgram || IsPackage || IsLibrary) {
+        CloseOpenRoutine();
+        CheckForwardDeclarations();
+    }
+}
+
+void TBaseCodeParser::ParseImplementation(std::string_view source, int moduleIndex) {
+    ResolveUsesIndexes(*ImplementationUses);
+    StartPass(source, moduleIndex, psImplementation);
+    SkipToImplementation();
+    ImplementationLine = GetLocation().Line;
+    ParseSections(false);
+    CloseOpenRoutine();
+    CheckForwardDeclarations();
+}
+
+void TBaseCodeParser::ParseSections(bool stopAtImplementation) {
+    while (TokenKind != tkEndOfInput) {
+        Advance = true;
+        if (TokenKind == tkIdentifier && IsStrictReservedWord(TokenText)) {
+            if (stopAtImplementation && TokenIs("implementation")) return;
+            ReportProgress();
+            ParseSection();
+        }
+        if (Advance) NextToken();
+    }
+    ReportProgress();
+}
+
+void TBaseCodeParser::CheckForwardDeclarations() {
+    const TPascalElements* types = Context.Table(csTypes);
+    if (!types) return;
+    auto check = [types](int pending, TTypeKind kind, const char* prefix) {
+        if (pending <= 0) return;
+        for (int i = 0; i < types->Count(); ++i)
+            if (types->Item(i) && types->GetTypeKindAt(i) == kind)
+                throw EOwnHandledError(prefix + types->GetNameAt(i));
+    };
+    check(PendingClasses, tkClassForward, "ClassForwardError ");
+    check(PendingInterfaces, tkInterfaceForward, "InterfaceForwardError ");
+    check(PendingDispInterfaces, tkDispInterfaceForward, "DispInterfaceForwardError ");
+}
+
+void TBaseCodeParser::OpenRoutine(TAbsSubProg* routine) {
+    if (!routine->EnclosingRoutine && Routines.Count > 0) routine->EnclosingRoutine = CurrentRoutine();
+    std::unique_ptr<TCurrentSubProg> frame;
+    if (SpareFrames.empty()) {
+        frame = std::make_unique<TCurrentSubProg>(routine);
+    } else {
+        frame = std::move(SpareFrames.back());
+        SpareFrames.pop_back();
+        frame->Reuse(routine);
+    }
+    if (auto* function = ElementAs<TAbsPascalFunction>(routine); function && TargetVersion != 0) {
+        TPascalVariable* result = TakeVariable("Result", GetLocation(), esLocal);
+        result->SetPredefined(true);
+        result->TypeKind = function->ResultTypeKind;
+        result->EnclosingRoutine = function;
+        frame->Variables.Append(result);
+    }
+    for (int i = 0; i < routine->GetParamCount(); ++i) frame->Parameters.Append(routine->GetParam(i));
+    try {
+        Routines.Push(frame.get());
+    } catch (const EStackOverflow& e) {
+        // Input nested this deep ends the run with the place where it happened.
+        throw EOwnHandledError(std::string(e.what()) + " at " + PlaceText());
+    }
+    frame.release();
+    Scope = esLocal;
+}
+
+void TBaseCodeParser::CloseRoutine() {
+    if (Routines.Count == 0) {
+        Scope = esGlobal;
+        return;
+    }
+    TCurrentSubProg* frame = Routines.Top();
+    TAbsSubProg* routine = frame->Routine;
+    if (routine && !routine->HasDirective(drExternal)) {
+        routine->BodyEnd = GetLocation();
+        if (Modules) Modules->SetRoutineEnd(ModuleIndex, routine, GetLocation().Line);
+    }
+    Routines.Pop();
+    SpareFrames.push_back(std::unique_ptr<TCurrentSubProg>(frame));
+    if (Routines.Count == 0) Scope = esGlobal;
+}
+
+void TCurrentSubProg::Reuse(TAbsSubProg* routine) {
+    Routine = routine;
+    for (TDynPointerArray* list : {&Constants, &Labels, &Parameters, &Types, &Variables, &Functions, &Procedures})
+        list->Count = 0;
+}
+
+void TCurrentSubProg::SetResultType(TAbsBaseElement* type) {
+    auto* result = Variables.Count > 0 ? ElementAs<TPascalVariable>(static_cast<TAbsElement*>(Variables[0])) : nullptr;
+    if (result == nullptr || !FastSameText(result->Name, "Result")) return;
+    result->DeclaredType = type;
+    if (const auto* typed = ElementAs<TAbsTypedElement>(type)) result->TypeKind = typed->TypeKind;
+}
+
+void TCurrentSubProg::Rebind(TAbsSubProg* routine) {
+    Routine = routine;
+    Parameters.Clear();
+    for (int i = 0; i < routine->GetParamCount(); ++i) Parameters.Append(routine->GetParam(i));
+    if (auto* function = ElementAs<TAbsPascalFunction>(routine)) {
+        auto* result =
+            Variables.Count > 0 ? ElementAs<TPascalVariable>(static_cast<TAbsElement*>(Variables[0])) : nullptr;
+        if (result != nullptr && FastSameText(result->Name, "Result")) {
+            result->TypeKind = function->ResultTypeKind;
+            result->EnclosingRoutine = function;
+            SetResultType(function->ResultType);
+        }
+    }
+}
+
+TAbsSubProg* TBaseCodeParser::CurrentRoutine() const {
+    return Routines.Count > 0 ? Routines.Top()->Routine : nullptr;
+}
+
+void TBaseCodeParser::ReplaceCurrentRoutine(TAbsSubProg* routine) {
+    if (Routines.Count > 0) Routines.Top()->Routine = routine;
+}
+
+void TBaseCodeParser::CloseOpenRoutine() {
+    if (Routines.Count > 0) CloseRoutine();
+}
+
+}  // namespace vordin

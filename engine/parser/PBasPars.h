@@ -1,0 +1,162 @@
+// The code parser's passes over a module: header pass (uses clauses), interface pass, implementation
+// pass; the section loop, the routine frames and the forward-declaration check.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "PAbsPars.h"
+#include "platform/TextFold.h"
+#include "support/GDynArr.h"
+#include "support/GStack.h"
+#include "support/StringList.h"
+
+namespace vordin {
+
+class TNamespaceHandler;
+class TAbsSubProg;
+class TAbsBaseElement;
+
+// Parse states, read by the uses marking.
+enum TParseState : std::int32_t {
+    psNone = 0,
+    psMainFile = 1,        // program, library or package
+    psInterface = 2,
+    psImplementation = 3,
+    psInitialization = 4,  // also the "begin" block of a unit
+    psFinalization = 5,
+};
+
+// One open routine (or module block) and the local declarations that name resolution searches.
+class TCurrentSubProg {
+public:
+    explicit TCurrentSubProg(TAbsSubProg* routine) : Routine(routine) {}
+    // The frame starts over for routine; its lists keep their storage.
+    void Reuse(TAbsSubProg* routine);
+
+    // The routine is a constructor, destructor, method procedure or method function (records too).
+    bool IsMethod() const;
+    // The implicit Result (the first local variable, when there is one) gets the type.
+    void SetResultType(TAbsBaseElement* type);
+    // The frame becomes the frame of routine: its parameters and its result type.
+    void Rebind(TAbsSubProg* routine);
+
+    TAbsSubProg* Routine;
+    // Each list takes memory at its first entry: most routines declare few kinds of names.
+    TDynPointerArray Constants{0, 8};
+    TDynPointerArray Labels{0, 8};
+    TDynPointerArray Parameters{0, 8};
+    TDynPointerArray Types{0, 8};
+    TDynPointerArray Variables{0, 8};  // the implicit Result first
+    TDynPointerArray Functions{0, 8};
+    TDynPointerArray Procedures{0, 8};
+};
+
+inline constexpr int MaxOpenRoutines = 256;
+using TRoutineStack = TFixedStack<TCurrentSubProg*, MaxOpenRoutines>;
+
+// The routines of a module declared "overload", per name (compared as FastSameText compares), in
+// order of declaration; an entry becomes null when a body has taken it.
+class TOverloadList {
+public:
+    void Add(std::string_view name, TAbsSubProg* routine) { FByName[FoldedText(name)].push_back(routine); }
+    // The entries of the name; null when there are none.
+    std::vector<TAbsSubProg*>* Find(std::string_view name) {
+        const auto it = FByName.find(FoldedText(name));
+        return it != FByName.end() ? &it->second : nullptr;
+    }
+    const std::vector<TAbsSubProg*>* Find(std::string_view name) const {
+        const auto it = FByName.find(FoldedText(name));
+        return it != FByName.end() ? &it->second : nullptr;
+    }
+
+private:
+    std::unordered_map<std::string, std::vector<TAbsSubProg*>> FByName;
+};
+
+class TBaseCodeParser : public TAbstractParser {
+public:
+    // The lists belong to the source module; the parser fills them.
+    TBaseCodeParser(std::string_view moduleName, TProgressEvent onProgress, TNamespaceHandler* namespaces,
+                    const TParseContext& context, TTargetVersion target, TDynPointerArray* implementationMarks,
+                    TDynPointerArray* interfaceMarks, TStringList* implementationNames, TStringList* interfaceNames,
+                    TStringList* implementationUses, TStringList* interfaceUses, const TStringList* aliasTargets,
+                    const TStringList* aliasNames, IRunModules* modules);
+    ~TBaseCodeParser() override;
+
+    TNamespaceHandler* Namespaces;
+    std::int32_t InterfaceUsesCount = 0;
+    TStringList* InterfaceUses;
+    TStringList* ImplementationUses;
+    TStringList* InterfaceUsesNames;
+    TStringList* ImplementationUsesNames;
+    TDynPointerArray* InterfaceUsesMarks;
+    TDynPointerArray* ImplementationUsesMarks;
+    const TStringList* AliasNames;
+    const TStringList* AliasTargets;
+    std::int32_t ImplementationLine = -1;
+    bool IsLibrary = false;
+    bool IsPackage = false;
+    bool IsProgram = false;
+    // The namespace of a dotted unit heading: its uses entries are looked for in it first.
+    std::string UnitNamespace;
+    TRoutineStack Routines;
+    // Closed frames, kept for their storage.
+    std::vector<std::unique_ptr<TCurrentSubProg>> SpareFrames;
+    std::int32_t Scope = 0;
+    std::int32_t State = psNone;
+    TOverloadList Overloads;
+    std::int32_t PendingClasses = 0;
+    std::int32_t PendingInterfaces = 0;
+    std::int32_t PendingDispInterfaces = 0;
+    TStringList PendingPointerBases;
+
+    // Header pass: reads the interface (or, with interfacePass clear, the implementation) uses
+    // clause, or a package's contains clause. moduleIndex is the module's own index, so that an
+    // error points into this module.
+    void ReadUsesClauses(std::string_view source, int moduleIndex, bool interfacePass, bool packageFile,
+                         bool projectFile);
+    // Interface pass; a program, library or package is parsed whole by it.
+    void ParseInterface(std::string_view source, int moduleIndex, bool packageFile, bool projectFile);
+    void ParseImplementation(std::string_view source, int moduleIndex);
+
+    // Handles the construct opened by the current strict reserved word.
+    virtual void ParseSection() = 0;
+
+    void ParseUsesList(bool contains);
+    // Reads one entry; true when another entry follows.
+    bool ParseUsesEntry(bool contains);
+
+    void CheckForwardDeclarations();
+    // A 257th open frame raises EOwnHandledError naming the place.
+    void OpenRoutine(TAbsSubProg* routine);
+    void CloseRoutine();
+    TAbsSubProg* CurrentRoutine() const;
+    TCurrentSubProg* CurrentFrame() const { return Routines.Top(); }
+    void ReplaceCurrentRoutine(TAbsSubProg* routine);
+    void CloseOpenRoutine();
+
+    // "<file> row <row>" of the current token, for messages that name the place.
+    std::string PlaceText() const;
+
+protected:
+    // The section loop; returns at "implementation" (left current) when stopAtImplementation is set.
+    void ParseSections(bool stopAtImplementation);
+    // Hook for name resolution: the pass's module index is known (called by every pass).
+    virtual void ModuleIndexSet() {}
+    // Hook for the module list's resolution of uses entries to module indexes.
+    void ResolveUsesIndexes(TStringList& uses) const;
+    // The module element of a file without heading.
+    void AddModuleElement(std::string_view name, int moduleKind);
+
+private:
+    void StartPass(std::string_view source, int moduleIndex, int state);
+    void SkipToImplementation();
+    void ReadModuleWord();
+};
+
+}  // namespace vordin

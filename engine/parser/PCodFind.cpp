@@ -1,0 +1,527 @@
+#include "PCodFind.h"
+
+#include <array>
+
+#include "PUtilCla.h"
+#include "PUtilSub.h"
+#include "support/GAsmCode.h"
+
+namespace vordin {
+
+namespace {
+
+bool IsTarget8Or10Up(int target) { return target == 8 || target >= 10; }
+bool IsDotNetTarget(int target) { return target == 8 || target == 10 || target == 12 || target == 14; }
+
+// Owner test of FindOwnedElement: the owner itself, a class reference's class, or the type a type names.
+bool OwnedBy(const TAbsBaseElement* e, const TAbsElement* owner) {
+    if (e->Owner == owner) return true;
+    const auto* type = ElementAs<TAbsTypedElement>(owner);
+    if (type == nullptr) return false;
+    if (type->TypeKind == tkClassRef && e->Owner != nullptr && e->Owner == type->Owner) return true;
+    return type->DeclaredType != nullptr && type->DeclaredType == e->Owner;
+}
+
+}  // namespace
+
+// --- TWithStack
+
+void TWithStack::Push(TAbsElement* target, TAbsElement* type, int depth, int number, bool final,
+                      const TSourceLocation& location) {
+    if (FCount >= MaxWithTargets)
+        throw EStackOverflow("Nesting deeper than " + std::to_string(MaxWithTargets) + " levels");
+    FEntries[static_cast<std::size_t>(FCount++)] = TEntry{target, type, depth, number, final, location};
+}
+
+int TWithStack::IndexOf(int depth, int number) const {
+    for (int i = 0; i < FCount; ++i) {
+        const TEntry& e = FEntries[static_cast<std::size_t>(i)];
+        if (e.Depth == depth && e.Number == number) return i;
+    }
+    return -1;
+}
+
+void TWithStack::Update(int index, TAbsElement* target, bool final, TAbsElement* type) {
+    if (index < 0 || index >= FCount) return;
+    TEntry& e = FEntries[static_cast<std::size_t>(index)];
+    e.Target = target;
+    e.Final = final;
+    e.TargetType = type;
+}
+
+void TWithStack::PopWith(int depth) {
+    int n = 0;
+    for (int i = 0; i < FCount; ++i)
+        if (FEntries[static_cast<std::size_t>(i)].Depth == depth) ++n;
+    FCount -= n;
+}
+
+TAbsElement* TWithStack::FirstObjectVariable() const {
+    for (int i = 0; i < FCount; ++i)
+        if (IsObjectVariable(FEntries[static_cast<std::size_t>(i)].Target))
+            return FEntries[static_cast<std::size_t>(i)].Target;
+    return nullptr;
+}
+
+// --- TCodeFinder
+
+TCodeFinder::TCodeFinder(TTargetVersion target, int moduleIndex, const TStringList* aliasTargets,
+                         const TStringList* aliasNames, const TStringList* interfaceNames,
+                         const TStringList* implementationNames, const TStringList* interfaceUses,
+                         const TStringList* implementationUses, const TParseContext& context,
+                         const TWithStack* withTargets, const TRoutineStack* routines)
+    : Routines(routines),
+      WithTargets(withTargets),
+      Context(context),
+      InterfaceUses(interfaceUses),
+      ImplementationUses(implementationUses),
+      InterfaceUsesNames(interfaceNames),
+      ImplementationUsesNames(implementationNames),
+      ModuleIndex(moduleIndex),
+      TargetVersion(target),
+      AliasNames(aliasNames),
+      AliasTargets(aliasTargets) {}
+
+bool TCodeFinder::ArgumentCountAccepted(int argumentCount, const TAbsElement* element) {
+    if (!IsSubProg(element) || argumentCount == -1) return true;
+    return ArgumentCountFits(element, argumentCount);
+}
+
+TAbsPascalFunction* TCodeFinder::CurrentFunction() const {
+    if (Routines == nullptr) return nullptr;
+    for (int i = Routines->Count - 1; i >= 0; --i) {
+        const TCurrentSubProg* frame = Routines->Items[static_cast<std::size_t>(i)];
+        if (auto* f = ElementAs<TAbsPascalFunction>(frame ? frame->Routine : nullptr)) return f;
+    }
+    return nullptr;
+}
+
+TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bool afterInherited, int arity,
+                                         int argumentCount, TKindSet kinds, TAbsElement* qualifier,
+                                         int moduleFilter, const TSourceLocation& location, bool withSearch,
+                                         bool noCache, int& kind, TAbsElement*& withTarget) {
+    kind = 0;
+    withTarget = nullptr;
+    const bool withEmpty = WithTargets == nullptr || WithTargets->Empty();
+    const TPascalElements::TName key(name);
+    const std::uint64_t nameHash = key.Hash;
+    const std::uint64_t filterBit = std::uint64_t{1} << (nameHash >> 56 & 63);
+    std::uint64_t& filterWord = FCacheFilter[static_cast<std::size_t>(nameHash >> 62)];
+    if (!noCache && withEmpty && (filterWord & filterBit) != 0) {
+        for (int i = 0; i < CacheCount; ++i) {
+            const TFindCacheRec& c = FCache[static_cast<std::size_t>(i)];
+            if (c.NameHash == nameHash && c.Written == written && c.ModuleFilter == moduleFilter &&
+                c.Qualifier == qualifier && c.Kinds == kinds && FastSameText(c.Name, name) &&
+                ArgumentCountAccepted(argumentCount, c.Element)) {
+                kind = c.Kind;
+                return c.Element;
+            }
+        }
+    }
+    TAbsElement* found = Lookup(key, written, afterInherited, arity, argumentCount, kinds, qualifier, moduleFilter,
+                                location, withSearch, kind, withTarget);
+    if (!noCache && found != nullptr && CacheCount < FindCacheSize && !FastSameText(name, "Result") && withEmpty) {
+        // Records are made as the cache first reaches them: most routines fill only a few.
+        if (static_cast<std::size_t>(CacheCount) == FCache.size()) FCache.emplace_back();
+        TFindCacheRec& c = FCache[static_cast<std::size_t>(CacheCount++)];
+        c.Name.assign(name);
+        c.NameHash = nameHash;
+        filterWord |= filterBit;
+        c.Written = written;
+        c.ModuleFilter = moduleFilter;
+        c.Qualifier = qualifier;
+        c.Kinds = kinds;
+        c.Kind = kind;
+        c.Element = found;
+    }
+    return found;
+}
+
+TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool written, bool afterInherited, int arity,
+                                 int argumentCount, TKindSet kinds, TAbsElement* qualifier, int moduleFilter,
+                                 const TSourceLocation& location, bool withSearch, int& kind,
+                                 TAbsElement*& withTarget) {
+    // With targets.
+    if (withSearch && WithTargets != nullptr && !WithTargets->Empty()) {
+        std::string_view searched = name.Text;
+        if (qualifier != nullptr) {
+            FWithName.assign(qualifier->Name);
+            FWithName += '.';
+            FWithName.append(name.Text);
+            searched = FWithName;
+        }
+        if (TAbsElement* hit = FindInWithTargets(searched, afterInherited, arity, argumentCount, kind, withTarget)) {
+            if (ReportDetails) {
+                int otherKind = 0;
+                TAbsElement* otherTarget = nullptr;
+                if (Lookup(name, written, false, arity, -1, kinds, qualifier, moduleFilter, location, false, otherKind,
+                           otherTarget)) {
+                    if (auto* hits = Context.Elements(csWithHits)) hits->Append(hit);
+                    if (auto* where = Context.Locations(csWithHitLocations)) where->Add(location, 0);
+                }
+            }
+            return hit;
+        }
+    }
+    const bool framesOpen = Routines != nullptr && Routines->Count > 0;
+    // Own scopes.
+    if (moduleFilter == -1 || moduleFilter == ModuleIndex) {
+        if (framesOpen) {
+            if (TAbsElement* r = FindInRoutineFrames(name.Text, qualifier, argumentCount, kinds, kind)) {
+                if (kinds.Has(ekVariable) && qualifier == nullptr) {
+                    TAbsPascalFunction* g = CurrentFunction();
+                    if (g != nullptr && FastSameText(name.Text, "Result") && TargetVersion > 0) {
+                        g->ResultAssignments.Use().Add(location, 0);
+                        return r;
+                    }
+                }
+                return r;
+            }
+            if (kinds.Has(ekVariable) && qualifier == nullptr) {
+                if (TAbsPascalFunction* g = CurrentFunction(); g != nullptr && FastSameText(name.Text, g->Name)) {
+                    kind = ekFunction;
+                    if (written) {
+                        g->ResultAssignments.Use().Add(location, 0);
+                        return nullptr;
+                    }
+                    return afterInherited ? nullptr : g;
+                }
+            }
+            // Methods, and routines nested in them, see the members of their class and Self.
+            for (int i = Routines->Count - 1; i >= 0; --i) {
+                const TCurrentSubProg* frame = Routines->Items[static_cast<std::size_t>(i)];
+                if (frame == nullptr || !frame->IsMethod()) continue;
+                TAbsElement* owner = qualifier ? qualifier : frame->Routine->Owner;
+                if (TAbsElement* m = FindMember(name, owner, afterInherited, arity, argumentCount, kinds, kind))
+                    return m;
+                break;
+            }
+            TAbsSubProg* routine = Routines->Top()->Routine;
+            if (kinds.Has(ekProcedure))
+                if (TAbsElement* p = FindOwnedElement(Context.Table(csProcedures), name, false, arity, -1, routine)) {
+                    kind = ekProcedure;
+                    return p;
+                }
+            if (kinds.Has(ekFunction))
+                if (TAbsElement* f = FindOwnedElement(Context.Table(csFunctions), name, false, arity, -1, routine)) {
+                    kind = ekFunction;
+                    return f;
+                }
+        }
+    }
+    int implementationModule = -1, interfaceModule = -1;
+    // Qualified names.
+    if (qualifier != nullptr) {
+        if (kinds.Has(ekRecordField))
+            if (TAbsElement* f = FindOwnedElement(Context.Table(csRecordFields), name, false, arity, -1, qualifier)) {
+                kind = ekRecordField;
+                return f;
+            }
+        if (TAbsElement* m = FindMember(name, qualifier, afterInherited, arity, argumentCount, kinds, kind)) return m;
+        // A member constant, an enumeration value or a nested type is declared in the unit of the type
+        // before it; that unit is searched first.
+        const int typeModule =
+            moduleFilter == -1 && qualifier->HasSourceLocation() ? qualifier->GetModuleIndex() : moduleFilter;
+        auto find = [&](int slot) {
+            TAbsElement* e = FindInTable(slot, name, typeModule, -1, interfaceModule, implementationModule);
+            if (e == nullptr && typeModule != moduleFilter)
+                e = FindInTable(slot, name, moduleFilter, -1, interfaceModule, implementationModule);
+            return e;
+        };
+        if (kinds.Has(ekConstant))
+            if (TAbsElement* c = find(csConstants)) {
+                kind = ekConstant;
+                return c;
+            }
+        if (kinds.Has(ekType)) {
+            static constexpr std::array<std::pair<int, int>, 3> tables{
+                {{csTypes, ekType}, {csFunctions, ekFunction}, {csProcedures, ekProcedure}}};
+            for (const auto& [slot, code] : tables)
+                if (TAbsElement* e = find(slot)) {
+                    kind = code;
+                    return e;
+                }
+        }
+        return nullptr;
+    }
+    // Plain names: one candidate per kind, then the choice among them.
+    struct TCandidate {
+        TAbsElement* Element;
+        int Kind, Interface, Implementation;
+    };
+    std::array<TCandidate, 6> candidates{};
+    int count = 0;
+    static constexpr std::array<std::pair<int, int>, 6> globalTables{{{csConstants, ekConstant},
+                                                                      {csVariables, ekVariable},
+                                                                      {csFunctions, ekFunction},
+                                                                      {csProcedures, ekProcedure},
+                                                                      {csTypes, ekType},
+                                                                      {csLabels, ekLabel}}};
+    for (const auto& [slot, code] : globalTables) {
+        if (!kinds.Has(code)) continue;
+        const bool routineTable = code == ekFunction || code == ekProcedure;
+        TAbsElement* e = FindInTable(slot, name, moduleFilter, routineTable ? argumentCount : -1, interfaceModule,
+                                     implementationModule);
+        if (e == nullptr) continue;
+        if (code == ekConstant && written) {
+            const auto* constant = ElementAs<TPascalConstant>(e);
+            if (constant == nullptr || !constant->IsTyped()) continue;
+        }
+        candidates[static_cast<std::size_t>(count++)] = TCandidate{e, code, interfaceModule, implementationModule};
+    }
+    if (count == 0) return nullptr;
+    const TCandidate* chosen = nullptr;
+    if (count == 1) {
+        chosen = &candidates[0];
+    } else {
+        for (int i = 0; i < count && chosen == nullptr; ++i) {
+            const TAbsElement* e = candidates[static_cast<std::size_t>(i)].Element;
+            if (e->HasSourceLocation() && e->GetModuleIndex() == ModuleIndex)
+                chosen = &candidates[static_cast<std::size_t>(i)];
+        }
+        if (chosen == nullptr) {
+            int best = -1;
+            for (int i = 0; i < count; ++i)
+                if (candidates[static_cast<std::size_t>(i)].Implementation > best) {
+                    best = candidates[static_cast<std::size_t>(i)].Implementation;
+                    chosen = &candidates[static_cast<std::size_t>(i)];
+                }
+        }
+        if (chosen == nullptr) {
+            int best = -1;
+            for (int i = 0; i < count; ++i)
+                if (candidates[static_cast<std::size_t>(i)].Interface > best) {
+                    best = candidates[static_cast<std::size_t>(i)].Interface;
+                    chosen = &candidates[static_cast<std::size_t>(i)];
+                }
+        }
+    }
+    if (chosen == nullptr) return nullptr;
+    kind = chosen->Kind;
+    return chosen->Element;
+}
+
+TAbsElement* TCodeFinder::FindInTable(int slot, const TPascalElements::TName& name, int moduleFilter,
+                                      int argumentCount, int& interfaceModule, int& implementationModule) {
+    interfaceModule = implementationModule = -1;
+    TPascalElements* table = Context.Table(slot);
+    if (table == nullptr) return nullptr;
+    return table->FindDeclaration(name, ModuleIndex, moduleFilter, InterfaceUses, ImplementationUses, true,
+                                  argumentCount, interfaceModule, implementationModule);
+}
+
+TAbsElement* TCodeFinder::FindInWithTargets(std::string_view name, bool afterInherited, int arity, int argumentCount,
+                                            int& kind, TAbsElement*& withTarget) {
+    for (int i = 0; i < WithTargets->Count(); ++i) {
+        TAbsElement* type = WithTargets->TypeFromTop(i);
+        if (type == nullptr) continue;
+        const TTypeKind k = EffectiveTypeKind(type);
+        if (k == tkClass || k == tkObject || k == tkRecordWithMethods) {
+            int memberKind = 0;
+            if (TAbsElement* m = FindMember(name, type, afterInherited, arity, argumentCount, WithMemberKinds, memberKind)) {
+                kind = ekClassField;
+                return m;
+            }
+        }
+        if (k == tkRecord || k == tkRecordWithMethods) {
+            if (TAbsElement* f = FindOwnedElement(Context.Table(csRecordFields), name, false, -1, argumentCount, type)) {
+                kind = ekRecordField;
+                withTarget = WithTargets->TargetFromTop(i);
+                return f;
+            }
+        }
+    }
+    return nullptr;
+}
+
+TAbsElement* TCodeFinder::FindInRoutineFrames(std::string_view name, const TAbsElement* qualifier, int argumentCount,
+                                              TKindSet kinds, int& kind) const {
+    struct TListOrder {
+        TDynPointerArray TCurrentSubProg::*List;
+        int Needed, Reported;
+    };
+    static constexpr std::array<TListOrder, 7> order{{{&TCurrentSubProg::Variables, ekVariable, ekVariable},
+                                                      {&TCurrentSubProg::Parameters, ekVariable, ekParameter},
+                                                      {&TCurrentSubProg::Constants, ekConstant, ekConstant},
+                                                      {&TCurrentSubProg::Types, ekType, ekType},
+                                                      {&TCurrentSubProg::Functions, ekFunction, ekFunction},
+                                                      {&TCurrentSubProg::Procedures, ekProcedure, ekProcedure},
+                                                      {&TCurrentSubProg::Labels, ekLabel, ekLabel}}};
+    for (int f = Routines->Count - 1; f >= 0; --f) {
+        const TCurrentSubProg* frame = Routines->Items[static_cast<std::size_t>(f)];
+        if (frame == nullptr) continue;
+        for (const TListOrder& o : order) {
+            if (!kinds.Has(o.Needed)) continue;
+            const TDynPointerArray& list = frame->*o.List;
+            for (int i = 0; i < list.Count; ++i) {
+                auto* e = static_cast<TAbsElement*>(list[i]);
+                if (e == nullptr || !FastSameText(e->Name, name)) continue;
+                if (qualifier != nullptr && e != qualifier) continue;
+                if (!ArgumentCountAccepted(argumentCount, e)) continue;
+                kind = o.Reported;
+                return e;
+            }
+        }
+    }
+    return nullptr;
+}
+
+TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, bool afterInherited, int arity,
+                                     int argumentCount, TKindSet kinds, int& kind) {
+    return FindMember(TPascalElements::TName(name), type, afterInherited, arity, argumentCount, kinds, kind);
+}
+
+TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsElement* type, bool afterInherited,
+                                     int arity, int argumentCount, TKindSet kinds, int& kind) {
+    auto* t = ElementAs<TAbsBaseElement>(type);
+    if (t == nullptr) return nullptr;
+    if (afterInherited && t->Owner != nullptr) t = t->Owner;
+    struct TMemberTable {
+        int Slot, Kind1, Kind2, HelperFrom;  // HelperFrom: helpers are tried first above that target; -1 never
+        bool RecordTargets, DotNetOnly;
+    };
+    static constexpr std::array<TMemberTable, 14> tables{{
+        {csClassFields, ekVariable, ekClassField, 8, false, false},
+        {csProperties, ekClassProperty, -1, -1, false, false},
+        {csRecordProperties, ekRecordProperty, -1, -1, true, false},
+        {csMethodProcedures, ekMethodProcedure, -1, 8, false, false},
+        {csMethodFunctions, ekMethodFunction, -1, 8, false, false},
+        {csRecordProcedures, ekRecordProcedure, -1, 10, true, false},
+        {csRecordFunctions, ekRecordFunction, -1, 10, true, false},
+        {csRecordFields, ekRecordField, -1, 10, true, false},
+        {csClassOperators, ekClassOperator, -1, -1, false, true},
+        {csRecordOperators, ekRecordOperator, -1, -1, true, false},
+        {csConstructors, ekConstructor, -1, 8, false, false},
+        {csDestructors, ekDestructor, -1, 8, false, false},
+        {csRecordConstructors, ekRecordConstructor, -1, 8, true, false},
+        {csRecordDestructors, ekRecordDestructor, -1, 8, true, false},
+    }};
+    static constexpr std::array<int, 14> reported{ekClassField,       ekClassProperty,     ekRecordProperty,
+                                                  ekMethodProcedure,  ekMethodFunction,    ekRecordProcedure,
+                                                  ekRecordFunction,   ekRecordField,       ekClassOperator,
+                                                  ekRecordOperator,   ekConstructor,       ekDestructor,
+                                                  ekRecordConstructor, ekRecordDestructor};
+    const int target = static_cast<int>(TargetVersion);
+    // The tables searched: those of the kinds and target that hold the name at all, with its namesakes.
+    std::array<TPascalElements*, tables.size()> searched{};
+    std::array<TPascalElements::TNamesakes, tables.size()> namesakes{};
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        const TMemberTable& m = tables[i];
+        if (!kinds.Has(m.Kind1) && !(m.Kind2 >= 0 && kinds.Has(m.Kind2))) continue;
+        if (m.RecordTargets && !IsTarget8Or10Up(target)) continue;
+        if (m.DotNetOnly && !IsDotNetTarget(target)) continue;
+        TPascalElements* table = Context.Table(m.Slot);
+        if (table == nullptr) continue;
+        namesakes[i] = table->Namesakes(name);
+        if (namesakes[i].size() > 0) searched[i] = table;
+    }
+    // The owner walk ends at an element that is its own owner and at a chain that comes back.
+    for (int steps = 0; t != nullptr && steps < 1024; ++steps) {
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            const TMemberTable& m = tables[i];
+            TPascalElements* table = searched[i];
+            if (table == nullptr) continue;
+            TAbsElement* hit = nullptr;
+            if (m.HelperFrom >= 0 && target > m.HelperFrom && t->HasAttribute(eaHasHelper))
+                hit = FindHelperMember(table, name.Text, t);
+            if (hit == nullptr) hit = FindOwnedElement(namesakes[i], false, arity, argumentCount, t);
+            if (hit != nullptr) {
+                kind = reported[i];
+                return hit;
+            }
+        }
+        if (t->Owner == t) break;
+        t = t->Owner;
+    }
+    return nullptr;
+}
+
+TAbsElement* TCodeFinder::FindOwnedElement(TPascalElements* table, const TPascalElements::TName& name,
+                                           bool unimplementedOnly, int arity, int argumentCount,
+                                           const TAbsElement* owner) {
+    if (table == nullptr || owner == nullptr) return nullptr;
+    return FindOwnedElement(table->Namesakes(name), unimplementedOnly, arity, argumentCount, owner);
+}
+
+TAbsElement* TCodeFinder::FindOwnedElement(const TPascalElements::TNamesakes& namesakes, bool unimplementedOnly,
+                                           int arity, int argumentCount, const TAbsElement* owner) {
+    if (owner == nullptr) return nullptr;
+    auto accept = [&](TAbsElement* e) {
+        const auto* base = ElementAs<TAbsBaseElement>(e);
+        if (base == nullptr || !OwnedBy(base, owner)) return false;
+        if (arity != -1 && base->GenericArity != arity) return false;
+        if (unimplementedOnly && (!IsSubProg(e) || e->HasAttribute(eaImplemented))) return false;
+        return ArgumentCountAccepted(argumentCount, e);
+    };
+    // Members are declared in the module of the type that owns them: only the modules of the types that
+    // OwnedBy accepts as owners (and the predefined ones) are read, in the table's order.
+    const auto* type = ElementAs<TAbsTypedElement>(owner);
+    const std::array<int, 5> modules{owner->GetModuleIndex(),
+                                     type != nullptr && type->Owner != nullptr ? type->Owner->GetModuleIndex() : -1,
+                                     type != nullptr && type->DeclaredType != nullptr
+                                         ? type->DeclaredType->GetModuleIndex()
+                                         : -1,
+                                     -1, PredefinedModule};
+    return TPascalElements::FirstNamesakeInModules(namesakes, modules, accept);
+}
+
+TAbsElement* TCodeFinder::FindHelperMember(TPascalElements* table, std::string_view name, const TAbsElement* type) {
+    if (table == nullptr) return nullptr;
+    for (TAbsElement* e : table->Namesakes(name)) {
+        const auto* base = ElementAs<TAbsBaseElement>(e);
+        const auto* helper = ElementAs<TPascalType>(base ? base->Owner : nullptr);
+        if (helper != nullptr && helper->HelpedType == type) return e;
+    }
+    return nullptr;
+}
+
+TAbsElement* TCodeFinder::FindNestedType(TPascalElements* table, std::string_view name, const TAbsElement* outer) {
+    if (table == nullptr) return nullptr;
+    for (TAbsElement* e : table->Namesakes(name)) {
+        const auto* type = ElementAs<TPascalType>(e);
+        if (type == nullptr || !type->HasSourceLocation() || type->GetModuleIndex() != ModuleIndex) continue;
+        const int scope = type->GetScope();
+        if ((scope == esInterfaced || scope == esGlobal) && type->HasAttribute(eaNestedType) && type->Outer == outer)
+            return e;
+    }
+    return nullptr;
+}
+
+TAbsElement* TCodeFinder::FindOwnObjectType(TPascalElements* table, std::string_view name, int arity) {
+    if (table == nullptr) return nullptr;
+    for (TAbsElement* e : table->Namesakes(name)) {
+        const auto* type = ElementAs<TPascalType>(e);
+        if (type == nullptr || !type->HasSourceLocation() || type->GetModuleIndex() != ModuleIndex) continue;
+        const int scope = type->GetScope();
+        const TTypeKind k = type->TypeKind;
+        if ((scope == esInterfaced || scope == esGlobal) &&
+            (k == tkClass || k == tkObject || k == tkRecordWithMethods) && type->GenericArity == arity &&
+            !type->HasAttribute(eaNestedType))
+            return e;
+    }
+    return nullptr;
+}
+
+int TCodeFinder::FindUnit(std::string_view name) const { return FindUnitFrom(name, 0); }
+
+// An alias chain is followed at most as many steps as there are aliases, so a cycle ends with -1.
+int TCodeFinder::FindUnitFrom(std::string_view name, int depth) const {
+    auto search = [name](const TStringList* uses, const TStringList* names) -> int {
+        if (uses == nullptr) return -2;
+        for (int i = 0; i < uses->Count(); ++i)
+            if (FastSameText((*uses)[i], name)) return static_cast<int>(uses->Object(i));
+        if (names != nullptr)
+            for (int i = 0; i < names->Count() && i < uses->Count(); ++i)
+                if (FastSameText((*names)[i], name)) return static_cast<int>(uses->Object(i));
+        return -2;
+    };
+    int found = search(InterfaceUses, InterfaceUsesNames);
+    if (found == -2) found = search(ImplementationUses, ImplementationUsesNames);
+    if (found != -2) return found;
+    if (AliasNames == nullptr || AliasTargets == nullptr || depth > AliasNames->Count()) return -1;
+    const int alias = AliasNames->IndexOf(name);
+    if (alias < 0 || alias >= AliasTargets->Count()) return -1;
+    return FindUnitFrom((*AliasTargets)[alias], depth + 1);
+}
+
+}  // namespace vordin

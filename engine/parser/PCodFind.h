@@ -1,0 +1,174 @@
+// Name resolution of one code parser: kind sets, the with-statement targets and TCodeFinder, which
+// turns a name into an element (cache, with targets, routine frames, members, nested routines,
+// qualifiers, global tables) and a unit name into a module index.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PBasPars.h"
+#include "PCodElem.h"
+#include "PPasElem.h"
+#include "support/GStack.h"
+#include "support/StringList.h"
+
+namespace vordin {
+
+// A set of TElementKind codes 0 to 39: the kinds of element acceptable at a position.
+struct TKindSet {
+    std::uint64_t Bits = 0;
+
+    constexpr TKindSet() = default;
+    constexpr TKindSet(std::initializer_list<int> codes) {
+        for (int c : codes) Bits |= std::uint64_t{1} << c;
+    }
+    static constexpr TKindSet Range(int from, int to) {
+        TKindSet s;
+        for (int c = from; c <= to; ++c) s.Bits |= std::uint64_t{1} << c;
+        return s;
+    }
+    constexpr bool Has(int code) const { return code >= 0 && code < 40 && ((Bits >> code) & 1u) != 0; }
+    constexpr bool Empty() const { return Bits == 0; }
+    constexpr TKindSet operator|(TKindSet other) const {
+        TKindSet s;
+        s.Bits = Bits | other.Bits;
+        return s;
+    }
+    constexpr bool operator==(const TKindSet&) const = default;
+};
+
+// Every kind but labels.
+inline constexpr TKindSet GeneralKinds = TKindSet::Range(3, 9) | TKindSet::Range(11, 22) | TKindSet::Range(24, 32);
+inline constexpr TKindSet AssignableKinds{ekConstant, ekParameter, ekVariable, ekClassField, ekRecordField,
+                                          ekClassProperty};
+inline constexpr TKindSet ColonKinds{3, 8, 18, 20, 23, 24, 26, 27, 28, 29, 31, 32};
+inline constexpr TKindSet DereferencedKinds{3, 4, 24, 26, 27, 28};
+inline constexpr TKindSet TypeKinds{ekType};
+inline constexpr TKindSet WithMemberKinds{5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 27, 29};
+
+inline constexpr int MaxWithTargets = 257;
+
+// Targets of the with statements around the statement being parsed; the innermost last target on top.
+class TWithStack {
+public:
+    int Count() const { return FCount; }
+    bool Empty() const { return FCount == 0; }
+    // A push onto a full stack raises EStackOverflow.
+    void Push(TAbsElement* target, TAbsElement* type, int depth, int number, bool final,
+              const TSourceLocation& location);
+    // First entry from the bottom with both values; -1 when none.
+    int IndexOf(int depth, int number) const;
+    void Update(int index, TAbsElement* target, bool final, TAbsElement* type);
+    // Drops the entries of that depth.
+    void PopWith(int depth);
+    TAbsElement* TargetFromTop(int i) const { return Valid(i) ? FEntries[At(i)].Target : nullptr; }
+    TAbsElement* TypeFromTop(int i) const { return Valid(i) ? FEntries[At(i)].TargetType : nullptr; }
+    TSourceLocation LocationFromTop(int i) const { return Valid(i) ? FEntries[At(i)].Location : NullLocation; }
+    bool IsFinal(int index) const {
+        return index >= 0 && index < FCount && FEntries[static_cast<std::size_t>(index)].Final;
+    }
+    // First target from the bottom that is a class or object variable.
+    TAbsElement* FirstObjectVariable() const;
+
+private:
+    struct TEntry {
+        TAbsElement* Target = nullptr;
+        TAbsElement* TargetType = nullptr;
+        int Depth = 0;
+        int Number = 0;
+        bool Final = false;
+        TSourceLocation Location;
+    };
+    bool Valid(int i) const { return i >= 0 && i < FCount; }
+    std::size_t At(int i) const { return static_cast<std::size_t>(FCount - 1 - i); }
+    std::array<TEntry, MaxWithTargets> FEntries{};
+    int FCount = 0;
+};
+
+// One lookup kept in the finder's cache.
+struct TFindCacheRec {
+    std::string Name;
+    std::uint64_t NameHash = 0;  // TPascalElements::FoldHash of Name: records of other names fail it first
+    bool Written = false;
+    int ModuleFilter = -1;
+    TAbsElement* Qualifier = nullptr;
+    TKindSet Kinds;
+    int Kind = 0;
+    TAbsElement* Element = nullptr;
+};
+
+inline constexpr int FindCacheSize = 512;
+
+class TCodeFinder {
+public:
+    TCodeFinder(TTargetVersion target, int moduleIndex, const TStringList* aliasTargets,
+                const TStringList* aliasNames, const TStringList* interfaceNames,
+                const TStringList* implementationNames, const TStringList* interfaceUses,
+                const TStringList* implementationUses, const TParseContext& context, const TWithStack* withTargets,
+                const TRoutineStack* routines);
+
+    const TRoutineStack* Routines;
+    const TWithStack* WithTargets;
+    TParseContext Context;
+    const TStringList* InterfaceUses;
+    const TStringList* ImplementationUses;
+    const TStringList* InterfaceUsesNames;
+    const TStringList* ImplementationUsesNames;
+    std::int32_t ModuleIndex;
+    TTargetVersion TargetVersion;
+    const TStringList* AliasNames;
+    const TStringList* AliasTargets;
+    int CacheCount = 0;
+    bool ReportDetails = false;
+
+    // The lookup; kind reports the table of the hit, withTarget the with target of a record field
+    // found through one.
+    TAbsElement* FindIdentifier(std::string_view name, bool written, bool afterInherited, int arity,
+                                int argumentCount, TKindSet kinds, TAbsElement* qualifier, int moduleFilter,
+                                const TSourceLocation& location, bool withSearch, bool noCache, int& kind,
+                                TAbsElement*& withTarget);
+    TAbsElement* FindMember(std::string_view name, TAbsElement* type, bool afterInherited, int arity,
+                            int argumentCount, TKindSet kinds, int& kind);
+    // Module index of a unit of this module's uses clauses (aliases followed); -1 when none.
+    int FindUnit(std::string_view name) const;
+    TAbsElement* FindNestedType(TPascalElements* table, std::string_view name, const TAbsElement* outer);
+    TAbsElement* FindOwnObjectType(TPascalElements* table, std::string_view name, int arity);
+    TAbsElement* FindOwnedElement(TPascalElements* table, const TPascalElements::TName& name, bool unimplementedOnly,
+                                  int arity, int argumentCount, const TAbsElement* owner);
+    TAbsElement* FindOwnedElement(const TPascalElements::TNamesakes& namesakes, bool unimplementedOnly, int arity,
+                                  int argumentCount, const TAbsElement* owner);
+    TAbsElement* FindHelperMember(TPascalElements* table, std::string_view name, const TAbsElement* type);
+    static bool ArgumentCountAccepted(int argumentCount, const TAbsElement* element);
+    // The routine of the innermost frame that holds a function.
+    TAbsPascalFunction* CurrentFunction() const;
+    void ClearCache() {
+        CacheCount = 0;
+        FCacheFilter.fill(0);
+    }
+    const TFindCacheRec& CacheEntry(int i) const { return FCache[static_cast<std::size_t>(i)]; }
+
+private:
+    TAbsElement* FindMember(const TPascalElements::TName& name, TAbsElement* type, bool afterInherited, int arity,
+                            int argumentCount, TKindSet kinds, int& kind);
+    TAbsElement* Lookup(const TPascalElements::TName& name, bool written, bool afterInherited, int arity, int argumentCount,
+                        TKindSet kinds, TAbsElement* qualifier, int moduleFilter, const TSourceLocation& location,
+                        bool withSearch, int& kind, TAbsElement*& withTarget);
+    TAbsElement* FindInWithTargets(std::string_view name, bool afterInherited, int arity, int argumentCount,
+                                   int& kind, TAbsElement*& withTarget);
+    TAbsElement* FindInRoutineFrames(std::string_view name, const TAbsElement* qualifier, int argumentCount,
+                                     TKindSet kinds, int& kind) const;
+    TAbsElement* FindInTable(int slot, const TPascalElements::TName& name, int moduleFilter, int argumentCount,
+                             int& interfaceModule, int& implementationModule);
+    int FindUnitFrom(std::string_view name, int depth) const;
+
+    std::vector<TFindCacheRec> FCache;  // grows with the stores: parsers outlive their module's parse
+    // One bit per value of a name hash's top byte, set by every record stored since the cache was cleared.
+    std::array<std::uint64_t, 4> FCacheFilter{};
+    std::string FWithName;  // "Qualifier.Name" of a with lookup, reused
+};
+
+}  // namespace vordin

@@ -1,0 +1,66 @@
+// Name resolution as the type and member parsers use it: every type name, accessor and value they
+// meet goes through the functions of this file, which hand them to the designator and expression
+// parsers and the code finder.
+#include "PCodPars.h"
+#include "engine/keywords/PKeyword.h"
+
+namespace vordin {
+
+int TCodeParser::FindUnitIndex(std::string_view name) { return FFinder->FindUnit(name); }
+
+void TCodeParser::RecordTypeUse(TAbsBaseElement* element, std::string_view name) {
+    RecordUse(element, name, false, nullptr);
+}
+
+TAbsElement* TCodeParser::ResolveTypeReference() {
+    // A directive word after the name ends it, also after a unit prefix ("D.TFont read FFont").
+    const bool inAccessor = InAccessor;
+    InAccessor = true;
+    TAbsElement* type = ParseDesignator(false, TypeKinds, nullptr, nullptr, -1, nullptr);
+    InAccessor = inAccessor;
+    return type;
+}
+
+TAbsElement* TCodeParser::ResolveValueName() {
+    return ParseDesignator(false, GeneralKinds, nullptr, nullptr, -1, nullptr);
+}
+
+TAbsBaseElement* TCodeParser::ResolveAccessor(TPascalType* owner, bool write, bool fieldsAllowed) {
+    if (TokenKind != tkIdentifier) return nullptr;
+    const TKindSet kinds = write ? (fieldsAllowed ? TKindSet{ekMethodProcedure, ekRecordProcedure, ekClassField,
+                                                             ekRecordField}
+                                                  : TKindSet{ekMethodProcedure})
+                                 : (fieldsAllowed ? TKindSet{ekMethodFunction, ekRecordFunction, ekClassField,
+                                                             ekRecordField}
+                                                  : TKindSet{ekMethodFunction});
+    return ElementAs<TAbsBaseElement>(ParseDesignator(write, kinds, owner, nullptr, -1, nullptr));
+}
+
+void TCodeParser::StepOverValue(bool stopAtColon, bool stopAtComma) {
+    ParseValueExpression(nullptr, nullptr, true, stopAtColon, stopAtComma);
+}
+
+bool TCodeParser::NameStartsValue() {
+    TTokenKind kind;
+    std::string_view text;
+    PeekToken(kind, text);
+    int i = LookAhead.Total - LookAhead.Unread;
+    while (i + 1 < LookAhead.Total && LookAhead.TokenKind(i) == tkDot && LookAhead.TokenKind(i + 1) == tkIdentifier)
+        i += 2;
+    if (i >= LookAhead.Total) return false;
+    kind = LookAhead.TokenKind(i);
+    return kind == tkRange || kind == tkLeftParen ||
+           (kind == tkOperator && LookAhead.TokenText(i) != "<" && LookAhead.TokenText(i) != ">");
+}
+
+void TCodeParser::ParseNamedSubrange() { ParseValueExpression(nullptr, nullptr, true, false, false, true); }
+
+void TCodeParser::StepOverBracketed() { ParseExpression(false, TokenKind == tkLeftBracket ? 2 : 0, nullptr, -1, nullptr); }
+
+bool TCodeParser::TryAbsoluteClause() { return TryAbsolute(); }
+
+void TCodeParser::ParseMemberConstSection(TPascalType* owner) {
+    ParseConstSection(false, owner);
+}
+
+}  // namespace vordin

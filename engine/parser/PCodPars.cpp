@@ -1,0 +1,1535 @@
+#include "PCodPars.h"
+
+#include "PNamspac.h"
+#include "PObjPool.h"
+#include "PPreDef.h"
+#include "PUtilCla.h"
+#include "PUtilSub.h"
+#include "engine/keywords/PKeyword.h"
+#include "support/GAsmCode.h"
+#include "support/GErrors.h"
+
+namespace vordin {
+
+namespace {
+
+// Targets 8 and 10 to 23.
+constexpr std::uint32_t ClassOperatorTargets = (1u << 8) | (((1u << 24) - 1) & ~((1u << 10) - 1));
+
+}  // namespace
+
+TCodeParser::TCodeParser(std::string_view moduleName, TProgressEvent onProgress, TNamespaceHandler* namespaces,
+                         const TParseContext& context, TTargetVersion target, TDynPointerArray* implementationMarks,
+                         TDynPointerArray* interfaceMarks, TStringList* implementationNames,
+                         TStringList* interfaceNames, TStringList* implementationUses, TStringList* interfaceUses,
+                         const TStringList* aliasTargets, const TStringList* aliasNames, IRunModules* modules)
+    : TBaseCodeParser(moduleName, std::move(onProgress), namespaces, context, target, implementationMarks,
+                      interfaceMarks, implementationNames, interfaceNames, implementationUses, interfaceUses,
+                      aliasTargets, aliasNames, modules),
+      FFinder(std::make_unique<TCodeFinder>(target, 0, aliasTargets, aliasNames, interfaceNames, implementationNames,
+                                            interfaceUses, implementationUses, context, &WithTargets, &Routines)) {
+    Finder = FFinder.get();
+}
+
+void TCodeParser::ModuleIndexSet() {
+    FFinder->ModuleIndex = ModuleIndex;
+    FFinder->ClearCache();
+}
+
+void TCodeParser::SetReportDetails(bool on) {
+    if (on == ReportDetails) return;
+    ReportDetails = on;
+    FFinder->ReportDetails = on;
+}
+
+void TCodeParser::ParseSection() {
+    Keyword = ReservedCode(TokenText);
+    switch (Keyword) {
+    case kwBegin: {
+        // The main block of a program or library references as the main file does.
+        const bool mainFile = IsProgram || IsLibrary;
+        OpenModuleBlock(mainFile ? bkMainBlock : bkInitialization);
+        if (!mainFile) State = psInitialization;
+        NextToken();
+        Advance = false;
+        ClearFinderCache();
+        if (!TokenIs("end")) {
+            ParseStatementList();
+            ResolvePendingCalls();
+        } else if (ReportDetails && !IsLibrary) {
+            if (TSourceLocationArray* empty = Context.Locations(csEmptyBlocks)) empty->Add(GetLocation(), 0);
+        }
+        CloseOpenRoutine();
+        break;
+    }
+    case kwConst:
+        ParseConstSection(false, nullptr);
+        break;
+    case kwResourcestring:
+        ParseConstSection(true, nullptr);
+        break;
+    case kwLabel:
+        ParseLabelSection();
+        break;
+    case kwExports:
+        ParseExportsSection();
+        break;
+    case kwType:
+        ParseTypeSection();
+        break;
+    case kwVar:
+        if (Routines.Count > 0) Scope = esLocal;
+        ParseVarSection(false);
+        break;
+    case kwThreadvar:
+        if (Routines.Count > 0) SyntaxError(257);
+        ParseVarSection(true);
+        break;
+    case kwProgram:
+        IsProgram = true;
+        Scope = esGlobal;
+        State = psMainFile;
+        ParseProgramHeading();
+        break;
+    case kwLibrary:
+        IsLibrary = true;
+        Scope = esGlobal;
+        State = psMainFile;
+        ParseLibraryHeading();
+        break;
+    case kwUnit:
+        ParseUnitHeading();
+        break;
+    case kwInterface: {
+        Scope = esInterfaced;
+        TTokenKind kind;
+        std::string_view text;
+        PeekToken(kind, text);
+        if (kind == tkIdentifier && FastSameText(text, "implementation"))
+            if (Modules) Modules->MarkEmptyInterface(ModuleIndex);
+        break;
+    }
+    case kwImplementation:
+        Scope = esGlobal;
+        State = psImplementation;
+        break;
+    case kwProcedure:
+    case kwFunction:
+        if (State == psInterface)
+            ParseInterfaceRoutine(Keyword == kwFunction);
+        else
+            ParseRoutine(Keyword);
+        break;
+    case kwConstructor:
+    case kwDestructor:
+        ParseRoutine(Keyword);
+        break;
+    case kwInitialization:
+        State = psInitialization;
+        OpenModuleBlock(bkInitialization);
+        ClearFinderCache();
+        NextToken();
+        Advance = false;
+        ParseStatementList();
+        ResolvePendingCalls();
+        break;
+    case kwFinalization:
+        CloseOpenRoutine();
+        State = psFinalization;
+        OpenModuleBlock(bkFinalization);
+        ClearFinderCache();
+        NextToken();
+        Advance = false;
+        ParseStatementList();
+        ResolvePendingCalls();
+        break;
+    case kwClass: {
+        TTokenKind kind;
+        std::string_view text;
+        PeekToken(kind, text);
+        if (kind == tkIdentifier && FastSameText(text, "operator")) {
+            RequireTargetIn(ClassOperatorTargets);
+            NextToken();
+            ParseRoutine(kwOperator);
+        }
+        break;
+    }
+    default:
+        break;  // "end" and every other word: the loop skips it
+    }
+}
+
+void TCodeParser::ParseProgramHeading() {
+    NextIdentifierToken();
+    if (HasDot(TokenText) && TargetVersion < 7) SyntaxError(174);
+    AddModuleElement(TokenText, mkProgram);
+    for (NextToken(); TokenKind != tkSemicolon; NextToken()) {
+        if (TokenKind == tkEndOfInput) SyntaxError(177);
+        if (TokenKind != tkLeftParen) SyntaxError(176);
+        while (TokenKind != tkRightParen) {
+            NextToken();
+            if (TokenKind == tkEndOfInput) SyntaxError(175);
+        }
+    }
+}
+
+void TCodeParser::ParseLibraryHeading() {
+    NextIdentifierToken();
+    if (HasDot(TokenText) && TargetVersion < 7) SyntaxError(159);
+    AddModuleElement(TokenText, mkLibrary);
+    ExpectSemicolon();
+}
+
+void TCodeParser::ParseUnitHeading() {
+    NextIdentifierToken();
+    if (HasDot(TokenText) && TargetVersion < 7) SyntaxError(248);
+    auto* module = new TModule(TokenText, mkUnit, GetLocation());
+    if (TPascalElements* modules = Context.Table(csModules))
+        modules->Add(module);
+    else
+        delete module;
+    NextToken();
+    ParseHints(module);
+    if (TokenKind != tkSemicolon) SyntaxError(249);
+}
+
+void TCodeParser::OpenModuleBlock(int blockKind) {
+    TPascalElements* blocks = Context.Table(csModuleBlocks);
+    if (!blocks) return;
+    if (blockKind == bkMainBlock && State != psMainFile) blockKind = bkInitialization;
+    const TSourceLocation location = GetLocation();
+    auto* block = new TModuleBlock(location, blockKind);
+    block->BodyStart = location;
+    blocks->Add(block);
+    if (Modules) Modules->AddRoutineStart(ModuleIndex, location.Line, block);
+    OpenRoutine(block);
+}
+
+void TCodeParser::SetDirective(TAbsElement* element, int bit) {
+    if (!element || bit < 0 || bit > 63) return;
+    element->DirectiveWords.Include(bit);
+    if (ReportDetails && bit == drForward && Scope == esInterfaced)
+        if (TSourceLocationArray* forwards = Context.Locations(csInterfaceForwards)) forwards->Add(GetLocation(), 0);
+}
+
+void TCodeParser::SetDirectiveOnNames(int bit) {
+    for (int i = 0; i < DeclaredNames.Count(); ++i)
+        SetDirective(reinterpret_cast<TAbsElement*>(DeclaredNames.Object(i)), bit);
+}
+
+// --- Token pull -------------------------------------------------------------------------------
+
+// Only an identifier followed by a dot can start a unit name.
+void TCodeParser::NextToken() {
+    const bool fromBuffer = LookAhead.Unread > 0;
+    TAbstractParser::NextToken();
+    if (TokenKind != tkIdentifier) return;
+    if (fromBuffer) {
+        const int next = LookAhead.Total - LookAhead.Unread;
+        if (next < LookAhead.Total && LookAhead.TokenKind(next) == tkDot) JoinFromBuffer();
+        return;
+    }
+    std::size_t p = Tokenizer->Position();
+    while (p < Source.size() && static_cast<unsigned char>(Source[p]) <= 32) ++p;
+    if (p + 1 < Source.size() && Source[p] == '.' && Source[p + 1] != '.') JoinFromTokenizer();
+}
+
+// The identifier just read from the tokenizer and the dotted parts after it become one token when
+// a dotted prefix names a unit of the uses clauses, the longest such prefix (Lib.Sub.Deep.TB with
+// both Lib.Sub and Lib.Sub.Deep used names Lib.Sub.Deep); otherwise the tokenizer is rewound.
+void TCodeParser::JoinFromTokenizer() {
+    if (IsStrictReservedWord(TokenText)) return;
+    TCodeTokenizer::TState end = Tokenizer->SaveState();
+    FJoined.assign(TokenText);
+    std::size_t unitLength = 0;
+    int unitLine = 0;
+    for (;;) {
+        Tokenizer->NextToken();
+        if (Tokenizer->TokenKind() != tkDot) break;
+        Tokenizer->NextToken();
+        const TTokenKind kind = Tokenizer->TokenKind();
+        if (kind == tkEndOfInput) break;
+        if (kind != tkIdentifier && kind != tkAt) SyntaxError(72);
+        FJoined += '.';
+        FJoined.append(Tokenizer->TokenText());
+        if (FFinder->FindUnit(FJoined) >= 0) {
+            unitLength = FJoined.size();
+            unitLine = Tokenizer->Line();
+            end = Tokenizer->SaveState();
+        }
+    }
+    Tokenizer->RestoreState(end);
+    if (unitLength == 0) return;
+    FJoined.resize(unitLength);
+    TokenText = FJoined;
+    TokenLine = unitLine;
+}
+
+// The same over the tokens of the look-ahead buffer.
+void TCodeParser::JoinFromBuffer() {
+    const int first = LookAhead.Total - LookAhead.Unread;
+    if (IsStrictReservedWord(TokenText)) return;
+    FJoined.assign(TokenText);
+    std::size_t unitLength = 0;
+    int unitEnd = first;
+    for (int i = first; i + 1 < LookAhead.Total && LookAhead.TokenKind(i) == tkDot; i += 2) {
+        const TTokenKind kind = LookAhead.TokenKind(i + 1);
+        if (kind == tkEndOfInput) break;
+        if (kind != tkIdentifier && kind != tkAt) SyntaxError(72);
+        FJoined += '.';
+        FJoined.append(LookAhead.TokenText(i + 1));
+        if (FFinder->FindUnit(FJoined) >= 0) {
+            unitLength = FJoined.size();
+            unitEnd = i + 2;
+        }
+    }
+    if (unitLength == 0) return;
+    FJoined.resize(unitLength);
+    TokenText = FJoined;
+    TokenLine = LookAhead.TokenLine(unitEnd - 1);
+    LookAhead.Unread -= unitEnd - first;
+}
+
+// --- Designators --------------------------------------------------------------------------------
+
+TCodeParser::TDepthGuard::TDepthGuard(TCodeParser& parser) : FParser(parser) {
+    if (++FParser.ExpressionDepth > MaxExpressionDepth) {
+        --FParser.ExpressionDepth;
+        throw EOwnHandledError("Expression nesting deeper than " + std::to_string(MaxExpressionDepth) +
+                               " levels at " + FParser.PlaceText());
+    }
+}
+
+namespace {
+
+bool IsVariableLike(const TAbsElement* e) { return ElementIs<TAbsPascalVariable>(e); }
+bool IsTypeElement(const TAbsElement* e) { return ElementIs<TPascalType>(e); }
+
+TTypeKind DeclaredTypeKind(const TAbsElement* e) {
+    const auto* base = ElementAs<TAbsBaseElement>(e);
+    const auto* type = ElementAs<TAbsTypedElement>(base ? base->DeclaredType : nullptr);
+    return type ? type->TypeKind : tkSimple;
+}
+
+TAbsBaseElement* ElementTypeOf(const TAbsElement* e) {
+    const auto* typed = ElementAs<TAbsTypedElement>(e);
+    return typed ? typed->ElementType : nullptr;
+}
+
+bool IsReadOrWriteEnd(TTokenKind kind) {
+    return kind == tkEquals || kind == tkRightBracket || kind == tkCaret || kind == tkComma || kind == tkDot ||
+           kind == tkOperator;
+}
+
+}  // namespace
+
+void TCodeParser::Resolve(TDesignator& d, bool assigned, TKindSet kinds) {
+    if (d.Name.empty()) return;
+    d.Kinds = d.FirstPart && !d.GivenKinds.Empty() ? d.GivenKinds : kinds;
+    d.Current = ResolveIdentifier(d, assigned);
+}
+
+TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElement* qualifier, TAbsSubProg* routine,
+                                          int argumentIndex, TAbsElement* castType) {
+    TDepthGuard guard(*this);
+    TDesignator d;
+    d.Written = written;
+    d.GivenKinds = kinds;
+    d.Qualifier = qualifier;
+    d.Routine = routine;
+    d.ArgumentIndex = argumentIndex;
+    d.CastType = castType;
+    d.Name.assign(StripAmpersand(TokenText));
+    NextToken();
+    bool afterDot = false;
+    bool done = false;
+    while (!done) {
+        Advance = true;
+        d.AtDot = false;
+        const bool dotBefore = afterDot;
+        afterDot = false;
+        auto end = [&] {
+            Advance = false;
+            done = true;
+        };
+        switch (TokenKind) {
+        case tkEndOfInput:
+            SyntaxError(142);
+            break;
+        case tkIdentifier: {
+            Keyword = ReservedCode(TokenText);
+            if (Keyword != kwNone && !(TargetVersion >= 8 && dotBefore)) {
+                if (d.Resolving) Resolve(d, false, GeneralKinds);
+                end();
+                break;
+            }
+            // A directive word ends the designator: as its first name, in an accessor, and right after
+            // a name that is still to be resolved ("index U.C read GetI").
+            const bool afterName = !d.Name.empty() && PrevTokenKind != tkDot;
+            if (Keyword == kwNone && (d.FirstPart || InAccessor || afterName)) {
+                int code = GetDirectiveCode(TokenText);
+                if (d.FirstPart && InAccessor && (code == kwDynamic || code == kwContains)) code = kwNone;
+                if (code != kwNone) {
+                    TTokenKind next;
+                    std::string_view text;
+                    PeekToken(next, text);
+                    if (next != tkDot) {
+                        if (d.Resolving) Resolve(d, false, GeneralKinds);
+                        end();
+                        break;
+                    }
+                }
+            }
+            d.Name.assign(StripAmpersand(TokenText));
+            break;
+        }
+        case tkIntegerLiteral:
+        case tkLeftBracket:
+        case tkRightBracket:
+        case tkSemicolon:
+        case tkRange:
+            if (TokenKind == tkRange) DeclaredNames.Clear();
+            if (d.Resolving) Resolve(d, false, GeneralKinds);
+            if (TokenKind == tkLeftBracket) {
+                TAbsElement* indexed = d.Current;
+                TAbsBaseElement* property = nullptr;
+                if (IsVariableLike(indexed) && IsArrayTypeElement(indexed)) {
+                    d.Qualifier = ElementTypeOf(indexed);
+                    if (InWithList) RecordWithTarget(indexed, d.Qualifier, false);
+                } else if (IsVariableLike(indexed)) {
+                    property = FindDefaultArrayProperty(static_cast<TAbsBaseElement*>(indexed)->DeclaredType,
+                                                        Context.Table(csProperties));
+                } else if (IsTypeElement(indexed)) {
+                    property = FindDefaultArrayProperty(indexed, Context.Table(csProperties));
+                }
+                if (property != nullptr) {
+                    d.Qualifier = ElementTypeOf(property);
+                    if (InWithList) RecordWithTarget(property, d.Qualifier, false);
+                }
+                ParseExpression(d.Written, 2, nullptr, -1, nullptr);
+                d.Name.clear();
+            } else if (TokenKind == tkRange) {
+                NextToken();
+                if (TokenKind == tkIdentifier && ReservedCode(TokenText) == kwNone)
+                    ParseDesignator(d.Written, d.GivenKinds, qualifier, routine, argumentIndex, nullptr);
+                end();
+            } else {
+                end();
+            }
+            break;
+        case tkColon:
+            // The kinds the caller asked for hold for the name before the colon also after a unit or
+            // type prefix (the qualified constant of a case label).
+            if (!d.Name.empty())
+                Resolve(d, d.GivenKinds == TKindSet{ekConstant, ekRecordField}, ColonKinds | d.GivenKinds);
+            end();
+            break;
+        case tkEquals:
+        case tkComma:
+            if (d.Resolving) Resolve(d, false, GeneralKinds);
+            end();
+            break;
+        case tkLeftParen:
+        case tkRightParen: {
+            if (TokenKind == tkLeftParen) {
+                TTokenKind next;
+                std::string_view text;
+                PeekToken(next, text);
+                if (next == tkRightParen) {
+                    NextToken();
+                    break;
+                }
+            }
+            if (!d.Resolving) {
+                end();
+                break;
+            }
+            Resolve(d, false, GeneralKinds);
+            if (TokenKind == tkLeftParen && IsTypeElement(d.Current)) {
+                TAbsElement* cast = d.Current;
+                ParseExpression(d.Written, 1, routine, argumentIndex, cast);
+                d.Qualifier = cast;
+            } else {
+                end();
+            }
+            break;
+        }
+        case tkAssign:
+            Resolve(d, true, AssignableKinds);
+            ParseExpression(false, 0, nullptr, -1, nullptr);
+            end();
+            break;
+        case tkCaret:
+            if (!d.Name.empty()) {
+                Resolve(d, false, DereferencedKinds);
+                if (const auto* typed = ElementAs<TAbsTypedElement>(d.Current))
+                    d.Qualifier = typed->ElementType ? typed->ElementType : AliasedType(typed->DeclaredType);
+            } else if (d.Qualifier != nullptr) {
+                if (TAbsBaseElement* element = ElementTypeOf(d.Qualifier)) d.Qualifier = element;
+            }
+            break;
+        case tkDot:
+            if (!d.Resolving) break;
+            d.DotPending = true;
+            d.AtDot = true;
+            afterDot = true;
+            if (!d.Name.empty()) {
+                if (FastSameText(d.Name, "System")) d.ModuleFilter = -2;
+                Resolve(d, false, GeneralKinds);
+                if (d.Current != nullptr) d.Current->SetAttribute(eaNamedBeforeDot, true);
+                if (d.Current == nullptr && d.ModuleFilter == -1) d.Resolving = false;
+                if (IsFunctionElement(d.Current)) d.Current->SetAttribute(eaResultUsed, true);
+            }
+            if (TAbsBaseElement* element = ElementTypeOf(d.Qualifier)) d.Qualifier = element;
+            break;
+        case tkOperator: {
+            if (d.GivenKinds.Has(ekType) && TokenText == "<") {
+                ParseGenericArgs();  // leaves the closing ">" current
+                Advance = true;
+                break;
+            }
+            if (!d.Resolving) {
+                d.DotPending = false;
+                d.Previous = nullptr;
+                d.Qualifier = nullptr;
+                end();
+                break;
+            }
+            Resolve(d, false, GeneralKinds);
+            if (TokenText == "<" && GenericArgumentsFollow()) {
+                // Explicit type arguments (TValue.From<string>(V), TList<T>.Create): their names are
+                // resolved, and the designator goes on after the closing ">".
+                ParseGenericArgs();
+                break;
+            }
+            TTokenKind next;
+            std::string_view text;
+            PeekToken(next, text);
+            if (next == tkIntegerLiteral) {
+                NextToken();
+            } else if (next != tkIdentifier) {
+                end();
+                break;
+            }
+            // The name after the operator starts afresh: it is neither a member of the name before
+            // it nor filtered by that name's unit.
+            d.FirstPart = true;
+            d.DotPending = false;
+            d.Qualifier = qualifier;
+            d.ModuleFilter = -1;
+            d.Previous = nullptr;
+            d.Current = nullptr;
+            break;
+        }
+        default:
+            break;  // literals, comments and at signs are stepped over
+        }
+        if (!done && Advance) NextToken();
+    }
+    return d.Current;
+}
+
+// At a "<" after a name: true when type arguments follow, that is type names (dotted, generic)
+// separated by commas up to the matching ">", and after it a token that goes on a designator or ends
+// an operand: "(", ".", ")", "]", ",", ";" or ":=".
+bool TCodeParser::GenericArgumentsFollow() {
+    TTokenKind kind;
+    std::string_view text;
+    PeekToken(kind, text);
+    int depth = 1;
+    for (int i = LookAhead.Total - LookAhead.Unread; i < LookAhead.Total; ++i) {
+        kind = LookAhead.TokenKind(i);
+        text = LookAhead.TokenText(i);
+        if (kind == tkIdentifier) {
+            if (IsReservedWord(text) && !FastSameText(text, "string")) return false;
+        } else if (kind == tkOperator && text == "<") {
+            ++depth;
+        } else if (kind == tkOperator && text == ">") {
+            if (--depth > 0) continue;
+            if (i + 1 >= LookAhead.Total) return false;
+            const TTokenKind after = LookAhead.TokenKind(i + 1);
+            return after == tkLeftParen || after == tkDot || after == tkRightParen || after == tkRightBracket ||
+                   after == tkComma || after == tkSemicolon || after == tkAssign;
+        } else if (kind != tkDot && kind != tkComma) {
+            return false;
+        }
+    }
+    return false;
+}
+
+TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
+    if (d.Name.empty()) return nullptr;
+    const bool written = assigned || d.Written;
+    int argumentCount = -1;
+    if (ContextCode != 1 && TokenKind == tkLeftParen) {
+        TTokenKind next;
+        std::string_view text;
+        PeekToken(next, text);
+        argumentCount = LookAhead.CountArguments();
+    }
+    TAbsElement* e = nullptr;
+    TAbsElement* withTarget = nullptr;
+    if (d.DotPending && d.Qualifier == nullptr && !d.AtDot) {
+        d.DotPending = false;
+    } else {
+        int kind = 0;
+        e = FFinder->FindIdentifier(d.Name, written, InheritedSeen, 0, argumentCount, d.Kinds, d.Qualifier,
+                                    d.ModuleFilter, GetLocation(), true, ContextCode == 0 || ContextCode == 1, kind,
+                                    withTarget);
+    }
+    if (auto* label = ElementAs<TPascalLabel>(e); label != nullptr && TokenKind == tkColon) {
+        label->PlacedAt = GetLocation();
+        d.Previous = e;
+        d.Name.clear();
+        d.FirstPart = false;
+        return e;
+    }
+    // An argument of an overloaded routine is noted for the pending call instead of being recorded.
+    const bool noted = d.ArgumentIndex >= 0 && d.Routine != nullptr && d.Routine->HasDirective(drOverload) &&
+                       !OverloadCalls.empty();
+    if (e == nullptr && noted) NoteElementArgument(nullptr, d.ArgumentIndex, d.Previous, d.Name);
+    if (e != nullptr) {
+        if (!noted) {
+            RecordResolved(d, e, written, withTarget);
+        } else {
+            NoteElementArgument(e, d.ArgumentIndex, d.Previous, d.Name);
+            if (const auto* property = ElementAs<TAbsPascalProperty>(e); property != nullptr && IsPropertyElement(e)) {
+                TAbsBaseElement* accessor = property->ReadAccessor ? property->ReadAccessor : property->WriteAccessor;
+                if (accessor != nullptr) NoteElementArgument(accessor, d.ArgumentIndex, d.Previous, accessor->Name);
+            }
+        }
+        const bool asRead = !written && d.ArgumentIndex < 0;
+        if (asRead && ElementIs<TPascalClassConstructor>(e) && !RaiseSeen && ContextCode == 3 && !InheritedSeen &&
+            IsVariableLike(LastResolved))
+            static_cast<TAbsPascalVariable*>(LastResolved)->CreatedClass = ElementAs<TAbsBaseElement>(d.Qualifier);
+        if (TokenKind == tkLeftBracket && DeclaredTypeKind(e) == tkClass) {
+            if (TAbsBaseElement* property = FindDefaultArrayProperty(static_cast<TAbsBaseElement*>(e)->DeclaredType,
+                                                                     Context.Table(csProperties))) {
+                if (written)
+                    RecordFieldAccess(property, {}, d.Previous);
+                else
+                    RecordUse(property, {}, false, d.Previous);
+            }
+        }
+        // Members are looked up in the type at the end of a chain of aliases.
+        if (IsTypeElement(e)) {
+            d.Qualifier = AliasedType(static_cast<TAbsBaseElement*>(e));
+        } else if (IsPropertyElement(e)) {
+            // A member after a property is looked up in the property's type, as after a field.
+            TAbsBaseElement* type = AliasedType(static_cast<TAbsBaseElement*>(e)->DeclaredType);
+            if (TokenKind == tkDot && type != nullptr)
+                d.Qualifier = type;
+            else if (d.Qualifier != nullptr && e->HasAttribute(eaClassProperty))
+                d.Qualifier = nullptr;
+        } else if (auto* variable = ElementAs<TAbsPascalVariable>(e)) {
+            if (variable->CreatedClass != nullptr) {
+                d.Qualifier = variable->CreatedClass;
+            } else if (IsObjectVariable(e) || IsRecordTypeElement(e) || IsArrayTypeElement(e) ||
+                       TokenKind == tkDot) {
+                d.Qualifier = AliasedType(variable->DeclaredType);
+            }
+        } else if (auto* function = ElementAs<TAbsPascalFunction>(e)) {
+            d.Qualifier = AliasedType(function->ResultType);
+        }
+        d.ModuleFilter = -1;
+    } else {
+        RecordCreateFreeRelease(d, nullptr);
+        // A unit prefix: the next name is looked up in that unit only ("System" has its filter -2
+        // already and names the predefined identifiers).
+        if (d.FirstPart && (d.ModuleFilter == -1 || d.ModuleFilter == -2)) {
+            if (d.ModuleFilter == -1) d.ModuleFilter = FFinder->FindUnit(d.Name);
+            d.DotPending = false;
+        }
+        if (d.Kinds == TypeKinds && (!d.FirstPart || d.ModuleFilter == -1)) {
+            e = DeclareUnknownType(tkSimple, d.Name);
+            d.Resolving = false;
+        }
+        if (e == nullptr && FastSameText(d.Name, "Self")) e = ResolveSelf(d);
+    }
+    d.Previous = e;
+    if (TargetVersion >= 5 && FastSameText(d.Name, "FreeAndNil")) FreeAndNilSeen = true;
+    d.Name.clear();
+    d.FirstPart = false;
+    if (InWithList && e != nullptr) {
+        const auto* base = ElementAs<TAbsBaseElement>(e);
+        const bool typed = base != nullptr && base->DeclaredType != nullptr;
+        if (typed || IsTypeElement(e) || IsFunctionElement(e)) {
+            const TTypeKind k = EffectiveTypeKind(e);
+            if (k == tkRecord || k == tkRecordWithMethods || (IsTypeElement(e) && IsObjectType(e)) ||
+                IsObjectVariable(e) || IsPropertyElement(e)) {
+                if (d.CastType != nullptr)
+                    RecordWithTarget(e, d.CastType, true);
+                else
+                    RecordWithTarget(e, base ? AliasedType(base->DeclaredType) : nullptr, false);
+            } else if (auto* function = ElementAs<TAbsPascalFunction>(e)) {
+                if (d.CastType != nullptr)
+                    RecordWithTarget(e, d.CastType, true);
+                else
+                    RecordWithTarget(e, AliasedType(function->ResultType), ElementIs<TPascalClassConstructor>(e));
+            } else {
+                RecordWithTarget(e, nullptr, false);
+            }
+        }
+    }
+    return e;
+}
+
+// Self: the class of the method that encloses the innermost frame (a routine nested in a method
+// sees it too).
+TAbsElement* TCodeParser::ResolveSelf(TDesignator& d) {
+    for (int i = Routines.Count - 1; i >= 0; --i) {
+        const TCurrentSubProg* frame = Routines.Items[static_cast<std::size_t>(i)];
+        if (frame == nullptr || !frame->IsMethod()) continue;
+        d.Qualifier = frame->Routine->Owner;
+        return frame->Routine->Owner;
+    }
+    return nullptr;
+}
+
+void TCodeParser::RecordResolved(TDesignator& d, TAbsElement* e, bool written, TAbsElement* withTarget) {
+    const std::string_view name = d.Name;
+    TAbsElement* previous = d.Previous;
+    if (withTarget != nullptr && !written) RecordUse(withTarget, name, false, previous);
+    if (written) {
+        const TTokenKind tok = TokenKind;
+        const TTypeKind declared = DeclaredTypeKind(e);
+        const bool objectLike = declared == tkClass || declared == tkDispInterface || declared == tkInterface ||
+                                declared == tkObject || declared == tkRecordWithMethods;
+        const TTypeKind effective = EffectiveTypeKind(e);
+        if ((tok == tkLeftBracket || tok == tkDot) && objectLike)
+            RecordUse(e, name, false, previous);
+        else if (tok == tkDot && effective != tkSimple && effective != tkPointer)
+            RecordFieldAccess(e, name, previous);
+        else if (IsReadOrWriteEnd(tok) || tok == tkRightParen || tok == tkIntegerLiteral)
+            RecordUse(e, name, false, previous);
+        else
+            RecordFieldAccess(e, name, previous);
+        if (tok != tkDot) LastResolved = e;
+        if (auto* target = ElementAs<TAbsBaseElement>(withTarget)) {
+            const TSourceLocationArray* refs = target->References.Get();
+            const TSourceLocation at = WithTargets.LocationFromTop(0);
+            if (refs != nullptr && refs->Count > 0 && !WithTargets.Empty() && (*refs)[refs->Count - 1].Line == at.Line) {
+                target->References.Use().DeleteLast();
+                target->AddReference(at, LoopTag(rtWritten));
+            } else {
+                RecordFieldAccess(target, name, previous);
+            }
+        }
+        return;
+    }
+    // An argument passed as a whole (the designator ends at its "," or ")").
+    if (d.ArgumentIndex >= 0 && (TokenKind == tkComma || TokenKind == tkRightParen) && IsVariableLike(e)) {
+        RecordByParameter(d, e);
+        return;
+    }
+    const bool sameOwner = IsPropertyElement(e) && previous != nullptr && ElementAs<TAbsBaseElement>(previous) &&
+                           static_cast<TAbsBaseElement*>(e)->Owner == static_cast<TAbsBaseElement*>(previous)->Owner;
+    RecordUse(e, name, sameOwner, previous);
+    if (d.ArgumentIndex < 0) RecordCreateFreeRelease(d, e);
+}
+
+void TCodeParser::RecordByParameter(TDesignator& d, TAbsElement* e) {
+    const TPascalParameter* parameter = d.Routine ? d.Routine->GetParam(d.ArgumentIndex) : nullptr;
+    if (parameter == nullptr) {
+        RecordArgument(e, d.Name);
+        return;
+    }
+    switch (parameter->GetParamKind()) {
+    case pkVar:
+    case pkUntypedVar:
+        RecordVarArgument(e, d.Name);
+        break;
+    case pkOut:
+    case pkUntypedOut:
+        RecordOutArgument(e, d.Name);
+        break;
+    default:
+        RecordUse(e, d.Name, false, d.Previous);
+        break;
+    }
+}
+
+// Constructor results, Free and Release; e is null for a name that was not resolved.
+void TCodeParser::RecordCreateFreeRelease(TDesignator& d, TAbsElement* e) {
+    const std::string_view name = e ? std::string_view(e->Name) : std::string_view(d.Name);
+    const bool create = e ? (ElementIs<TPascalClassConstructor>(e) && ContextCode == 3 && !InheritedSeen)
+                          : FastSameText(name, "Create");
+    if (create && IsObjectVariable(LastResolved))
+        static_cast<TAbsPascalVariable*>(LastResolved)->RetagCreate(GetLocation());
+    const bool free = e ? ((ElementIs<TPascalClassProcedure>(e) && FastSameText(e->Name, "Free")) ||
+                           FastSameText(e->Name, "Release"))
+                        : (FastSameText(name, "Free") || FastSameText(name, "Release"));
+    if (!free || ContextCode != 3 || InheritedSeen) return;
+    TAbsElement* variable = IsObjectVariable(d.Previous) ? d.Previous : WithTargets.FirstObjectVariable();
+    if (auto* base = ElementAs<TAbsBaseElement>(variable)) base->RetagFree(GetLocation());
+}
+
+// --- Expressions --------------------------------------------------------------------------------
+
+void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, int argumentIndex,
+                                  TAbsElement* castType) {
+    TDepthGuard guard(*this);
+    int parens = 0, brackets = 0;
+    bool afterDesignator = false;
+    TAbsElement* lastElement = nullptr;
+    NextToken();
+    while (TokenKind != tkEndOfInput) {
+        Advance = true;
+        switch (TokenKind) {
+        case tkIdentifier: {
+            const int code = PrevTokenKind == tkDot ? kwNone : ReservedCode(TokenText);
+            if (code != kwNone) {
+                afterDesignator = false;
+                switch (code) {
+                case kwAnd:
+                case kwOr:
+                case kwXor:
+                    if (TAbsSubProg* current = CurrentRoutine()) ++current->DecisionCount;
+                    break;
+                case kwAs: case kwDiv: case kwFile: case kwIn: case kwIs: case kwMod: case kwNil: case kwNot:
+                case kwOn: case kwShl: case kwShr:
+                    break;
+                case kwDo:
+                case kwDownto:
+                case kwOf:
+                case kwThen:
+                case kwTo:
+                    if (code == kwDo) {
+                        InWithList = false;
+                        WithKey = 0;
+                    }
+                    AfterAddressOf = false;
+                    return;
+                case kwElse: case kwEnd: case kwExcept: case kwFinalization: case kwFinally: case kwUntil:
+                    AfterAddressOf = false;
+                    if (mode == 0 || code == kwEnd) {
+                        if (mode != 0 && TargetVersion <= 1) SyntaxError(115);
+                        Advance = false;
+                        return;
+                    }
+                    if (TargetVersion <= 1) SyntaxError(115);
+                    goto designator;
+                case kwFunction:
+                case kwProcedure:
+                    if (TargetVersion < 15) SyntaxError(code == kwFunction ? 116 : 117);
+                    ParseAnonymousMethod(code == kwFunction);
+                    break;
+                case kwInherited:
+                    InheritedSeen = true;
+                    RecordInheritedCall();
+                    break;
+                default:
+                    goto designator;
+                }
+                break;
+            }
+        designator:
+            lastElement = ParseDesignator(written, {}, nullptr, routine, argumentIndex, castType);
+            AfterAddressOf = false;
+            if (auto* called = ElementAs<TAbsSubProg>(lastElement)) {
+                if (IsFunctionElement(called)) called->SetAttribute(eaResultUsed, true);
+                ParseCallArguments(called);
+            }
+            afterDesignator = true;
+            Advance = false;
+            break;
+        }
+        case tkString:
+        case tkCharLiteral:
+            if (ReportDetails)
+                if (TStringSourceLocationArray* literals = Context.StringLocations(csLiterals))
+                    literals->Add(TokenText, GetLocation());
+            if (!OverloadCalls.empty()) NoteLiteralArgument(TokenKind, argumentIndex);
+            afterDesignator = false;
+            break;
+        case tkColon:
+        case '\\':
+            break;
+        case tkLeftParen:
+            if (afterDesignator) {
+                ParseCallArguments(nullptr);
+            } else {
+                ++parens;
+            }
+            break;
+        case tkRightParen:
+            AfterAddressOf = false;
+            if (brackets != 0 || parens != 0 || mode == 2) {
+                --parens;
+                break;
+            }
+            if (FreeAndNilSeen && lastElement != nullptr) {
+                FreeAndNilSeen = false;
+                if (IsObjectVariable(lastElement) && ContextCode == 3)
+                    static_cast<TAbsPascalVariable*>(lastElement)->RetagFreeAndNil(GetLocation());
+            }
+            return;
+        case tkLeftBracket:
+            if (afterDesignator) {
+                ParseExpression(written, 2, nullptr, -1, nullptr);
+                afterDesignator = false;
+            } else {
+                ++brackets;
+            }
+            break;
+        case tkRightBracket:
+            AfterAddressOf = false;
+            if (brackets == 0 && parens == 0 && (mode == 0 || mode == 2)) return;
+            --brackets;
+            break;
+        case tkAssign:
+        case tkSemicolon:
+            AfterAddressOf = false;
+            Advance = false;
+            return;
+        case tkComma:
+            AfterAddressOf = false;
+            if (InWithList && mode == 0) {
+                if (++WithKey == 2 && ReportDetails)
+                    if (TSourceLocationArray* multi = Context.Locations(csMultiWiths)) multi->Add(GetLocation(), 0);
+            }
+            if (mode == 1 && parens == 0 && brackets == 0) return;
+            break;
+        case tkAt:
+            AfterAddressOf = true;
+            break;
+        case tkIntegerLiteral:
+        case tkReal:
+        case tkEquals:
+        case tkCaret:
+        case tkRange:
+        case tkDot:
+        case tkOperator:
+            if (TokenKind == tkEquals) RecordBooleanComparison();
+            if ((TokenKind == tkIntegerLiteral || TokenKind == tkReal) && !OverloadCalls.empty())
+                NoteLiteralArgument(TokenKind, argumentIndex);
+            afterDesignator = false;
+            break;
+        default:
+            SyntaxError(118);
+        }
+        if (Advance) NextToken();
+    }
+    SyntaxError(119);
+}
+
+void TCodeParser::ParseArgumentList(TAbsSubProg* routine) {
+    int i = 0;
+    do {
+        ParseExpression(false, 1, routine, i++, nullptr);
+    } while (TokenKind == tkComma);
+}
+
+void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
+    InSizeOfArgs = routine != nullptr && routine == WellKnownSizeOf;
+    if (routine != nullptr && !routine->HasDirective(drOverload) && Routines.Count > 0) {
+        TAbsSubProg* caller = CurrentRoutine();
+        caller->AddCallee(routine);
+    }
+    bool stop = false, closed = false;
+    while (!stop && TokenKind != tkEndOfInput) {
+        Advance = true;
+        switch (TokenKind) {
+        case tkIdentifier: {
+            const int code = ReservedCode(TokenText);
+            switch (code) {
+            case kwNone:
+                SyntaxError(81);
+                break;
+            case kwAnd:
+            case kwOr:
+            case kwXor:
+                if (TAbsSubProg* current = CurrentRoutine()) ++current->DecisionCount;
+                Advance = false;
+                stop = true;
+                break;
+            case kwAs: case kwDiv: case kwDo: case kwDownto: case kwElse: case kwEnd: case kwExcept:
+            case kwFinalization: case kwFinally: case kwIn: case kwIs: case kwMod: case kwNot: case kwOf: case kwShl:
+            case kwShr: case kwThen: case kwTo: case kwUntil:
+                if (code == kwDo) {
+                    InWithList = false;
+                    WithKey = 0;
+                }
+                Advance = false;
+                stop = true;
+                break;
+            default:
+                SyntaxError(82);
+            }
+            break;
+        }
+        case tkIntegerLiteral:
+        case tkEquals:
+        case tkRightParen:
+        case tkLeftBracket:
+        case tkRightBracket:
+        case tkSemicolon:
+        case tkOperator:
+            if (ReportDetails && TokenKind == tkEquals) RecordBooleanComparison();
+            Advance = false;
+            stop = true;
+            break;
+        case tkColon:
+            InSizeOfArgs = false;
+            return;
+        case tkLeftParen:
+            ParseArgumentList(routine);
+            closed = TokenKind == tkRightParen;
+            stop = true;
+            break;
+        case tkComma:
+            Advance = false;
+            stop = true;
+            break;
+        case tkCaret:
+            break;
+        default:
+            SyntaxError(83);
+        }
+        if (!stop && Advance) NextToken();
+    }
+    if (routine != nullptr && !OverloadCalls.empty()) ResolveOverloadCall();
+    InSizeOfArgs = false;
+    // The list's closing parenthesis belongs to the call, not to the expression around it.
+    if (closed) NextToken();
+    Advance = false;
+}
+
+bool TCodeParser::NextIsBooleanLiteral() {
+    TTokenKind kind;
+    std::string_view text;
+    PeekToken(kind, text);
+    return FastSameText(text, "false") || FastSameText(text, "true");
+}
+
+void TCodeParser::RecordBooleanComparison() {
+    TTokenKind kind;
+    std::string_view text;
+    PeekToken(kind, text);
+    if (kind != tkString && (FastSameText(text, "false") || FastSameText(text, "true")))
+        if (TSourceLocationArray* comparisons = Context.Locations(csBooleanComparisons))
+            comparisons->Add(GetLocation(), 0);
+}
+
+// --- References and uses marks ------------------------------------------------------------------
+
+void TCodeParser::SetMark(TDynPointerArray* marks, int index, TUsesMark mark) {
+    if (marks != nullptr && index >= 0 && index < marks->Count)
+        marks->Items[static_cast<std::size_t>(index)] = reinterpret_cast<void*>(mark);
+}
+
+void TCodeParser::MarkUnitUsed(int moduleIndex) {
+    if (moduleIndex == ModuleIndex || moduleIndex < 0) return;
+    auto entryOf = [moduleIndex](const TStringList* uses) {
+        if (uses == nullptr) return -1;
+        for (int i = 0; i < uses->Count(); ++i)
+            if (uses->Object(i) == moduleIndex) return i;
+        return -1;
+    };
+    auto markOf = [](const TDynPointerArray* marks, int i) {
+        return marks != nullptr && i < marks->Count ? reinterpret_cast<TUsesMark>((*marks)[i]) : TUsesMark{0};
+    };
+    switch (State) {
+    case psMainFile:
+    case psInterface:
+        if (const int i = entryOf(InterfaceUses); i >= 0) SetMark(InterfaceUsesMarks, i, 1);
+        break;
+    case psImplementation:
+    case psInitialization:
+    case psFinalization: {
+        if (const int i = entryOf(ImplementationUses); i >= 0) {
+            if (markOf(ImplementationUsesMarks, i) < 2) SetMark(ImplementationUsesMarks, i, 2);
+            break;
+        }
+        if (const int i = entryOf(InterfaceUses); i >= 0 && markOf(InterfaceUsesMarks, i) != 1)
+            SetMark(InterfaceUsesMarks, i, 2);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+TReferenceTag TCodeParser::LoopTag(TReferenceTag tag) const {
+    if (!InLoop()) return tag;
+    return static_cast<TReferenceTag>(tag <= 15 ? tag + 1 : tag + 16);
+}
+
+void TCodeParser::RecordBadCase(TAbsElement* element, std::string_view name) {
+    if (!ReportDetails || name.empty() || element->Name == name || !FastSameText(element->Name, name)) return;
+    if (TBadCaseArray* badCases = Context.BadCases()) badCases->Add(name, GetLocation(), element);
+}
+
+namespace {
+
+bool ThroughClassReference(const TAbsElement* previous) { return DeclaredTypeKind(previous) == tkClassRef; }
+
+}  // namespace
+
+void TCodeParser::RecordUse(TAbsElement* element, std::string_view name, bool marked, TAbsElement* previous) {
+    auto* e = ElementAs<TAbsBaseElement>(element);
+    if (e == nullptr) return;
+    // A call of an overloaded routine waits for its arguments. In statements the unit of the overload
+    // chosen is marked when the call is resolved; elsewhere no argument list follows, and the unit of
+    // the name found is marked now.
+    if (e->HasDirective(drOverload)) {
+        PushOverloadCall(static_cast<TAbsSubProg*>(e));
+        if (ContextCode != 3) MarkUnitUsed(e->GetModuleIndex());
+        return;
+    }
+    if (IsSubProg(e) && !e->HasAttribute(eaImplemented) && ContextCode != 1 && Routines.Count == 0) return;
+    const bool classRef = ThroughClassReference(previous);
+    const bool isMarked = marked || InSizeOfArgs || AfterAddressOf ||
+                          (IsObjectVariable(e) && (TokenKind == tkEquals || TokenKind == tkOperator));
+    const TReferenceTag tag = classRef ? (isMarked ? rtClassRefMarkedRead : rtClassRefRead)
+                                       : (isMarked ? rtMarkedRead : rtRead);
+    e->AddTaggedReference(GetLocation(), LoopTag(tag));
+    RecordBadCase(e, name);
+    LastVariable = e;
+    MarkUnitUsed(e->GetModuleIndex());
+}
+
+void TCodeParser::RecordFieldAccess(TAbsElement* element, std::string_view name, TAbsElement* previous) {
+    auto* e = ElementAs<TAbsBaseElement>(element);
+    if (e == nullptr) return;
+    TReferenceTag tag = rtWritten;
+    if (ThroughClassReference(previous))
+        tag = rtClassRefWritten;
+    else if (NextIsBooleanLiteral())
+        tag = rtBooleanWritten;
+    e->AddReference(GetLocation(), LoopTag(tag));
+    RecordBadCase(e, name);
+    // A record field written through its variable: the variable's read becomes a write.
+    auto* variable = ElementAs<TPascalVariable>(LastVariable);
+    if (ElementIs<TPascalRecordField>(e) && variable != nullptr && variable->DeclaredType == e->Owner &&
+        variable->HasReferences()) {
+        TSourceLocationArray& refs = variable->References.Use();
+        const TSourceLocation last = refs[refs.Count - 1];
+        const int old = refs.GetTag(refs.Count - 1);
+        refs.DeleteLast();
+        const TReferenceTag retag = old == rtReadInLoop ? rtWrittenInLoop
+                                    : old == rtClassRefRead ? rtClassRefWritten
+                                    : old == rtClassRefReadInLoop ? rtClassRefWrittenInLoop
+                                                                   : rtWritten;
+        variable->AddReference(last, retag);
+        LastVariable = nullptr;
+    }
+    MarkUnitUsed(e->GetModuleIndex());
+}
+
+void TCodeParser::RecordVarArgument(TAbsElement* element, std::string_view name) {
+    if (auto* e = ElementAs<TAbsBaseElement>(element)) {
+        e->AddReference(GetLocation(), LoopTag(rtVarArgument));
+        RecordBadCase(e, name);
+        MarkUnitUsed(e->GetModuleIndex());
+    }
+}
+
+void TCodeParser::RecordOutArgument(TAbsElement* element, std::string_view name) {
+    if (auto* e = ElementAs<TAbsBaseElement>(element)) {
+        e->AddReference(GetLocation(), LoopTag(rtOutArgument));
+        RecordBadCase(e, name);
+        MarkUnitUsed(e->GetModuleIndex());
+    }
+}
+
+void TCodeParser::RecordArgument(TAbsElement* element, std::string_view name) {
+    if (auto* e = ElementAs<TAbsBaseElement>(element)) {
+        e->AddReference(GetLocation(), LoopTag(rtArgument));
+        RecordBadCase(e, name);
+        MarkUnitUsed(e->GetModuleIndex());
+    }
+}
+
+void TCodeParser::RecordInheritedCall() {
+    if (Routines.Count == 0) SyntaxError(24);
+    TAbsSubProg* routine = CurrentRoutine();
+    if (routine == nullptr) return;
+    if (ElementIs<TPascalClassConstructor>(routine) || ElementIs<TPascalClassDestructor>(routine))
+        routine->SetAttribute(eaInheritedCall, true);
+    if (routine->Owner == nullptr) return;
+    TOwnerChain chain(8, 8);
+    CollectOwnerChain(routine->Owner, chain);
+    TAbsBaseElement* lastTried = nullptr;
+    TAbsBaseElement* inherited = FindInheritedMember(routine, chain, 1, Context, lastTried);
+    if (inherited == nullptr) return;
+    RecordUse(inherited, inherited->Name, false, nullptr);
+    if (IsFunctionElement(inherited)) inherited->SetAttribute(eaResultUsed, true);
+}
+
+void TCodeParser::RecordWithTarget(TAbsElement* target, TAbsElement* type, bool final) {
+    if (type == nullptr && IsTypeElement(target)) type = target;
+    const int i = WithTargets.IndexOf(WithDepth, WithKey);
+    if (i >= 0) {
+        if (!WithTargets.IsFinal(i) && type != nullptr) WithTargets.Update(i, target, final, type);
+        return;
+    }
+    try {
+        WithTargets.Push(target, type, WithDepth, WithKey, final, GetLocation());
+    } catch (const EStackOverflow& e) {
+        throw EOwnHandledError(std::string(e.what()) + " of with targets at " + PlaceText());
+    }
+}
+
+TPascalType* TCodeParser::DeclareUnknownType(int typeKind, std::string_view name) {
+    EarlyTypeReferences.Add(name, GetLocation());
+    TPascalElements* types = Context.Table(csTypes);
+    if (types == nullptr) return nullptr;
+    TAbsElement* existing = nullptr;
+    if (types->FindPredefined(name, existing)) {
+        if (auto* type = ElementAs<TPascalType>(existing)) {
+            if (type->TypeKind == tkSimple) type->TypeKind = static_cast<TTypeKind>(typeKind);
+            return type;
+        }
+    }
+    TPascalType* type = TakeType(name, NullLocation, Scope, typeKind);
+    types->Add(type);
+    return type;
+}
+
+// --- Declaration sections -----------------------------------------------------------------------
+
+void TCodeParser::ParseLabelSection() {
+    ContextCode = 1;
+    NextToken();
+    while (TokenKind != tkEndOfInput) {
+        if (TokenKind == tkIdentifier || TokenKind == tkIntegerLiteral) {
+            if (TokenKind == tkIdentifier && IsStrictReservedWord(TokenText)) SyntaxError(157);
+            auto* label = new TPascalLabel(TokenText, Scope, GetLocation());
+            if (TPascalElements* labels = Context.Table(csLabels))
+                labels->Add(label);
+            else
+                delete label;
+            if (Scope == esLocal && Routines.Count > 0) {
+                CurrentFrame()->Labels.Append(label);
+                label->EnclosingRoutine = CurrentRoutine();
+            }
+        } else if (TokenKind == tkSemicolon) {
+            ContextCode = 0;
+            return;
+        } else if (TokenKind != tkComma) {
+            SyntaxError(158);
+        }
+        NextToken();
+    }
+}
+
+void TCodeParser::ParseConstSection(bool resourceString, TPascalType* owner) {
+    ContextCode = 1;
+    NextToken();
+    if (IsStrictReserved()) SyntaxError(108);
+    while (TokenKind != tkEndOfInput) {
+        Advance = true;
+        if (TokenKind == tkIdentifier) {
+            const int directive = GetDirectiveCode(TokenText);
+            const bool visibility = owner != nullptr && (directive == kwPrivate || directive == kwProtected ||
+                                                         directive == kwPublic || directive == kwPublished ||
+                                                         directive == kwStrict || directive == kwAutomated);
+            if (IsStrictReservedWord(TokenText) || visibility) {
+                Advance = false;
+                ContextCode = 0;
+                return;
+            }
+            if (directive == kwDeprecated || directive == kwExperimental) {
+                TTokenKind next;
+                std::string_view text;
+                PeekToken(next, text);
+                if (next == tkIdentifier || next == tkString || next == tkCharLiteral) NextToken();
+            } else {
+                ParseConstDeclaration(resourceString, owner);
+            }
+        } else if (TokenKind == tkLeftParen) {
+            ParseValueExpression(nullptr, nullptr, false, false, false);
+        } else if (TokenKind == tkLeftBracket) {
+            ParseAttributes();
+        }
+        if (Advance) NextToken();
+    }
+    SyntaxError(109);
+}
+
+void TCodeParser::ParseConstDeclaration(bool resourceString, TPascalType* owner) {
+    DeclaredNames.Clear();
+    TPascalConstant* constant = TakeConstant(TokenText, GetLocation(), Scope, tkSimple);
+    if (resourceString) constant->SetAttribute(eaResourceString, true);
+    if (TPascalElements* constants = Context.Table(csConstants)) constants->Add(constant);
+    if (Scope == esLocal && Routines.Count > 0) {
+        CurrentFrame()->Constants.Append(constant);
+        constant->EnclosingRoutine = CurrentRoutine();
+    }
+    if (owner != nullptr) {
+        constant->Outer = owner;
+        constant->SetAttribute(eaNestedConstant, true);
+    }
+    DeclaredNames.Add(constant->Name, reinterpret_cast<std::intptr_t>(constant));
+    NextToken();
+    if (TokenKind == tkEquals) {
+        ParseValueExpression(constant, nullptr, false, false, false);
+    } else if (TokenKind == tkColon) {
+        if (resourceString) SyntaxError(106);
+        ParseType(constant);
+        if (Advance) NextToken();
+        if (TokenKind == tkEquals)
+            ParseValueExpression(constant, constant->DeclaredType ? constant->DeclaredType : constant->ElementType,
+                                 false, false, false);
+    } else {
+        SyntaxError(107);
+    }
+}
+
+void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, bool directiveMode, bool stopAtColon,
+                                       bool stopAtComma, bool fromCurrent) {
+    auto* typed = ElementAs<TAbsTypedElement>(target);
+    auto* expected = ElementAs<TAbsTypedElement>(type);
+    if (expected != nullptr && expected->TypeKind == tkClassRef) expected = nullptr;
+    int depth = 0;
+    if (!fromCurrent) NextToken();
+    while (TokenKind != tkEndOfInput) {
+        Advance = true;
+        switch (TokenKind) {
+        case tkIdentifier: {
+            Keyword = ReservedCode(TokenText);
+            if (Keyword != kwNone) {
+                if (Keyword == kwLibrary) {
+                    if (TargetVersion >= 6) SetDirectiveOnNames(drLibrary);
+                } else if (Keyword != kwAnd && Keyword != kwDiv && Keyword != kwIn && Keyword != kwMod &&
+                           Keyword != kwNil && Keyword != kwNot && Keyword != kwOr && Keyword != kwShl && Keyword != kwShr &&
+                           Keyword != kwString && Keyword != kwXor) {
+                    Advance = false;
+                    return;
+                }
+                break;
+            }
+            if (directiveMode) {
+                const int code = GetDirectiveCode(TokenText);
+                if (code == kwDeprecated || code == kwExperimental || code == kwPlatform) {
+                    SetDirectiveOnNames(code == kwDeprecated     ? drDeprecated
+                                        : code == kwExperimental ? drExperimental
+                                                                 : drPlatform);
+                    if (code == kwDeprecated) {
+                        TTokenKind next;
+                        std::string_view text;
+                        PeekToken(next, text);
+                        if (next == tkIdentifier || next == tkString || next == tkCharLiteral) NextToken();
+                    }
+                    break;
+                }
+                if ((code == kwName || code == kwRead || code == kwWrite) && depth == 0) {
+                    Advance = false;
+                    return;
+                }
+            }
+            {
+                // The expected type qualifies the field names of a record constant ("F: 1"); any
+                // other name is looked up as written.
+                TTokenKind next;
+                std::string_view text;
+                PeekToken(next, text);
+                ParseDesignator(false, {}, next == tkColon ? expected : nullptr, nullptr, -1, nullptr);
+            }
+            Advance = false;
+            break;
+        }
+        case tkString:
+        case tkCharLiteral:
+            if (typed != nullptr && typed->TypeKind == tkSimple) typed->TypeKind = tkLongString;
+            break;
+        case tkIntegerLiteral:
+            if (typed != nullptr) typed->TypeKind = tkInteger;
+            break;
+        case tkReal:
+            if (typed != nullptr) typed->TypeKind = tkFloat;
+            break;
+        case tkColon:
+            if (stopAtColon) return;
+            break;
+        case tkEquals:
+        case tkRange:
+        case tkOperator:
+        case tkAt:
+            break;
+        case tkLeftParen:
+        case tkLeftBracket:
+            ++depth;
+            break;
+        case tkRightParen:
+        case tkRightBracket:
+            if (depth == 0) {
+                Advance = false;
+                return;
+            }
+            --depth;
+            break;
+        case tkCaret:
+            NextToken();
+            if (TokenKind == tkEndOfInput) SyntaxError(110);
+            if (TokenKind != tkLeftBracket && TokenKind != tkRightBracket && TokenKind != '\\') Advance = false;
+            break;
+        case tkSemicolon:
+            if (depth == 0) {
+                Advance = false;
+                return;
+            }
+            break;
+        case tkComma:
+            if (stopAtComma) return;
+            break;
+        default:
+            SyntaxError(111);
+        }
+        if (Advance) NextToken();
+    }
+}
+
+void TCodeParser::ParseVarSection(bool threadVar) {
+    ContextCode = 1;
+    NextToken();
+    if (IsStrictReserved()) SyntaxError(254);
+    while (TokenKind != tkEndOfInput) {
+        Advance = true;
+        if (TokenKind == tkIdentifier) {
+            if (IsStrictReservedWord(TokenText)) {
+                Advance = false;
+                ContextCode = 0;
+                return;
+            }
+            ParseVarDeclaration(threadVar);
+        } else if (TokenKind == tkLeftBracket) {
+            ParseAttributes();
+        } else if (TokenKind != tkSemicolon) {
+            SyntaxError(255);
+        }
+        if (Advance) NextToken();
+    }
+    SyntaxError(256);
+}
+
+void TCodeParser::ParseVarDeclaration(bool threadVar) {
+    DeclaredNames.Clear();
+    TPascalVariable* last = nullptr;
+    while (TokenKind != tkEndOfInput) {
+        Advance = true;
+        if (TokenKind == tkIdentifier) {
+            TPascalVariable* variable = TakeVariable(TokenText, GetLocation(), Scope);
+            if (TPascalElements* variables = Context.Table(csVariables)) variables->Add(variable);
+            if (threadVar) variable->SetAttribute(eaThreadVar, true);
+            if (Scope == esLocal && Routines.Count > 0) {
+                CurrentFrame()->Variables.Append(variable);
+                variable->EnclosingRoutine = CurrentRoutine();
+            }
+            DeclaredNames.Add(variable->Name, reinterpret_cast<std::intptr_t>(variable));
+            last = variable;
+        } else if (TokenKind == tkColon) {
+            TAbsElement* type = ParseType(nullptr);
+            auto initialValue = [&] {
+                if ((Scope != esInterfaced && Scope != esGlobal) || TargetVersion < 2 || threadVar) SyntaxError(251);
+                ParseValueExpression(last, type, true, false, false);
+                if (last == nullptr) SyntaxError(250);
+                RecordFieldAccess(last, {}, nullptr);
+                Advance = false;
+            };
+            if (TokenKind == tkEquals) {
+                initialValue();
+                return;
+            }
+            if (TokenKind == tkIdentifier && GetDirectiveCode(TokenText) == kwAbsolute) {
+                if (threadVar) SyntaxError(252);
+                ParseAbsolute();
+            }
+            ParseHints(nullptr);
+            if (TokenKind == tkEquals) initialValue();
+            Advance = false;
+            return;
+        }
+        if (Advance) NextToken();
+    }
+    SyntaxError(253);
+}
+
+void TCodeParser::ParseAbsolute() {
+    if (TargetVersion == 8 || TargetVersion == 10 || TargetVersion == 12 || TargetVersion == 14) SyntaxError(73);
+    SetDirectiveOnNames(drAbsolute);
+    DeclaredNames.Clear();
+    NextToken();
+    if (TokenKind == tkIntegerLiteral) {
+        NextToken();
+        if (TokenKind == tkColon) {
+            NextToken();
+            NextToken();
+        }
+    } else if (TokenKind == tkIdentifier) {
+        ParseDesignator(false, {}, nullptr, nullptr, -1, nullptr);
+    } else {
+        SyntaxError(74);
+    }
+    Advance = false;
+}
+
+bool TCodeParser::TryAbsolute() {
+    if (TokenKind != tkIdentifier || GetDirectiveCode(TokenText) != kwAbsolute) return false;
+    ParseAbsolute();
+    return true;
+}
+
+void TCodeParser::ParseExportsSection() {
+    if (Scope == esLocal) SyntaxError(88);
+    for (;;) {
+        NextToken();
+        if (IsStrictReserved()) SyntaxError(90);
+        TAbsElement* routine = nullptr;
+        if (TokenKind != tkLeftParen) {
+            routine = ParseDesignator(false, {}, nullptr, nullptr, -1, nullptr);
+            SetDirective(routine, drExported);
+        }
+        bool nameSeen = false, residentSeen = false;
+        for (;;) {
+            Advance = true;
+            if (TokenKind == tkEndOfInput) SyntaxError(90);
+            if (TokenKind == tkIdentifier) {
+                ParseExportsOption(routine, nameSeen, residentSeen);
+            } else if (TokenKind == tkLeftParen) {
+                RequireTarget(4);
+                ReadParenText();
+                Advance = true;
+            } else if (TokenKind == tkSemicolon) {
+                return;
+            } else if (TokenKind == tkComma) {
+                break;
+            } else {
+                SyntaxError(89);
+            }
+            if (Advance) NextToken();
+        }
+    }
+}
+
+void TCodeParser::ParseExportsOption(TAbsElement* routine, bool& nameSeen, bool& residentSeen) {
+    switch (GetDirectiveCode(TokenText)) {
+    case kwDelayed:
+        SetDirective(routine, drDelayed);
+        Advance = true;
+        break;
+    case kwIndex:
+        if (nameSeen) SyntaxError(25);
+        ParseValueExpression(nullptr, nullptr, true, false, true);
+        SetDirective(routine, drIndex);
+        if (TokenKind == tkComma) Advance = false;
+        break;
+    case kwName:
+        if (residentSeen) SyntaxError(26);
+        nameSeen = true;
+        ParseValueExpression(nullptr, nullptr, true, false, true);
+        SetDirective(routine, drName);
+        if (TokenKind == tkComma) Advance = false;
+        break;
+    case kwResident:
+        residentSeen = true;
+        SetDirective(routine, drResident);
+        Advance = true;
+        break;
+    default:
+        SyntaxError(27);
+    }
+}
+
+}  // namespace vordin

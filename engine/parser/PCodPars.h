@@ -1,0 +1,369 @@
+// The Pascal code parser: dispatch of the section loop by reserved word, module headings and module
+// blocks. Declarations, statements and name resolution plug into ParseSection's handlers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PBasPars.h"
+#include "PCodElem.h"
+#include "PCodFind.h"
+#include "PCodStru.h"
+#include "POverloa.h"
+#include "PStrLoc.h"
+#include "engine/keywords/PKeyCodes.h"
+#include "support/StringList.h"
+
+namespace vordin {
+
+class TAbsElement;
+class TAbsBaseElement;
+class TAbsSubProg;
+class TAbsPascalFunction;
+class TAbsPascalProperty;
+class TPascalType;
+
+// Deepest nesting of type expressions (records in records, nested types) that a declaration may have.
+inline constexpr int MaxTypeNesting = 256;
+
+// Deepest recursion of the expression and designator parsers before the run ends with an error.
+inline constexpr int MaxExpressionDepth = 512;
+
+class TCodeParser : public TBaseCodeParser {
+public:
+    TCodeParser(std::string_view moduleName, TProgressEvent onProgress, TNamespaceHandler* namespaces,
+                const TParseContext& context, TTargetVersion target, TDynPointerArray* implementationMarks,
+                TDynPointerArray* interfaceMarks, TStringList* implementationNames, TStringList* interfaceNames,
+                TStringList* implementationUses, TStringList* interfaceUses, const TStringList* aliasTargets,
+                const TStringList* aliasNames, IRunModules* modules);
+
+    std::int32_t Visibility = viDefault;
+    TAbsElement* LastResolved = nullptr;
+    bool ClassMember = false;
+    // Reserved-word code of the word a handler classified last.
+    std::int32_t Keyword = kwNone;
+    bool ReportDetails = false;
+    // 1 declaration section, 2 routine heading, 3 statements, 0 between sections.
+    std::int32_t ContextCode = 0;
+    // Name -> element of the declaration being parsed.
+    TStringList DeclaredNames;
+    TAbsElement* LastVariable = nullptr;
+    // Implementing method name -> interface method, collected in a class body.
+    TStringList MethodResolutions;
+    // Parameters of an overloaded implementation heading, created in no table.
+    TDynPointerArray HeadingParams{8, 8};
+    bool InAccessor = false;
+    bool RaiseSeen = false;
+    bool FreeAndNilSeen = false;
+    bool InheritedSeen = false;
+    bool InWithList = false;
+    std::int32_t WithDepth = 0;
+    std::int32_t WithKey = 0;
+    bool InSizeOfArgs = false;
+    bool AfterAddressOf = false;
+    std::int32_t ForDepth = 0;
+    std::int32_t RepeatDepth = 0;
+    std::int32_t IfDepth = 0;
+    std::int32_t CaseDepth = 0;
+    std::int32_t TryDepth = 0;
+    std::int32_t WhileDepth = 0;
+    TWithStack WithTargets;
+    // Type names that could not be resolved, with the place of the reference.
+    TStringSourceLocationArray EarlyTypeReferences;
+
+    // Token pull that joins a dotted unit name of the uses clauses into one token.
+    void NextToken() override;
+    void ParseSection() override;
+
+    void ParseProgramHeading();
+    void ParseLibraryHeading();
+    void ParseUnitHeading();
+    // Opens the main, initialization or finalization block as a routine frame.
+    void OpenModuleBlock(int blockKind);
+
+    void SetReportDetails(bool on);
+    void SetDirective(TAbsElement* element, int bit);
+    void SetDirectiveOnNames(int bit);
+
+    // Expressions, designators and calls: every identifier is resolved and recorded.
+    // A designator from the current identifier to the token that ends it; its last element.
+    TAbsElement* ParseDesignator(bool written, TKindSet kinds, TAbsElement* qualifier, TAbsSubProg* routine,
+                                 int argumentIndex, TAbsElement* castType);
+    // mode 0 plain, 1 argument, 2 index; reads the next token first.
+    void ParseExpression(bool written, int mode, TAbsSubProg* routine, int argumentIndex, TAbsElement* castType);
+    void ParseArgumentList(TAbsSubProg* routine);
+    void ParseCallArguments(TAbsSubProg* routine);
+    bool NextIsBooleanLiteral();
+    void RecordBooleanComparison();
+
+    // References and uses marks.
+    void MarkUnitUsed(int moduleIndex);
+    void RecordUse(TAbsElement* element, std::string_view name, bool marked, TAbsElement* previous);
+    void RecordFieldAccess(TAbsElement* element, std::string_view name, TAbsElement* previous);
+    void RecordVarArgument(TAbsElement* element, std::string_view name);
+    void RecordOutArgument(TAbsElement* element, std::string_view name);
+    void RecordArgument(TAbsElement* element, std::string_view name);
+    void RecordInheritedCall();
+    void RecordWithTarget(TAbsElement* target, TAbsElement* type, bool final);
+    TPascalType* DeclareUnknownType(int typeKind, std::string_view name);
+    bool InLoop() const { return ForDepth > 0 || RepeatDepth > 0 || WhileDepth > 0; }
+
+    // Declaration sections.
+    void ParseLabelSection();
+    void ParseConstSection(bool resourceString, TPascalType* owner);
+    void ParseConstDeclaration(bool resourceString, TPascalType* owner);
+    // Reads from the next token, or with fromCurrent from the current one.
+    void ParseValueExpression(TAbsElement* target, TAbsElement* type, bool directiveMode, bool stopAtColon,
+                              bool stopAtComma, bool fromCurrent = false);
+    void ParseVarSection(bool threadVar);
+    void ParseVarDeclaration(bool threadVar);
+    void ParseAbsolute();
+    bool TryAbsolute();
+    void ParseExportsSection();
+    void ParseExportsOption(TAbsElement* routine, bool& nameSeen, bool& residentSeen);
+
+    // Routine declarations (PCodRout.cpp).
+    // A routine heading in an interface section and the declarations after it, up to "implementation".
+    void ParseInterfaceRoutine(bool isFunction);
+    // A routine heading of an implementation section or main file (word: function, procedure,
+    // constructor, destructor or operator), its local declarations and body.
+    void ParseRoutine(int headingWord);
+    // The declaration that an implementation heading implements; null for a new plain routine.
+    TAbsSubProg* FindRoutineDeclaration(int headingWord);
+    void ParseRoutineBody(TAbsSubProg* routine, const TSourceLocation& heading);
+    void ParseAsmBody(TAbsSubProg* routine, const TSourceLocation& heading);
+    void SkipAsmBlock();
+    void ParseInlineBody(TAbsSubProg* routine, const TSourceLocation& heading);
+    void SkipInlineCode();
+    // The directive code of the current word (0 when it is none), with its bits set on routine.
+    int ParseRoutineDirective(TAbsSubProg* routine);
+    void ParseExternalClause(TAbsSubProg* routine);
+    void ParseExternalOption(TAbsSubProg* routine);
+    void StepOverExternalValue();
+    bool IsOverloaded(const TAbsSubProg* routine) const;
+    // The overload whose parameters equal HeadingParams replaces routine; HeadingParams is cleared.
+    void MatchOverload(TAbsSubProg*& routine);
+
+    // Statements (PCodStmt.cpp).
+    // Statements of a block up to its "end" (or, for an initialization block, "finalization").
+    void ParseStatementList();
+    // One statement; false when the statement list ends.
+    bool ParseStatement();
+    void ParseIf();
+    void ParseCase();
+    bool ParseCaseBranch(TCaseStructure* caseRecord);
+    void ParseFor();
+    void ParseWhile();
+    bool ParseRepeat();
+    void ParseTry();
+    void ParseExceptionHandler();
+    void ParseGoto();
+    // The heading, local sections and body of an anonymous method; the token after its "end" is current.
+    void ParseAnonymousMethod(bool isFunction);
+    bool InIfOrCase() const { return IfDepth > 0 || CaseDepth > 0; }
+    void CountDecisionPoint();
+    void DropDecisionPoint();
+
+    // Overload resolution (PCodOver.cpp).
+    void NoteLiteralArgument(TTokenKind kind, int argumentIndex);
+    void NoteElementArgument(TAbsElement* element, int argumentIndex, TAbsElement* context, std::string_view name);
+    // A call of firstCandidate's name becomes the pending one.
+    void PushOverloadCall(TAbsSubProg* firstCandidate);
+    // Pops the pending call and records it on the overload its arguments choose.
+    void ResolveOverloadCall();
+    void ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
+                             std::vector<TAbsSubProg*>& candidates);
+    // Resolves every call still pending at the end of a body.
+    void ResolvePendingCalls();
+    // Calls of overloaded routines waiting for their arguments; the last is the pending one.
+    std::vector<std::unique_ptr<TOverloadCall>> OverloadCalls;
+    // Resolved calls and candidate lists, kept for their storage.
+    std::vector<std::unique_ptr<TOverloadCall>> SpareOverloadCalls;
+    TCandidateModules CandidateModules;
+    std::vector<TAbsSubProg*> Candidates;
+
+    // Type sections and type expressions (PCodType.cpp).
+    // A type section up to the word after its last declaration; owner is the enclosing class or record.
+    void ParseTypeSection(TPascalType* owner = nullptr);
+    void ParseTypeDeclaration(TPascalType* owner);
+    // One type expression, written into DeclaredNames (or declared); the named type it resolved.
+    TAbsElement* ParseType(TAbsElement* declared);
+    // Hint directives after a name; sets their bits on element (on DeclaredNames when null).
+    void ParseHints(TAbsElement* element);
+    void ApplyType(TAbsElement* type);
+    void ApplyTypeKind(int kind);
+    void ApplyEndLocation();
+    void ParseArrayType(bool openAllowed, bool paramType);
+    void ParseStringType();
+    void EndStringType();
+    void ParseSetType();
+    void ParseFileType();
+    void ParseEnumType(TPascalType* type);
+    void ParseProcType(bool isFunction, bool anonymous);
+    bool ParseProcTypeDirective();
+    void ParseTypeOf();
+    int ParseGenericParams(TAbsBaseElement* element);
+    int ParseGenericArgs();
+    // A (dotted, possibly generic) type name after the current token: ancestors, class references.
+    TAbsBaseElement* ResolveTypeName(int typeKind, bool classReference);
+    // An attribute list "[A, B(Arguments)]" from its "[" to its "]", which stays current: every
+    // attribute class is recorded as a use, every name in the arguments as a value.
+    void ParseAttributes();
+    void ResolveAttributeName();
+    TPascalType* FindPendingClass(std::string_view name);
+    TPascalType* FindPendingInterface(std::string_view name);
+    TPascalType* FindPendingDispInterface(std::string_view name);
+    void ResolvePointerBases(TPascalType* type);
+    void ResolveEarlyTypeReferences(TPascalType* type);
+
+    // Classes, objects, records and interfaces (PCodClas.cpp).
+    void ParseClassType(TPascalType* type);
+    void ParseObjectType(TPascalType* type);
+    void ParseRecordType(TPascalType* type);
+    void ParseInterfaceType(TPascalType* type, bool dispInterface);
+    void ParseAncestorList(bool several, TPascalType* type);
+    bool ParseClassVisibility(bool publishedAllowed);
+    bool ParseRecordVisibility();
+    void ParseFieldList(bool isClass, TPascalType* owner, bool classVar);
+    void ParseVariantPart(TPascalType* record);
+    bool ParseVariant(TPascalType* record);
+    void ParseVariantFields(TPascalType* record);
+    bool ParseVariantFieldType();
+    void ParseProperty(int ownerKind, TPascalType* owner);
+    // True when the current word is a specifier; code is its directive code.
+    bool ParsePropertySpecifier(TAbsPascalProperty* property, int ownerKind, TPascalType* owner, int& code);
+    void ParseDefaultProperty(TAbsPascalProperty* property);
+    void SkipGuid();
+    void AddMethodResolution(TPascalType* owner, std::string_view interfaceName, int memberKind,
+                             std::string_view implementingName, std::string_view methodName);
+    void ApplyMethodResolutions(TPascalType* type);
+
+    // Member headings inside type bodies (PCodHead.cpp).
+    void ParseMethodHeading(int memberKind, TPascalType* owner);
+    bool ParseMethodDirective(TAbsSubProg* member);
+    void ParseParamList(TAbsSubProg* routine, bool overloadMode);
+    void ParseParamGroup(bool create, bool overloadMode, int& counter, int paramKind, TAbsSubProg* routine);
+    void MarkUntypedParams(int paramKind);
+    void ParseParamType();
+    void ParseResultType(TAbsPascalFunction* routine);
+    void LinkInterfaceMethod(TPascalType* owner, TAbsSubProg* member);
+    // The member named TokenText at the current location, added to its table.
+    TAbsSubProg* NewMember(int memberKind);
+
+protected:
+    // Name resolution drops what it cached about the module's scopes.
+    void ClearFinderCache() { FFinder->ClearCache(); }
+    void ModuleIndexSet() override;
+
+    // Name resolution of the type and member parsers: every name they resolve goes through these.
+    // A (dotted) name from the current identifier, resolved as a type and recorded as a use; the
+    // token after the name is current.
+    TAbsElement* ResolveTypeReference();
+    // A name in a value (a constant in a variant label), recorded as a use.
+    TAbsElement* ResolveValueName();
+    // A property accessor of owner among the member kinds allowed, recorded as a use.
+    TAbsBaseElement* ResolveAccessor(TPascalType* owner, bool write, bool fieldsAllowed);
+    // A unit named in this module's uses clauses; -1 when none.
+    int FindUnitIndex(std::string_view name);
+    // A use of a type or member found by the type parsers.
+    void RecordTypeUse(TAbsBaseElement* element, std::string_view name);
+    // Steps over a value (constant, bound, directive argument) to the token that ends it.
+    void StepOverValue(bool stopAtColon, bool stopAtComma);
+    // Whether the (dotted) name that is the current token starts a value in a type: a range, an
+    // argument list or an operator other than "<" and ">" follows it.
+    bool NameStartsValue();
+    // A subrange whose lower bound starts with the current name: every name of both bounds is a
+    // value, resolved and recorded.
+    void ParseNamedSubrange();
+    // Steps over the expression after the current "(" or "[" up to its closer, which stays current.
+    void StepOverBracketed();
+    // The absolute clause when the current word is "absolute".
+    bool TryAbsoluteClause();
+    // A const section inside a class or record.
+    void ParseMemberConstSection(TPascalType* owner);
+
+private:
+    // Local state of one designator.
+    struct TDesignator {
+        std::string Name;
+        bool Written = false;
+        bool FirstPart = true;
+        bool Resolving = true;
+        bool DotPending = false;
+        bool AtDot = false;
+        TAbsElement* Qualifier = nullptr;
+        int ModuleFilter = -1;
+        TAbsElement* Previous = nullptr;
+        TAbsElement* Current = nullptr;
+        TKindSet GivenKinds;
+        TKindSet Kinds;
+        TAbsSubProg* Routine = nullptr;
+        int ArgumentIndex = -1;
+        TAbsElement* CastType = nullptr;
+    };
+    // Counts one level of expression recursion for as long as it lives.
+    class TDepthGuard {
+    public:
+        explicit TDepthGuard(TCodeParser& parser);
+        ~TDepthGuard() { --FParser.ExpressionDepth; }
+        TDepthGuard(const TDepthGuard&) = delete;
+        TDepthGuard& operator=(const TDepthGuard&) = delete;
+
+    private:
+        TCodeParser& FParser;
+    };
+
+    std::unique_ptr<TCodeFinder> FFinder;
+    int ExpressionDepth = 0;
+    std::string FJoined;  // the dotted unit name being joined by NextToken
+    int StatementDepth = 0;
+    // The try records whose except parts are open (report details only).
+    std::vector<TTryStructure*> HandlerStack;
+    // 1 when the statement's buffered tokens hold ":=", else 2.
+    std::int32_t StatementKind = 2;
+    // Local declarations of an open routine heading; false when the word ends the heading.
+    bool ParseLocalSection(TAbsSubProg* routine, const TSourceLocation& heading, bool& ended);
+    TBaseStructure* OpenParent() const;
+
+    void JoinFromTokenizer();
+    void JoinFromBuffer();
+    // Resolve(f) of the designator loop with the kind set of the step.
+    void Resolve(TDesignator& d, bool assigned, TKindSet kinds);
+    TAbsElement* ResolveIdentifier(TDesignator& d, bool assigned);
+    TAbsElement* ResolveSelf(TDesignator& d);
+    void RecordResolved(TDesignator& d, TAbsElement* element, bool written, TAbsElement* withTarget);
+    void RecordByParameter(TDesignator& d, TAbsElement* element);
+    void RecordBadCase(TAbsElement* element, std::string_view name);
+    void RecordCreateFreeRelease(TDesignator& d, TAbsElement* element);
+    TReferenceTag LoopTag(TReferenceTag tag) const;
+    void SetMark(TDynPointerArray* marks, int index, TUsesMark mark);
+
+    int TypeNesting = 0;
+    class TKeepResolutions;
+    // Counts one level of nested type declarations (types, variant parts) for as long as it lives.
+    class TTypeNestingGuard {
+    public:
+        explicit TTypeNestingGuard(TCodeParser& parser);
+        ~TTypeNestingGuard() { --FParser.TypeNesting; }
+        TTypeNestingGuard(const TTypeNestingGuard&) = delete;
+        TTypeNestingGuard& operator=(const TTypeNestingGuard&) = delete;
+
+    private:
+        TCodeParser& FParser;
+    };
+    // The type or a member of it counts as a section of its visibility.
+    void NoteVisibility(TPascalType* owner);
+    // Raises the nesting error at the current place.
+    [[noreturn]] void NestingError();
+    void ReadHelpedType(TPascalType* type);
+    bool GenericArgumentsFollow();
+    // The current word starts a visibility section of a class or record.
+    bool IsVisibilityWord() const;
+    // "helper" is followed by "for" or "(".
+    bool HelperFollows();
+};
+
+}  // namespace vordin

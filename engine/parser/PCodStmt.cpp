@@ -1,0 +1,547 @@
+// Statements and control structures: a tolerant token loop per statement that keeps the nesting
+// counters, counts decision points and, with report details, records the control structures.
+#include "PCodPars.h"
+#include "PUtilSub.h"
+#include "engine/keywords/PKeyword.h"
+#include "support/GAsmCode.h"
+#include "support/GErrors.h"
+
+namespace vordin {
+
+namespace {
+
+// Deepest nesting of statements (blocks, branches, loop bodies) before the run ends with an error.
+constexpr int MaxStatementDepth = 512;
+
+bool IsDotNetTarget(int target) { return target == 8 || target == 10 || target == 12 || target == 14; }
+
+template <typename T>
+T* AppendStructure(const TParseContext& context, int slot, const TSourceLocation& at) {
+    TOwnedObjectList* list = context.Objects(slot);
+    if (list == nullptr) return nullptr;
+    return list->Emplace<T>(at);
+}
+
+void AddLocationTo(const TParseContext& context, int slot, const TSourceLocation& at) {
+    if (TSourceLocationArray* list = context.Locations(slot)) list->Add(at, 0);
+}
+
+// The last record of the list whose statement is still open.
+TBaseStructure* LastOpen(const TOwnedObjectList* list) {
+    if (list == nullptr) return nullptr;
+    for (int i = list->Count() - 1; i >= 0; --i)
+        if (auto* s = list->At<TBaseStructure>(i); s != nullptr && IsNullLocation(s->End)) return s;
+    return nullptr;
+}
+
+}  // namespace
+
+void TCodeParser::CountDecisionPoint() {
+    if (TAbsSubProg* routine = CurrentRoutine()) ++routine->DecisionCount;
+}
+
+void TCodeParser::DropDecisionPoint() {
+    if (TAbsSubProg* routine = CurrentRoutine(); routine != nullptr && routine->DecisionCount > 0)
+        --routine->DecisionCount;
+}
+
+TBaseStructure* TCodeParser::OpenParent() const {
+    TBaseStructure* openIf = IfDepth > 0 ? LastOpen(Context.Objects(csIfStructures)) : nullptr;
+    TBaseStructure* openCase = CaseDepth > 0 ? LastOpen(Context.Objects(csCaseStructures)) : nullptr;
+    if (openIf != nullptr && openCase != nullptr) {
+        if (!IsNullLocation(openIf->Start) && !IsNullLocation(openCase->Start) &&
+            openIf->Start.Module == openCase->Start.Module && openIf->Start.Line < openCase->Start.Line)
+            return openIf;
+        return openCase;
+    }
+    return openIf != nullptr ? openIf : openCase;
+}
+
+void TCodeParser::ParseAnonymousMethod(bool isFunction) {
+    const int context = ContextCode;
+    DeclaredNames.Clear();  // the heading's type words apply to no declared name
+    ParseProcType(isFunction, true);
+    if (TokenIs("begin")) {
+        Advance = true;
+        ParseStatementList();
+        NextToken();
+    }
+    ContextCode = context;
+    Advance = false;
+}
+
+void TCodeParser::ParseStatementList() {
+    while (ParseStatement()) {
+    }
+}
+
+bool TCodeParser::ParseStatement() {
+    if (++StatementDepth > MaxStatementDepth) {
+        --StatementDepth;
+        throw EOwnHandledError("Statement nesting deeper than " + std::to_string(MaxStatementDepth) + " levels at " +
+                               PlaceText());
+    }
+    struct TLeave {
+        int& Depth;
+        ~TLeave() { --Depth; }
+    } leave{StatementDepth};
+
+    RaiseSeen = false;
+    ContextCode = 3;
+    InheritedSeen = false;
+    TTokenKind next;
+    std::string_view nextText;
+    if (LookAhead.Unread == 0) {
+        PeekToken(next, nextText);
+        StatementKind = LookAhead.AssignmentKind;
+    }
+    if (Advance) NextToken();
+    bool designated = false;
+    auto peek = [&] {
+        PeekToken(next, nextText);
+        return next;
+    };
+    auto addLocation = [this](int slot) {
+        if (TSourceLocationArray* list = Context.Locations(slot)) list->Add(GetLocation(), 0);
+    };
+    auto dropLastRaise = [this] {
+        if (TSourceLocationArray* raises = Context.Locations(csRaises); raises != nullptr && raises->Count > 0)
+            raises->DeleteLast();
+    };
+    while (TokenKind != tkEndOfInput) {
+        Advance = true;
+        switch (TokenKind) {
+        case tkIdentifier: {
+            const int code = PrevTokenKind == tkDot ? kwNone : ReservedCode(TokenText);
+            Keyword = code;
+            bool designator = code == kwNone;
+            switch (code) {
+            case kwNone:
+                break;
+            case kwAnd: case kwConst: case kwDiv: case kwDo: case kwMod: case kwNil: case kwNot: case kwOr:
+            case kwShl: case kwShr: case kwString: case kwThen: case kwVar: case kwXor:
+                break;
+            case kwAs:
+            case kwIn:
+            case kwIs:
+                designator = peek() == tkColon;
+                break;
+            case kwOn: {
+                // A handler names its exception (on E: X do, on X do); On followed by what may follow a
+                // name is an ordinary identifier (On := 1, On.Free, On[0], On(X), On;).
+                const TTokenKind after = peek();
+                if (after == tkColon || after == tkAssign || after == tkDot || after == tkLeftBracket ||
+                    after == tkCaret || after == tkLeftParen || after == tkSemicolon)
+                    designator = true;
+                else
+                    ParseExceptionHandler();
+                break;
+            }
+            case kwAsm:
+                if (IsDotNetTarget(TargetVersion)) SyntaxError(224);
+                SetDirective(CurrentRoutine(), drAsmStatement);
+                SkipAsmBlock();
+                break;
+            case kwInline:
+                if (TargetVersion >= 2) SyntaxError(225);
+                SetDirective(CurrentRoutine(), drInlineStatement);
+                SkipInlineCode();
+                break;
+            case kwBegin:
+                NextToken();
+                Advance = false;
+                if (TokenIs("end")) {
+                    if (ReportDetails) addLocation(csEmptyBlocks);
+                    Advance = true;
+                } else {
+                    ParseStatementList();
+                }
+                break;
+            case kwCase:
+                ParseCase();
+                break;
+            case kwElse:
+                return true;
+            case kwEnd:
+                if (peek() == tkAssign) break;
+                if (ReportDetails && RaiseSeen && !InIfOrCase()) dropLastRaise();
+                return false;
+            case kwExcept:
+            case kwFinally:
+                if (TryDepth == 0) SyntaxError(222);
+                return false;
+            case kwFinalization:
+                Advance = false;
+                return false;
+            case kwUntil:
+                if (RepeatDepth == 0) SyntaxError(223);
+                return false;
+            case kwFor:
+                ParseFor();
+                return true;
+            case kwIf:
+                ParseIf();
+                return true;
+            case kwWhile:
+                ParseWhile();
+                return true;
+            case kwRepeat:
+                ParseRepeat();
+                return true;
+            case kwTry:
+                ParseTry();
+                break;
+            case kwGoto:
+                CountDecisionPoint();
+                ParseGoto();
+                return true;
+            case kwInherited:
+                InheritedSeen = true;
+                RecordInheritedCall();
+                break;
+            case kwRaise:
+                RaiseSeen = true;
+                if (ReportDetails) {
+                    if (peek() == tkIdentifier) {
+                        const int line = Modules ? Modules->LineNumberAt(GetLocation()) : GetLineNumber();
+                        if (TRaiseNameList* names = Context.RaiseNames())
+                            names->Pending.push_back(
+                                {std::string(nextText) + ";" + ModuleName + ";" + std::to_string(line), line});
+                    }
+                    if (!InIfOrCase()) addLocation(csRaises);
+                }
+                break;
+            case kwFunction:
+            case kwProcedure:
+                if (TargetVersion < 15) SyntaxError(code == kwFunction ? 226 : 227);
+                ParseAnonymousMethod(code == kwFunction);
+                break;
+            case kwWith:
+                ++WithDepth;
+                InWithList = true;
+                WithKey = 1;
+                ParseExpression(false, 0, nullptr, -1, nullptr);
+                InWithList = false;
+                WithKey = 0;
+                ParseStatement();
+                WithTargets.PopWith(WithDepth);
+                --WithDepth;
+                Advance = false;
+                return true;
+            default:
+                SyntaxError(228);
+            }
+            if (!designator) break;
+            const bool isExit = code == kwNone && FastSameText(TokenText, "Exit");
+            TAbsElement* d = ParseDesignator(StatementKind == 1, {}, nullptr, nullptr, -1, nullptr);
+            designated = true;
+            const bool plainExit = isExit && (d == nullptr || d->IsPredefined());
+            if (plainExit && TargetVersion >= 15 && TokenKind == tkLeftParen) {
+                if (peek() != tkRightParen)
+                    if (auto* function = ElementAs<TAbsPascalFunction>(CurrentRoutine()))
+                        function->ResultAssignments.Use().Add(GetLocation(), 0);
+                ParseCallArguments(nullptr);
+            }
+            if (ReportDetails && plainExit && !InIfOrCase()) addLocation(csExits);
+            if (auto* routine = ElementAs<TAbsSubProg>(d)) {
+                const TSourceLocation at = GetLocation();
+                ParseCallArguments(routine);
+                if (auto* function = ElementAs<TAbsPascalFunction>(routine))
+                    function->StatementCalls.Use().Add(at, 0);
+            }
+            InheritedSeen = false;
+            Advance = false;
+            break;
+        }
+        case tkIntegerLiteral:
+            if (peek() == tkColon) return true;
+            ParseExpression(false, 0, nullptr, -1, nullptr);
+            break;
+        case tkReal:
+        case tkCaret:
+        case tkOperator:
+            ParseExpression(false, 0, nullptr, -1, nullptr);
+            break;
+        case tkColon:
+            if (designated) return true;
+            break;
+        case tkLeftParen:
+            if (designated) ParseCallArguments(nullptr);
+            Advance = !designated;
+            break;
+        case tkLeftBracket:
+            ParseExpression(false, 2, nullptr, -1, nullptr);
+            break;
+        case tkAssign:
+            if (!designated) SyntaxError(229);
+            ParseExpression(false, 0, nullptr, -1, nullptr);
+            break;
+        case tkSemicolon:
+            if (ReportDetails && RaiseSeen && !InIfOrCase() && peek() == tkIdentifier && FastSameText(nextText, "end"))
+                dropLastRaise();
+            RaiseSeen = false;
+            return true;
+        case tkString:
+        case tkCharLiteral:
+        case tkRightParen:
+        case tkRightBracket:
+        case tkComma:
+        case tkDot:
+        case tkAt:
+            break;
+        default:
+            SyntaxError(230);
+        }
+        if (Advance) NextToken();
+    }
+    return false;
+}
+
+void TCodeParser::ParseIf() {
+    TIfStructure* record = nullptr;
+    if (ReportDetails) {
+        TBaseStructure* parent = OpenParent();
+        record = AppendStructure<TIfStructure>(Context, csIfStructures, GetLocation());
+        if (record != nullptr) record->Parent = parent;
+    }
+    ++IfDepth;
+    CountDecisionPoint();
+    ParseExpression(false, 0, nullptr, -1, nullptr);
+    NextToken();
+    Advance = false;
+    if (record != nullptr) {
+        if (TokenKind == tkSemicolon || TokenIs("else")) AddLocationTo(Context, csEmptyBranches, GetLocation());
+        record->Body = GetLocation();
+    }
+    ParseStatement();
+    if (TokenIs("else")) {
+        if (record != nullptr) record->ElseAt = GetLocation();
+        NextToken();
+        Advance = false;
+        if (record != nullptr && TokenKind == tkSemicolon) AddLocationTo(Context, csEmptyBranches, GetLocation());
+        ParseStatement();
+    }
+    if (record != nullptr) record->End = GetLocation();
+    --IfDepth;
+    Advance = false;
+}
+
+void TCodeParser::ParseCase() {
+    TCaseStructure* record = nullptr;
+    if (ReportDetails) {
+        TBaseStructure* parent = OpenParent();
+        record = AppendStructure<TCaseStructure>(Context, csCaseStructures, GetLocation());
+        if (record != nullptr) record->Parent = parent;
+    }
+    ++CaseDepth;
+    CountDecisionPoint();
+    ParseExpression(false, 0, nullptr, -1, nullptr);
+    if (record != nullptr) record->Body = GetLocation();
+    while (ParseCaseBranch(record)) {
+    }
+    if (TokenIs("else")) {
+        if (record != nullptr) record->ElseAt = GetLocation();
+        DropDecisionPoint();
+        NextToken();
+        Advance = false;
+        if (record != nullptr && TokenKind == tkSemicolon) AddLocationTo(Context, csEmptyBranches, GetLocation());
+        ParseStatementList();
+        Advance = true;
+    }
+    if (record != nullptr) record->End = GetLocation();
+    --CaseDepth;
+}
+
+bool TCodeParser::ParseCaseBranch(TCaseStructure* caseRecord) {
+    NextToken();
+    int parens = 0;
+    bool designated = false;
+    while (TokenKind != tkEndOfInput) {
+        Advance = true;
+        switch (TokenKind) {
+        case tkIdentifier: {
+            const int code = ReservedCode(TokenText);
+            if (code == kwAnd || code == kwDiv || code == kwMod || code == kwNot || code == kwOr || code == kwShl ||
+                code == kwShr || code == kwXor)
+                break;
+            if (code == kwElse || code == kwEnd) return false;
+            if (code != kwNone) SyntaxError(85);
+            ParseDesignator(false, {ekConstant}, nullptr, nullptr, -1, nullptr);
+            designated = true;
+            Advance = false;
+            break;
+        }
+        case tkString:
+        case tkIntegerLiteral:
+        case tkReal:
+        case tkCharLiteral:
+        case tkCaret:
+        case tkRange:
+        case tkOperator:
+            break;
+        case tkColon: {
+            if (parens != 0) SyntaxError(84);
+            TCaseLabel* label = caseRecord != nullptr ? caseRecord->AddLabel(GetLocation()) : nullptr;
+            if (label != nullptr) label->Body = GetLocation();
+            CountDecisionPoint();
+            TTokenKind next;
+            std::string_view text;
+            PeekToken(next, text);
+            if (next == tkIdentifier && FastSameText(text, "else")) {
+                NextToken();
+                if (label != nullptr) label->Empty = 1;
+            } else {
+                if (label != nullptr && next == tkSemicolon) label->Empty = 1;
+                ParseStatement();
+            }
+            if (label != nullptr) label->End = GetLocation();
+            Advance = false;
+            break;
+        }
+        case tkLeftParen:
+            if (designated) {
+                ParseCallArguments(nullptr);
+                designated = false;
+                Advance = false;
+            } else {
+                ++parens;
+            }
+            break;
+        case tkRightParen:
+            --parens;
+            break;
+        case tkSemicolon:
+            return true;
+        case tkComma:
+            CountDecisionPoint();
+            break;
+        default:
+            SyntaxError(86);
+        }
+        if (Advance) NextToken();
+    }
+    SyntaxError(87);
+    return false;
+}
+
+void TCodeParser::ParseFor() {
+    TForStructure* record =
+        ReportDetails ? AppendStructure<TForStructure>(Context, csForStructures, GetLocation()) : nullptr;
+    ++ForDepth;
+    CountDecisionPoint();
+    NextToken();
+    if (!IsIdentifier()) SyntaxError(220);
+    TAbsElement* variable = ParseDesignator(true, {}, nullptr, nullptr, -1, nullptr);
+    if (ElementIs<TAbsPascalVariable>(variable)) {
+        variable->SetAttribute(eaForVariable, true);
+        if (record != nullptr) record->ControlVariable = variable;
+    }
+    ParseExpression(false, 0, nullptr, -1, nullptr);
+    NextToken();
+    Advance = false;
+    if (record != nullptr) {
+        if (TokenKind == tkSemicolon) AddLocationTo(Context, csEmptyForBodies, GetLocation());
+        record->Body = GetLocation();
+    }
+    ParseStatement();
+    if (record != nullptr) record->End = GetLocation();
+    --ForDepth;
+    Advance = false;
+}
+
+void TCodeParser::ParseWhile() {
+    TWhileStructure* record =
+        ReportDetails ? AppendStructure<TWhileStructure>(Context, csWhileStructures, GetLocation()) : nullptr;
+    ++WhileDepth;
+    CountDecisionPoint();
+    ParseExpression(false, 0, nullptr, -1, nullptr);
+    if (record != nullptr) record->Body = GetLocation();
+    NextToken();
+    Advance = false;
+    if (record != nullptr && TokenKind == tkSemicolon) AddLocationTo(Context, csEmptyWhileBodies, GetLocation());
+    ParseStatement();
+    if (record != nullptr) record->End = GetLocation();
+    --WhileDepth;
+    Advance = false;
+}
+
+bool TCodeParser::ParseRepeat() {
+    TRepeatStructure* record =
+        ReportDetails ? AppendStructure<TRepeatStructure>(Context, csRepeatStructures, GetLocation()) : nullptr;
+    ++RepeatDepth;
+    CountDecisionPoint();
+    NextToken();
+    Advance = false;
+    if (record != nullptr) {
+        if (TokenIs("until")) AddLocationTo(Context, csEmptyRepeats, GetLocation());
+        record->Body = GetLocation();
+    }
+    ParseStatementList();
+    if (record != nullptr) record->End = GetLocation();
+    --RepeatDepth;
+    ParseExpression(false, 0, nullptr, -1, nullptr);
+    Advance = TokenKind != tkIdentifier;
+    return Advance;
+}
+
+void TCodeParser::ParseTry() {
+    TTryStructure* record =
+        ReportDetails ? AppendStructure<TTryStructure>(Context, csTryStructures, GetLocation()) : nullptr;
+    if (record != nullptr) {
+        record->Body = GetLocation();
+        HandlerStack.push_back(record);
+    }
+    ++TryDepth;
+    ParseStatementList();
+    if (record != nullptr) {
+        if (TokenIs("except"))
+            record->ExceptAt = GetLocation();
+        else if (TokenIs("finally"))
+            record->FinallyAt = GetLocation();
+        else
+            SyntaxError(221);
+    }
+    ParseStatementList();
+    if (TokenIs("else")) {
+        if (record != nullptr) record->ElseAt = GetLocation();
+        NextToken();
+        Advance = false;
+        if (record != nullptr && TokenKind == tkSemicolon) AddLocationTo(Context, csEmptyBranches, GetLocation());
+        ParseStatementList();
+    }
+    if (record != nullptr) {
+        record->End = GetLocation();
+        HandlerStack.pop_back();
+    }
+    --TryDepth;
+    Advance = true;
+}
+
+void TCodeParser::ParseExceptionHandler() {
+    for (;;) {
+        NextToken();
+        if (!IsIdentifier()) {
+            if (TokenKind != tkColon) SyntaxError(165);
+            NextToken();
+            if (IsIdentifier()) ParseDesignator(false, {}, nullptr, nullptr, -1, nullptr);
+            return;
+        }
+        if (ReportDetails && !HandlerStack.empty() && !FastSameText(TokenText, "E"))
+            HandlerStack.back()->ExceptionNames.Add(TokenText);
+        ParseDesignator(false, {ekType, ekVariable}, nullptr, nullptr, -1, nullptr);
+        if (TokenKind != tkColon) break;
+    }
+    if (!TokenIs("do")) SyntaxError(164);
+    NextToken();
+    if (ReportDetails && TokenKind == tkSemicolon) AddLocationTo(Context, csEmptyWithBodies, GetLocation());
+    Advance = false;
+}
+
+void TCodeParser::ParseGoto() {
+    NextToken();
+    if (IsIdentifier() && IsStrictReserved()) SyntaxError(140);
+    if (!IsIdentifier() && TokenKind != tkIntegerLiteral) SyntaxError(141);
+    ParseDesignator(false, {ekLabel}, nullptr, nullptr, -1, nullptr);
+}
+
+}  // namespace vordin

@@ -1,0 +1,822 @@
+// Type sections and type expressions of the code parser.
+#include <string>
+#include <vector>
+
+#include "PCodPars.h"
+#include "PObjPool.h"
+#include "engine/keywords/PKeyword.h"
+#include "support/GAsmCode.h"
+#include "support/GErrors.h"
+
+namespace vordin {
+
+namespace {
+
+constexpr std::uint32_t Bit(int n) { return 1u << n; }
+constexpr std::uint32_t DotNetArrayTargets = Bit(10) | Bit(12) | Bit(14);
+constexpr std::uint32_t GenericTargets = ((1u << 24) - 1) & ~((1u << 14) - 1);  // 14 to 23
+
+bool IsDotNet(int target) { return target == 8 || target == 10 || target == 12 || target == 14; }
+
+// Kinds whose element type is kept in ElementType / ElementTypeKind.
+bool IsStructuredKind(int kind) {
+    return kind == tkStaticArray || kind == tkDynamicArray || kind == tkFile || kind == tkPointer || kind == tkSet;
+}
+
+TAbsTypedElement* NameAt(const TStringList& names, int i) {
+    return ElementAs<TAbsTypedElement>(reinterpret_cast<TAbsElement*>(names.Object(i)));
+}
+
+}  // namespace
+
+void TCodeParser::NestingError() {
+    const TSourceLocation l = GetLocation();
+    const bool known = Modules && Modules->HasModule(l.Module);
+    throw EOwnHandledError("Nesting deeper than " + std::to_string(MaxTypeNesting) + " levels at " +
+                           (known ? Modules->FileNameAt(l) : ModuleName) + " row " +
+                           std::to_string(known ? Modules->LineNumberAt(l) : l.Line + 1));
+}
+
+TCodeParser::TTypeNestingGuard::TTypeNestingGuard(TCodeParser& parser) : FParser(parser) {
+    if (FParser.TypeNesting >= MaxTypeNesting) FParser.NestingError();
+    ++FParser.TypeNesting;
+}
+
+// --- Sections and declarations --------------------------------------------------------------
+
+void TCodeParser::ParseTypeSection(TPascalType* owner) {
+    ContextCode = 1;
+    NextToken();
+    if (IsStrictReserved()) SyntaxError(246);
+    for (;;) {
+        Advance = true;
+        if (TokenKind == tkEndOfInput) SyntaxError(247);
+        if (TokenKind == tkIdentifier) {
+            if (IsStrictReserved() || (owner && IsVisibilityWord())) {
+                Advance = false;  // the body reads the word
+                ContextCode = 0;
+                return;
+            }
+            ParseTypeDeclaration(owner);
+            Advance = TokenKind == tkSemicolon;
+        } else if (TokenKind == tkLeftBracket) {
+            ParseAttributes();
+        }
+        if (Advance) NextToken();
+    }
+}
+
+void TCodeParser::ParseTypeDeclaration(TPascalType* owner) {
+    DeclaredNames.Clear();
+    const std::string name = TokenText;
+    TPascalType* p = FindPendingClass(name);
+    if (!p) p = FindPendingInterface(name);
+    if (!p) p = FindPendingDispInterface(name);
+    if (!p) {
+        p = TakeType(name, GetLocation(), Scope, tkSimple);
+        if (TPascalElements* types = Context.Table(csTypes)) types->Add(p);
+    }
+    for (int i = PendingPointerBases.Count() - 1; i >= 0; --i) {
+        if (!FastSameText(PendingPointerBases[i], name)) continue;
+        if (auto* q = ElementAs<TPascalType>(reinterpret_cast<TAbsElement*>(PendingPointerBases.Object(i)))) {
+            q->ElementType = p;
+            PendingPointerBases.Delete(i);
+            p->AddTaggedReference(q->StartLocation, rtRead);
+        }
+    }
+    if (owner) {
+        p->Outer = owner;
+        p->SetAttribute(eaNestedType, true);
+    }
+    DeclaredNames.Add(name, reinterpret_cast<std::intptr_t>(p));
+    if (Scope == esLocal && Routines.Count > 0) {
+        p->EnclosingRoutine = CurrentRoutine();
+        CurrentFrame()->Types.Append(p);
+    }
+    NextToken();
+    if (TokenKind == tkOperator && TokenText == "<") {
+        Advance = true;
+        ParseGenericParams(p);
+        if (Advance) NextToken();
+    }
+    if (TokenKind != tkEquals) SyntaxError(245);
+    ParseType(p);
+}
+
+namespace {
+
+// The types of the table named name whose kind is from; the first one found takes kind to, and every
+// type declared as it follows.
+TPascalType* CompleteForward(TPascalElements* types, std::string_view name, TTypeKind from, TTypeKind to,
+                             const TSourceLocation& location) {
+    if (!types) return nullptr;
+    TPascalType* found = nullptr;
+    for (TAbsElement* e : types->Namesakes(name)) {
+        auto* t = ElementAs<TPascalType>(e);
+        if (t && t->TypeKind == from) {
+            found = t;
+            break;
+        }
+    }
+    if (!found) return nullptr;
+    found->TypeKind = to;
+    const int oldModule = found->GetModuleIndex();
+    found->SetLocation(location);
+    types->Relocated(found, oldModule);
+    for (TAbsElement* item : types->Items())
+        if (auto* t = ElementAs<TPascalType>(item); t && t->DeclaredType == found) t->TypeKind = to;
+    return found;
+}
+
+}  // namespace
+
+TPascalType* TCodeParser::FindPendingClass(std::string_view name) {
+    if (PendingClasses <= 0 || (Scope != esInterfaced && Scope != esGlobal)) return nullptr;
+    TPascalType* t = CompleteForward(Context.Table(csTypes), name, tkClassForward, tkClass, GetLocation());
+    if (t) --PendingClasses;
+    return t;
+}
+
+TPascalType* TCodeParser::FindPendingInterface(std::string_view name) {
+    if (TargetVersion <= 2 || PendingInterfaces <= 0 || Scope == esLocal) return nullptr;
+    TPascalType* t = CompleteForward(Context.Table(csTypes), name, tkInterfaceForward, tkInterface, GetLocation());
+    if (t) --PendingInterfaces;
+    return t;
+}
+
+TPascalType* TCodeParser::FindPendingDispInterface(std::string_view name) {
+    if (TargetVersion <= 2 || PendingDispInterfaces <= 0 || Scope == esLocal) return nullptr;
+    TPascalType* t =
+        CompleteForward(Context.Table(csTypes), name, tkDispInterfaceForward, tkDispInterface, GetLocation());
+    if (t) --PendingDispInterfaces;
+    return t;
+}
+
+// --- Type expressions -----------------------------------------------------------------------
+
+TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
+    TTypeNestingGuard guard(*this);
+
+    auto* declaredType = ElementAs<TPascalType>(declared);
+    TAbsElement* result = nullptr;
+    bool caret = false;
+    NextToken();
+    for (bool more = true; more;) {
+        more = false;
+        if (TokenKind == tkIdentifier && IsStrictReservedWord(TokenText)) {
+            Keyword = ReservedCode(TokenText);
+            switch (Keyword) {
+            case kwArray:
+                ParseArrayType(true, false);
+                break;
+            case kwClass:
+                if (!declaredType) SyntaxError(235);
+                ParseClassType(declaredType);
+                ResolveEarlyTypeReferences(declaredType);
+                break;
+            case kwDispinterface:
+                if (!declaredType) SyntaxError(236);
+                ParseInterfaceType(declaredType, true);
+                break;
+            case kwInterface:
+                if (!declaredType) SyntaxError(237);
+                ParseInterfaceType(declaredType, false);
+                break;
+            case kwObject:
+                if (!declaredType) SyntaxError(239);
+                if (IsDotNet(TargetVersion)) SyntaxError(238);
+                ParseObjectType(declaredType);
+                break;
+            case kwRecord:
+                ParseRecordType(declaredType);
+                break;
+            case kwFile:
+                ParseFileType();
+                break;
+            case kwFunction:
+            case kwProcedure:
+                ParseProcType(Keyword == kwFunction, false);
+                break;
+            case kwSet:
+                ParseSetType();
+                break;
+            case kwString:
+                ParseStringType();
+                break;
+            case kwPacked:
+                NextToken();
+                more = true;
+                break;
+            case kwType: {
+                TTokenKind kind;
+                std::string_view text;
+                PeekToken(kind, text);
+                NextToken();
+                if (kind == tkIdentifier && FastSameText(text, "of"))
+                    ParseTypeOf();
+                else
+                    more = true;  // a distinct type is parsed like its base
+                break;
+            }
+            default:
+                break;
+            }
+        } else if (TokenKind == tkIdentifier) {
+            TTokenKind kind;
+            std::string_view text;
+            if (TargetVersion >= 15 && TokenIs("reference")) {
+                PeekToken(kind, text);
+                if (kind == tkIdentifier && FastSameText(text, "to")) {
+                    NextToken();
+                    NextToken();
+                    more = true;
+                    continue;
+                }
+            }
+            if (NameStartsValue()) {
+                ParseNamedSubrange();
+                break;
+            }
+            const std::string name = TokenText;
+            result = ResolveTypeReference();
+            if (caret && !result) PendingPointerBases.Add(name, reinterpret_cast<std::intptr_t>(declared));
+            if (TokenIs("string")) {
+                ParseStringType();
+                break;
+            }
+            if (TokenKind == tkOperator && TokenText == "<") {
+                ParseGenericArgs();
+                PeekToken(kind, text);
+                if (kind == tkSemicolon) {
+                    NextIsSemicolon();
+                    Advance = false;
+                }
+            }
+            ApplyType(result);
+            ParseHints(nullptr);
+        } else if (TokenKind == tkString || TokenKind == tkCharLiteral || TokenKind == tkIntegerLiteral ||
+                   TokenKind == tkReal) {
+            StepOverValue(false, false);
+        } else if (TokenKind == tkLeftParen) {
+            ParseEnumType(declaredType);
+        } else if (TokenKind == tkCaret) {
+            ApplyTypeKind(tkPointer);
+            caret = true;
+            NextToken();
+            more = true;
+        } else if (TokenKind == tkOperator) {
+            if (TokenText == "<") {
+                ParseGenericArgs();
+            } else {
+                NextToken();
+                more = true;
+            }
+        } else {
+            SyntaxError(240);
+        }
+    }
+    if (declared)
+        declared->EndLocation = GetLocation();
+    else
+        ApplyEndLocation();
+    Advance = false;  // the token after the type is current
+    return result;
+}
+
+void TCodeParser::ApplyTypeKind(int kind) {
+    for (int i = 0; i < DeclaredNames.Count(); ++i) {
+        TAbsTypedElement* e = NameAt(DeclaredNames, i);
+        if (!e) continue;
+        if (e->TypeKind == tkSimple)
+            e->TypeKind = static_cast<TTypeKind>(kind);
+        else if (IsStructuredKind(e->TypeKind))
+            e->ElementTypeKind = static_cast<TTypeKind>(kind);
+    }
+}
+
+void TCodeParser::ApplyType(TAbsElement* type) {
+    // Only types are applied: a subrange bound that names a constant leaves the kind to the bounds.
+    auto* t = ElementAs<TPascalType>(type);
+    if (!t) return;
+    for (int i = 0; i < DeclaredNames.Count(); ++i) {
+        TAbsTypedElement* e = NameAt(DeclaredNames, i);
+        if (!e || e == t) continue;
+        if (IsStructuredKind(e->TypeKind)) {
+            e->ElementType = AliasedType(t);
+        } else if (!e->DeclaredType && e->TypeKind == tkSimple) {
+            e->DeclaredType = t;
+            e->TypeKind = t->TypeKind;
+            e->ElementType = t->ElementType;
+            e->ElementTypeKind = t->ElementTypeKind;
+        }
+    }
+}
+
+void TCodeParser::ApplyEndLocation() {
+    const TSourceLocation l = GetLocation();
+    for (int i = 0; i < DeclaredNames.Count(); ++i)
+        if (auto* e = reinterpret_cast<TAbsElement*>(DeclaredNames.Object(i))) e->EndLocation = l;
+}
+
+void TCodeParser::ParseArrayType(bool openAllowed, bool paramType) {
+    bool bounds = false;
+    NextToken();
+    for (;;) {
+        Advance = true;
+        if (TokenKind == tkEndOfInput) SyntaxError(79);
+        if (TokenKind == tkIdentifier && IsReservedWord(TokenText)) {
+            Keyword = ReservedCode(TokenText);
+            if (Keyword == kwOf && (bounds || openAllowed)) {
+                if (!bounds) ApplyTypeKind(tkDynamicArray);
+                ParseType(nullptr);
+                return;
+            }
+            if (Keyword == kwEnd) return;
+            SyntaxError(76);
+        } else if (TokenKind == tkIdentifier) {
+            if (!TryAbsoluteClause()) Advance = false;
+            return;
+        } else if (TokenKind == tkEquals || TokenKind == tkRightParen || TokenKind == tkRightBracket ||
+                   TokenKind == tkSemicolon) {
+            DeclaredNames.Clear();
+            Advance = false;
+            return;
+        } else if (TokenKind == tkLeftBracket) {
+            if (paramType) SyntaxError(77);
+            TTokenKind kind;
+            std::string_view text;
+            PeekToken(kind, text);
+            if (kind == tkComma) {
+                RequireTargetIn(DotNetArrayTargets);
+                ApplyTypeKind(tkDynamicArray);
+            } else {
+                ApplyTypeKind(tkStaticArray);
+            }
+            bounds = true;
+            StepOverBracketed();
+        } else {
+            SyntaxError(78);
+        }
+        if (Advance) NextToken();
+    }
+}
+
+void TCodeParser::ParseStringType() {
+    int kind = TargetVersion > 1 ? tkLongString : tkShortString;
+    NextToken();
+    for (;;) {
+        Advance = true;
+        if (TokenKind == tkEndOfInput) {
+            ApplyTypeKind(kind);
+            SyntaxError(232);
+        }
+        if (TokenKind == tkIdentifier || TokenKind == tkEquals || TokenKind == tkRightParen ||
+            TokenKind == tkRightBracket || TokenKind == tkSemicolon) {
+            if (TokenKind == tkIdentifier) {
+                Keyword = ReservedCode(TokenText);
+                if (Keyword != kwOf) EndStringType();
+            }
+            Advance = false;
+            ApplyTypeKind(kind);
+            return;
+        }
+        if (TokenKind == tkLeftBracket) {
+            StepOverBracketed();
+            kind = tkShortString;  // a string with a length
+        } else if (TokenKind != tkIntegerLiteral) {
+            SyntaxError(231);
+        }
+        if (Advance) NextToken();
+    }
+}
+
+void TCodeParser::EndStringType() {
+    const int code = GetDirectiveCode(TokenText);
+    if (code == kwAbsolute) TryAbsoluteClause();
+}
+
+void TCodeParser::ParseSetType() {
+    ApplyTypeKind(tkSet);
+    ExpectWord("of");
+    ParseType(nullptr);
+}
+
+void TCodeParser::ParseFileType() {
+    NextToken();
+    for (;;) {
+        Advance = true;
+        if (TokenKind == tkEndOfInput) SyntaxError(139);
+        if (TokenIs("of")) {
+            if (IsDotNet(TargetVersion)) SyntaxError(136);
+            ApplyTypeKind(tkFile);
+            ParseType(nullptr);
+            DeclaredNames.Clear();
+            if (TokenKind == tkIdentifier && GetDirectiveCode(TokenText) == kwAbsolute) TryAbsoluteClause();
+            if (TokenKind != tkSemicolon) SyntaxError(137);
+            Advance = false;
+            return;
+        }
+        if (TokenKind == tkRightParen || TokenKind == tkSemicolon) {
+            ApplyTypeKind(tkUntypedFile);
+            DeclaredNames.Clear();
+            Advance = false;
+            return;
+        }
+        if (TokenKind != tkIdentifier) SyntaxError(138);
+        if (Advance) NextToken();
+    }
+}
+
+void TCodeParser::ParseEnumType(TPascalType* type) {
+    ApplyTypeKind(tkEnumeration);
+    NextToken();
+    int depth = 1;
+    for (;;) {
+        Advance = true;
+        switch (TokenKind) {
+        case tkEndOfInput:
+            SyntaxError(114);
+            break;
+        case tkIdentifier: {
+            if (IsStrictReserved()) SyntaxError(112);
+            TPascalConstant* c = TakeConstant(TokenText, GetLocation(), Scope, tkSimple);
+            c->SetAttribute(eaEnumConstant, true);
+            c->Owner = type;
+            if (TPascalElements* constants = Context.Table(csConstants)) constants->Add(c);
+            if (Scope == esLocal && Routines.Count > 0) {
+                c->EnclosingRoutine = CurrentRoutine();
+                CurrentFrame()->Constants.Append(c);
+            }
+            break;
+        }
+        case tkString:
+        case tkIntegerLiteral:
+        case tkReal:
+        case tkCharLiteral:
+        case tkSemicolon:
+        case tkComma:
+        case tkOperator:
+            break;
+        case tkEquals:
+            RequireTarget(6);
+            StepOverValue(false, true);
+            Advance = false;
+            break;
+        case tkLeftParen:
+            ++depth;
+            break;
+        case tkRightParen:
+            if (depth == 1) {
+                NextToken();
+                return;
+            }
+            --depth;
+            break;
+        default:
+            SyntaxError(113);
+        }
+        if (Advance) NextToken();
+    }
+}
+
+void TCodeParser::ParseProcType(bool isFunction, bool anonymous) {
+    ApplyTypeKind(tkProcedure);
+    NextToken();
+    for (;;) {
+        Advance = true;
+        if (TokenKind == tkEndOfInput) SyntaxError(173);
+        if (TokenKind == tkIdentifier && !IsReservedWord(TokenText)) {
+            if (!ParseProcTypeDirective()) {
+                Advance = false;
+                return;
+            }
+        } else if (TokenKind == tkIdentifier) {
+            Keyword = ReservedCode(TokenText);
+            if (Keyword == kwConst || Keyword == kwLabel || Keyword == kwType || Keyword == kwVar) {
+                if (!anonymous) {
+                    Advance = false;
+                    return;
+                }
+                // The local sections of an anonymous method.
+                if (Keyword == kwConst)
+                    ParseConstSection(false, nullptr);
+                else if (Keyword == kwLabel)
+                    ParseLabelSection();
+                else if (Keyword == kwType)
+                    ParseTypeSection(nullptr);
+                else
+                    ParseVarSection(false);
+                continue;
+            }
+            if (Keyword != kwOf) {
+                Advance = false;
+                return;
+            }
+            RequireTarget(1);
+            ExpectWord("object");
+        } else if (TokenKind == tkColon) {
+            if (!isFunction) SyntaxError(171);
+            ParseResultType(nullptr);
+        } else if (TokenKind == tkEquals) {
+            Advance = false;
+            return;
+        } else if (TokenKind == tkRightParen) {
+            return;
+        } else if (TokenKind == tkLeftParen) {
+            ParseParamList(nullptr, false);
+        } else if (TokenKind == tkLeftBracket) {
+            ParseAttributes();
+        } else if (TokenKind != tkSemicolon) {
+            SyntaxError(172);
+        }
+        if (Advance) NextToken();
+    }
+}
+
+bool TCodeParser::ParseProcTypeDirective() {
+    const int code = GetDirectiveCode(TokenText);
+    switch (code) {
+    case kwCdecl:
+    case kwExport:
+    case kwFar:
+    case kwNear:
+    case kwPascal:
+    case kwRegister:
+    case kwSafecall:
+        break;
+    case kwStdcall: {
+        TTokenKind kind;
+        std::string_view text;
+        PeekToken(kind, text);
+        if (kind == tkIdentifier && FastSameText(text, "of")) {
+            NextToken();
+            NextToken();
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    StepOverValue(false, false);
+    return true;
+}
+
+void TCodeParser::ParseTypeOf() {
+    NextToken();
+    if (TokenKind != tkIdentifier) SyntaxError(234);
+    if (!IsReservedWord(TokenText)) {
+        ApplyType(ResolveTypeReference());
+        return;
+    }
+    if (ReservedCode(TokenText) != kwInterface) SyntaxError(233);
+    ExpectSemicolon();
+}
+
+int TCodeParser::ParseGenericParams(TAbsBaseElement* element) {
+    RequireTargetIn(GenericTargets);
+    Advance = true;
+    bool constraint = false;
+    int count = 0;
+    for (;;) {
+        if (Advance)
+            NextToken();
+        else
+            Advance = true;
+        switch (TokenKind) {
+        case tkEndOfInput:
+            SyntaxError(121);
+            break;
+        case tkIdentifier:
+            Keyword = ReservedCode(TokenText);
+            if (!constraint) {
+                ++count;
+            } else if (Keyword == kwNone) {
+                ResolveTypeReference();
+                Advance = false;
+            }
+            break;
+        case tkColon:
+            constraint = true;
+            break;
+        case tkSemicolon:
+            constraint = false;
+            break;
+        case tkOperator:
+            if (TokenText == ">") {
+                if (element) element->GenericArity = count;
+                Advance = true;
+                return count;
+            }
+            if (TokenText == "<") {
+                // The arguments of a generic argument (IEnumerable<T> in TFunc<T, IEnumerable<T>>).
+                ParseGenericArgs();
+                Advance = true;
+                break;
+            }
+            SyntaxError(120);
+        default:
+            break;
+        }
+    }
+}
+
+int TCodeParser::ParseGenericArgs() {
+    RequireTargetIn(GenericTargets);
+    Advance = true;
+    int count = 1;
+    for (;;) {
+        if (Advance) NextToken();
+        Advance = true;
+        switch (TokenKind) {
+        case tkEndOfInput:
+            SyntaxError(125);
+            break;
+        case tkIdentifier:
+            if (IsReservedWord(TokenText)) break;
+            ResolveTypeReference();
+            if (TokenKind == tkColon || TokenKind == tkComma || TokenKind == tkOperator) {
+                Advance = false;
+                break;
+            }
+            return count;
+        case tkColon:
+            SyntaxError(122);
+            break;
+        case tkComma:
+            ++count;
+            break;
+        case tkOperator:
+            if (TokenText == ">") return count;
+            if (TokenText == "<") SyntaxError(123);
+            break;
+        default:
+            SyntaxError(124);
+        }
+    }
+}
+
+TAbsBaseElement* TCodeParser::ResolveTypeName(int typeKind, bool classReference) {
+    NextIdentifierToken();
+    const std::string full = TokenText;
+    int unit = -1;
+    std::string name = full;
+    int dots = 0;
+    for (char c : full) dots += c == '.';
+    if (dots > 0) {
+        if (dots > 1 && TargetVersion < 8) SyntaxError(148);
+        // The unit is the longest leading part that names a used unit.
+        for (std::size_t at = full.rfind('.'); unit < 0 && at != std::string::npos && at > 0;
+             at = full.rfind('.', at - 1))
+            unit = FindUnitIndex(std::string_view(full).substr(0, at));
+        name = full.substr(full.rfind('.') + 1);
+    }
+    int arity = 0;
+    TTokenKind kind;
+    std::string_view text;
+    PeekToken(kind, text);
+    if (kind == tkOperator && text == "<") {
+        NextToken();
+        arity = ParseGenericParams(nullptr);
+    }
+    TPascalElements* types = Context.Table(csTypes);
+    TAbsElement* hit = types ? types->FindTypeDeclaration(name, typeKind, ModuleIndex, unit, arity, InterfaceUses,
+                                                           ImplementationUses, true)
+                             : nullptr;
+    if (auto* t = ElementAs<TAbsBaseElement>(hit)) {
+        RecordTypeUse(t, name);
+        return t;
+    }
+    return DeclareUnknownType(classReference ? tkClassRef : typeKind, name);
+}
+
+void TCodeParser::ParseHints(TAbsElement* element) {
+    if (TargetVersion < 6) return;
+    while (TokenKind == tkIdentifier) {
+        int bit = 0;
+        switch (GetDirectiveCode(TokenText)) {
+        case kwDeprecated:
+            bit = drDeprecated;
+            break;
+        case kwExperimental:
+            bit = drExperimental;
+            break;
+        case kwFinal:
+            bit = drFinal;
+            break;
+        case kwLibrary:
+            bit = drLibrary;
+            break;
+        case kwLocal:
+            bit = drLocal;
+            break;
+        case kwPlatform:
+            bit = drPlatform;
+            break;
+        case kwVarargs:
+            bit = drVarargs;
+            break;
+        default:
+            return;
+        }
+        if (element)
+            SetDirective(element, bit);
+        else
+            SetDirectiveOnNames(bit);
+        if (bit == drDeprecated) {
+            TTokenKind kind;
+            std::string_view text;
+            PeekToken(kind, text);
+            if (kind == tkIdentifier || kind == tkString || kind == tkCharLiteral) NextToken();
+        }
+        NextToken();
+    }
+}
+
+void TCodeParser::ParseAttributes() {
+    RequireTarget(8);
+    NextToken();
+    for (;;) {
+        switch (TokenKind) {
+        case tkEndOfInput:
+            SyntaxError(1);
+            break;
+        case tkRightBracket:
+            return;
+        case tkIdentifier:
+            if (!IsStrictReservedWord(TokenText)) {
+                ResolveAttributeName();
+                continue;
+            }
+            break;
+        case tkLeftParen:
+        case tkLeftBracket:
+            StepOverBracketed();
+            break;
+        default:
+            break;
+        }
+        NextToken();
+    }
+}
+
+// The class of an attribute is named without its "Attribute" suffix ([Test] for TestAttribute) or in
+// full; a name that is no class (an interface GUID constant) is found as a value.
+void TCodeParser::ResolveAttributeName() {
+    std::vector<std::string> parts{std::string(StripAmpersand(TokenText))};
+    NextToken();
+    while (TokenKind == tkDot) {
+        NextToken();
+        if (TokenKind != tkIdentifier) return;
+        parts.emplace_back(StripAmpersand(TokenText));
+        NextToken();
+    }
+    int moduleFilter = -1;
+    std::size_t first = 0;
+    if (parts.size() > 1 && (moduleFilter = FFinder->FindUnit(parts[0])) >= 0) first = 1;
+    TAbsElement* previous = nullptr;
+    for (std::size_t i = first; i < parts.size(); ++i) {
+        auto find = [&](const std::string& name, TKindSet kinds) {
+            int kind = 0;
+            TAbsElement* withTarget = nullptr;
+            return FFinder->FindIdentifier(name, false, false, 0, -1, kinds, previous, moduleFilter, GetLocation(),
+                                           false, true, kind, withTarget);
+        };
+        TAbsElement* e = i + 1 == parts.size() ? find(parts[i] + "Attribute", TypeKinds) : nullptr;
+        const bool suffixed = e != nullptr;
+        if (e == nullptr) e = find(parts[i], GeneralKinds);
+        if (e == nullptr) return;
+        RecordUse(e, suffixed ? std::string_view() : std::string_view(parts[i]), false, previous);
+        previous = e;
+        moduleFilter = -1;
+    }
+}
+
+void TCodeParser::ResolvePointerBases(TPascalType* type) {
+    TPascalElements* types = Context.Table(csTypes);
+    if (!types) return;
+    // A base without source location is a type of the table (predefined, unknown or a form's class), so
+    // the type's name has such a namesake; a predefined one hidden by another leaves a predefined first one.
+    bool unlocated = false;
+    for (const TAbsElement* e : types->Namesakes(type->Name))
+        if (e != nullptr && !e->HasSourceLocation()) unlocated = true;
+    if (!unlocated) return;
+    for (TAbsElement* item : types->Items()) {
+        auto* p = ElementAs<TPascalType>(item);
+        if (!p || p->TypeKind != tkPointer) continue;
+        auto* base = p->ElementType;
+        if (!base || base->HasSourceLocation() || !FastSameText(base->Name, type->Name)) continue;
+        p->ElementType = type;
+        if (p->HasSourceLocation()) type->AddTaggedReference(p->StartLocation, rtRead);
+    }
+}
+
+void TCodeParser::ResolveEarlyTypeReferences(TPascalType* type) {
+    for (int i = 0; i < EarlyTypeReferences.Count(); ++i) {
+        if (!FastSameText(EarlyTypeReferences.GetText(i), type->Name)) continue;
+        type->AddTaggedReference(EarlyTypeReferences.GetLocation(i), InLoop() ? rtReadInLoop : rtRead);
+        EarlyTypeReferences.Delete(i);
+        return;
+    }
+}
+
+}  // namespace vordin

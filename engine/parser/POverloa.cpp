@@ -1,0 +1,203 @@
+#include "POverloa.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+
+#include "PCodElem.h"
+#include "PPasElem.h"
+#include "PPreDef.h"
+#include "PUtilCla.h"
+#include "support/BUtils.h"
+#include "support/GAsmCode.h"
+
+namespace vordin {
+
+void TOverloadCallParam::ParseValue(std::string_view text) {
+    IntValue = 0;
+    std::int64_t value = 0;
+    const bool hex = !text.empty() && text[0] == '$';
+    const std::string_view digits = hex ? text.substr(1) : text;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
+    if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size()) {
+        IntValue = value;
+        return;
+    }
+    try {
+        IntValue = static_cast<std::int32_t>(EvaluateIntExpression(text));
+    } catch (const std::exception&) {
+        IntValue = 0;
+    }
+}
+
+namespace {
+
+// The member table of a routine's class, tested from the most derived classes up.
+int CandidateSlot(const TAbsSubProg* f) {
+    if (ElementIs<TPascalRecordDestructor>(f)) return csRecordDestructors;
+    if (ElementIs<TPascalClassDestructor>(f)) return csDestructors;
+    if (ElementIs<TPascalRecordConstructor>(f)) return csRecordConstructors;
+    if (ElementIs<TPascalClassConstructor>(f)) return csConstructors;
+    if (ElementIs<TPascalRecordOperator>(f)) return csRecordOperators;
+    if (ElementIs<TPascalClassOperator>(f)) return csClassOperators;
+    if (ElementIs<TPascalRecordFunction>(f)) return csRecordFunctions;
+    if (ElementIs<TPascalClassFunction>(f)) return csMethodFunctions;
+    if (ElementIs<TPascalInterfaceFunction>(f)) return csInterfaceFunctions;
+    if (ElementIs<TAbsPascalFunction>(f)) return csFunctions;
+    if (ElementIs<TPascalRecordProcedure>(f)) return csRecordProcedures;
+    if (ElementIs<TPascalClassProcedure>(f)) return csMethodProcedures;
+    if (ElementIs<TPascalInterfaceProcedure>(f)) return csInterfaceProcedures;
+    return csProcedures;
+}
+
+bool SameOrRelatedOwner(const TAbsBaseElement* a, const TAbsBaseElement* b) {
+    if (a->Owner == b->Owner) return true;
+    if (a->Owner == nullptr || b->Owner == nullptr) return false;
+    return IsAncestor(a->Owner, b->Owner) || IsAncestor(b->Owner, a->Owner);
+}
+
+// The published integer types in the order of the rows below.
+enum { tiShortint, tiByte, tiSmallint, tiWord, tiInteger, tiLongint, tiCardinal, tiLongWord, tiInt64, tiCount };
+
+const TAbsElement* IntegerType(int i) {
+    switch (i) {
+    case tiShortint: return WellKnownShortint;
+    case tiByte: return WellKnownByte;
+    case tiSmallint: return WellKnownSmallint;
+    case tiWord: return WellKnownWord;
+    case tiInteger: return WellKnownInteger;
+    case tiLongint: return WellKnownLongint;
+    case tiCardinal: return WellKnownCardinal;
+    case tiLongWord: return WellKnownLongWord;
+    default: return WellKnownInt64;
+    }
+}
+
+// Per value range: the distance of each type, -1 when it does not fit, NoDistance when it fits
+// without a rank.
+constexpr int NoDistance = INT_MAX;
+struct TRangeRow {
+    std::int64_t Low, High;
+    int Distance[tiCount];
+};
+constexpr TRangeRow RangeRows[] = {
+    {INT64_MIN, -2147483649LL, {-1, -1, -1, -1, -1, -1, -1, -1, 0}},
+    {-2147483648LL, -32769, {-1, -1, -1, -1, 0, 0, -1, -1, NoDistance}},
+    {-32768, -129, {-1, -1, 0, -1, 1, 1, -1, -1, 2}},
+    {-128, -1, {0, -1, 1, -1, 2, 2, -1, -1, 3}},
+    {0, 127, {0, 1, 2, 3, 4, 4, 5, 5, 6}},
+    {128, 255, {-1, 0, 1, 2, 3, 3, 4, 4, 5}},
+    {256, 32767, {-1, -1, 0, 1, 2, 2, 3, 3, 4}},
+    {32768, 65535, {-1, -1, -1, 0, 1, 1, 2, 2, 3}},
+    {65536, 2147483647LL, {-1, -1, -1, -1, 0, 0, 1, 1, 2}},
+    {2147483648LL, 4294967295LL, {-1, -1, -1, -1, -1, -1, 0, 0, 1}},
+    {4294967296LL, INT64_MAX, {-1, -1, -1, -1, -1, -1, -1, -1, 0}},
+};
+
+const TRangeRow& RowOf(std::int64_t value) {
+    for (const TRangeRow& row : RangeRows)
+        if (value >= row.Low && value <= row.High) return row;
+    return RangeRows[0];
+}
+
+}  // namespace
+
+bool ParamHasType(const TAbsElement* parameter, const TAbsElement* type) {
+    const auto* p = ElementAs<TAbsBaseElement>(parameter);
+    if (p == nullptr) return false;
+    if (p->DeclaredType == type) return true;
+    return p->DeclaredType != nullptr && p->DeclaredType->DeclaredType == type;
+}
+
+bool IntegerFitsParam(std::int64_t value, const TAbsElement* parameter) {
+    const TRangeRow& row = RowOf(value);
+    for (int i = 0; i < tiCount; ++i)
+        if (row.Distance[i] >= 0 && ParamHasType(parameter, IntegerType(i))) return true;
+    return false;
+}
+
+int IntegerDistance(std::int64_t value, const TAbsElement* parameter) {
+    const auto* p = ElementAs<TAbsBaseElement>(parameter);
+    if (p == nullptr || p->DeclaredType == nullptr) return NoDistance;
+    const TRangeRow& row = RowOf(value);
+    for (int i = 0; i < tiCount; ++i)
+        if (row.Distance[i] >= 0 && IntegerType(i) == p->DeclaredType) return row.Distance[i];
+    return NoDistance;
+}
+
+void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first, int n,
+                               std::vector<TAbsSubProg*>& list, TCandidateModules* modules) {
+    list.clear();
+    const int slot = CandidateSlot(first);
+    TPascalElements* table = context.Table(slot);
+    if (table == nullptr) return;
+    auto countFits = [n](const TAbsSubProg* m) {
+        const int all = m->GetParamCount(), required = m->GetRequiredParamCount();
+        return required != all ? (n >= required && n <= all) : n == all;
+    };
+    // The namesakes of a name are in the table's order.
+    const TPascalElements::TNamesakes namesakes = table->Namesakes(first->Name);
+    if (modules != nullptr && (slot == csFunctions || slot == csProcedures)) {
+        // Plain routines have no owner: only those of the given modules and the predefined ones count.
+        std::vector<std::uint32_t>& positions = modules->Positions;
+        positions.clear();
+        const TPascalElements::TName name(first->Name);
+        auto take = [&](int module) { table->AppendNamesakePositionsIn(name, module, positions); };
+        take(-1);
+        take(PredefinedModule);
+        for (const int module : modules->Modules)
+            if (module >= 0) take(module);
+        // Often all come from one module, already in order.
+        if (!std::is_sorted(positions.begin(), positions.end())) std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        for (const std::uint32_t position : positions) {
+            auto* m = ElementAs<TAbsSubProg>(namesakes[position]);
+            if (m != nullptr && m->HasDirective(drOverload) && SameOrRelatedOwner(m, first) && countFits(m))
+                list.push_back(m);
+        }
+        return;
+    }
+    TPascalElements::TOverloadMemo& memo = table->OverloadMemos[first];
+    if (memo.Read < namesakes.size()) {
+        TPascalElements::TOverloadOwners& owners = table->OverloadOwners[namesakes.Id()];
+        for (; owners.Read < namesakes.size(); ++owners.Read) {
+            const auto* m = ElementAs<TAbsSubProg>(namesakes[owners.Read]);
+            if (m == nullptr || !m->HasDirective(drOverload)) continue;
+            const auto position = static_cast<std::uint32_t>(owners.Read);
+            owners.ByOwner[m->Owner].push_back(position);
+            AnyOwner(m->Owner, [&](const TAbsBaseElement* p) {
+                std::vector<std::uint32_t>& positions = owners.ByAncestor[p];
+                if (positions.empty() || positions.back() != position) positions.push_back(position);
+                return false;
+            });
+        }
+        // The related owners (SameOrRelatedOwner): first's owner, an owner on its walk, or one whose walk
+        // holds first's owner. Only namesakes not read before are added.
+        const std::size_t from = memo.Positions.size();
+        auto take = [&](const auto& index, const TAbsElement* owner) {
+            const auto it = index.find(owner);
+            if (it == index.end()) return;
+            const std::vector<std::uint32_t>& positions = it->second;
+            memo.Positions.insert(memo.Positions.end(),
+                                  std::lower_bound(positions.begin(), positions.end(), memo.Read), positions.end());
+        };
+        take(owners.ByOwner, first->Owner);
+        if (first->Owner != nullptr) {
+            take(owners.ByAncestor, first->Owner);
+            AnyOwner(first->Owner, [&](const TAbsBaseElement* p) {
+                take(owners.ByOwner, p);
+                return false;
+            });
+        }
+        const auto added = memo.Positions.begin() + static_cast<std::ptrdiff_t>(from);
+        std::sort(added, memo.Positions.end());
+        memo.Positions.erase(std::unique(added, memo.Positions.end()), memo.Positions.end());
+        memo.Read = namesakes.size();
+    }
+    for (const std::uint32_t position : memo.Positions) {
+        auto* m = static_cast<TAbsSubProg*>(namesakes[position]);
+        if (countFits(m)) list.push_back(m);
+    }
+}
+
+}  // namespace vordin

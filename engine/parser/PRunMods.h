@@ -1,0 +1,49 @@
+// What the parsers need of the run's modules: names, texts of locations for messages, and the marks a
+// parse leaves on its module. The run's module list implements it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "PCodElem.h"
+#include "PNamspac.h"
+#include "PSrcLoc.h"
+#include "support/StringList.h"
+
+namespace vordin {
+
+// Reports the current line and the lines to add to the run's total; may raise ECancelled.
+using TProgressEvent = std::function<void(std::int32_t current, std::int32_t increment)>;
+
+// One uses-clause entry's mark: 0 unnecessary, 1 needed in the interface, 2 only in the implementation.
+using TUsesMark = std::intptr_t;
+
+// The "name in 'file'" entries of the uses clauses parsed so far, unit names and files alike indexed;
+// process-wide, used by one run at a time.
+extern TStringList UsesInUnitNames;
+extern TStringList UsesInFileNames;
+
+class IRunModules : public IModuleNames {
+public:
+    // True when index names a module of the run.
+    virtual bool HasModule(int index) const = 0;
+    // The texts of a location of a known module, as the location queries of the run give them.
+    virtual std::string FileNameAt(const TSourceLocation& l) const = 0;
+    virtual int LineNumberAt(const TSourceLocation& l) const = 0;
+    virtual std::string EncodingNameAt(const TSourceLocation& l) const = 0;
+    virtual std::string ContextLinesAt(const TSourceLocation& l) const = 0;
+    virtual int FormLineNumberAt(const TSourceLocation& l) const = 0;
+    virtual std::string FormContextLinesAt(const TSourceLocation& l) const = 0;
+    virtual std::string FormFileName(int index) const = 0;
+    // Marks of a parse on its module; an unknown index is ignored.
+    virtual void MarkEmptyInterface(int index) = 0;
+    // A routine or module block whose body starts at line (its end is set to the same line).
+    virtual void AddRoutineStart(int index, int line, TAbsElement* routine) = 0;
+    virtual void SetRoutineEnd(int index, const TAbsElement* routine, int line) = 0;
+
+protected:
+    ~IRunModules() = default;
+};
+
+}  // namespace vordin

@@ -1,0 +1,259 @@
+// One module of a run (the main file or a used unit) and the run's list of modules.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "PCodElem.h"
+#include "PCodLine.h"
+#include "PRunMods.h"
+#include "PSrcLoc.h"
+#include "support/GDynArr.h"
+#include "support/StringList.h"
+
+namespace vordin {
+
+class TCodeParser;
+class TDirectiveHandler;
+class TIncludeFileCache;
+class TNamespaceHandler;
+class TParseContext;
+class TSourceModule;
+class TSourceModuleList;
+
+// Shows a status text (prefix and name); may raise ECancelled.
+using TStatusEvent = std::function<void(const std::string& prefix, const std::string& name)>;
+
+// What every module of a run shares: the run's tables, settings and callbacks. A module creating a
+// used unit hands its own copy on.
+struct TModuleRunData {
+    TSourceModuleList* Modules = nullptr;
+    const TParseContext* Context = nullptr;
+    TDirectiveHandler* DirectiveHandler = nullptr;
+    TNamespaceHandler* NamespaceHandler = nullptr;
+    TStringList* ParseOrder = nullptr;
+    TIncludeFileCache* IncludeCache = nullptr;
+    std::string SearchDirs;     // normalised ";" list
+    std::string ExcludedFiles;  // normalised ";" list
+    const TStringList* ExcludedSearchFolders = nullptr;  // object 1: subfolders too
+    const TStringList* IdExcludeFolders = nullptr;
+    const TStringList* AliasNames = nullptr;
+    const TStringList* AliasTargets = nullptr;
+    TTargetVersion Target = 21;
+    bool AllowMultiByte = false;
+    bool BreakOnMissingInc = false;
+    std::int32_t FilesParsed = 0;
+    std::int32_t FilesParsedMode = 0;
+    bool FormsAsDFM = true;
+    bool SuppressedLines = false;
+    std::string SuppressedLineMarker = "ZEBOFF";
+    const TStringList* SearchStrings = nullptr;
+    TStringList* SearchHits = nullptr;
+    TStringList* SearchMisses = nullptr;
+    TStringList* RepeatedLines = nullptr;
+    // Empty callbacks post through the shell messages, testing the stop flag first.
+    TStatusEvent OnStatus;
+    TProgressEvent OnProgress;
+};
+
+class TSourceModule final : public ILinesOwner {
+public:
+    // Stores the inputs and appends the module to run.Modules, which gives its ModuleIndex.
+    TSourceModule(int level, std::string_view name, std::string_view explicitFile, std::string_view mainFolder,
+                  bool isMainPackage, bool isMainProgram, const TModuleRunData& run);
+    TSourceModule(const TSourceModule&) = delete;
+    TSourceModule& operator=(const TSourceModule&) = delete;
+    ~TSourceModule();
+
+    std::string Name;
+    std::string ExplicitFile;
+    std::string QualifiedName;
+    // The namespace of the dotted heading of the unit whose uses entry created this module.
+    std::string UsesNamespace;
+    const TModuleRunData Run;
+    bool IsMainPackage;
+    bool IsMainProgram;
+    std::int32_t Level;
+    bool HasSource = false;
+    bool FormLoaded = false;
+    std::string FormFile;
+    bool HasFormFile = false;
+    bool FormWasBinary = false;
+    // Item 0: the module's own file; then each include file in the order read; object = its line count.
+    TStringList Files;
+    TDynPointerArray FileData1{16, 16};
+    TDynPointerArray FileData2{16, 16};
+    TStringList ResourceFiles;
+    TDynPointerArray ResourceData1{16, 16};
+    TDynPointerArray ResourceData2{16, 16};
+    TCodeLines FormLines;
+    std::int32_t FileCount = 0;
+    bool Reported = false;
+    TCodeLines SourceLines;
+    std::shared_ptr<TCodeParser> Parser;
+    std::int32_t ModuleIndex = -1;
+    TStringList InterfaceUses;
+    TStringList ImplementationUses;
+    TStringList InterfaceUsesNames;
+    TStringList ImplementationUsesNames;
+    TDynPointerArray InterfaceUsesMarks{64, 64};
+    TDynPointerArray ImplementationUsesMarks{64, 64};
+    TStringList SearchFolders;
+    std::string MainFolder;
+    TStringList ExcludedFileNames;
+    bool InterfaceUsesRead = false;
+    bool ImplementationUsesRead = false;
+    bool ImplementationParsed = false;
+    bool InterfaceParsed = false;
+    std::int32_t LineCounter = 0;
+    std::int32_t ImplementationLine = -1;
+    TDynPointerArray RoutineStarts{64, 64};
+    TDynPointerArray RoutineEnds{64, 64};
+    TDynPointerArray RoutineElements{64, 64};
+    bool EmptyInterface = false;
+    std::string ByteOrderMark;
+
+    void ReleaseText() { SourceLines.ReleaseTexts(); }
+    void FreeParser() { Parser.reset(); }
+    // Module index of the run's module of that name; -1 when none.
+    int IndexOfModule(std::string_view name) const;
+    // Appends "name;path" for the module's own file and for each include file.
+    void AddFileEntries(TStringList& list) const;
+    const TDynPointerArray& GetInterfaceUsesMarks() const { return InterfaceUsesMarks; }
+    const TDynPointerArray& GetImplementationUsesMarks() const { return ImplementationUsesMarks; }
+
+    // Queries by line index of SourceLines; a line outside the text gives an empty text, -1 as
+    // file line, the module's own name as file name and no suppression.
+    std::string_view LineText(int line) const;
+    int LineNumberInFile(int line) const;
+    std::string LineFileName(int line) const override;
+    bool IsLineSuppressed(int line) const;
+    int FormLineNumber(int line) const;
+    std::string FormFileName() const;
+    // The scanner's view of the module.
+    const std::string& OwnerName() const override { return Name; }
+    std::string OwnFileName() const override { return Files.Count() > 0 ? Files[0] : std::string(); }
+    void TakeFormFile(std::string name) override;
+    void AddResourceFile(const std::string& name) override;
+    // QualifiedName, or Name when that is empty.
+    const std::string& UnitName() const { return QualifiedName.empty() ? Name : QualifiedName; }
+
+    // Finds the module's file: the explicit file, else the candidates of the namespace handler in the
+    // main folder and the search folders. Never raises.
+    bool Locate(std::string& path);
+    // Reads one file (already the last item of Files) into SourceLines, include files expanded.
+    void LoadSource(const std::string& fileName, bool useCache);
+
+    // The run's walk from this module, depth first: locates, loads and scans it, reads its uses
+    // clauses, parses every used unit completely before going on, then its own interface,
+    // implementation and form file. The walk keeps its own stack of steps, so a uses chain of any
+    // length never deepens the machine stack. A module outside the parse depth or without a file
+    // keeps no source.
+    void Parse();
+    // The four passes; each runs at most once, a later call does nothing. The two parse passes
+    // first create, or bring to their interface state, the units they use.
+    void ReadInterfaceUses();
+    void ReadImplementationUses();
+    void ParseInterface();
+    void ParseImplementation();
+    // Reads the form file into FormLines (the stream form converted to text). A failure raises
+    // "Error loading " + fileName; a stop request stays ECancelled.
+    void LoadForm(const std::string& fileName);
+    // Parses FormLines with the form-file parser.
+    void ParseForm();
+    // Reported := the module lies outside every identifier-exclusion folder (the main module always).
+    void CheckReportScope();
+    bool IsInParseScope() const;
+    // Neither a program, library nor package (as the header pass or the main flags tell).
+    bool IsUnit() const;
+    // The module's parser, made when first needed.
+    TCodeParser& CodeParser();
+
+    void Status(const std::string& prefix, const std::string& name) const;
+    void Progress(std::int32_t current, std::int32_t increment) const;
+
+private:
+    // The file's text, UCS-2 read as UTF-8; in storage unless it comes from the include cache.
+    std::string_view LoadText(const std::string& fileName, bool useCache, std::string& storage);
+    void CollectSearchStrings(const std::vector<std::string_view>& lines) const;
+    void CollectRepeatedLines(const std::vector<std::string_view>& lines) const;
+    void AddSourceLine(std::string_view text, int fileIndex, int fileLine);
+    bool OnIncludeChain(const std::string& path) const;
+
+    // Files being loaded, outermost first, to stop an include cycle.
+    std::vector<std::string> FIncludeChain;
+};
+
+class TSourceModuleList final : public IModuleInfo, public IRunModules {
+public:
+    // The list does not own its modules.
+    int Add(std::string_view name, TSourceModule* module);
+    int Count() const { return FList.Count(); }
+    // Case-insensitive; the first module of the name, -1 when no module has it.
+    int IndexOf(std::string_view name) const override;
+    // Deletes every module and empties the list.
+    void FreeModules();
+
+    // By module index; an index outside the list raises EListError.
+    TSourceModule* GetModule(int index) const;
+    const std::string& GetModuleName(int index) const;
+    bool IsMainPackage(int index) const;
+    bool IsMainProgram(int index) const;
+    bool HasSource(int index) const;
+    const TStringList& GetInterfaceUses(int index) const;
+    const TStringList& GetImplementationUses(int index) const;
+    const TDynPointerArray& GetInterfaceUsesMarks(int index) const;
+    const TDynPointerArray& GetImplementationUsesMarks(int index) const;
+    void ListFiles(TStringList& list) const;
+    // Line of the module's "implementation" keyword; -1 outside the list.
+    int ImplementationLine(int index) const override;
+    // The module of a location, nullptr for a negative or unknown module index.
+    TSourceModule* FindModule(int index) const;
+
+    // The parsers' view of the run's modules.
+    bool HasModule(int index) const override { return FindModule(index) != nullptr; }
+    std::string FileNameAt(const TSourceLocation& l) const override;
+    int LineNumberAt(const TSourceLocation& l) const override;
+    std::string EncodingNameAt(const TSourceLocation& l) const override;
+    std::string ContextLinesAt(const TSourceLocation& l) const override;
+    int FormLineNumberAt(const TSourceLocation& l) const override;
+    std::string FormContextLinesAt(const TSourceLocation& l) const override;
+    std::string FormFileName(int index) const override;
+    void MarkEmptyInterface(int index) override;
+    void AddRoutineStart(int index, int line, TAbsElement* routine) override;
+    void SetRoutineEnd(int index, const TAbsElement* routine, int line) override;
+
+private:
+    TStringList FList;
+    std::unordered_map<std::string, int> FIndex;  // the first index of every name, folded
+};
+
+// Module indexes are 16-bit in every source location: a run holds at most this many modules.
+inline constexpr int MaxModules = 32768;
+
+// Process-wide lists; used by one run at a time.
+extern TStringList DirectUnitNames;
+
+std::string LocationModuleName(const TSourceLocation& l, const TSourceModuleList& modules);
+std::string LocationFileName(const TSourceLocation& l, const TSourceModuleList& modules);
+std::string LocationLineText(const TSourceLocation& l, const TSourceModuleList& modules);
+int LocationLineNumber(const TSourceLocation& l, const TSourceModuleList& modules);
+int LocationFormLineNumber(const TSourceLocation& l, const TSourceModuleList& modules);
+std::string LocationEncodingName(const TSourceLocation& l, const TSourceModuleList& modules);
+
+bool IsDpk(std::string_view fileName);
+bool IsDpr(std::string_view fileName);
+
+// Parses the module's form text (its form lines, joined) with the module's run tables and uses lists.
+void ParseModuleForm(TSourceModule& module, std::string_view formText);
+
+// The excerpt of a syntax error: up to eleven numbered lines ending with the error line.
+std::string ErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules);
+// The same excerpt from the module's form lines.
+std::string FormErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules);
+
+}  // namespace vordin

@@ -1,0 +1,542 @@
+#include "PCodLine.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <sstream>
+
+#include "PCodDir.h"
+#include "PEncode.h"
+#include "PFile.h"
+#include "platform/VordinError.h"
+#include "support/BFile.h"
+#include "support/GAsmCode.h"
+#include "support/GErrors.h"
+#include "support/GString.h"
+
+namespace vordin {
+
+namespace {
+
+constexpr auto npos = std::string::npos;
+
+enum : std::uint8_t {
+    ccIdent = 1,      // letter, digit or "_"
+    ccActiveStop = 2, // may open a comment, a literal, a "string" or the final "end."
+    ccExcludedStop = 4,
+    ccWordBreak = 8,  // handled on its own in active code, so the word after it is looked at
+    ccPlain = 16      // marks active code as code and passes over the letters after it
+};
+
+constexpr std::array<std::uint8_t, 256> CharClasses = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') t[c] |= ccIdent;
+    }
+    for (const char c : {'{', '(', '\'', '/', '.'}) t[static_cast<unsigned char>(c)] |= ccActiveStop | ccExcludedStop;
+    for (const char c : {'(', '\'', '/', ')', ';', '=', ']', '[', '.', ' '}) t[static_cast<unsigned char>(c)] |= ccWordBreak;
+    t['S'] |= ccActiveStop;
+    t['s'] |= ccActiveStop;
+    for (int c = 0; c < 256; ++c)
+        if ((t[c] & (ccActiveStop | ccWordBreak)) == 0) t[c] |= ccPlain;
+    return t;
+}();
+
+std::uint8_t CharClass(char c) { return CharClasses[static_cast<unsigned char>(c)]; }
+
+bool IsIdentChar(char c) { return (CharClass(c) & ccIdent) != 0; }
+
+// The stop at pos can act: "(" and "/" only when doubled as comment openers, "." only after a "d",
+// an "s" only at the start of a word (any other character passes over the letters after it).
+bool StopActs(const char* d, std::size_t n, std::size_t pos) {
+    switch (d[pos]) {
+        case '(': return pos + 1 < n && d[pos + 1] == '*';
+        case '/': return pos + 1 < n && d[pos + 1] == '/';
+        case '.': return pos >= 3 && (d[pos - 1] == 'd' || d[pos - 1] == 'D');
+        case 'S':
+        case 's': return pos == 0 || (CharClass(d[pos - 1]) & ccWordBreak) != 0;
+        default: return true;
+    }
+}
+
+// Status of a line after active code met an ordinary character.
+TCodeLineStatus WithCode(TCodeLineStatus s) {
+    return s == stComment || s == stPartComment ? stPartComment : stCode;
+}
+
+// Status of a line after excluded code met any character.
+TCodeLineStatus WithExcluded(TCodeLineStatus s) {
+    return s == stBlank || s == stInvalid ? stInvalid : stPartInvalid;
+}
+
+}  // namespace
+
+TCodeLines::TCodeLines(ILinesOwner* module, TTargetVersion target, TDirectiveHandler* directiveHandler,
+                       bool allowMultiByte, bool breakOnMissingInc, bool formsAsDFM, bool suppressedLines,
+                       std::string_view suppressedLineMarker)
+    : FModule(module),
+      FTarget(target),
+      FDirectiveHandler(directiveHandler),
+      FAllowMultiByte(allowMultiByte),
+      FBreakOnMissingInc(breakOnMissingInc),
+      FFormsAsDFM(formsAsDFM),
+      FSuppressedLines(suppressedLines),
+      FSuppressedLineMarker(Trim(suppressedLineMarker)) {}
+
+void TCodeLines::Reserve(int count, std::size_t textSize) {
+    if (textSize > FBuffer.capacity() - FBuffer.size()) FBuffer.reserve(FBuffer.size() + textSize);
+    const auto n = static_cast<std::size_t>(count);
+    if (n <= FFileIndexes.capacity()) return;
+    // At least doubled, so that many included files do not each move the whole store.
+    const std::size_t capacity = std::max(n, 2 * FFileIndexes.capacity());
+    FSpans.reserve(capacity);
+    FFileIndexes.reserve(capacity);
+    FFileLines.reserve(capacity);
+}
+
+void TCodeLines::AddLine(std::string_view text, int fileIndex, int fileLine) {
+    if (IsInBuffer(text)) {
+        AddLine(std::string(text), fileIndex, fileLine);
+        return;
+    }
+    // Appending keeps a packed buffer packed.
+    FSpans.push_back({FBuffer.size(), text.size()});
+    FBuffer += text;
+    FBuffer += "\r\n";
+    FFileIndexes.push_back(fileIndex);
+    FFileLines.push_back(fileLine);
+    ++FCount;
+    FTextsReleased = false;
+}
+
+void TCodeLines::DeleteLine(int index) {
+    if (index < 0 || index >= FCount) throw EListError(index);
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    if (!FTextsReleased && static_cast<std::size_t>(index) < FSpans.size()) {
+        FSpans.erase(FSpans.begin() + at);
+        FPacked = false;
+    }
+    FFileIndexes.erase(FFileIndexes.begin() + at);
+    FFileLines.erase(FFileLines.begin() + at);
+    --FCount;
+}
+
+void TCodeLines::SetFileIndexAll(int fileIndex) {
+    for (int i = 0; i < FCount; ++i) {
+        FFileIndexes[static_cast<std::size_t>(i)] = fileIndex;
+        FFileLines[static_cast<std::size_t>(i)] = i;
+    }
+}
+
+int TCodeLines::GetFileIndex(int index) const {
+    if (index < 0 || index >= FCount) throw EListError(index);
+    return FFileIndexes[static_cast<std::size_t>(index)];
+}
+
+int TCodeLines::GetFileLine(int index) const {
+    if (index < 0 || index >= FCount) throw EListError(index);
+    return FFileLines[static_cast<std::size_t>(index)];
+}
+
+std::string TCodeLines::GetLine(int index) const {
+    if (!HasText(index)) throw EListError(index);
+    return std::string(Line(index));
+}
+
+std::string_view TCodeLines::LineText(int index) const {
+    if (!HasText(index)) return {};
+    return Line(index);
+}
+
+void TCodeLines::SetLine(int index, std::string_view text) {
+    if (!HasText(index)) throw EListError(index);
+    const std::string copy(text);  // text may lie in the buffer
+    FSpans[static_cast<std::size_t>(index)] = {FBuffer.size(), copy.size()};
+    FBuffer += copy;
+    FPacked = false;
+    FMoved = true;
+}
+
+bool TCodeLines::IsInBuffer(std::string_view text) const {
+    const auto p = reinterpret_cast<std::uintptr_t>(text.data());
+    const auto b = reinterpret_cast<std::uintptr_t>(FBuffer.data());
+    return !text.empty() && p >= b && p < b + FBuffer.size();
+}
+
+std::string_view TCodeLines::Line(int index) const {
+    const TSpan& s = FSpans[static_cast<std::size_t>(index)];
+    return {FBuffer.data() + s.Start, s.Size};
+}
+
+char* TCodeLines::LineData(int index) { return FBuffer.data() + FSpans[static_cast<std::size_t>(index)].Start; }
+
+void TCodeLines::EraseInLine(int index, std::size_t at, std::size_t count) {
+    TSpan& s = FSpans[static_cast<std::size_t>(index)];
+    char* const d = FBuffer.data() + s.Start;
+    std::memmove(d + at, d + at + count, s.Size - at - count);
+    s.Size -= count;
+}
+
+void TCodeLines::InsertInLine(int index, std::size_t at, std::string_view text) {
+    // A longer line moves to the end of the buffer.
+    std::string line(Line(index));
+    line.insert(at, text);
+    SetLine(index, line);
+}
+
+void TCodeLines::Pack() const {
+    if (!FMoved) {
+        // Lines only shortened or deleted lie in order, each no further on than when it was packed:
+        // moving them to the front overwrites nothing still to be read.
+        char* const d = FBuffer.data();
+        std::size_t at = 0;
+        for (TSpan& s : FSpans) {
+            if (at != s.Start) std::memmove(d + at, d + s.Start, s.Size);
+            s.Start = at;
+            at += s.Size;
+            d[at++] = '\r';
+            d[at++] = '\n';
+        }
+        FBuffer.resize(at);
+        FPacked = true;
+        return;
+    }
+    std::size_t size = 0;
+    for (const TSpan& s : FSpans) size += s.Size + 2;
+    std::string packed;
+    packed.reserve(size);
+    for (TSpan& s : FSpans) {
+        const std::size_t start = packed.size();
+        packed.append(FBuffer, s.Start, s.Size);
+        packed += "\r\n";
+        s.Start = start;
+    }
+    FBuffer.swap(packed);
+    FPacked = true;
+    FMoved = false;
+}
+
+TCodeLineStatus TCodeLines::GetStatus(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= FStatuses.size()) return stBlank;
+    return FStatuses[static_cast<std::size_t>(index)];
+}
+
+void TCodeLines::LoadFromText(std::string_view text) {
+    int n = 0;
+    while (!text.empty()) {
+        const auto end = text.find_first_of("\r\n");
+        AddLine(text.substr(0, end), 0, n++);
+        if (end == std::string_view::npos) break;
+        const std::size_t next = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+        text.remove_prefix(next);
+    }
+}
+
+void TCodeLines::LoadFromStream(std::istream& stream) {
+    std::ostringstream all;
+    all << stream.rdbuf();
+    LoadFromText(all.str());
+}
+
+void TCodeLines::SaveToStream(std::ostream& stream) const {
+    std::string text;
+    SaveToText(text);
+    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void TCodeLines::SaveToText(std::string& text) const {
+    text.clear();
+    if (FTextsReleased) return;
+    text += Text();
+}
+
+const std::string& TCodeLines::Text() const {
+    if (!FPacked) Pack();
+    return FBuffer;
+}
+
+void TCodeLines::ReleaseTexts() {
+    std::vector<TSpan>().swap(FSpans);
+    std::string().swap(FBuffer);
+    FPacked = true;
+    FMoved = false;
+    FTextsReleased = true;
+}
+
+std::string TCodeLines::FileNameOfLine(int line) const {
+    return FModule ? FModule->LineFileName(line) : std::string();
+}
+
+std::string TCodeLines::OwnFileName() const {
+    return FModule ? FModule->OwnFileName() : std::string();
+}
+
+void TCodeLines::SyntaxError(int line) const {
+    throw EOwnHandledError("Syntax error at row " + std::to_string(line + 1) + " in " + FileNameOfLine(line));
+}
+
+std::size_t TCodeLines::FindCloser(std::string_view text, std::string_view closer) const {
+    std::size_t q = text.find(closer);
+    while (FAllowMultiByte && q != npos && q >= 1) {
+        const int kind = DbcsByteType(text.data(), static_cast<int>(q));
+        if (kind == 2) q = text.find(closer, q + 1);
+        else if (kind == 1) q = text.find(closer, q + 2);
+        else break;
+    }
+    return q;
+}
+
+TCodeLines::TCommentEnd TCodeLines::CutComment(int i, std::size_t pos, std::size_t openerLength,
+                                               std::string_view closer, bool setStatuses, bool active,
+                                               std::string* body) {
+    const bool mark = setStatuses && active;
+    const std::string_view first = Line(i);
+    const std::size_t from = pos + openerLength;
+    if (mark) {
+        if (Status(i) == stCode) SetStatus(i, stPartComment);
+        else if (Status(i) == stBlank) SetStatus(i, stComment);
+    }
+    TCommentEnd end{i, pos};
+    const std::size_t q = FindCloser(std::string_view(first).substr(from), closer);
+    if (q != npos) {
+        // The comment gives way to one blank, none before a ".".
+        if (body) body->assign(first, from, q);
+        const std::size_t after = from + q + closer.size();
+        if (after == first.size() || first[after] != '.') {
+            LineData(i)[pos] = ' ';
+            EraseInLine(i, pos + 1, after - pos - 1);
+        } else {
+            EraseInLine(i, pos, after - pos);
+        }
+    } else {
+        if (body) body->assign(first.substr(from));
+        SetLineSize(i, pos);
+        int j = i + 1;
+        for (; j < FCount; ++j) {
+            const std::string_view line = Line(j);
+            const std::size_t c = FindCloser(line, closer);
+            if (c != npos) {
+                if (body) {
+                    *body += ' ';
+                    body->append(line.substr(0, c));
+                }
+                EraseInLine(j, 0, c + closer.size());
+                break;
+            }
+            if (body) {
+                *body += ' ';
+                *body += line;
+            }
+            SetLineSize(j, 0);
+            if (mark && Status(j) != stPartComment) SetStatus(j, stComment);
+        }
+        if (j >= FCount) SyntaxError(i);
+        end = {j, 0};
+    }
+    if (mark && Status(end.Line) != stPartComment) SetStatus(end.Line, stComment);
+    return end;
+}
+
+void TCodeLines::TakeResourceFile(std::string name) {
+    if (!FModule) return;
+    if (!name.empty() && name.front() == '*') name.replace(0, 1, FModule->OwnerName());
+    const std::string ext = LowerCaseAscii(ExtractFileExt(name));
+    if ((FFormsAsDFM && (ext == ".dfm" || ext == ".nfm")) || (!FFormsAsDFM && ext == ".xfm")) {
+        FModule->TakeFormFile(std::move(name));
+    } else {
+        FModule->AddResourceFile(name);
+    }
+}
+
+void TCodeLines::HandleDirective(int i, const std::string& text, bool& active) {
+    int namePos = 0;
+    if (active && FBreakOnMissingInc && IsIncludeDirective(text, 1, namePos)) {
+        throw EOwnHandledError("Cannot find " + text.substr(static_cast<std::size_t>(namePos - 1)) +
+                               " referenced in " + FileNameOfLine(i));
+    }
+    if (!FDirectiveHandler) return;
+    std::string fileName;
+    int result = drNoChange;
+    try {
+        result = FDirectiveHandler->HandleDirective(text, fileName);
+    } catch (const EDirectiveError& e) {
+        throw EOwnHandledError(std::string(e.what()) + " at row " + std::to_string(i + 1) + " in " +
+                               FileNameOfLine(i));
+    } catch (const EEndifDirectiveMissing& e) {
+        throw EOwnHandledError(std::string(e.what()) + " in " + OwnFileName());
+    }
+    if (result == drInclude) active = true;
+    else if (result == drExclude || result == drExcludeDone) active = false;
+    if (active && !fileName.empty()) TakeResourceFile(std::move(fileName));
+}
+
+void TCodeLines::ScanLineComment(int i, std::size_t pos, bool active) {
+    const std::string_view line = Line(i);
+    if (active) {
+        const TCodeLineStatus s = Status(i);
+        SetStatus(i, s == stCode || s == stPartComment ? stPartComment : stComment);
+        if (FSuppressedLines && !FSuppressedLineMarker.empty() && Status(i) == stPartComment) {
+            const std::string_view comment = TrimView(line.substr(pos + 2));
+            const std::string_view head = TrimView(std::string_view(comment).substr(0, FSuppressedLineMarker.size()));
+            if (FastSameText(head, FSuppressedLineMarker)) SetStatus(i, stCodeSuppressed);
+        }
+    } else {
+        SetStatus(i, WithExcluded(Status(i)));
+    }
+    const std::string_view kept = TrimView(line.substr(0, pos));
+    std::memmove(LineData(i), kept.data(), kept.size());
+    SetLineSize(i, kept.size());
+}
+
+std::size_t TCodeLines::SkipPlain(int i, std::size_t pos, bool active, bool noPending) {
+    char* const d = LineData(i);
+    const std::size_t n = FSpans[static_cast<std::size_t>(i)].Size;
+    if (active) {
+        // Other characters leave a line already holding code as it is.
+        if (!noPending) return pos;
+        const TCodeLineStatus s = Status(i);
+        if (s != stCode && s != stPartComment) {
+            if (pos >= n || (CharClass(d[pos]) & ccPlain) == 0) return pos;
+            SetStatus(i, WithCode(s));
+            ++pos;
+        }
+        for (; pos < n; ++pos)
+            if ((CharClass(d[pos]) & ccActiveStop) != 0 && StopActs(d, n, pos)) break;
+        return pos;
+    }
+    // Excluded code: other characters become blanks.
+    const std::size_t start = pos;
+    for (; pos < n; ++pos)
+        if ((CharClass(d[pos]) & ccExcludedStop) != 0 && StopActs(d, n, pos)) break;
+    if (pos > start) {
+        std::memset(d + start, ' ', pos - start);
+        SetStatus(i, WithExcluded(Status(i)));
+    }
+    return pos;
+}
+
+void TCodeLines::Scan() {
+    // Scanning rewrites lines: a text built before or during it is out of date afterwards.
+    struct TTextOutdated {
+        bool& Packed;
+        ~TTextOutdated() { Packed = false; }
+    } textOutdated{FPacked};
+    FStatuses.assign(static_cast<std::size_t>(FCount) + 5, stBlank);
+    if (FTextsReleased) return;
+    if (FDirectiveHandler) FDirectiveHandler->Reset();
+    bool active = true;
+    std::size_t pendingString = npos;  // characters up to and including the "g" of a waiting "string"
+    int pendingLine = 0;
+    for (int i = 0; i < FCount; ++i) {
+        std::size_t pos = 0;
+        for (;;) {
+            if (pos >= LineSize(i)) break;
+            pos = SkipPlain(i, pos, active, pendingString == npos);
+            const std::size_t size = LineSize(i);
+            if (pos >= size) break;
+            char* const line = LineData(i);
+            const char c = line[pos];
+            const auto next = [&](std::size_t k) { return pos + k < size ? line[pos + k] : '\0'; };
+            if (c == '{' || (c == '(' && next(1) == '*')) {
+                const bool brace = c == '{';
+                const std::size_t opener = brace ? 1 : 2;
+                const std::string_view closer = brace ? "}" : "*)";
+                TCommentEnd end;
+                if (next(opener) == '$') {
+                    std::string text;
+                    end = CutComment(i, pos, opener + 1, closer, false, active, &text);
+                    HandleDirective(i, text, active);
+                } else {
+                    end = CutComment(i, pos, opener, closer, true, active, nullptr);
+                }
+                i = end.Line;
+                pos = end.Pos;
+                continue;
+            }
+            switch (c) {
+                case '\'': {
+                    const std::size_t close = Line(i).find('\'', pos + 1);
+                    const std::size_t last = close == npos ? size - 1 : close;
+                    if (active) {
+                        const TCodeLineStatus s = Status(i);
+                        if (s == stBlank) SetStatus(i, stCode);
+                        else if (s == stComment) SetStatus(i, stPartComment);
+                    } else {
+                        for (std::size_t k = pos; k < last; ++k) line[k] = ' ';
+                    }
+                    pos = last;
+                    break;
+                }
+                case '/':
+                    if (next(1) == '/' && FTarget >= 2) {
+                        ScanLineComment(i, pos, active);
+                        pos = npos;
+                    }
+                    break;
+                case 'S':
+                case 's':
+                    if (active && FTarget >= 2 && size - pos >= 6 && FastSameText(Line(i).substr(pos + 1, 5), "tring") &&
+                        !IsIdentChar(next(6)) && (pos == 0 || !IsIdentChar(line[pos - 1]))) {
+                        pendingString = pos + 6;
+                        pendingLine = i;
+                        pos += 5;
+                    }
+                    break;
+                case ')':
+                case ';':
+                case '=':
+                case ']':
+                    if (active && pendingString != npos) {
+                        if (!FDirectiveHandler || !FDirectiveHandler->IsSwitchOn("H+")) {
+                            InsertInLine(pendingLine, std::min(pendingString, LineSize(pendingLine)), "[255]");
+                            if (pendingLine == i) ++pos;
+                        }
+                        pendingString = npos;
+                    }
+                    break;
+                case '[':
+                    if (active) pendingString = npos;
+                    break;
+                case '.':
+                    if (pos >= 3 && FastSameText(Line(i).substr(pos - 3, 3), "end") &&
+                        (pos == 3 || !IsIdentChar(line[pos - 4]))) {
+                        SetLineSize(i, pos + 1);
+                        while (FCount > i + 1) DeleteLine(FCount - 1);
+                        FStatuses.resize(static_cast<std::size_t>(i) + 2);
+                        return;
+                    }
+                    break;
+                case ' ':
+                    // The rest of a run of blanks changes nothing in active code.
+                    if (active)
+                        while (pos + 1 < size && line[pos + 1] == ' ') ++pos;
+                    break;
+                case '(':
+                    break;
+                default:
+                    if (active) {
+                        SetStatus(i, WithCode(Status(i)));
+                        // Nor does the rest of a word: its letters set the same status, an "s" in it
+                        // opens no "string".
+                        while (pos + 1 < size && IsIdentChar(line[pos + 1])) ++pos;
+                    }
+            }
+            if (pos == npos) break;
+            if (!active) {
+                LineData(i)[pos] = ' ';
+                SetStatus(i, WithExcluded(Status(i)));
+            }
+            ++pos;
+        }
+    }
+    if (pendingString != npos) SyntaxError(FCount);
+    if (FDirectiveHandler) {
+        try {
+            FDirectiveHandler->CheckBlocksClosed();
+        } catch (const EEndifDirectiveMissing& e) {
+            throw EOwnHandledError(std::string(e.what()) + " in " + OwnFileName());
+        }
+    }
+}
+
+}  // namespace vordin

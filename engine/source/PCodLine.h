@@ -1,0 +1,160 @@
+// The lines of one module's text with the file and file line of each, and the scanner that turns
+// a module's source into the text the tokenizer reads.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "support/BUtils.h"
+#include <vector>
+
+namespace vordin {
+
+class TDirectiveHandler;
+
+// The module whose lines these are, as the scanner needs it: the file names of lines for messages,
+// and where the form and resource files named by resource directives go. The run's module record
+// implements it.
+class ILinesOwner {
+public:
+    virtual const std::string& OwnerName() const = 0;
+    // The file of a line, the module's own name for a line outside the text.
+    virtual std::string LineFileName(int line) const = 0;
+    // The module's own file; empty before it is known.
+    virtual std::string OwnFileName() const = 0;
+    virtual void TakeFormFile(std::string name) = 0;
+    virtual void AddResourceFile(const std::string& name) = 0;
+
+protected:
+    ~ILinesOwner() = default;
+};
+
+enum TCodeLineStatus : std::uint8_t {
+    stBlank,
+    stPartInvalid,
+    stInvalid,
+    stCode,
+    stCodeSuppressed,
+    stComment,
+    stPartComment
+};
+
+class TCodeLines {
+public:
+    // A form-file store passes no directive handler and breakOnMissingInc false.
+    TCodeLines(ILinesOwner* module, TTargetVersion target, TDirectiveHandler* directiveHandler,
+               bool allowMultiByte, bool breakOnMissingInc, bool formsAsDFM, bool suppressedLines,
+               std::string_view suppressedLineMarker);
+
+    int Count() const { return FCount; }
+    int Capacity() const { return static_cast<int>(FFileIndexes.capacity()); }
+
+    // Room for count lines in all and textSize more bytes of text.
+    void Reserve(int count, std::size_t textSize = 0);
+    void AddLine(std::string_view text, int fileIndex, int fileLine);
+    void DeleteLine(int index);
+    // Every line gets fileIndex and its own position as file line.
+    void SetFileIndexAll(int fileIndex);
+
+    // Indexes outside 0..Count-1 raise EListError.
+    int GetFileIndex(int index) const;
+    int GetFileLine(int index) const;
+    std::string GetLine(int index) const;
+    // The line's text; empty outside 0..Count-1 and after ReleaseTexts.
+    std::string_view LineText(int index) const;
+    void SetLine(int index, std::string_view text);
+    // stBlank for lines not scanned.
+    TCodeLineStatus GetStatus(int index) const;
+    bool IsSuppressed(int index) const { return GetStatus(index) == stCodeSuppressed; }
+
+    // Appends the lines of the text (split on CR LF, LF and CR) with file index 0 and their position.
+    void LoadFromStream(std::istream& stream);
+    void LoadFromText(std::string_view text);
+    // All line texts, each ended by CR LF.
+    void SaveToStream(std::ostream& stream) const;
+    // The same text into one buffer, reusing its storage.
+    void SaveToText(std::string& text) const;
+    // The text of SaveToText. The lines are kept in it (packed on the first call after a change), so
+    // it stays valid until the lines change or their texts are released.
+    const std::string& Text() const;
+
+    // Frees the line texts; Count, file indexes, file lines and statuses stay.
+    void ReleaseTexts();
+    bool TextsReleased() const { return FTextsReleased; }
+    // The line has its text: inside the store and not released (lines added after a release
+    // have text while the earlier ones do not).
+    bool HasText(int index) const {
+        return index >= 0 && index < FCount && static_cast<std::size_t>(index) < FSpans.size() &&
+               FCount == static_cast<int>(FSpans.size());
+    }
+
+    // Removes comments, hands directives to the directive handler, blanks excluded code, sets the
+    // statuses and names the module's form and resource files. Raises EOwnHandledError.
+    void Scan();
+
+    ILinesOwner* Module() const { return FModule; }
+
+private:
+    struct TSpan {
+        std::size_t Start;  // in FBuffer
+        std::size_t Size;
+    };
+
+    struct TCommentEnd {
+        int Line;         // line holding the closer
+        std::size_t Pos;  // where scanning goes on in that line
+    };
+
+    std::string_view Line(int index) const;
+    char* LineData(int index);
+    std::size_t LineSize(int index) const { return FSpans[static_cast<std::size_t>(index)].Size; }
+    void SetLineSize(int index, std::size_t size) { FSpans[static_cast<std::size_t>(index)].Size = size; }
+    void EraseInLine(int index, std::size_t at, std::size_t count);
+    void InsertInLine(int index, std::size_t at, std::string_view text);
+    bool IsInBuffer(std::string_view text) const;
+    // Rebuilds the buffer as the lines in order, each ended by CR LF.
+    void Pack() const;
+    void SetStatus(int index, TCodeLineStatus status) { FStatuses[static_cast<std::size_t>(index)] = status; }
+    TCodeLineStatus Status(int index) const { return FStatuses[static_cast<std::size_t>(index)]; }
+    // The closer's position in text; a closer on the trail byte of a double-byte character does not count.
+    std::size_t FindCloser(std::string_view text, std::string_view closer) const;
+    // Cuts the comment or directive that opens at pos of line i out of the text; the text between
+    // opener and closer (lines joined by one blank) goes to body when given.
+    TCommentEnd CutComment(int i, std::size_t pos, std::size_t openerLength, std::string_view closer,
+                           bool setStatuses, bool active, std::string* body);
+    void HandleDirective(int i, const std::string& text, bool& active);
+    void TakeResourceFile(std::string name);
+    void ScanLineComment(int i, std::size_t pos, bool active);
+    // The first position from pos on where the scan of line i has anything to do; characters
+    // passed over in excluded code are blanked.
+    std::size_t SkipPlain(int i, std::size_t pos, bool active, bool noPending);
+    [[noreturn]] void SyntaxError(int line) const;
+    std::string FileNameOfLine(int line) const;
+    std::string OwnFileName() const;
+
+    // The line texts, each a span of one buffer. While packed, the buffer holds exactly the lines in
+    // order, each ended by CR LF; edits shorten lines in place or move them to its end.
+    mutable std::string FBuffer;
+    mutable std::vector<TSpan> FSpans;
+    mutable bool FPacked = true;
+    mutable bool FMoved = false;  // a line lies at the end of the buffer, out of order
+    std::vector<std::int32_t> FFileIndexes;
+    std::vector<std::int32_t> FFileLines;
+    std::vector<TCodeLineStatus> FStatuses;
+    int FCount = 0;
+    bool FTextsReleased = false;
+
+    ILinesOwner* FModule;
+    TTargetVersion FTarget;
+    TDirectiveHandler* FDirectiveHandler;
+    bool FAllowMultiByte;
+    bool FBreakOnMissingInc;
+    bool FFormsAsDFM;
+    bool FSuppressedLines;
+    std::string FSuppressedLineMarker;
+};
+
+}  // namespace vordin

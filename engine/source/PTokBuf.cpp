@@ -1,0 +1,109 @@
+#include "PTokBuf.h"
+
+#include "support/GAsmCode.h"
+
+namespace vordin {
+
+TStatementBuf::TStatementBuf() {
+    FTokens.resize(64);
+    FCopies.reserve(256);
+}
+
+void TStatementBuf::SetTokenizer(TCodeTokenizer* tokenizer) {
+    FTokenizer = tokenizer;
+    Unread = 0;
+    Total = 0;
+    FTokens.clear();
+    FCopies.clear();
+}
+
+namespace {
+
+// Bit 1: the word ends the statement ("end", "begin", "asm", "do"); bit 2: the token after it
+// belongs to the statement too ("end", "else").
+int StopWordFlags(const TCodeTokenizer& t) {
+    if (t.TokenKind() != tkIdentifier) return 0;
+    const std::string_view s = t.TokenText();
+    switch (s.size()) {
+    case 2:
+        return FastSameText(s, "do") ? 1 : 0;
+    case 3:
+        return FastSameText(s, "end") ? 3 : FastSameText(s, "asm") ? 1 : 0;
+    case 4:
+        return FastSameText(s, "else") ? 2 : 0;
+    case 5:
+        return FastSameText(s, "begin") ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+void TStatementBuf::Fill() {
+    if (Unread != 0 || !FTokenizer) return;
+    AssignmentKind = 2;
+    FCopies.clear();
+    const TCodeTokenizer& t = *FTokenizer;
+    std::size_t count = 0;
+    bool started = false;
+    bool copied = false;
+    for (;;) {
+        FTokenizer->NextToken();
+        const TTokenKind kind = t.TokenKind();
+        if (kind == tkAssign) AssignmentKind = 1;
+        if (count == FTokens.size()) FTokens.resize(2 * count + 64);
+        TBufferedToken& b = FTokens[count++];
+        b.Text = t.TokenText();
+        b.Line = t.Line();
+        b.Kind = kind;
+        b.Copied = t.TokenTextIsScratch();
+        if (b.Copied) {
+            // The tokenizer reuses its buffer: keep the text here, the view is set below.
+            b.CopyOffset = FCopies.size();
+            FCopies.append(b.Text);
+            copied = true;
+        }
+        const int flags = StopWordFlags(t);
+        if (!started) {
+            started = kind == tkEndOfInput || kind == tkSemicolon || (flags & 1) != 0;
+            if (!started) continue;
+        }
+        if (kind == tkEndOfInput || !(flags & 2)) break;
+    }
+    if (copied)
+        for (std::size_t i = 0; i < count; ++i)
+            if (TBufferedToken& b = FTokens[i]; b.Copied)
+                b.Text = std::string_view(FCopies).substr(b.CopyOffset, b.Text.size());
+    Total = static_cast<int>(count);
+    Unread = Total;
+}
+
+int TStatementBuf::CountArguments() const {
+    int parens = 0, brackets = 0, result = 1;
+    for (int i = Total - Unread; i < Total; ++i) {
+        switch (TokenKind(i)) {
+        case tkComma:
+            if (parens == 0 && brackets == 0) ++result;
+            break;
+        case tkLeftParen:
+            ++parens;
+            break;
+        case tkLeftBracket:
+            ++brackets;
+            break;
+        case tkRightBracket:
+            --brackets;
+            break;
+        case tkRightParen:
+            if (parens == 0) return result;
+            --parens;
+            break;
+        default:
+            break;
+        }
+    }
+    return result;
+}
+
+}  // namespace vordin

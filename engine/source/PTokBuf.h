@@ -1,0 +1,48 @@
+// Look-ahead of the parser: the tokens of one whole statement, read in advance.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PCodTok.h"
+
+namespace vordin {
+
+class TStatementBuf {
+public:
+    int Unread = 0;          // buffered tokens not yet taken; the next is at Total - Unread
+    int Total = 0;           // tokens in the buffer
+    int AssignmentKind = 2;  // 1 when the buffered statement holds ":=", else 2
+
+    TStatementBuf();
+
+    // Ties the buffer to the tokenizer of a parser pass; tokens left from an earlier pass are dropped.
+    void SetTokenizer(TCodeTokenizer* tokenizer);
+    // When every buffered token has been taken, buffers the tokens of the next statement.
+    void Fill();
+    // Arguments in the parentheses that follow the current token (the "(" just taken).
+    int CountArguments() const;
+
+    // Texts stay valid until the next Fill that refills the buffer (and, for views into the
+    // input, as long as the tokenizer's input).
+    std::string_view TokenText(int index) const { return FTokens[static_cast<std::size_t>(index)].Text; }
+    TTokenKind TokenKind(int index) const { return FTokens[static_cast<std::size_t>(index)].Kind; }
+    // The tokenizer's line after the token.
+    int TokenLine(int index) const { return FTokens[static_cast<std::size_t>(index)].Line; }
+
+private:
+    struct TBufferedToken {
+        std::string_view Text;
+        std::size_t CopyOffset = 0;  // where the text stands in FCopies when it was copied
+        int Line = 0;
+        TTokenKind Kind = tkEndOfInput;
+        bool Copied = false;
+    };
+    TCodeTokenizer* FTokenizer = nullptr;
+    std::vector<TBufferedToken> FTokens;  // the first Total are the statement's; grows, never shrinks
+    std::string FCopies;  // texts that lived in the tokenizer's reusable buffer
+};
+
+}  // namespace vordin
