@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/Help.h"
 #include "app/ui/FormWidgets.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
@@ -30,6 +31,8 @@ TAboutBox::TAboutBox(const std::string& appName, const std::string& title, const
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(362, 232);
     setWindowTitle(QStringLiteral("About ") + ToQ(appName));
+    SetHelpContext(*this, 8);
+    InstallHelpKey(*this);
     icoProgram = new QLabel(this);
     icoProgram->setGeometry(20, 21, 48, 48);
     icoProgram->setAlignment(Qt::AlignCenter);

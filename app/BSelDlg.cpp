@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/Help.h"
 #include "app/ui/FormWidgets.h"
 #include "app/ui/Icons.h"
 #include "app/ui/ListBoxes.h"
@@ -28,7 +29,8 @@ TSelectDialog::TSelectDialog(const std::string& list, const TSelectListArgs& arg
     : QDialog(parent), helpContext_(args.HelpContext), checkListMode_(args.CheckList) {
     setObjectName(QStringLiteral("SelectDialog"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    const int extra = args.Wide ? WideExtra : 0;
+    // Folder lists hold whole paths: they get the wide layout too.
+    const int extra = args.Wide || args.ShowBrowse ? WideExtra : 0;
     setFixedSize(326 + extra, 349);
 
     Bevel1 = new QFrame(this);
@@ -61,7 +63,10 @@ TSelectDialog::TSelectDialog(const std::string& list, const TSelectListArgs& arg
     CmdHelp = NewButton(this, QStringLiteral("&Help"), 172, 312);
     CmdOK->setDefault(true);
 
-    setWindowTitle(ToQ(args.Caption));
+    // A caption kept with a leading blank in the settings shows without it.
+    setWindowTitle(ToQ(args.Caption).trimmed());
+    SetHelpContext(*this, args.HelpContext);
+    InstallHelpKey(*this);
     lblHeader->setText(ToQ(args.Header));
     lblHeader->adjustSize();
 

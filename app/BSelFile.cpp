@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/Help.h"
 #include "app/ui/FormWidgets.h"
 #include "app/ui/ListBoxes.h"
 #include "app/ui/QtText.h"
@@ -38,7 +39,9 @@ TSelectFilesDialog::TSelectFilesDialog(const std::string& list, const TSelectFil
     CmdCancel = NewButton(this, QStringLiteral("Cancel"), 100, 360);
     CmdHelp = NewButton(this, QStringLiteral("&Help"), 180, 360);
     CmdOK->setDefault(true);
-    setWindowTitle(ToQ(args.Caption));
+    setWindowTitle(ToQ(args.Caption).trimmed());
+    SetHelpContext(*this, args.HelpContext);
+    InstallHelpKey(*this);
 
     TStringList entries;
     SemicolonTextToStrings(list, entries);

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
@@ -24,16 +26,19 @@
 #include "app/ui/Colors.h"
 #include "app/ui/DialogRunners.h"
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/Help.h"
 #include "app/ui/Icons.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
 #include "app/ui/WaitCursor.h"
+#include "platform/FileIO.h"
 #include "platform/PathNames.h"
 #include "platform/VordinError.h"
 #include "platform/ShellMessages.h"
 #include "platform/TextFold.h"
 #include "reports/ZRptCat.h"
 #include "support/BUtils.h"
+#include "support/GErrors.h"
 #include "support/GString.h"
 
 namespace vordin {
@@ -83,8 +88,13 @@ std::string StripReopenPrefix(std::string_view caption) {
 
 std::string MainCaption(bool hasProject, const std::string& projectFile) {
     std::string caption(ProductTitle);
-    if (hasProject) caption += "  - [" + (projectFile.empty() ? std::string("noname") : projectFile) + "]";
+    if (hasProject) caption += " - [" + (projectFile.empty() ? std::string("noname") : projectFile) + "]";
     return caption;
+}
+
+std::string RunOutcomeText(const std::string& error, std::int32_t linesParsed) {
+    if (!error.empty()) return std::string(SplitLines(error).front());
+    return "Done: " + std::to_string(linesParsed) + " lines parsed";
 }
 
 TActionStates ActionStates(const TActionInputs& in) {
@@ -139,6 +149,7 @@ TMF::TMF(TMainWindowArgs args, QWidget* parent) : QMainWindow(parent), FParams(s
 
     CreateActions();
     CreateMenus();
+    SetHelpContext(*this, HelpContents);
 
     ViewerPosPane = new QLabel(ToQ(GetExeCopyright()), this);
     ViewerPosPane->setFixedWidth(166);
@@ -182,29 +193,31 @@ TMF::~TMF() {
 }
 
 void TMF::CreateActions() {
-    constexpr int NoIcon = -1;
-    const auto make = [this](const char* text, int icon, const QKeySequence& key, int help,
+    const QIcon NoIcon;
+    const auto standard = [this](QStyle::StandardPixmap picture) { return style()->standardIcon(picture); };
+    using P = TActionPicture;
+    const auto make = [this](const char* text, const QIcon& icon, const QKeySequence& key, int help,
                              std::function<void()> work) {
         auto* a = new QAction(QString::fromUtf8(text), this);
-        if (icon != NoIcon) a->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+        if (!icon.isNull()) a->setIcon(icon);
         if (!key.isEmpty()) a->setShortcut(key);
         a->setData(help);
         connect(a, &QAction::triggered, this, Guarded([work = std::move(work)] { work(); }));
         return a;
     };
-    acNewProject = make("&New Project", QStyle::SP_FileIcon, QKeySequence(Qt::CTRL | Qt::Key_N), 5, [this] { NewProject(); });
+    acNewProject = make("&New Project", standard(QStyle::SP_FileIcon), QKeySequence(Qt::CTRL | Qt::Key_N), 5, [this] { NewProject(); });
     acSelectOpenProject =
-        make("&Open...", QStyle::SP_DialogOpenButton, QKeySequence(Qt::CTRL | Qt::Key_O), 5, [this] { SelectOpenProject(); });
-    acSaveProject = make("&Save", QStyle::SP_DialogSaveButton, QKeySequence(Qt::CTRL | Qt::Key_S), 5, [this] { SaveProject(); });
+        make("&Open...", standard(QStyle::SP_DialogOpenButton), QKeySequence(Qt::CTRL | Qt::Key_O), 5, [this] { SelectOpenProject(); });
+    acSaveProject = make("&Save", standard(QStyle::SP_DialogSaveButton), QKeySequence(Qt::CTRL | Qt::Key_S), 5, [this] { SaveProject(); });
     acSaveProjectAs = make("Save &As...", NoIcon, {}, 5, [this] { SaveProjectAs(); });
     acCloseProject = make("&Close", NoIcon, {}, 5, [this] { CloseProject(); });
     acRunWizard = make("Run &Wizard...", NoIcon, {}, 5, [this] { RunWizard(); });
-    acPrint = make("&Print", QStyle::SP_FileDialogDetailedView, QKeySequence(Qt::CTRL | Qt::Key_P), 5, [this] { Display->Print(); });
+    acPrint = make("&Print", ActionIcon(P::Print), QKeySequence(Qt::CTRL | Qt::Key_P), 5, [this] { Display->Print(); });
     acPrinterSetup = make("Pr&inter Setup...", NoIcon, {}, 5, [this] { Display->PrinterSetup(); });
-    acExit = make("&Exit", QStyle::SP_DialogCloseButton, {}, 5, [this] { close(); });
+    acExit = make("&Exit", standard(QStyle::SP_DialogCloseButton), {}, 5, [this] { close(); });
     acCopy = make("&Copy", NoIcon, QKeySequence(Qt::CTRL | Qt::Key_C), 44, [this] { Display->Copy(); });
     acSelectAll = make("Select &All", NoIcon, QKeySequence(Qt::CTRL | Qt::Key_A), 44, [this] { Display->SelectAll(); });
-    acFind = make("&Find", QStyle::SP_FileDialogContentsView, QKeySequence(Qt::CTRL | Qt::Key_F), 6, [this] { Display->Find(); });
+    acFind = make("&Find", ActionIcon(P::Find), QKeySequence(Qt::CTRL | Qt::Key_F), 6, [this] { Display->Find(); });
     acFindNext = make("&Search Again", NoIcon, QKeySequence(Qt::Key_F3), 6, [this] { Display->FindNext(); });
     acShowReportList = make("&Show Report List", NoIcon, QKeySequence(Qt::Key_F9), 51,
                             [this] { ShowReportList(acShowReportList->isChecked()); });
@@ -212,15 +225,15 @@ void TMF::CreateActions() {
     acShowReportList->setCheckable(true);
     acShowReportList->setChecked(true);
     acShowToolbar->setCheckable(true);
-    acRunAnalysis = make("&Run", QStyle::SP_MediaPlay, QKeySequence(Qt::CTRL | Qt::Key_R), 7, [this] { RunAnalysis(); });
-    acStopAnalysis = make("&Stop", QStyle::SP_MediaStop, {}, 7, [this] { StopAnalysis(); });
+    acRunAnalysis = make("&Run", standard(QStyle::SP_MediaPlay), QKeySequence(Qt::CTRL | Qt::Key_R), 7, [this] { RunAnalysis(); });
+    acStopAnalysis = make("&Stop", standard(QStyle::SP_MediaStop), {}, 7, [this] { StopAnalysis(); });
     acProjectProperties =
-        make("&Project Properties...", QStyle::SP_FileDialogInfoView, QKeySequence(Qt::Key_F11), 9, [this] { ProjectProperties(); });
+        make("&Project Properties...", ActionIcon(P::ProjectProperties), QKeySequence(Qt::Key_F11), 9, [this] { ProjectProperties(); });
     acSetAsTemplate = make("Se&t as Template", NoIcon, {}, 9, [this] { SetAsTemplate(); });
-    acReportViewerFont = make("&Report viewer font...", QStyle::SP_DesktopIcon, {}, 0, [this] { ReportViewerFont(); });
-    acReportViewerColor = make("R&eport viewer color...", QStyle::SP_DriveFDIcon, {}, 0, [this] { ReportViewerColor(); });
-    acPreferences = make("Pre&ferences...", QStyle::SP_ComputerIcon, QKeySequence(Qt::Key_F12), 9, [this] { Preferences(); });
-    acHelpContents = make("&Contents", QStyle::SP_DialogHelpButton, QKeySequence(Qt::Key_F1), 8, [] { Services().ShowHelp(1); });
+    acReportViewerFont = make("&Report viewer font...", ActionIcon(P::ViewerFont), {}, 0, [this] { ReportViewerFont(); });
+    acReportViewerColor = make("R&eport viewer color...", ActionIcon(P::ViewerColor), {}, 0, [this] { ReportViewerColor(); });
+    acPreferences = make("Pre&ferences...", ActionIcon(P::Preferences), QKeySequence(Qt::Key_F12), 9, [this] { Preferences(); });
+    acHelpContents = make("&Contents", ActionIcon(P::Help), QKeySequence(Qt::Key_F1), 8, [] { Services().ShowHelp(1); });
     acBrowseQuendal = make("&Visit Quendal on the Internet", NoIcon, {}, 8, [] { Services().OpenLink(TMakerLink::Web); });
     acAbout = make("&About...", NoIcon, {}, 8, [this] { About(); });
     for (int i = 0; i < MaxReopenEntries; ++i)
@@ -283,6 +296,8 @@ void TMF::CreateMenus() {
     help->addAction(acBrowseQuendal);
     help->addSeparator();
     help->addAction(acAbout);
+    // F1 on a highlighted menu item opens the page of its action.
+    for (QMenu* menu : {file, ReopenMenu, edit, search, view, analysis, options, help}) menu->installEventFilter(this);
 
     ToolBar = addToolBar(QStringLiteral("Toolbar"));
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
@@ -317,6 +332,27 @@ std::vector<std::string> TMF::ReopenPaths() const {
 void TMF::AddToReopenList(const std::string& fileName) {
     FReopen.Add(fileName);
     RebuildReopenMenu();
+}
+
+bool TMF::eventFilter(QObject* watched, QEvent* event) {
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (!menu || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) ||
+        static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1 || !menu->activeAction())
+        return QMainWindow::eventFilter(watched, event);
+    event->accept();
+    if (event->type() == QEvent::KeyPress) {
+        const int context = menu->activeAction()->data().toInt();
+        while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        Guard([context] { Services().ShowHelp(context != 0 ? context : HelpContents); });
+    }
+    return true;
+}
+
+QMenu* TMF::createPopupMenu() {
+    auto* menu = new QMenu(this);
+    menu->addAction(acShowToolbar);
+    menu->addAction(acShowReportList);
+    return menu;
 }
 
 // ---- start-up and shutdown ----
@@ -373,10 +409,17 @@ void TMF::closeEvent(QCloseEvent* event) {
     else event->ignore();
 }
 
+QRect TMF::StoredBounds() const {
+    const QPoint frameOffset = pos() - geometry().topLeft();
+    const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    return {normal.topLeft() + frameOffset, normal.size()};
+}
+
 void TMF::SaveSettings() {
     TStringList mru;
     for (const auto& path : ReopenPaths()) mru.Add(path);
-    const QRect g = geometry();
+    // The frame's corner and the inner size: what move() and resize() take at the next start.
+    const QRect g = StoredBounds();
     Settings->SaveToFile(mru, g.left(), g.top(), g.height(), g.width());
 }
 
@@ -392,7 +435,10 @@ void TMF::CreateProject(const std::string& fileName) {
         fileName, Settings.get(), [this](const std::string& a, const std::string& b) { ShowStatus(a, b); },
         [this](std::int32_t, std::int32_t) { ProgressPane->UpdateCounters(false); }, true);
     handler->OnRunError = [this](const std::string& text) {
-        Services().MessageBox(this, ApplicationTitle, ToQ(text), TMsgButtons::Ok, TMsgIcon::Information);
+        FRunError = text;
+        // A stop the user asked for is no error.
+        const TMsgIcon icon = text == ECancelled().what() ? TMsgIcon::Information : TMsgIcon::Error;
+        Services().MessageBox(this, ApplicationTitle, ToQ(text), TMsgButtons::Ok, icon);
     };
     handler->Pump = [this] {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -403,6 +449,7 @@ void TMF::CreateProject(const std::string& fileName) {
     ProjectHandler = std::move(handler);
     Display->Project = ProjectHandler.get();
     Settings->Options.CurrentProjectPath = fileName;
+    ProgressPane->ResetCounters();
     UpdateActions();
 }
 
@@ -424,6 +471,9 @@ bool TMF::CloseProject() {
     Settings->Options.CurrentProjectPath.clear();
     ClearReportTree(*TreeView);
     Display->CloseReportViewer();
+    // The counts and the outcome of its last run went with the project.
+    FRunStatus.clear();
+    ProgressPane->ResetCounters();
     UpdateActions();
     return true;
 }
@@ -541,7 +591,8 @@ void TMF::ProjectProperties() {
     if (!EditProjectOptions(app, project, multi, page, HasProject())) return;
     Settings->Options = app;
     LastPropertiesPage = page;
-    if (ProjectHandler) {
+    // OK without a change leaves the project as it was: not modified, no refresh asked for.
+    if (ProjectHandler && !ProjectOptionsEqual(project, ProjectHandler->Options.Options)) {
         ProjectHandler->Modified = true;
         SetRefreshReports(project, ProjectHandler->Options.Options);
         ProjectHandler->Options.Options = project;
@@ -579,10 +630,12 @@ void TMF::RunWizard() {
 }
 
 void TMF::ReportViewerFont() {
-    QFont font = ReportViewer->font();
-    if (!Services().ChooseFont(this, font)) return;
-    TWaitCursor wait;
     TZebAppOptions& o = Settings->Options;
+    QFont font = ReportViewer->font();
+    QColor color = StoredColorToQ(o.FontColor);
+    if (!Services().ChooseFont(this, font, &color)) return;
+    TWaitCursor wait;
+    o.FontColor = QToStoredColor(color);
     o.FontName = FromQ(font.family());
     o.FontSize = font.pointSize() > 0 ? font.pointSize() : o.FontSize;
     o.FontBold = font.bold();
@@ -611,6 +664,8 @@ void TMF::RunAnalysis() {
     StopRequested = false;
     Display->CloseReportViewer();
     ProgressPane->ResetCounters();
+    FRunStatus.clear();
+    FRunError.clear();
     if (Settings->Options.AutoSave && ProjectHandler->Modified) SaveProject();
     TWaitCursor wait;
     FQuitDuringRun = false;
@@ -626,6 +681,7 @@ void TMF::RunAnalysis() {
             quit = ProjectHandler->QuitRequested;
             Running = false;
             Display->Running = false;
+            FRunStatus = RunOutcomeText(FRunError, ProgressTotalLines.load());
             if (Display->LoadReport()) RefreshReportTree();
         } catch (...) {
             Running = false;
@@ -635,12 +691,11 @@ void TMF::RunAnalysis() {
         }
         UpdateActions();
     } catch (const std::exception& e) {
-        Services().MessageBox(this, QStringLiteral("Error"), ToQ(e.what()), TMsgButtons::Ok,
-                              TMsgIcon::Information, true);
+        Services().MessageBox(this, QStringLiteral("Error"), ToQ(e.what()), TMsgButtons::Ok, TMsgIcon::Error, true);
         ShowStatus("-", "");
     } catch (...) {
         Services().MessageBox(this, QStringLiteral("Error"), QStringLiteral("Unknown exception"), TMsgButtons::Ok,
-                              TMsgIcon::Information, true);
+                              TMsgIcon::Error, true);
         ShowStatus("-", "");
     }
     wait.Release();
@@ -660,9 +715,11 @@ void TMF::ShowIdleStatus() {
         StatusPane->setText(QStringLiteral("- no active project -"));
         return;
     }
-    // A report that is not the last run's result says so as long as it is shown.
+    // A report that is not the last run's result says so as long as it is shown; otherwise the pane
+    // tells how the last run went.
     const QString note = Display->ShownReportNote();
-    StatusPane->setText(note.isEmpty() ? QStringLiteral("-") : note);
+    if (!note.isEmpty()) StatusPane->setText(note);
+    else StatusPane->setText(FRunStatus.empty() ? QStringLiteral("-") : ToQ(FRunStatus));
 }
 
 void TMF::ShowRefusal(const std::string& text) {
@@ -690,7 +747,12 @@ void TMF::RefreshReportTree() {
 }
 
 void TMF::UpdateActions() {
-    if (!Running) ShowIdleStatus();
+    if (!Running) {
+        ShowIdleStatus();
+        // Between runs "Line:" follows the viewer's caret.
+        ProgressCurrentLine.store(ReportViewer->IsFileOpen() ? ReportViewer->CaretLine() + 1 : 0);
+        ProgressPane->UpdateCounters(false);
+    }
     TActionInputs in;
     in.Running = Running;
     in.HasProject = HasProject();

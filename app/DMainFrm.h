@@ -50,8 +50,12 @@ private:
 // A reopen caption without its three-character prefix, trimmed.
 std::string StripReopenPrefix(std::string_view caption);
 
-// The window caption: the product title, then "  - [file]" or "  - [noname]" with a project.
+// The window caption: the product title, then " - [file]" or " - [noname]" with a project.
 std::string MainCaption(bool hasProject, const std::string& projectFile);
+
+// What the status pane shows after a run until the next: the first line of the run's error text, or the
+// lines parsed.
+std::string RunOutcomeText(const std::string& error, std::int32_t linesParsed);
 
 // What the enabled states of the actions depend on.
 struct TActionInputs {
@@ -170,6 +174,9 @@ public:
 
     void UpdateActions();
     void ShowIdleStatus();
+    // The context menu of the tool bar and the menu bar: Show Toolbar and Show Report List themselves,
+    // so that the settings follow.
+    QMenu* createPopupMenu() override;
     void RefreshReportTree();
     void ShowReportViewer();
     // The splitter's percentage of the left side (0 when collapsed).
@@ -177,9 +184,12 @@ public:
     void SetSplitterPercent(int percent);
     // Writes the settings file with the reopen list and the window bounds.
     void SaveSettings();
+    // The bounds stored at exit: the frame's top-left corner and the inner size of the normal window.
+    QRect StoredBounds() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -200,6 +210,9 @@ private:
     bool FShown = false;
     int FRestorePercent = 30;
     bool FQuitDuringRun = false;
+    // The idle text after the last run; the error text of that run.
+    std::string FRunStatus;
+    std::string FRunError;
 };
 
 }  // namespace vordin

@@ -55,6 +55,9 @@ static_assert(std::size(Rows) == TCompilerSwitchFrame::SwitchCount);
 
 constexpr int YDIndex = 26;
 
+// The group titles of Qt's styles stand inside the frame: the rows start this much lower, clear of it.
+constexpr int RowShift = 8;
+
 // 0..25 for a letter, 26 for "YD", -1 otherwise.
 int SwitchIndex(std::string_view name) {
     if (name == "YD") return YDIndex;
@@ -73,24 +76,25 @@ bool IsShownEntry(std::string_view entry) {
 }  // namespace
 
 TCompilerSwitchFrame::TCompilerSwitchFrame(QWidget* parent) : QWidget(parent) {
+    loadedNamed_.fill(true);
     setObjectName(QStringLiteral("CompilerSwitchFrame"));
-    resize(640, 332);
+    resize(640, 332 + 2 * RowShift);
     SetFormFont(*this);
     gbCodeGeneration = new QGroupBox(QStringLiteral("Code generation"), this);
-    gbCodeGeneration->setGeometry(12, 16, 396, 162);
+    gbCodeGeneration->setGeometry(12, 16, 396, 162 + RowShift);
     gbDebugging = new QGroupBox(QStringLiteral("Debugging"), this);
-    gbDebugging->setGeometry(420, 16, 208, 162);
+    gbDebugging->setGeometry(420, 16, 208, 162 + RowShift);
     gbSyntaxOptions = new QGroupBox(QStringLiteral("Syntax options"), this);
-    gbSyntaxOptions->setGeometry(12, 186, 396, 129);
+    gbSyntaxOptions->setGeometry(12, 186 + RowShift, 396, 129 + RowShift);
     gbRuntimeErrors = new QGroupBox(QStringLiteral("Runtime errors"), this);
-    gbRuntimeErrors->setGeometry(420, 186, 208, 129);
+    gbRuntimeErrors->setGeometry(420, 186 + RowShift, 208, 129 + RowShift);
     // The groups are wider than the form's so that the captions fit in the fonts Qt offers.
     QGroupBox* groups[] = {gbCodeGeneration, gbDebugging, gbSyntaxOptions, gbRuntimeErrors};
     for (const auto& row : Rows) {
         QGroupBox* group = groups[row.Group];
         auto* box = new QCheckBox(QString::fromLatin1(row.Caption), group);
         box->setObjectName(QStringLiteral("chk") + QString::fromLatin1(row.Name));
-        box->setGeometry(row.Left, row.Top, (row.Left == 12 ? 186 : group->width() - row.Left - 2), 21);
+        box->setGeometry(row.Left, row.Top + RowShift, (row.Left == 12 ? 186 : group->width() - row.Left - 2), 21);
         boxes_[static_cast<std::size_t>(SwitchIndex(row.Name))] = box;
         connect(box, &QCheckBox::clicked, this, Guarded([this, box] {
                     if (OnChange) OnChange(box);
@@ -109,8 +113,10 @@ void TCompilerSwitchFrame::EnableForCompiler(int target) {
 
 void TCompilerSwitchFrame::LoadSwitches(const TStringList& list) {
     for (int i = 0; i < 26; ++i) {
-        const std::string on{static_cast<char>('A' + i), '+'};
-        boxes_[static_cast<std::size_t>(i)]->setChecked(list.IndexOf(on) >= 0);
+        const char letter = static_cast<char>('A' + i);
+        boxes_[static_cast<std::size_t>(i)]->setChecked(list.IndexOf(std::string{letter, '+'}) >= 0);
+        loadedNamed_[static_cast<std::size_t>(i)] =
+            list.IndexOf(std::string{letter, '+'}) >= 0 || list.IndexOf(std::string{letter, '-'}) >= 0;
     }
     boxes_[YDIndex]->setChecked(list.IndexOf("YD") >= 0);
 }
@@ -122,7 +128,9 @@ void TCompilerSwitchFrame::SaveSwitches(TStringList& list) const {
     list.Clear();
     for (int i = 0; i < 26; ++i) {
         const char letter = static_cast<char>('A' + i);
-        list.Add(std::string{letter, boxes_[static_cast<std::size_t>(i)]->isChecked() ? '+' : '-'});
+        const bool on = boxes_[static_cast<std::size_t>(i)]->isChecked();
+        // An unnamed letter loads unchecked: unchecked it is still as loaded.
+        if (on || loadedNamed_[static_cast<std::size_t>(i)]) list.Add(std::string{letter, on ? '+' : '-'});
         if (letter == 'Y' && boxes_[YDIndex]->isChecked()) list.Add("YD");
     }
     for (const auto& item : kept.Items) list.Add(item.Text, item.Object);

@@ -24,7 +24,9 @@ public:
     // Enables the switches the target knows; states stay.
     void EnableForCompiler(int target);
     void LoadSwitches(const TStringList& list);
-    // Rewrites the letter states and "YD" from the boxes; every other entry is kept.
+    // Rewrites the letter states and "YD" from the boxes; every other entry is kept. A letter that the
+    // loaded list did not name stays unnamed while its box is as loaded, so that saving what was loaded
+    // changes nothing (no "Y-" beside "YD").
     void SaveSwitches(TStringList& list) const;
 
     // The box of a switch ("A".."Z", "YD"); nullptr for anything else.
@@ -40,6 +42,8 @@ public:
 private:
     // Index 0..25 the letters, 26 "YD".
     std::array<QCheckBox*, SwitchCount> boxes_{};
+    // Per letter: the last loaded list named it. Before any load every letter counts as named.
+    std::array<bool, 26> loadedNamed_;
 };
 
 }  // namespace vordin

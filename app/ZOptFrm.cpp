@@ -19,6 +19,7 @@
 #include "app/ui/Colors.h"
 #include "app/ui/DialogRunners.h"
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/Help.h"
 #include "app/ui/FileFilters.h"
 #include "app/ui/FormWidgets.h"
 #include "app/ui/Icons.h"
@@ -265,7 +266,8 @@ TOptionDialog::TOptionDialog(const TZebAppOptions& appOptions, const TProjectOpt
     CompilerSwitchFrame = new TCompilerSwitchFrame(tsSwitches);
     CompilerSwitchFrame->move(0, 0);
     // Right below the frame, so that the button shows whatever the font.
-    CmdSwitchDefaults = Button(tsSwitches, QStringLiteral("Default switches"), 16, 344, 110);
+    CmdSwitchDefaults =
+        Button(tsSwitches, QStringLiteral("Default switches"), 16, CompilerSwitchFrame->height() + 12, 110);
     BuildReportsPage();
     BuildFormatPage();
 
@@ -274,10 +276,14 @@ TOptionDialog::TOptionDialog(const TZebAppOptions& appOptions, const TProjectOpt
         const QSignalBlocker quiet(PageControl);
         PageControl->setCurrentIndex(pageIndex);
     }
+    for (int page = 0; page < OptionPageCount; ++page) SetHelpContext(*PageControl->widget(page), OptionPageHelpContext(page));
+    InstallHelpKey(*this);
 
     connect(CmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(CmdHelp, &QPushButton::clicked, this, Guarded([this] { Services().ShowHelp(HelpContext()); }));
+    // The dialog's own context (F1 on the tabs) is that of the page shown.
+    connect(PageControl, &QTabWidget::currentChanged, this, Guarded([this] { SetHelpContext(*this, HelpContext()); }));
     connect(CmdSelMainPath, &QPushButton::clicked, this, Guarded([this] { CmdSelMainPathClick(); }));
     connect(CmdSelReportDir, &QPushButton::clicked, this, Guarded([this] { CmdSelReportDirClick(); }));
     connect(CmdSwitchDefaults, &QPushButton::clicked, this, Guarded([this] { CmdSwitchDefaultsClick(); }));
@@ -290,6 +296,7 @@ TOptionDialog::TOptionDialog(const TZebAppOptions& appOptions, const TProjectOpt
     ProjectOptionsToControls();
     CompilerChanged();
     if (projectMode_) SetUpProjectMode();
+    SetHelpContext(*this, HelpContext());
     shown_ = true;
     UpdateControls();
 }
@@ -553,8 +560,11 @@ void TOptionDialog::SetUpProjectMode() {
     chkUsesReportWarningsOnly->show();
     // Hiding the active tab moves Qt to another one: a hidden page asked for opens General.
     const int asked = PageControl->currentIndex();
-    PageControl->setTabVisible(opReports, false);
-    PageControl->setTabVisible(opFormat, false);
+    // Hidden and disabled, so that no key (Ctrl+Tab) leads to them either.
+    for (const int page : {opReports, opFormat}) {
+        PageControl->setTabVisible(page, false);
+        PageControl->setTabEnabled(page, false);
+    }
     const QSignalBlocker quiet(PageControl);
     PageControl->setCurrentIndex(PageControl->isTabVisible(asked) ? asked : int(opGeneral));
 }

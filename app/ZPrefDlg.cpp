@@ -6,6 +6,7 @@
 
 #include "app/ui/DialogRunners.h"
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/Help.h"
 #include "app/ui/FormWidgets.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
@@ -31,6 +32,8 @@ TPrefixDialog::TPrefixDialog(const TStringList& prefixes, QWidget* parent) : QDi
     setObjectName(QStringLiteral("PrefixDialog"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Define prefixes"));
+    SetHelpContext(*this, PrefixHelp);
+    InstallHelpKey(*this);
     setFixedSize(352, 432);
     lblPrefixes = NewLabel(this, QStringLiteral("Enter type and and prefix, like \"TLabel;lbl\""), 12, 10);
     Memo = new QPlainTextEdit(this);

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/Help.h"
 #include "app/ui/FormWidgets.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
@@ -113,12 +114,16 @@ TPreferencesDialog::TPreferencesDialog(const TZebAppOptions& appOptions, int pag
     CmdOK->setDefault(true);
 
     PageControl->setCurrentIndex(pageIndex);
-    helpContext_ = PageControl->currentIndex() == 0 ? GeneralHelp : SourceCodeHelp;
+    SetHelpContext(*tsGeneral, GeneralHelp);
+    SetHelpContext(*tsSourceCode, SourceCodeHelp);
+    PageControlChange();
+    InstallHelpKey(*this);
 
     // What the form shows once it is up: the controls loaded, the hidden parts hidden.
     OptionsToControls();
     rbReportListDisplay->hide();
     PageControl->setTabVisible(1, false);
+    PageControl->setTabEnabled(1, false);
     lblNumReportThreads->hide();
     txtNumReportThreads->hide();
     chkInformNewVersions->hide();
@@ -133,7 +138,7 @@ TPreferencesDialog::TPreferencesDialog(const TZebAppOptions& appOptions, int pag
     connect(chkShowWizard, &QCheckBox::clicked, this, Guarded([this] { chkShowWizardClick(); }));
     rgSourceViewMode->OnClick = [this] { ChangeAction(); };
     connect(CmdHelp, &QPushButton::clicked, this,
-            Guarded([this] { Services().ShowHelp(PageControl->currentIndex() == 0 ? GeneralHelp : SourceCodeHelp); }));
+            Guarded([this] { Services().ShowHelp(HelpContext()); }));
     connect(CmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -205,6 +210,7 @@ bool TPreferencesDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void TPreferencesDialog::PageControlChange() {
     helpContext_ = PageControl->currentIndex() == 0 ? GeneralHelp : SourceCodeHelp;
+    SetHelpContext(*this, helpContext_);
 }
 
 void TPreferencesDialog::CmdSelFolderDirClick() {

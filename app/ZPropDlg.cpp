@@ -9,6 +9,7 @@
 
 #include "app/ui/DialogRunners.h"
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/Help.h"
 #include "app/ui/FormWidgets.h"
 #include "app/ui/Icons.h"
 #include "app/ui/ListBoxes.h"
@@ -31,6 +32,8 @@ TPropertyCheckDialog::TPropertyCheckDialog(const TStringList& checks, int mode, 
     setObjectName(QStringLiteral("PropertyCheckDialog"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Select properties to check"));
+    SetHelpContext(*this, PropertyCheckHelp);
+    InstallHelpKey(*this);
     setFixedSize(372, 392);
     lblHeader = NewLabel(this, QStringLiteral("Enter type and property, like \"TLabel;Caption\""), 12, 10);
     lbItems = new QListWidget(this);

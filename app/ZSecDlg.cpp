@@ -7,6 +7,7 @@
 
 #include "app/ui/DialogRunners.h"
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/Help.h"
 #include "app/ui/FormWidgets.h"
 #include "app/ui/ListBoxes.h"
 #include "app/ui/QtText.h"
@@ -77,6 +78,8 @@ TSelectSectionsDialog::TSelectSectionsDialog(int kind, const TProjectOptions& op
         }
     }
     setWindowTitle(ToQ("Select sections in " + ReportFullTitle(kind)));
+    SetHelpContext(*this, helpContext_);
+    InstallHelpKey(*this);
     lblHeader->setText(QStringLiteral("Report sections (%1):").arg(lbItems->count()));
     lblHeader->adjustSize();
     {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "app/ZTree.h"
 #include "app/ui/Colors.h"
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/Help.h"
 #include "app/ui/QtText.h"
 #include "app/ui/UiServices.h"
 #include "app/ui/ViewerPrint.h"
@@ -58,12 +60,41 @@ std::string ReportBannerText(TReportKind kind, TReportFormat format) {
     return ReportFullTitle(kind) + " for";
 }
 
+bool HasEqualAdvances(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int wide = metrics.horizontalAdvance(QLatin1Char('W'));
+    for (const QChar c : QStringLiteral("il.:M0 "))
+        if (metrics.horizontalAdvance(c) != wide) return false;
+    return wide > 0;
+}
+
+namespace {
+
+// A font whose letters advance equally, whatever fontconfig calls "monospace" and whatever Qt reports as
+// fixed pitch: the system's fixed font first, then common families, then any installed family.
+QFont EqualAdvanceFont() {
+    static const QString chosen = [] {
+        QStringList candidates{QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), QStringLiteral("DejaVu Sans Mono"),
+                               QStringLiteral("Liberation Mono"), QStringLiteral("Noto Sans Mono"),
+                               QStringLiteral("Noto Mono"), QStringLiteral("Courier New")};
+        for (const QString& family : QFontDatabase::families())
+            if (QFontDatabase::isFixedPitch(family)) candidates << family;
+        candidates << QFontDatabase::families();
+        for (const QString& family : candidates)
+            if (HasEqualAdvances(QFont(family))) return family;
+        return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    }();
+    QFont font(chosen);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+}  // namespace
+
 QFont ViewerFont(const TZebAppOptions& options) {
     const QString family = ToQ(options.FontName);
-    QFont font = QFontDatabase::families().contains(family, Qt::CaseInsensitive)
-                     ? QFont(family)
-                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::Monospace);
+    QFont font = QFontDatabase::families().contains(family, Qt::CaseInsensitive) ? QFont(family) : EqualAdvanceFont();
+    if (!HasEqualAdvances(font)) font = EqualAdvanceFont();
     if (options.FontSize > 0) font.setPointSize(options.FontSize);
     font.setBold(options.FontBold);
     font.setItalic(options.FontItalic);
@@ -77,7 +108,7 @@ TReportViewer::TReportViewer(QWidget* parent) : QPlainTextEdit(parent) {
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setUndoRedoEnabled(false);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFont(ViewerFont(TZebAppOptions{}));
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { emit StatusChanged(); });
     connect(this, &QPlainTextEdit::selectionChanged, this, [this] { emit StatusChanged(); });
 }
@@ -138,15 +169,15 @@ void TReportViewer::SetCaret(int line, int column) {
 
 void TReportViewer::ApplySettings(const TZebAppOptions& options) {
     setFont(ViewerFont(options));
-    QPalette p = palette();
-    p.setColor(QPalette::Text, StoredColorToQ(options.FontColor));
-    setPalette(p);
+    FTextColor = StoredColorToQ(options.FontColor);
     SetViewerColor(StoredColorToQ(options.ViewerColor));
 }
 
 void TReportViewer::SetViewerColor(const QColor& color) {
     QPalette p = palette();
     p.setColor(QPalette::Base, color);
+    // Whatever colours the user picks, the text stays readable.
+    p.setColor(QPalette::Text, ReadableTextColor(FTextColor, color));
     setPalette(p);
 }
 
@@ -161,6 +192,8 @@ void TReportViewer::mouseReleaseEvent(QMouseEvent* event) {
 
 TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Find"));
+    SetHelpContext(*this, 6);
+    InstallHelpKey(*this);
     setModal(false);
     setFixedSize(350, 100);
     auto* label = new QLabel(QStringLiteral("Fi&nd what:"), this);

@@ -49,7 +49,11 @@ QString ReportBytesToText(std::string_view bytes);
 // What marks the start of a report of kind in a combined file of format: its banner.
 std::string ReportBannerText(TReportKind kind, TReportFormat format);
 
-// The viewer's font from the settings; the system's fixed font when the named one does not exist.
+// Narrow and wide letters (and the blank) advance by the same width: report columns line up.
+bool HasEqualAdvances(const QFont& font);
+
+// The viewer's font from the settings; a font whose letters advance equally when the named one does
+// not exist or its letters differ in width.
 QFont ViewerFont(const TZebAppOptions& options);
 
 class TReportViewer : public QPlainTextEdit {
@@ -90,6 +94,8 @@ protected:
 
 private:
     std::string FFileName;
+    // The text colour of the settings; the viewer shows it where it stands out from the background.
+    QColor FTextColor{Qt::black};
 };
 
 // The modeless find dialog: the text, "Match case", the direction and "Find Next".

@@ -19,6 +19,7 @@
 #include <iterator>
 
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/Help.h"
 #include "app/ui/FileFilters.h"
 #include "app/ui/FormWidgets.h"
 #include "app/ui/QtText.h"
@@ -66,6 +67,9 @@ TAnalyzerWizardDialog::TAnalyzerWizardDialog(const TZebAppOptions& appOptions, c
     setObjectName(QStringLiteral("AnalyzerWizardDialog"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Analyzer Wizard"));
+    // F1: the page on projects, which tells what the wizard sets up.
+    SetHelpContext(*this, 5);
+    InstallHelpKey(*this);
     setWizardStyle(QWizard::ClassicStyle);
     // Going back keeps what was typed; the welcome page has no Back button.
     setOptions(QWizard::IndependentPages | QWizard::NoBackButtonOnStartPage);

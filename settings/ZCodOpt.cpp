@@ -310,6 +310,11 @@ bool ProjectOptionsChanged(const TProjectOptions& a, const TProjectOptions& b) {
            KeysDiffer(a, b, ProjectFormatKeys());
 }
 
+bool ProjectOptionsEqual(const TProjectOptions& a, const TProjectOptions& b) {
+    return !ParserOptionsDiffer(a.ParserOptions, b.ParserOptions) && !KeysDiffer(a, b, ProjectGeneralKeys(), true) &&
+           !KeysDiffer(a, b, ProjectReportKeys(), true) && !KeysDiffer(a, b, ProjectFormatKeys(), true);
+}
+
 std::string ReportSectionCode(TReportKind kind, int section) {
     if (kind < 0 || kind > MaxReportKind) return {};
     std::string code(ReportCodes[static_cast<std::size_t>(kind)]);

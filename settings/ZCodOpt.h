@@ -179,6 +179,8 @@ public:
 void CopyProjectOptions(const TProjectOptions& source, TProjectOptions& dest);
 // True when a setting that changes the reports differs.
 bool ProjectOptionsChanged(const TProjectOptions& a, const TProjectOptions& b);
+// True when every stored setting is the same, also those that leave the reports alone.
+bool ProjectOptionsEqual(const TProjectOptions& a, const TProjectOptions& b);
 
 // The kind's code followed by the section number; the code alone for section -1.
 std::string ReportSectionCode(TReportKind kind, int section);

@@ -201,10 +201,11 @@ void CopyKeys(const R& source, R& dest, std::span<const TOptionKey<R>> keys) {
         if (!(k.Flags & kfNoCopy)) CopyKey(source, dest, k);
 }
 
+// everyKey: also the keys that the change test leaves out.
 template <class R>
-bool KeysDiffer(const R& a, const R& b, std::span<const TOptionKey<R>> keys) {
+bool KeysDiffer(const R& a, const R& b, std::span<const TOptionKey<R>> keys, bool everyKey = false) {
     for (const auto& k : keys)
-        if (!(k.Flags & kfNoCompare) && !SameKey(a, b, k)) return true;
+        if ((everyKey || !(k.Flags & kfNoCompare)) && !SameKey(a, b, k)) return true;
     return false;
 }
 

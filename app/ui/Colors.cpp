@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <algorithm>
+#include <cmath>
 
 namespace vordin {
 
@@ -34,6 +36,26 @@ std::int32_t QToStoredColor(const QColor& color) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(color.red()) |
                                      (static_cast<std::uint32_t>(color.green()) << 8) |
                                      (static_cast<std::uint32_t>(color.blue()) << 16));
+}
+
+namespace {
+
+// The relative luminance of the sRGB colour.
+double Luminance(const QColor& color) {
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+QColor ReadableTextColor(const QColor& text, const QColor& background) {
+    if (Contrast(text, background) >= 3.0) return text;
+    return Contrast(Qt::black, background) >= Contrast(Qt::white, background) ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 }  // namespace vordin

@@ -10,4 +10,8 @@ namespace vordin {
 QColor StoredColorToQ(std::int32_t color);
 std::int32_t QToStoredColor(const QColor& color);
 
+// text when it stands out from background (a contrast ratio of at least 3), else black or white,
+// whichever stands out more.
+QColor ReadableTextColor(const QColor& text, const QColor& background);
+
 }  // namespace vordin

@@ -50,9 +50,12 @@ bool TFakeUiServices::InputText(QWidget*, const QString& caption, const QString&
     return Answer(InputAnswers, value);
 }
 
-bool TFakeUiServices::ChooseFont(QWidget*, QFont& font) {
+bool TFakeUiServices::ChooseFont(QWidget*, QFont& font, QColor* color) {
     ++FontRequests;
-    return Answer(FontAnswers, font);
+    FontColorOffered.push_back(color != nullptr);
+    if (!Answer(FontAnswers, font)) return false;
+    if (const auto answer = Take(FontColorAnswers); answer && color) *color = *answer;
+    return true;
 }
 
 bool TFakeUiServices::ChooseColor(QWidget*, QColor& color) {

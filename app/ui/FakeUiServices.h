@@ -35,6 +35,7 @@ public:
     std::deque<QString> FolderAnswers;           // empty: Cancel
     std::deque<std::optional<QString>> InputAnswers;
     std::deque<std::optional<QFont>> FontAnswers;
+    std::deque<QColor> FontColorAnswers;         // the colour a font answer comes with, when offered
     std::deque<std::optional<QColor>> ColorAnswers;
     std::deque<bool> PrintAnswers;               // print and printer set-up dialogs
 
@@ -44,6 +45,7 @@ public:
     std::vector<QString> FolderRequests;  // title + "|" + start folder
     std::vector<TFakeInput> Inputs;
     int FontRequests = 0, ColorRequests = 0, PrintRequests = 0, PrinterSetupRequests = 0;
+    std::vector<bool> FontColorOffered;
     std::vector<TMakerLink> Links;
     std::vector<int> HelpContexts;
 
@@ -54,7 +56,7 @@ public:
     QString SelectFolder(QWidget* owner, const QString& title, const QString& start) override;
     bool InputText(QWidget* owner, const QString& caption, const QString& prompt, QString& value,
                    bool stayOnTop) override;
-    bool ChooseFont(QWidget* owner, QFont& font) override;
+    bool ChooseFont(QWidget* owner, QFont& font, QColor* color) override;
     bool ChooseColor(QWidget* owner, QColor& color) override;
     bool PrintDialog(QWidget* owner, QPrinter& printer) override;
     bool PrinterSetup(QWidget* owner, QPrinter& printer) override;

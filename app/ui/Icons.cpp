@@ -28,4 +28,17 @@ QIcon ArrowUpIcon() { return Resource(QStringLiteral("arrow-up.png")); }
 
 QIcon ArrowDownIcon() { return Resource(QStringLiteral("arrow-down.png")); }
 
+QIcon ActionIcon(TActionPicture picture) {
+    switch (picture) {
+        case TActionPicture::Print: return Resource(QStringLiteral("print.png"));
+        case TActionPicture::Find: return Resource(QStringLiteral("find.png"));
+        case TActionPicture::ViewerFont: return Resource(QStringLiteral("font.png"));
+        case TActionPicture::ViewerColor: return Resource(QStringLiteral("color.png"));
+        case TActionPicture::Help: return Resource(QStringLiteral("help.png"));
+        case TActionPicture::ProjectProperties: return Resource(QStringLiteral("properties.png"));
+        case TActionPicture::Preferences: return Resource(QStringLiteral("preferences.png"));
+    }
+    return {};
+}
+
 }  // namespace vordin

@@ -29,4 +29,8 @@ QIcon ProgramIcon();
 QIcon ArrowUpIcon();
 QIcon ArrowDownIcon();
 
+// The pictures of the tool bar's actions that the platform's standard icons do not say.
+enum class TActionPicture { Print, Find, ViewerFont, ViewerColor, Help, ProjectProperties, Preferences };
+QIcon ActionIcon(TActionPicture picture);
+
 }  // namespace vordin

@@ -5,13 +5,16 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
-#include <QPageSetupDialog>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QUrl>
 
 #include "app/ui/FileFilters.h"
+#include "app/ui/FontDialog.h"
 #include "app/ui/Help.h"
+#include "app/ui/HelpWindow.h"
 #include "app/ui/InputQuery.h"
 
 namespace vordin {
@@ -105,10 +108,18 @@ bool TQtUiServices::InputText(QWidget* owner, const QString& caption, const QStr
     return true;
 }
 
-bool TQtUiServices::ChooseFont(QWidget* owner, QFont& font) {
-    QFontDialog dialog(font, owner);
+bool TQtUiServices::ChooseFont(QWidget* owner, QFont& font, QColor* color) {
+    if (!color) {
+        QFontDialog dialog(font, owner);
+        dialog.setOption(QFontDialog::MonospacedFonts);
+        if (dialog.exec() != QDialog::Accepted) return false;
+        font = dialog.selectedFont();
+        return true;
+    }
+    TFontColorDialog dialog(font, *color, owner);
     if (dialog.exec() != QDialog::Accepted) return false;
-    font = dialog.selectedFont();
+    font = dialog.SelectedFont();
+    *color = dialog.SelectedColor();
     return true;
 }
 
@@ -124,16 +135,32 @@ bool TQtUiServices::PrintDialog(QWidget* owner, QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
+std::unique_ptr<QPrintDialog> NewPrinterSetupDialog(QPrinter& printer, QWidget* owner) {
+    auto dialog = std::make_unique<QPrintDialog>(&printer, owner);
+    dialog->setWindowTitle(QStringLiteral("Printer Setup"));
+    dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // It only sets the printer up: its button confirms, it does not print.
+    for (auto* buttons : dialog->findChildren<QDialogButtonBox*>())
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(QStringLiteral("OK"));
+    return dialog;
+}
+
 bool TQtUiServices::PrinterSetup(QWidget* owner, QPrinter& printer) {
-    QPageSetupDialog dialog(&printer, owner);
-    return dialog.exec() == QDialog::Accepted;
+    return NewPrinterSetupDialog(printer, owner)->exec() == QDialog::Accepted;
 }
 
-void TQtUiServices::OpenLink(TMakerLink link) { QDesktopServices::openUrl(QUrl(MakerLinkUrl(link))); }
-
-void TQtUiServices::ShowHelp(int context) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(HelpPagePath(context)));
+void OpenExternalUrl(const QUrl& url) {
+    if (QDesktopServices::openUrl(url)) return;
+    // Without a desktop launcher the request would vanish: the user learns where to go.
+    Services().MessageBox(nullptr, QStringLiteral("VORDIN"),
+                          QStringLiteral("No program could open %1. Open it in your web browser or mail program.")
+                              .arg(url.toString()),
+                          TMsgButtons::Ok, TMsgIcon::Warning);
 }
+
+void TQtUiServices::OpenLink(TMakerLink link) { OpenExternalUrl(QUrl(MakerLinkUrl(link))); }
+
+void TQtUiServices::ShowHelp(int context) { HelpWindow().ShowPage(HelpPagePath(context)); }
 
 TUiServices& Services() {
     if (installed) return *installed;

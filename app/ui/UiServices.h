@@ -5,12 +5,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <string>
 
 class QWidget;
 class QFont;
 class QColor;
 class QPrinter;
+class QPrintDialog;
+class QUrl;
 
 namespace vordin {
 
@@ -50,17 +53,18 @@ public:
     // A one-line input dialog; true and value := the text on OK.
     virtual bool InputText(QWidget* owner, const QString& caption, const QString& prompt, QString& value,
                            bool stayOnTop) = 0;
-    virtual bool ChooseFont(QWidget* owner, QFont& font) = 0;
+    // The viewer font: fixed-pitch fonts only; with color, its colour too.
+    virtual bool ChooseFont(QWidget* owner, QFont& font, QColor* color) = 0;
     virtual bool ChooseColor(QWidget* owner, QColor& color) = 0;
     // The print dialog before printing, and the printer set-up dialog.
     virtual bool PrintDialog(QWidget* owner, QPrinter& printer) = 0;
     virtual bool PrinterSetup(QWidget* owner, QPrinter& printer) = 0;
     virtual void OpenLink(TMakerLink link) = 0;
-    // Opens the help page of a context number (Help.h).
+    // Shows the help page of a context number (Help.h) in the help window.
     virtual void ShowHelp(int context) = 0;
 };
 
-// The Qt dialogs and QDesktopServices.
+// The Qt dialogs, the help window and QDesktopServices.
 class TQtUiServices : public TUiServices {
 public:
     TMsgResult MessageBox(QWidget* owner, const QString& caption, const QString& text, TMsgButtons buttons,
@@ -70,13 +74,19 @@ public:
     QString SelectFolder(QWidget* owner, const QString& title, const QString& start) override;
     bool InputText(QWidget* owner, const QString& caption, const QString& prompt, QString& value,
                    bool stayOnTop) override;
-    bool ChooseFont(QWidget* owner, QFont& font) override;
+    bool ChooseFont(QWidget* owner, QFont& font, QColor* color) override;
     bool ChooseColor(QWidget* owner, QColor& color) override;
     bool PrintDialog(QWidget* owner, QPrinter& printer) override;
     bool PrinterSetup(QWidget* owner, QPrinter& printer) override;
     void OpenLink(TMakerLink link) override;
     void ShowHelp(int context) override;
 };
+
+// Hands a web or mail address to the desktop; says so in a box when no program takes it.
+void OpenExternalUrl(const QUrl& url);
+
+// The printer set-up of TQtUiServices: the printer or a PDF file to print into, and the page.
+std::unique_ptr<QPrintDialog> NewPrinterSetupDialog(QPrinter& printer, QWidget* owner);
 
 // The services in use: the installed ones, else one TQtUiServices.
 TUiServices& Services();

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
 
 #include "app/ui/QtText.h"
@@ -24,9 +25,18 @@ int PrintViewerText(QPrinter& printer, const QString& title, const TViewerText& 
     const auto lines = ViewerLinesToPrint(viewer, selectionOnly, startLine, startCol, endLine, endCol);
     printer.setDocName(title);
     const int perPage = PrintLinesPerPage(printer, font);
+    // Without a printer Qt falls back to a PDF file that nobody named.
+    if (printer.outputFileName().isEmpty() &&
+        (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty()))
+        throw EVordinError(QPrinterInfo::availablePrinterNames().isEmpty()
+                               ? "No printer is installed. Printer Setup can print into a PDF file instead."
+                               : "No printer is chosen. Choose one with Printer Setup.");
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&printer)) {
+        if (!printer.outputFileName().isEmpty())
+            throw EVordinError("Cannot print into \"" + FromQ(printer.outputFileName()) + "\"");
         throw EVordinError("The printer \"" + FromQ(printer.printerName()) + "\" could not start printing");
+    }
     painter.setFont(font);
     const QFontMetrics metrics(font, &printer);
     const int width = printer.pageLayout().paintRectPixels(printer.resolution()).width();

@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QComboBox>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -15,6 +18,8 @@
 #include "app/ui/Icons.h"
 #include "app/ui/InputQuery.h"
 #include "app/ui/ListBoxes.h"
+#include "app/ui/QtText.h"
+#include "app/ui/UiServices.h"
 #include "app/ui/ViewerPrint.h"
 #include "platform/VordinError.h"
 #include "support/BUtils.h"
@@ -125,7 +130,31 @@ TEST_F(PrintViewerTextTest, PrinterThatCannotStartReachesTheApplicationErrorBox)
     Guard([&] { PrintViewerText(printer, "t", Lines(3), font); });
     ASSERT_EQ(fake.Messages.size(), 1u);
     EXPECT_EQ(fake.Messages[0].Caption, "Application Error");
-    EXPECT_TRUE(fake.Messages[0].Text.contains("could not start printing"));
+    EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Error);
+    EXPECT_EQ(fake.Messages[0].Text, "Cannot print into \"" + dir.filePath("missing/folder/out.pdf") + "\"");
+
+    // No printer to print on (Qt then offers a PDF file without a name): the box says so.
+    printer.setOutputFileName({});
+    fake.Messages.clear();
+    Guard([&] { PrintViewerText(printer, "t", Lines(3), font); });
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_TRUE(fake.Messages[0].Text.startsWith(QPrinterInfo::availablePrinterNames().isEmpty()
+                                                    ? "No printer is installed."
+                                                    : "No printer is chosen."))
+        << FromQ(fake.Messages[0].Text);
+}
+
+TEST(PrinterSetup, OffersThePrinterOrAPdfFile) {
+    QPrinter printer;
+    const auto dialog = NewPrinterSetupDialog(printer, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Printer Setup");
+    EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+    test::SaveScreenshot(*dialog);
+    // The printer's choice (filled once shown): a list that holds at least the PDF file.
+    bool choice = false;
+    for (const QComboBox* box : dialog->findChildren<QComboBox*>())
+        for (int i = 0; i < box->count(); ++i) choice = choice || box->itemText(i).contains(QStringLiteral("PDF"));
+    EXPECT_TRUE(choice);
 }
 
 TEST(ListBoxes, Helpers) {

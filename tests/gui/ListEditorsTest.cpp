@@ -100,7 +100,8 @@ TEST_F(SelectListTest, ButtonsFollowTheSelectionAndTheEdit) {
 TEST_F(SelectListTest, ConstructionFromTheArguments) {
     TSelectListArgs args{"List of folders", " Select folders", "Mark to include subfolders", true, true, true, false, 53};
     TSelectDialog wide("a", args);
-    EXPECT_EQ(wide.windowTitle(), " Select folders");
+    // The stored caption's leading blank does not show.
+    EXPECT_EQ(wide.windowTitle(), "Select folders");
     EXPECT_EQ(wide.lblHeader->text(), "List of folders");
     ASSERT_NE(wide.lblCheck, nullptr);
     EXPECT_EQ(wide.lblCheck->text(), "Mark to include subfolders");
@@ -118,6 +119,12 @@ TEST_F(SelectListTest, ConstructionFromTheArguments) {
     EXPECT_EQ(plain.lblCheck, nullptr);
     EXPECT_EQ(plain.width(), 326);
     EXPECT_TRUE(plain.CmdBrowse->isHidden());
+    // A folder list is wide enough for whole paths.
+    args.ShowBrowse = true;
+    TSelectDialog folders("/home/user/projects/delphi/components/third-party/source", args);
+    EXPECT_EQ(folders.width(), 526);
+    EXPECT_GE(folders.lbItems->width() - 24, folders.lbItems->fontMetrics().horizontalAdvance(folders.lbItems->item(0)->text()));
+    args.ShowBrowse = false;
     EXPECT_FALSE(plain.lbItems->item(0)->data(Qt::CheckStateRole).isValid());  // no check box
     test::SaveScreenshot(plain, "plain");
 }

@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,8 +20,10 @@
 #include "app/DMainFrm.h"
 #include "app/PAnaProg.h"
 #include "app/ZManager.h"
+#include "app/ZOptFrm.h"
 #include "app/ZTree.h"
 #include "app/ZViewer.h"
+#include "app/ui/Colors.h"
 #include "app/ui/QtText.h"
 #include "common/TempFolder.h"
 #include "platform/PathNames.h"
@@ -103,8 +107,8 @@ TEST(MainWindowRules, ReopenListAndCaption) {
     EXPECT_EQ(StripReopenPrefix("&1 /a b.vdp"), "/a b.vdp");
 
     EXPECT_EQ(MainCaption(false, ""), Title);
-    EXPECT_EQ(MainCaption(true, "C:\\P\\demo.vdp"), Title + "  - [C:\\P\\demo.vdp]");
-    EXPECT_EQ(MainCaption(true, ""), Title + "  - [noname]");
+    EXPECT_EQ(MainCaption(true, "C:\\P\\demo.vdp"), Title + " - [C:\\P\\demo.vdp]");
+    EXPECT_EQ(MainCaption(true, ""), Title + " - [noname]");
 }
 
 TEST(MainWindowRules, EnableTable) {
@@ -151,7 +155,7 @@ TEST_F(MainWindowTest, ReopenListFromSettingsAndReopen) {
     const auto paths = w->ReopenPaths();
     EXPECT_EQ((std::vector<std::string>(paths.begin(), paths.begin() + 4)),
               (std::vector<std::string>{stored[2], stored[0], stored[1], stored[3]}));
-    EXPECT_EQ(FromQ(w->windowTitle()), Title + "  - [" + stored[2] + "]");
+    EXPECT_EQ(FromQ(w->windowTitle()), Title + " - [" + stored[2] + "]");
 
     // A missing entry: the open project stays, the box names the file, the entry leaves the list.
     w->ProjectHandler->Modified = true;
@@ -179,7 +183,7 @@ TEST_F(MainWindowTest, ActionsFollowTheProjectState) {
 
     w->CreateProject({});
     EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, false, false, false}));
-    EXPECT_EQ(FromQ(w->windowTitle()), Title + "  - [noname]");
+    EXPECT_EQ(FromQ(w->windowTitle()), Title + " - [noname]");
     EXPECT_EQ(w->StatusPane->text(), QStringLiteral("-"));
     w->ProjectHandler->Modified = false;
 
@@ -439,6 +443,101 @@ TEST_F(MainWindowTest, OptionsActionsAndWizard) {
     if (w->ProjectHandler) w->ProjectHandler->Modified = false;
 }
 
+TEST_F(MainWindowTest, OkWithoutChangeOnANewProjectChangesNothing) {
+    auto w = Make();
+    // The real dialog, closed with OK at once.
+    DialogRunners().ExecDialog = [](QDialog&) { return int(QDialog::Accepted); };
+    w->acNewProject->trigger();
+    ASSERT_TRUE(w->HasProject());
+    EXPECT_FALSE(w->IsProjectModified());
+    // Every setting as the new project had it before the dialog.
+    w->CreateProject({});
+    const TProjectOptions& o = w->ProjectHandler->Options.Options;
+    const TProjectOptions created = o;
+    w->acProjectProperties->trigger();
+    EXPECT_FALSE(w->IsProjectModified());
+    EXPECT_TRUE(ProjectOptionsEqual(o, created));
+    EXPECT_EQ(o.ParserOptions.Switches.IndexOf("Y-"), -1);
+    EXPECT_GE(o.ParserOptions.Switches.IndexOf("YD"), 0);
+    // A change still counts.
+    DialogRunners().ExecDialog = [](QDialog& d) {
+        static_cast<TOptionDialog&>(d).txtMainPath->setText(QStringLiteral("/src/Main.dpr"));
+        return int(QDialog::Accepted);
+    };
+    w->acProjectProperties->trigger();
+    EXPECT_TRUE(w->IsProjectModified());
+    EXPECT_FALSE(ProjectOptionsEqual(o, created));
+    EXPECT_EQ(o.ParserOptions.Path, "/src/Main.dpr");
+    w->ProjectHandler->Modified = false;
+}
+
+TEST_F(MainWindowTest, AFailedRunShowsTheErrorIcon) {
+    const std::string vdp = WriteDemoProject(dir);
+    std::filesystem::remove(dir / "demo/Main.dpr");
+    auto w = Make({vdp});
+    w->acRunAnalysis->trigger();
+    ASSERT_FALSE(fake.Messages.empty());
+    EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("VORDIN"));
+    EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Error);
+    EXPECT_EQ(FromQ(w->StatusPane->text()), RunOutcomeText(FromQ(fake.Messages[0].Text), 0));
+    EXPECT_EQ(RunOutcomeText("First line\r\nsecond", 7), "First line");
+    EXPECT_EQ(RunOutcomeText("", 7), "Done: 7 lines parsed");
+    w->ProjectHandler->Modified = false;
+}
+
+TEST_F(MainWindowTest, ViewerFontColorAndToolbarMenu) {
+    auto w = Make();
+    w->CreateProject({});
+    const QColor navy(0, 0, 128);
+    QFont chosen = w->ReportViewer->font();
+    chosen.setPointSize(13);
+    fake.FontAnswers.push_back(chosen);
+    fake.FontColorAnswers.push_back(navy);
+    w->acReportViewerFont->trigger();
+    EXPECT_EQ(fake.FontColorOffered, std::vector<bool>{true});
+    EXPECT_EQ(w->Settings->Options.FontColor, QToStoredColor(navy));
+    EXPECT_EQ(w->Settings->Options.FontSize, 13);
+    // A black background keeps the navy text readable: it shows white.
+    fake.ColorAnswers.push_back(QColor(Qt::black));
+    w->acReportViewerColor->trigger();
+    EXPECT_EQ(w->ReportViewer->palette().color(QPalette::Base), QColor(Qt::black));
+    EXPECT_EQ(w->ReportViewer->palette().color(QPalette::Text), QColor(Qt::white));
+
+    // The context menu of the bars hides the tool bar only through Show Toolbar, so the setting follows.
+    std::unique_ptr<QMenu> menu(w->createPopupMenu());
+    ASSERT_TRUE(menu->actions().contains(w->acShowToolbar));
+    w->acShowToolbar->trigger();
+    EXPECT_TRUE(w->ToolBar->isHidden());
+    EXPECT_FALSE(w->Settings->Options.ShowToolbar);
+    EXPECT_FALSE(w->acShowToolbar->isChecked());
+    for (QAction* a : menu->actions()) EXPECT_NE(a, w->ToolBar->toggleViewAction());
+
+    // Each button of the tool bar has a picture of its own (the colour is no floppy disk of Save).
+    std::vector<QImage> pictures;
+    for (QAction* a : w->ToolBar->actions()) {
+        ASSERT_FALSE(a->icon().isNull()) << FromQ(a->text());
+        const QImage picture = a->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (const QImage& other : pictures) EXPECT_NE(picture, other) << FromQ(a->text());
+        pictures.push_back(picture);
+    }
+    EXPECT_EQ(pictures.size(), 13u);
+    test::SaveScreenshot(*w->ToolBar);
+}
+
+TEST_F(MainWindowTest, GeometryStaysTheSameOverStartsAndExits) {
+    WriteSettings("Left=100\r\nTop=64\r\nWidth=700\r\nHeight=500\r\n");
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        auto w = Make();
+        w->show();
+        ASSERT_TRUE(test::ProcessEventsUntil([&] { return w->isVisible() && w->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(w->close());
+        const std::string ini = ReadFile(cfg + "VORDIN.INI");
+        for (const char* bound : {"Left=100\r\n", "Top=64\r\n", "Width=700\r\n", "Height=500\r\n"})
+            EXPECT_NE(ini.find(bound), std::string::npos) << bound << ini;
+    }
+}
+
 // Slows the worker's progress reports down so that a stop lands during the run.
 class TSlowShell : public IShellMessages {
 public:
@@ -492,6 +591,10 @@ TEST_F(MainWindowTest, RunThroughTheWindow) {
     EXPECT_TRUE(w->acRunAnalysis->isEnabled());
     EXPECT_TRUE(w->acPrint->isEnabled());
     EXPECT_GT(w->ProgressPane->LastDrawnTotal(), 0);
+    // The status pane tells how the run went; "Line:" follows the viewer's caret.
+    EXPECT_EQ(FromQ(w->StatusPane->text()), "Done: " + std::to_string(ProgressTotalLines.load()) + " lines parsed");
+    w->ReportViewer->SetCaret(4, 0);
+    EXPECT_EQ(ProgressCurrentLine.load(), 5);
 
     const std::string uses = ReadFile(out + "Uses.txt");
     // Main needs UA, not UB; UA needs UB in its interface and UC only in its implementation.
@@ -504,6 +607,14 @@ TEST_F(MainWindowTest, RunThroughTheWindow) {
               std::string::npos)
         << uses;
     test::SaveScreenshot(*w, QStringLiteral("after"));
+
+    // Closing the project takes its counts and its outcome away.
+    w->ProjectHandler->Modified = false;
+    ASSERT_TRUE(w->CloseProject());
+    EXPECT_EQ(ProgressTotalLines.load(), 0);
+    EXPECT_EQ(ProgressCurrentLine.load(), 0);
+    EXPECT_EQ(w->StatusPane->text(), QStringLiteral("- no active project -"));
+    w->OpenProject(vdp, true);
 
     // The viewer (read-only) leaves Ctrl+C and Ctrl+A to the window's actions, also with a selection.
     w->ReportViewer->selectAll();
@@ -538,8 +649,10 @@ TEST_F(MainWindowTest, StopDuringASlowRun) {
         if (m.Text == QStringLiteral("Cancelled by user")) {
             ++cancelled;
             EXPECT_EQ(m.Caption, QStringLiteral("VORDIN"));
+            EXPECT_EQ(m.Icon, TMsgIcon::Information);  // asked for, no error
         }
     EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(w->StatusPane->text(), QStringLiteral("Cancelled by user"));
     EXPECT_FALSE(w->Running);
     EXPECT_TRUE(w->acRunAnalysis->isEnabled());
     EXPECT_FALSE(w->acStopAnalysis->isEnabled());
@@ -657,15 +770,17 @@ TEST_F(MainWindowTest, ReportsNotWrittenByTheLastRunSaySo) {
                shown.substr(shown.size() - note.size()) == note;
     };
     w->acRunAnalysis->trigger();
-    EXPECT_EQ(choose(QStringLiteral("Uses")), "Uses.txt -");
-    EXPECT_EQ(choose(QStringLiteral("Status")), "Status.txt -");
+    // A report of the last run: the pane tells how that run went.
+    const std::string done = RunOutcomeText("", ProgressTotalLines.load());
+    EXPECT_EQ(choose(QStringLiteral("Uses")), "Uses.txt " + done);
+    EXPECT_EQ(choose(QStringLiteral("Status")), "Status.txt " + done);
 
     const std::string main = w->ProjectHandler->Options.Options.ParserOptions.Path;
     w->ProjectHandler->Options.Options.ParserOptions.Path = "Gone.dpr";
     w->acRunAnalysis->trigger();
     ASSERT_EQ(fake.Messages.size(), 1u);
     EXPECT_EQ(FromQ(fake.Messages[0].Text).rfind("Cannot find ", 0), 0u);
-    EXPECT_EQ(choose(QStringLiteral("Status")), "Status.txt -");
+    EXPECT_EQ(choose(QStringLiteral("Status")), "Status.txt " + RunOutcomeText(FromQ(fake.Messages[0].Text), 0));
     EXPECT_PRED1(earlier, choose(QStringLiteral("Uses")));
     test::SaveScreenshot(*w, QStringLiteral("failed"));
 
@@ -684,7 +799,7 @@ TEST_F(MainWindowTest, ReportsNotWrittenByTheLastRunSaySo) {
     SetShellMessages(static_cast<IShellMessages*>(w->Shell));
     ASSERT_EQ(fake.Messages.size(), 1u);
     EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Cancelled by user"));
-    EXPECT_EQ(choose(QStringLiteral("Status")), "Status.txt -");
+    EXPECT_EQ(choose(QStringLiteral("Status")), "Status.txt Cancelled by user");
     EXPECT_PRED1(earlier, choose(QStringLiteral("Uses")));
     w->ProjectHandler->Modified = false;
 }

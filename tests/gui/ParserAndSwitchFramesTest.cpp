@@ -251,23 +251,26 @@ TEST_F(SwitchFrameTest, RoundTrips) {
     frame.SaveSwitches(list);
     EXPECT_EQ(Entries(list), Entries(canonical));
 
-    // A letter twice loads checked and is written once; a missing letter is written off.
+    // A letter twice loads checked and is written once; a missing letter stays missing while its box is
+    // as loaded (no "Y-" beside "YD"), and is written once the box was ticked.
     list = SwitchList({"A+", "A-", "YD", "HINTS ON"});
     frame.LoadSwitches(list);
     EXPECT_TRUE(frame.SwitchBox("A")->isChecked());
     EXPECT_TRUE(frame.SwitchBox("YD")->isChecked());
     EXPECT_FALSE(frame.SwitchBox("Y")->isChecked());
     frame.SaveSwitches(list);
-    EXPECT_EQ(list.Count(), 28);
-    EXPECT_EQ(list.IndexOf("A-"), -1);
-    for (const char* entry : {"A+", "B-", "Y-", "YD", "Z-", "HINTS ON"}) EXPECT_GE(list.IndexOf(entry), 0) << entry;
+    EXPECT_EQ(Entries(list), (std::vector<std::string>{"A+", "HINTS ON", "YD"}));
+    frame.SwitchBox("B")->click();
+    frame.SwitchBox("Q")->click();
+    frame.SwitchBox("Q")->click();
+    frame.SaveSwitches(list);
+    EXPECT_EQ(Entries(list), (std::vector<std::string>{"A+", "B+", "HINTS ON", "YD"}));
 
-    // An empty list: every box off, 26 entries ending in "-".
+    // An empty list: every box off, and nothing written back.
     list = SwitchList({});
     frame.LoadSwitches(list);
     frame.SaveSwitches(list);
-    ASSERT_EQ(list.Count(), 26);
-    for (const auto& e : Entries(list)) EXPECT_EQ(e.back(), '-') << e;
+    EXPECT_EQ(list.Count(), 0);
 
     // Disabled boxes are written as they stand.
     frame.EnableForCompiler(0);

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,23 +163,34 @@ TEST_F(PreferencesTest, HiddenPartsAndSourceViewControls) {
     TPreferencesDialog d(o, 0);
     test::SaveScreenshot(d);
     EXPECT_FALSE(d.PageControl->isTabVisible(1));
+    // No key leads to the hidden page (its controls' states count within it).
+    EXPECT_FALSE(d.PageControl->isTabEnabled(1));
+    d.show();
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent next(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+        QApplication::sendEvent(d.PageControl, &next);
+        EXPECT_EQ(d.PageControl->currentIndex(), 0);
+    }
+    d.hide();
     EXPECT_TRUE(d.rbReportListDisplay->isHidden());
     EXPECT_TRUE(d.txtNumReportThreads->isHidden());
     EXPECT_TRUE(d.chkInformNewVersions->isHidden());
     EXPECT_TRUE(d.gbMiscellaneous->isHidden());
     EXPECT_FALSE(d.chkInformNewVersions->isChecked());  // tied to no setting
-    EXPECT_TRUE(d.chkBufferedViewer->isEnabled());
-    EXPECT_TRUE(d.txtTabExpand->isEnabled());
-    EXPECT_FALSE(d.txtExternalPath->isEnabled());
+    EXPECT_TRUE(d.chkBufferedViewer->isEnabledTo(d.tsSourceCode));
+    EXPECT_TRUE(d.txtTabExpand->isEnabledTo(d.tsSourceCode));
+    EXPECT_FALSE(d.txtExternalPath->isEnabledTo(d.tsSourceCode));
     d.show();
+    // The rules, tried on the page as if it could be reached.
+    d.tsSourceCode->setEnabled(true);
     d.SourceViewModeItems->button(3)->click();
-    EXPECT_FALSE(d.chkShowLineNumbers->isEnabled());
-    EXPECT_FALSE(d.lblTabExpand->isEnabled());
-    EXPECT_TRUE(d.txtExternalCommand->isEnabled());
-    EXPECT_TRUE(d.lblExternalPath->isEnabled());
+    EXPECT_FALSE(d.chkShowLineNumbers->isEnabledTo(d.tsSourceCode));
+    EXPECT_FALSE(d.lblTabExpand->isEnabledTo(d.tsSourceCode));
+    EXPECT_TRUE(d.txtExternalCommand->isEnabledTo(d.tsSourceCode));
+    EXPECT_TRUE(d.lblExternalPath->isEnabledTo(d.tsSourceCode));
     d.SourceViewModeItems->button(0)->click();
-    EXPECT_FALSE(d.txtExternalCommand->isEnabled());
-    EXPECT_FALSE(d.chkBufferedViewer->isEnabled());
+    EXPECT_FALSE(d.txtExternalCommand->isEnabledTo(d.tsSourceCode));
+    EXPECT_FALSE(d.chkBufferedViewer->isEnabledTo(d.tsSourceCode));
     d.hide();
 
     d.CmdHelp->click();

@@ -230,6 +230,16 @@ TEST_F(ProjectOptionsDialogTest, PagesOfProjectMode) {
     EXPECT_EQ(d.size(), QSize(672, 673));
     const bool visible[] = {true, false, false, true, true};
     for (int i = 0; i < OptionPageCount; ++i) EXPECT_EQ(d.PageControl->isTabVisible(i), visible[i]) << i;
+    // No key leads to a hidden page: Ctrl+Tab and Ctrl+Shift+Tab go round the shown ones.
+    d.show();
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier})
+        for (int i = 0; i < 2 * OptionPageCount; ++i) {
+            QKeyEvent next(QEvent::KeyPress, Qt::Key_Tab, modifiers);
+            QApplication::sendEvent(d.PageControl, &next);
+            EXPECT_TRUE(visible[d.PageControl->currentIndex()]) << d.PageControl->currentIndex();
+        }
+    d.hide();
+    d.PageControl->setCurrentIndex(opGeneral);
     for (QWidget* w : std::vector<QWidget*>{d.rbSelectedFiles, d.gbSortMode, d.gbSuppressLines, d.ShowBoxes[0],
                                             d.ParserFrame->gbFilesParsedMode, d.ParserFrame->gbFormFilesFormat,
                                             d.ParserFrame->txtIdExcludeDirs})
@@ -332,7 +342,6 @@ TEST_F(ProjectOptionsDialogTest, SwitchesFollowTheTargetAndTheDefaults) {
     EXPECT_TRUE(listOnTop);
     TStringList expected;
     DefaultSwitches(expected);
-    expected.Add("Y-");
     EXPECT_EQ(project.ParserOptions.Switches.Texts(), [&] {
         TParserOptions sorted;
         InitParserOptions(sorted);
@@ -346,6 +355,8 @@ TEST_F(ProjectOptionsDialogTest, ReportsPage) {
     TProjectOptions& o = handler.Options;
     TMultiProjectOptions multi;
     TOptionDialog d(AppOptions(), o, multi, 0, true);
+    // The page is hidden and disabled; its rules are tried as if it could be reached.
+    d.tsReports->setEnabled(true);
     EXPECT_EQ(d.ReportRows.size(), 49u);
     int links = 0;
     for (const auto& row : d.ReportRows) links += dynamic_cast<TLinkLabel*>(row.Caption) != nullptr;
@@ -429,6 +440,7 @@ TEST_F(ProjectOptionsDialogTest, FormatPageEnableRules) {
     TProjectOptionsHandler handler(false);
     TMultiProjectOptions multi;
     TOptionDialog d(AppOptions(), handler.Options, multi, 0, true);
+    d.tsFormat->setEnabled(true);
     const struct {
         int format;
         bool multiple, frames;

@@ -2,12 +2,13 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <set>
 
 #include "GuiTestUtil.h"
 #include "app/ZManager.h"
@@ -191,12 +192,26 @@ TEST_F(ReportViewerTest, BytesShowAsWindows1252AndLinesSplitOnEveryLineEnd) {
     ASSERT_TRUE(viewer.OpenFile(dir.Write("x.htm", "<B>bold</B><BR>\r\n")));
     EXPECT_EQ(viewer.toPlainText(), "<B>bold</B><BR>");
 
+    // What the user sees: report columns line up, narrow letters as wide as wide ones, whatever font
+    // the machine calls monospace and whether Qt calls it fixed pitch.
+    const auto advances = [](const QFont& font) {
+        const QFontMetrics m(font);
+        return std::vector<int>{m.horizontalAdvance("iiii"), m.horizontalAdvance("WWWW"), m.horizontalAdvance("...."),
+                                m.horizontalAdvance("    "), m.horizontalAdvance("MiW.")};
+    };
     TZebAppOptions app{};
-    app.FontName = "No Such Font Family";
-    app.FontSize = 11;
-    const QFont font = ViewerFont(app);
-    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << font.family().toStdString();
-    EXPECT_EQ(font.pointSize(), 11);
+    for (const char* family : {"No Such Font Family", "DejaVu Sans", ""}) {
+        app.FontName = family;
+        app.FontSize = 11;
+        const QFont font = ViewerFont(app);
+        const auto a = advances(font);
+        EXPECT_EQ(std::set<int>(a.begin(), a.end()).size(), 1u)
+            << family << " gave " << font.family().toStdString();
+        EXPECT_EQ(font.pointSize(), 11);
+    }
+    viewer.ApplySettings(app);
+    const QFontMetrics shown(viewer.font());
+    EXPECT_EQ(shown.horizontalAdvance("il.i"), shown.horizontalAdvance("WMWM")) << viewer.font().family().toStdString();
 }
 
 TEST_F(ReportViewerTest, CombinedFileJumpsToTheReportsBanner) {

@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QFontDialog>
 #include <QPushButton>
-#include <QUrl>
 #include <stdexcept>
 
 #include "GuiTestUtil.h"
+#include "app/ui/Colors.h"
+#include "app/ui/FontDialog.h"
 #include "app/ui/ExceptionGuard.h"
 #include "app/ui/FileFilters.h"
-#include "app/ui/Help.h"
 #include "app/ui/Icons.h"
 #include "app/ui/QtText.h"
 #include "app/ui/WaitCursor.h"
@@ -150,53 +149,34 @@ TEST(WaitCursor, RestoredOnEveryPath) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-// Receives what QDesktopServices would hand to the desktop.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> Urls;
-public slots:
-    void open(const QUrl& url) { Urls << url; }
-};
-
-class HelpTest : public testing::Test {
-protected:
-    void SetUp() override { SetHelpFolder(QStringLiteral(VORDIN_HELP_SOURCE_DIR)); }
-    void TearDown() override { SetHelpFolder({}); }
-};
-
-TEST_F(HelpTest, EveryContextTheWindowsUseHasItsPage) {
-    for (const int context : HelpContextsWithPages()) {
-        const QString page = HelpPagePath(context);
-        EXPECT_TRUE(QFileInfo::exists(page)) << context;
-        if (context != HelpContents) {
-            EXPECT_TRUE(page.endsWith(QStringLiteral("/topic%1.html").arg(context)));
-        }
-    }
-    EXPECT_TRUE(HelpPagePath(HelpContents).endsWith("/index.html"));
-    EXPECT_TRUE(HelpPagePath(999).endsWith("/index.html"));
-    EXPECT_TRUE(HelpPagePath(0).endsWith("/index.html"));
+TEST(Colors, TextStaysReadableOnAnyBackground) {
+    const QColor infoBk(255, 255, 225), navy(0, 0, 128), red(255, 0, 0);
+    const struct {
+        QColor text, background, shown;
+    } cases[] = {
+        {Qt::black, infoBk, Qt::black}, {Qt::black, Qt::black, Qt::white}, {Qt::white, Qt::white, Qt::black},
+        {red, Qt::black, red},          {navy, Qt::black, Qt::white},      {navy, infoBk, navy},
+        {Qt::yellow, Qt::white, Qt::black},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadableTextColor(c.text, c.background), c.shown) << FromQ(c.text.name() + " on " + c.background.name());
 }
 
-TEST_F(HelpTest, DefaultFolderIsBesideTheExecutable) {
-    SetHelpFolder({});
-    EXPECT_EQ(HelpFolder(), QCoreApplication::applicationDirPath() + "/help");
-}
-
-TEST_F(HelpTest, RealServicesOpenTheHelpPageAndTheMakersLinks) {
-    UrlRecorder recorder;
-    for (const char* scheme : {"file", "https", "mailto"}) QDesktopServices::setUrlHandler(scheme, &recorder, "open");
-    TQtUiServices real;
-    real.ShowHelp(HelpListEditor);
-    real.ShowHelp(12345);
-    real.OpenLink(TMakerLink::Web);
-    real.OpenLink(TMakerLink::Mail);
-    for (const char* scheme : {"file", "https", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
-    ASSERT_EQ(recorder.Urls.size(), 4);
-    EXPECT_EQ(recorder.Urls[0], QUrl::fromLocalFile(QStringLiteral(VORDIN_HELP_SOURCE_DIR "/topic53.html")));
-    EXPECT_EQ(recorder.Urls[1], QUrl::fromLocalFile(QStringLiteral(VORDIN_HELP_SOURCE_DIR "/index.html")));
-    EXPECT_EQ(recorder.Urls[2], QUrl(MakerWebAddress));
-    EXPECT_EQ(recorder.Urls[3], QUrl(QStringLiteral("mailto:") + MakerMailAddress));
+TEST_F(GuiTest, FontDialogOffersAColourThroughTheServices) {
+    TFontColorDialog dialog(QFont(QStringLiteral("DejaVu Sans Mono"), 11), QColor(Qt::darkRed));
+    EXPECT_TRUE(dialog.FontChooser->testOption(QFontDialog::MonospacedFonts));
+    EXPECT_EQ(dialog.SelectedColor(), QColor(Qt::darkRed));
+    // The plain font comes back plain, not in the family's first style.
+    EXPECT_FALSE(dialog.SelectedFont().italic());
+    EXPECT_FALSE(dialog.SelectedFont().bold());
+    EXPECT_EQ(dialog.SelectedFont().family(), QStringLiteral("DejaVu Sans Mono"));
+    fake.ColorAnswers.push_back(QColor(Qt::darkBlue));
+    dialog.ColorButton->click();
+    EXPECT_EQ(fake.ColorRequests, 1);
+    EXPECT_EQ(dialog.SelectedColor(), QColor(Qt::darkBlue));
+    dialog.ColorButton->click();  // cancelled: the colour stays
+    EXPECT_EQ(dialog.SelectedColor(), QColor(Qt::darkBlue));
+    test::SaveScreenshot(dialog);
 }
 
 TEST(Icons, EveryImageListIndexHasItsImage) {
@@ -222,4 +202,3 @@ TEST(Icons, EveryImageListIndexHasItsImage) {
 }  // namespace
 }  // namespace vordin
 
-#include "UiLayerTest.moc"
