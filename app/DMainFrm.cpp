@@ -690,13 +690,11 @@ void TMF::RunAnalysis() {
             throw;
         }
         UpdateActions();
-    } catch (const std::exception& e) {
-        Services().MessageBox(this, QStringLiteral("Error"), ToQ(e.what()), TMsgButtons::Ok, TMsgIcon::Error, true);
-        ShowStatus("-", "");
     } catch (...) {
-        Services().MessageBox(this, QStringLiteral("Error"), QStringLiteral("Unknown exception"), TMsgButtons::Ok,
-                              TMsgIcon::Error, true);
-        ShowStatus("-", "");
+        // A run that raised tells so until the next one, as a failed run does.
+        const std::string text = CurrentExceptionText();
+        FRunStatus = RunOutcomeText(text, 0);
+        Services().MessageBox(this, QStringLiteral("Error"), ToQ(text), TMsgButtons::Ok, TMsgIcon::Error, true);
     }
     wait.Release();
     UpdateActions();

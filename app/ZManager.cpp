@@ -89,18 +89,6 @@ constexpr TReportPosition LastOwnFile = 7;
 
 constexpr int DefaultNumReportThreads = 2;
 
-// The message of the exception being handled; never empty, so that a failure never reads as success.
-std::string CurrentExceptionText() {
-    std::string text;
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-    }
-    return text.empty() ? std::string("Unknown exception") : text;
-}
-
 TStringList SortedUniqueList() {
     TStringList list;
     list.Sorted = true;
@@ -189,6 +177,17 @@ void SaveWrittenReports(const std::string& fileName, const std::vector<TWrittenR
 }
 
 }  // namespace
+
+std::string CurrentExceptionText() {
+    std::string text;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+    }
+    return text.empty() ? std::string("Unknown exception") : text;
+}
 
 std::string ProjectFileRefusal(const std::string& fileName) {
     const std::string extension = LowerExtension(fileName);

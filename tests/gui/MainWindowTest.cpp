@@ -485,6 +485,20 @@ TEST_F(MainWindowTest, AFailedRunShowsTheErrorIcon) {
     w->ProjectHandler->Modified = false;
 }
 
+// A run that ends in an exception (no main file, and a file where the report folder should be) leaves
+// its error in the status pane, not "-" and never "Done".
+TEST_F(MainWindowTest, ARunThatRaisesLeavesItsErrorInTheStatusPane) {
+    const std::string vdp = WriteDemoProject(dir);
+    std::filesystem::remove(dir / "demo/Main.dpr");
+    dir.Write("out", "not a folder");
+    auto w = Make({vdp});
+    w->acRunAnalysis->trigger();
+    ASSERT_FALSE(fake.Messages.empty());
+    EXPECT_EQ(fake.Messages.back().Caption, QStringLiteral("Error"));
+    EXPECT_EQ(FromQ(w->StatusPane->text()), RunOutcomeText(FromQ(fake.Messages.back().Text), 0));
+    w->ProjectHandler->Modified = false;
+}
+
 TEST_F(MainWindowTest, ViewerFontColorAndToolbarMenu) {
     auto w = Make();
     w->CreateProject({});
