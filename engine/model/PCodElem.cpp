@@ -498,6 +498,18 @@ TTypeKind EffectiveTypeKind(const TAbsElement* element) {
     return tkSimple;
 }
 
+TAbsBaseElement* AliasedType(TAbsBaseElement* element) {
+    // A chain that comes back on itself ends after a bounded walk.
+    for (int steps = 0; steps < 256; ++steps) {
+        const auto* type = ElementAs<TPascalType>(element);
+        if (type == nullptr || type->DeclaredType == nullptr || type->DeclaredType == element ||
+            !ElementIs<TPascalType>(type->DeclaredType))
+            break;
+        element = type->DeclaredType;
+    }
+    return element;
+}
+
 bool IsRecordTypeElement(const TAbsElement* element) {
     const int k = OwnTypeKind(element);
     return k == tkRecord || k == tkRecordWithMethods;

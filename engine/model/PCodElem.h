@@ -854,6 +854,9 @@ public:
 
 // The kind of type an element stands for, through its declared type when it has one.
 TTypeKind EffectiveTypeKind(const TAbsElement* element);
+// The type at the end of a chain of type aliases (TAlias = TMid; TMid = TBase gives TBase); the
+// element itself when it is no type naming another type.
+TAbsBaseElement* AliasedType(TAbsBaseElement* element);
 // A type or variable-like element of record kind (20, 21).
 bool IsRecordTypeElement(const TAbsElement* element);
 // A type or variable-like element of array kind (1, 2).

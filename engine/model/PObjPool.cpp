@@ -9,7 +9,8 @@ namespace {
 template <typename T>
 T* Take(TElementPool<T>& pool, std::string_view name, const TSourceLocation& location) {
     T* e = pool.TakeNext();
-    e->Name.assign(name);
+    // An escaped identifier (&Type, &&op_Equality) is named without its escaping "&".
+    e->Name.assign(!name.empty() && name.front() == '&' ? name.substr(1) : name);
     e->SetLocation(location);
     return e;
 }

@@ -98,10 +98,9 @@ void TBaseCodeParser::ReadModuleWord() {
     NextIdentifierToken();
     if (TokenKind != tkIdentifier || !HasDot(TokenText)) return;
     RequireTarget(7);
-    if (!Namespaces) return;
     if (isUnit)
-        Namespaces->UnitNamespace = NamespaceOf(TokenText);
-    else
+        UnitNamespace = NamespaceOf(TokenText);
+    else if (Namespaces)
         Namespaces->DefaultNamespace = NamespaceOf(TokenText);
 }
 

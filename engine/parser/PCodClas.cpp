@@ -128,7 +128,7 @@ void TCodeParser::ParseClassType(TPascalType* type) {
                 break;
             case kwOf:
                 type->TypeKind = tkClassRef;
-                type->Owner = ResolveTypeName(tkClass, true);
+                type->Owner = AliasedType(ResolveTypeName(tkClass, true));
                 ExpectSemicolon();
                 Advance = false;
                 return;
@@ -297,7 +297,7 @@ void TCodeParser::ParseAncestorList(bool several, TPascalType* type) {
     const int kind =
         type->TypeKind == tkClass || type->TypeKind == tkInterface || type->TypeKind == tkObject ? type->TypeKind
                                                                                                  : tkInterface;
-    TAbsBaseElement* ancestor = ResolveTypeName(kind, false);
+    TAbsBaseElement* ancestor = AliasedType(ResolveTypeName(kind, false));
     if (ancestor != type) type->Owner = ancestor;
     for (;;) {
         NextToken();
@@ -803,7 +803,7 @@ void TCodeParser::ParseProperty(int ownerKind, TPascalType* owner) {
         switch (TokenKind) {
         case tkColon: {
             TAbsElement* type = ParseType(property);
-            if (property->TypeKind == tkStaticArray) property->ElementType = ElementAs<TAbsBaseElement>(type);
+            if (property->TypeKind == tkStaticArray) property->ElementType = AliasedType(ElementAs<TAbsBaseElement>(type));
             if (TokenIs("index")) {
                 if (ownerKind == tkDispInterface) SyntaxError(193);
                 StepOverValue(false, false);

@@ -235,11 +235,14 @@ void TCodeParser::NextToken() {
 }
 
 // The identifier just read from the tokenizer and the dotted parts after it become one token when
-// a dotted prefix names a unit of the uses clauses; otherwise the tokenizer is rewound.
+// a dotted prefix names a unit of the uses clauses, the longest such prefix (Lib.Sub.Deep.TB with
+// both Lib.Sub and Lib.Sub.Deep used names Lib.Sub.Deep); otherwise the tokenizer is rewound.
 void TCodeParser::JoinFromTokenizer() {
     if (IsStrictReservedWord(TokenText)) return;
-    const TCodeTokenizer::TState saved = Tokenizer->SaveState();
+    TCodeTokenizer::TState end = Tokenizer->SaveState();
     FJoined.assign(TokenText);
+    std::size_t unitLength = 0;
+    int unitLine = 0;
     for (;;) {
         Tokenizer->NextToken();
         if (Tokenizer->TokenKind() != tkDot) break;
@@ -250,12 +253,16 @@ void TCodeParser::JoinFromTokenizer() {
         FJoined += '.';
         FJoined.append(Tokenizer->TokenText());
         if (FFinder->FindUnit(FJoined) >= 0) {
-            TokenText = FJoined;
-            TokenLine = Tokenizer->Line();
-            return;
+            unitLength = FJoined.size();
+            unitLine = Tokenizer->Line();
+            end = Tokenizer->SaveState();
         }
     }
-    Tokenizer->RestoreState(saved);
+    Tokenizer->RestoreState(end);
+    if (unitLength == 0) return;
+    FJoined.resize(unitLength);
+    TokenText = FJoined;
+    TokenLine = unitLine;
 }
 
 // The same over the tokens of the look-ahead buffer.
@@ -263,19 +270,24 @@ void TCodeParser::JoinFromBuffer() {
     const int first = LookAhead.Total - LookAhead.Unread;
     if (IsStrictReservedWord(TokenText)) return;
     FJoined.assign(TokenText);
+    std::size_t unitLength = 0;
+    int unitEnd = first;
     for (int i = first; i + 1 < LookAhead.Total && LookAhead.TokenKind(i) == tkDot; i += 2) {
         const TTokenKind kind = LookAhead.TokenKind(i + 1);
-        if (kind == tkEndOfInput) return;
+        if (kind == tkEndOfInput) break;
         if (kind != tkIdentifier && kind != tkAt) SyntaxError(72);
         FJoined += '.';
         FJoined.append(LookAhead.TokenText(i + 1));
         if (FFinder->FindUnit(FJoined) >= 0) {
-            TokenText = FJoined;
-            TokenLine = LookAhead.TokenLine(i + 1);
-            LookAhead.Unread -= i + 2 - first;
-            return;
+            unitLength = FJoined.size();
+            unitEnd = i + 2;
         }
     }
+    if (unitLength == 0) return;
+    FJoined.resize(unitLength);
+    TokenText = FJoined;
+    TokenLine = LookAhead.TokenLine(unitEnd - 1);
+    LookAhead.Unread -= unitEnd - first;
 }
 
 // --- Designators --------------------------------------------------------------------------------
@@ -451,7 +463,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
             if (!d.Name.empty()) {
                 Resolve(d, false, DereferencedKinds);
                 if (const auto* typed = ElementAs<TAbsTypedElement>(d.Current))
-                    d.Qualifier = typed->ElementType ? typed->ElementType : typed->DeclaredType;
+                    d.Qualifier = typed->ElementType ? typed->ElementType : AliasedType(typed->DeclaredType);
             } else if (d.Qualifier != nullptr) {
                 if (TAbsBaseElement* element = ElementTypeOf(d.Qualifier)) d.Qualifier = element;
             }
@@ -599,19 +611,25 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
                     RecordUse(property, {}, false, d.Previous);
             }
         }
+        // Members are looked up in the type at the end of a chain of aliases.
         if (IsTypeElement(e)) {
-            d.Qualifier = e;
+            d.Qualifier = AliasedType(static_cast<TAbsBaseElement*>(e));
         } else if (IsPropertyElement(e)) {
-            if (d.Qualifier != nullptr && e->HasAttribute(eaClassProperty)) d.Qualifier = nullptr;
+            // A member after a property is looked up in the property's type, as after a field.
+            TAbsBaseElement* type = AliasedType(static_cast<TAbsBaseElement*>(e)->DeclaredType);
+            if (TokenKind == tkDot && type != nullptr)
+                d.Qualifier = type;
+            else if (d.Qualifier != nullptr && e->HasAttribute(eaClassProperty))
+                d.Qualifier = nullptr;
         } else if (auto* variable = ElementAs<TAbsPascalVariable>(e)) {
             if (variable->CreatedClass != nullptr) {
                 d.Qualifier = variable->CreatedClass;
             } else if (IsObjectVariable(e) || IsRecordTypeElement(e) || IsArrayTypeElement(e) ||
                        TokenKind == tkDot) {
-                d.Qualifier = variable->DeclaredType;
+                d.Qualifier = AliasedType(variable->DeclaredType);
             }
         } else if (auto* function = ElementAs<TAbsPascalFunction>(e)) {
-            d.Qualifier = function->ResultType;
+            d.Qualifier = AliasedType(function->ResultType);
         }
         d.ModuleFilter = -1;
     } else {
@@ -642,12 +660,12 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
                 if (d.CastType != nullptr)
                     RecordWithTarget(e, d.CastType, true);
                 else
-                    RecordWithTarget(e, base ? base->DeclaredType : nullptr, false);
+                    RecordWithTarget(e, base ? AliasedType(base->DeclaredType) : nullptr, false);
             } else if (auto* function = ElementAs<TAbsPascalFunction>(e)) {
                 if (d.CastType != nullptr)
                     RecordWithTarget(e, d.CastType, true);
                 else
-                    RecordWithTarget(e, function->ResultType, ElementIs<TPascalClassConstructor>(e));
+                    RecordWithTarget(e, AliasedType(function->ResultType), ElementIs<TPascalClassConstructor>(e));
             } else {
                 RecordWithTarget(e, nullptr, false);
             }

@@ -90,6 +90,7 @@ void TCodeParser::ParseInterfaceRoutine(bool isFunction) {
                     SetDirective(routine, drInline);
                     break;
                 case kwInterrupt: break;
+                case kwLibrary: SetDirective(routine, drLibrary); break;  // the hint directive, a reserved word
                 case kwLabel: ParseLabelSection(); break;
                 case kwThreadvar: ParseVarSection(true); break;
                 case kwType: ParseTypeSection(nullptr); break;
@@ -232,6 +233,7 @@ bool TCodeParser::ParseLocalSection(TAbsSubProg* routine, const TSourceLocation&
     case kwType: ParseTypeSection(nullptr); break;
     case kwVar: ParseVarSection(false); break;
     case kwLabel: ParseLabelSection(); break;
+    case kwLibrary: SetDirective(routine, drLibrary); break;
     case kwFunction:
     case kwProcedure:
         ParseRoutine(Keyword);
@@ -252,7 +254,7 @@ bool TCodeParser::ParseLocalSection(TAbsSubProg* routine, const TSourceLocation&
 }
 
 TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord) {
-    std::string name = TokenText;
+    std::string name(StripAmpersand(TokenText));
     int arity = 0;
     TAbsSubProg* found = nullptr;
     NextToken();
@@ -291,7 +293,7 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord) {
         int memberArity = 0;
         for (;;) {
             ExpectIdentifier();
-            name = TokenText;
+            name = StripAmpersand(TokenText);
             memberArity = 0;
             TTokenKind kind;
             std::string_view text;

@@ -126,12 +126,17 @@ bool TCodeParser::ParseStatement() {
             case kwIs:
                 designator = peek() == tkColon;
                 break;
-            case kwOn:
-                if (peek() == tkColon)
+            case kwOn: {
+                // A handler names its exception (on E: X do, on X do); On followed by what may follow a
+                // name is an ordinary identifier (On := 1, On.Free, On[0], On(X), On;).
+                const TTokenKind after = peek();
+                if (after == tkColon || after == tkAssign || after == tkDot || after == tkLeftBracket ||
+                    after == tkCaret || after == tkLeftParen || after == tkSemicolon)
                     designator = true;
                 else
                     ParseExceptionHandler();
                 break;
+            }
             case kwAsm:
                 if (IsDotNetTarget(TargetVersion)) SyntaxError(224);
                 SetDirective(CurrentRoutine(), drAsmStatement);

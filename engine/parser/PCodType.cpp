@@ -302,7 +302,7 @@ void TCodeParser::ApplyType(TAbsElement* type) {
         TAbsTypedElement* e = NameAt(DeclaredNames, i);
         if (!e || e == t) continue;
         if (IsStructuredKind(e->TypeKind)) {
-            e->ElementType = t;
+            e->ElementType = AliasedType(t);
         } else if (!e->DeclaredType && e->TypeKind == tkSimple) {
             e->DeclaredType = t;
             e->TypeKind = t->TypeKind;
@@ -664,11 +664,10 @@ TAbsBaseElement* TCodeParser::ResolveTypeName(int typeKind, bool classReference)
     for (char c : full) dots += c == '.';
     if (dots > 0) {
         if (dots > 1 && TargetVersion < 8) SyntaxError(148);
-        std::size_t at = 0;
-        for (int i = 0; i < dots && unit < 0; ++i) {
-            at = full.find('.', at + (i > 0 ? 1 : 0));
+        // The unit is the longest leading part that names a used unit.
+        for (std::size_t at = full.rfind('.'); unit < 0 && at != std::string::npos && at > 0;
+             at = full.rfind('.', at - 1))
             unit = FindUnitIndex(std::string_view(full).substr(0, at));
-        }
         name = full.substr(full.rfind('.') + 1);
     }
     int arity = 0;

@@ -141,7 +141,7 @@ bool TSourceModule::Locate(std::string& path) {
         TStringList single;
         const TStringList* candidates = &single;
         if (Run.NamespaceHandler) {
-            Run.NamespaceHandler->BuildCandidates(Name, Run.Modules);
+            Run.NamespaceHandler->BuildCandidates(Name, UsesNamespace, Run.Modules);
             candidates = &Run.NamespaceHandler->Candidates;
         } else {
             single.Add(Name);
@@ -424,7 +424,9 @@ TSourceModule& CreateUsedModule(const TSourceModule& user, const std::string& na
         throw EOwnHandledError("More than " + std::to_string(MaxModules) + " modules in one run (at " + name + " in " +
                                user.Name + ")");
     // The module list holds the new module; the run's cleanup frees it.
-    return *new TSourceModule(user.Level + 1, name, "", user.MainFolder, false, false, user.Run);
+    auto* unit = new TSourceModule(user.Level + 1, name, "", user.MainFolder, false, false, user.Run);
+    if (user.Parser) unit->UsesNamespace = user.Parser->UnitNamespace;
+    return *unit;
 }
 
 // The path of a resource or form file named by the module; false when it is not found.

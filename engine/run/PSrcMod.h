@@ -72,6 +72,8 @@ public:
     std::string Name;
     std::string ExplicitFile;
     std::string QualifiedName;
+    // The namespace of the dotted heading of the unit whose uses entry created this module.
+    std::string UsesNamespace;
     const TModuleRunData Run;
     bool IsMainPackage;
     bool IsMainProgram;

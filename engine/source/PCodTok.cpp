@@ -118,7 +118,7 @@ void TCodeTokenizer::NextToken() {
     }
     const auto c = static_cast<unsigned char>(*p);
     if (IsIdentStart(c)) {
-        SetToken(tkIdentifier, SkipIdentChars(p + 1));
+        SetToken(tkIdentifier, SkipIdentifier(p));
         return;
     }
     switch (c) {
@@ -373,7 +373,7 @@ std::string_view TCodeTokenizer::ReadIdentifier() {
     const char* p = FPos;
     while (At(p) == '.') {
         if (!IsIdentStart(At(p + 1))) Fail("Identifier expected");
-        p = SkipIdentChars(p + 2);
+        p = SkipIdentifier(p + 1);
     }
     FPos = p;
     FText = std::string_view(FTokenStart, static_cast<std::size_t>(p - FTokenStart));

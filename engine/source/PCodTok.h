@@ -115,6 +115,11 @@ private:
     bool IsIdentStart(unsigned char c) const { return (FClass[c] & 1) != 0; }
     bool IsIdentChar(unsigned char c) const { return (FClass[c] & 2) != 0; }
     const char* SkipIdentChars(const char* p) const;
+    // The end of the identifier that starts at p: "&" escapes one name, which may itself begin with "&"
+    // (an operator method written by its own name, &&op_Equality).
+    const char* SkipIdentifier(const char* p) const {
+        return SkipIdentChars(p + (*p == '&' && At(p + 1) == '&' ? 2 : 1));
+    }
     [[noreturn]] void Fail(const char* message) const;
     void ReadString();
     void ReadNumber();

@@ -20,14 +20,15 @@ protected:
 
 class TNamespaceHandler {
 public:
-    std::string UnitNamespace;
     TStringList UnitScopes;
     TStringList Candidates;
     std::string DefaultNamespace;
 
-    // Candidates := default namespace + "." + name and unit namespace + "." + name (each unless a
+    // Candidates := default namespace + "." + name and unitNamespace + "." + name (each unless a
     // module already has that name), then each unit scope + "." + name, then name itself.
-    void BuildCandidates(std::string_view name, const IModuleNames* modules);
+    // unitNamespace is the namespace of the dotted heading of the unit whose uses clause names the
+    // unit: it holds for that unit's own uses entries only.
+    void BuildCandidates(std::string_view name, std::string_view unitNamespace, const IModuleNames* modules);
 };
 
 // The text before the last "."; name itself when it holds none.

@@ -98,7 +98,7 @@ TEST(CodeParser, ModuleHeadingsMakeModuleElements) {
     f.AddAndParse("P", "program Main(Input, Output);\r\nbegin\r\nend.\r\n", TModuleFile::Project);
     f.AddAndParse("Headless", "uses A;\r\nbegin\r\nend.\r\n", TModuleFile::Project);
     TSourceModule& lib = f.AddAndParse("L", "library Lib;\r\nbegin\r\nend.\r\n", TModuleFile::Project);
-    f.AddAndParse("Vendor.U", "unit Vendor.Lib.U deprecated 'old' platform;\r\ninterface\r\nimplementation\r\nend.\r\n");
+    TSourceModule& vendor = f.AddAndParse("Vendor.U", "unit Vendor.Lib.U deprecated 'old' platform;\r\ninterface\r\nimplementation\r\nend.\r\n");
     const TPascalElements& modules = *f.Context.Table(csModules);
     ASSERT_EQ(modules.Count(), 4);
     EXPECT_EQ(ModuleElement(f, 0)->Name, "Main");
@@ -114,7 +114,7 @@ TEST(CodeParser, ModuleHeadingsMakeModuleElements) {
     EXPECT_TRUE(unit->HasDirective(drDeprecated));
     EXPECT_TRUE(unit->HasDirective(drPlatform));
     EXPECT_EQ(unit->StartLocation.Module, 3);
-    EXPECT_EQ(f.Namespaces.UnitNamespace, "Vendor.Lib");
+    EXPECT_EQ(vendor.Parser->UnitNamespace, "Vendor.Lib");
 }
 
 TEST(CodeParser, ModuleBlocksAndStates) {

@@ -281,6 +281,32 @@ TEST(CodeHandlerRun, MainModuleLoadedAndTimed) {
     EXPECT_EQ(h->IsInMainFolder(nullptr), false);
 }
 
+// The namespace of a dotted unit heading is tried first for that unit's own uses entries only: Core's
+// Types is Types.pas, not App.Types.pas (which would close a cycle through Core).
+TEST(CodeHandlerRun, TheNamespaceOfAUnitHeadingHoldsForItsOwnUsesEntries) {
+    TShellScope shell;
+    TTempFolder dir;
+    TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
+    dir.Write("App.Main.pas", "unit App.Main;\r\ninterface\r\nuses Core, Util;\r\nimplementation\r\nend.\r\n");
+    dir.Write("Core.pas", "unit Core;\r\ninterface\r\nuses Types;\r\nimplementation\r\nend.\r\n");
+    dir.Write("Types.pas", "unit Types;\r\ninterface\r\nimplementation\r\nend.\r\n");
+    dir.Write("App.Types.pas", "unit App.Types;\r\ninterface\r\nuses Core;\r\nimplementation\r\nend.\r\n");
+    dir.Write("App.Util.pas", "unit App.Util;\r\ninterface\r\nimplementation\r\nend.\r\n");
+    auto h = MakeHandler("", RunOptions(dir / "App.Main.pas", 21));
+    h->Run();
+    EXPECT_EQ(h->ErrorText, "");
+    auto module = [&](const char* name) -> const TSourceModule* {
+        for (int i = 0; i < h->Modules->Count(); ++i)
+            if (h->Modules->GetModule(i)->Name == name) return h->Modules->GetModule(i);
+        return nullptr;
+    };
+    ASSERT_NE(module("Types"), nullptr);
+    EXPECT_EQ(module("Types")->Files[0], dir.Path() + "/Types.pas");
+    EXPECT_EQ(module("Types")->QualifiedName, "");
+    ASSERT_NE(module("Util"), nullptr);
+    EXPECT_EQ(module("Util")->QualifiedName, "App.Util");
+}
+
 TEST(CodeHandlerRun, StepsSpeedAndPlaceholders) {
     TShellScope shell;
     TTempFolder dir;

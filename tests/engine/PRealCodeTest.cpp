@@ -1,6 +1,8 @@
 // Constructs of real Delphi code that once ended a run or left a unit unmarked: calls inside
 // expressions, names after binary operators, explicit type arguments, helpers of qualified types,
-// qualified and generic names in implements lists, attributes in variant parts.
+// qualified and generic names in implements lists, attributes in variant parts, chains of type
+// aliases, escaped operator names, dotted unit names that begin with another used unit's name,
+// members reached through properties, On and library as ordinary words.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -187,6 +189,114 @@ TEST(RealCode, BinaryLiteralsAreNotXe3Syntax) {
     EXPECT_EQ(SyntaxErrorNumber(f.ParseError(
                   "N", Unit("N", "", "procedure P;\r\nvar C: Integer;\r\nbegin\r\n  C := %0101;\r\nend;"))),
               118);
+}
+
+TEST(RealCode, MembersThroughChainsOfTypeAliases) {
+    // Base declares the members; Mid names TBase through one alias, Mid2 through a second one.
+    const std::string base = Unit("Base", "type\r\n  TRoot = class\r\n    RootMember: Integer;\r\n  end;\r\n"
+                                          "  TBase = class(TRoot)\r\n    Member: Integer;\r\n  end;");
+    const std::string mid = Unit("Mid", "uses Base;\r\ntype\r\n  TMid = TBase;");
+    const std::string mid2 = Unit("Mid2", "uses Mid;\r\ntype\r\n  TAlias = TMid;\r\n  TAliasRef = class of TAlias;\r\n"
+                                          "  PAlias = ^TAlias;\r\n  TWrap = class\r\n    Field: TAlias;\r\n"
+                                          "    property Prop: TAlias read Field;\r\n  end;\r\n"
+                                          "var\r\n  GA: TAlias;\r\nfunction GetA: TAlias;",
+                                 "function GetA: TAlias;\r\nbegin\r\n  Result := nil;\r\nend;");
+    const char* statements[] = {
+        "D.Member := 1;",   "D.RootMember := 1;",   "GA.Member := 1;",         "GA.RootMember := 1;",
+        "V.RootMember := 1;", "GetA.RootMember := 1;", "P^.RootMember := 1;",   "A[0].RootMember := 1;",
+        "W.Field.RootMember := 1;", "W.Prop.RootMember := 1;", "with V do RootMember := 1;",
+        "with GetA do RootMember := 1;",
+    };
+    for (const char* statement : statements) {
+        SCOPED_TRACE(statement);
+        TParserFixture f;
+        const std::string u = Unit("U", "uses Mid2, Base;\r\ntype\r\n  TDer = class(TAlias)\r\n  end;",
+                                   "procedure P1;\r\nvar A: array of TAlias; D: TDer; P: PAlias; V: TAlias; W: TWrap; "
+                                   "G: Integer;\r\nbegin\r\n  " + std::string(statement) + "\r\nend;");
+        const auto modules = f.ParseModules({{"U", u}, {"Base", base}, {"Mid", mid}, {"Mid2", mid2}});
+        EXPECT_EQ(TParserFixture::Mark(*modules[0], "Base"), 2);
+    }
+}
+
+TEST(RealCode, EscapedNames) {
+    // The escaping & is followed by the name, which begins with & itself for an operator method
+    // written by its own name. A declared name loses its escaping &, so uses with and without it meet.
+    const std::string guid = Unit("G", "type\r\n  TGUID = record\r\n    D1: Integer;\r\n  end;");
+    const std::string helper = Unit("H", "uses G;\r\n"
+                                    "procedure &Type;\r\ntype\r\n  TGuidHelper = record helper for TGUID\r\n"
+                                    "    class function &&op_Equality(const Left, Right: TGUID): Boolean; static;\r\n"
+                                    "  end;",
+                                    "procedure &Type;\r\nbegin\r\nend;\r\n"
+                                    "class function TGuidHelper.&&op_Equality(const Left, Right: TGUID): Boolean;\r\n"
+                                    "begin\r\n  Result := False;\r\nend;");
+    for (const char* statement : {"B := Id.&&op_Equality(Id, Id);", "B := TGuidHelper.&&op_Equality(Id, Id);", "&Type;"}) {
+        SCOPED_TRACE(statement);
+        const std::string u = Unit("U", "", "uses G, H;\r\nprocedure P(const Id: TGUID);\r\nvar B: Boolean;\r\nbegin\r\n  " +
+                                                std::string(statement) + "\r\nend;");
+        TParserFixture f;
+        const auto modules = f.ParseModules({{"U", u}, {"G", guid}, {"H", helper}});
+        EXPECT_EQ(TParserFixture::Mark(*modules[0], "H", true), 2);
+        TAbsElement* method = nullptr;
+        f.Context.Table(csRecordFunctions)->ResetFind();
+        ASSERT_TRUE(f.Context.Table(csRecordFunctions)->FindNext("&op_Equality", method));
+        EXPECT_TRUE(method->HasAttribute(eaImplemented));
+    }
+}
+
+TEST(RealCode, TheLongestLeadingPartThatNamesAUsedUnitIsTheUnit) {
+    const std::string sub = Unit("Lib.Sub", "type\r\n  TA = class\r\n  end;");
+    const std::string deep = Unit("Lib.Sub.Deep", "type\r\n  TB = class\r\n    class var F: Integer;\r\n  end;\r\n"
+                                                  "  EDeep = class(TObject);\r\nconst cD = 1;");
+    struct Case {
+        const char* Uses;
+        const char* Interface;
+        const char* Statement;
+        TUsesMark Deep;
+    };
+    const Case cases[] = {
+        {"Lib.Sub, Lib.Sub.Deep", "var V: Lib.Sub.Deep.TB;", "", 1},
+        {"Lib.Sub.Deep, Lib.Sub", "type TC = class(Lib.Sub.Deep.TB) end;", "", 1},
+        {"Lib.Sub, Lib.Sub.Deep", "", "G := Lib.Sub.Deep.cD;", 2},
+        {"Lib.Sub, Lib.Sub.Deep", "", "Lib.Sub.Deep.TB.F := 1;", 2},
+        {"Lib.Sub, Lib.Sub.Deep", "", "raise Lib.Sub.Deep.EDeep.Create;", 2},
+        {"Lib.Sub.Deep", "var V: Lib.Sub.Deep.TB;", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Uses) + " / " + c.Interface + c.Statement);
+        TParserFixture f;
+        const std::string u = Unit("U", "uses " + std::string(c.Uses) + ";\r\n" + c.Interface,
+                                   "procedure P;\r\nvar G: Integer;\r\nbegin\r\n  " + std::string(c.Statement) +
+                                       "\r\nend;");
+        const auto modules = f.ParseModules({{"U", u}, {"Lib.Sub", sub}, {"Lib.Sub.Deep", deep}});
+        EXPECT_EQ(TParserFixture::Mark(*modules[0], "Lib.Sub.Deep"), c.Deep);
+        EXPECT_EQ(TParserFixture::Mark(*modules[0], "Lib.Sub"), std::string(c.Uses).find(',') != std::string::npos ? 0 : -1);
+    }
+}
+
+TEST(RealCode, AMemberThroughAPropertyMarksItsUnitAsThroughAField) {
+    const std::string x = Unit("X", "type\r\n  TX = class\r\n    F: Integer;\r\n  end;");
+    const std::string y = Unit("Y", "uses X;\r\ntype\r\n  TY = class(TX)\r\n    FH: TX;\r\n"
+                                    "    property H: TX read FH;\r\n  end;");
+    for (const char* statement : {"FH.F := 1;", "H.F := 1;", "G := H.F;", "Self.H.F := 1;"}) {
+        SCOPED_TRACE(statement);
+        TParserFixture f;
+        const std::string u = Unit("U", "uses Y, X;\r\ntype\r\n  TZ = class(TY)\r\n    procedure M;\r\n  end;",
+                                   "procedure TZ.M;\r\nvar G: Integer;\r\nbegin\r\n  " + std::string(statement) +
+                                       "\r\nend;");
+        const auto modules = f.ParseModules({{"U", u}, {"X", x}, {"Y", y}});
+        EXPECT_EQ(TParserFixture::Mark(*modules[0], "X"), 2);
+    }
+}
+
+TEST(RealCode, OnAndLibraryAsOrdinaryWords) {
+    TParserFixture f;
+    EXPECT_EQ(f.ParseError("U", Unit("U", "procedure P; library;\r\ntype\r\n  TC = class\r\n    procedure M; library;\r\n  end;",
+                                     "var On: Integer;\r\nprocedure Q; library;\r\nbegin\r\nend;\r\n"
+                                     "procedure P;\r\nbegin\r\n  On := 1;\r\n  On := On + 1;\r\n"
+                                     "  try Q; except on E: TObject do On := 2; end;\r\n"
+                                     "  try Q; except on TObject do On := 2; end;\r\nend;\r\n"
+                                     "procedure TC.M;\r\nbegin\r\nend;")),
+              "no error");
 }
 
 }  // namespace

@@ -411,10 +411,9 @@ TEST(UnitLocation, NamedWithInFileAndExistingModules) {
     f.Namespaces.DefaultNamespace = "Vcl";
     f.Namespaces.UnitScopes = {"Vcl"};
     f.Add("Vcl.Forms");
-    f.Namespaces.BuildCandidates("Forms", &f.Modules);
+    f.Namespaces.BuildCandidates("Forms", "", &f.Modules);
     EXPECT_EQ(f.Namespaces.Candidates.Texts(), (std::vector<std::string>{"Vcl.Forms", "Forms"}));
-    f.Namespaces.UnitNamespace = "Corp";
-    f.Namespaces.BuildCandidates("Forms", nullptr);
+    f.Namespaces.BuildCandidates("Forms", "Corp", nullptr);
     EXPECT_EQ(f.Namespaces.Candidates.Texts(),
               (std::vector<std::string>{"Vcl.Forms", "Corp.Forms", "Vcl.Forms", "Forms"}));
 }
