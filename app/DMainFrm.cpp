@@ -377,7 +377,11 @@ void TMF::FormShow() {
         fromCommandLine = HasProject();
     }
     const TZebAppOptions& o = Settings->Options;
-    if (!HasProject() && o.LoadProject && !o.CurrentProjectPath.empty()) OpenProject(o.CurrentProjectPath, false);
+    if (!HasProject() && o.LoadProject && !o.CurrentProjectPath.empty()) {
+        OpenProject(o.CurrentProjectPath, false);
+        // A stored path that was refused is refused once, not on every start.
+        if (!HasProject() && FileExistsNoCase(o.CurrentProjectPath)) Settings->Options.CurrentProjectPath.clear();
+    }
     // The wizard would close a project named on the command line, so it does not start then.
     if (o.ShowWizard && !fromCommandLine) {
         StartupTimer = new QTimer(this);

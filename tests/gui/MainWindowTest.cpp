@@ -745,6 +745,19 @@ TEST_F(MainWindowTest, FilesThatAreNotProjectFilesAreRefusedAndNeverWritten) {
     for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(ReadFile(files[i]), bytes[i]) << files[i];
 }
 
+// A last project that is refused at start-up is not tried again on the next start.
+TEST_F(MainWindowTest, ARefusedLastProjectIsRefusedOnce) {
+    const std::string source = dir.Write("p/Project1.dpr", "program Project1;\r\nbegin\r\nend.\r\n");
+    WriteSettings("CurrentProjectPath=" + source + "\r\nLoadProject=1\r\nShowWizard=0\r\n");
+    for (const std::size_t messages : {1u, 0u}) {
+        auto w = Make();
+        EXPECT_EQ(fake.Messages.size(), messages);
+        EXPECT_FALSE(w->HasProject());
+        fake.Messages.clear();
+        ASSERT_TRUE(w->close());
+    }
+}
+
 // A project named on the command line that does not exist is named before the wizard opens.
 TEST_F(MainWindowTest, MissingCommandLineProjectIsNamedBeforeTheWizard) {
     const std::string missing = dir / "p/Missing.vdp";
