@@ -26,7 +26,7 @@ constexpr int WideExtra = 200;
 }  // namespace
 
 TSelectDialog::TSelectDialog(const std::string& list, const TSelectListArgs& args, QWidget* parent)
-    : QDialog(parent), helpContext_(args.HelpContext), checkListMode_(args.CheckList) {
+    : QDialog(parent), checkListMode_(args.CheckList) {
     setObjectName(QStringLiteral("SelectDialog"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // Folder lists hold whole paths: they get the wide layout too.
@@ -97,7 +97,7 @@ TSelectDialog::TSelectDialog(const std::string& list, const TSelectListArgs& arg
     connect(CmdUp, &QToolButton::clicked, this, Guarded([this] { CmdUpClick(); }));
     connect(CmdDown, &QToolButton::clicked, this, Guarded([this] { CmdDownClick(); }));
     connect(CmdBrowse, &QPushButton::clicked, this, Guarded([this] { CmdBrowseClick(); }));
-    connect(CmdHelp, &QPushButton::clicked, this, Guarded([this] { Services().ShowHelp(helpContext_); }));
+    connect(CmdHelp, &QPushButton::clicked, this, Guarded([this] { Services().ShowHelp(HelpContext()); }));
     connect(CmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -179,5 +179,7 @@ bool SelectList(std::string& list, const std::string& header, const std::string&
     if (const auto& runner = DialogRunners().SelectList) return runner(list, args);
     return RunDialog<TSelectDialog>(stayOnTop, [&](TSelectDialog& dialog) { list = dialog.GetList(); }, list, args);
 }
+
+int TSelectDialog::HelpContext() const { return HelpContextOf(this); }
 
 }  // namespace vordin

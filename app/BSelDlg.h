@@ -24,7 +24,7 @@ public:
     // The entries joined by ";", checked entries followed by the subfolder mark in check-list mode.
     std::string GetList() const;
     void UpdateButtons();
-    int HelpContext() const { return helpContext_; }
+    int HelpContext() const;
     bool CheckListMode() const { return checkListMode_; }
 
     QFrame* Bevel1;
@@ -55,7 +55,6 @@ private:
     void CmdBrowseClick();
     void MoveSelection(void (*change)(QListWidget&));
 
-    int helpContext_;
     bool checkListMode_;
     QString lastFolder_;
 };

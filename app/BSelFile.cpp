@@ -18,7 +18,6 @@ namespace vordin {
 
 TSelectFilesDialog::TSelectFilesDialog(const std::string& list, const TSelectFilesArgs& args, QWidget* parent)
     : QDialog(parent),
-      helpContext_(args.HelpContext),
       namesOnly_(args.NamesOnly),
       stayOnTop_(args.StayOnTop),
       filter_(args.Filter),
@@ -51,7 +50,7 @@ TSelectFilesDialog::TSelectFilesDialog(const std::string& list, const TSelectFil
     connect(CmdAdd, &QPushButton::clicked, this, Guarded([this] { CmdAddClick(); }));
     connect(CmdRemove, &QPushButton::clicked, this, Guarded([this] { CmdRemoveClick(); }));
     connect(CmdRemoveAll, &QPushButton::clicked, this, Guarded([this] { CmdRemoveAllClick(); }));
-    connect(CmdHelp, &QPushButton::clicked, this, Guarded([this] { Services().ShowHelp(helpContext_); }));
+    connect(CmdHelp, &QPushButton::clicked, this, Guarded([this] { Services().ShowHelp(HelpContext()); }));
     connect(CmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -114,5 +113,7 @@ bool SelectFiles(std::string& list, const std::string& header, const std::string
     return RunDialog<TSelectFilesDialog>(stayOnTop, [&](TSelectFilesDialog& dialog) { list = dialog.GetList(); },
                                          list, args);
 }
+
+int TSelectFilesDialog::HelpContext() const { return HelpContextOf(this); }
 
 }  // namespace vordin

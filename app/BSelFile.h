@@ -21,7 +21,7 @@ public:
     // The files in the list's sorted order, joined by ";".
     std::string GetList() const;
     void UpdateButtons();
-    int HelpContext() const { return helpContext_; }
+    int HelpContext() const;
 
     QFrame* Bevel1;
     QLabel* lblHeader;
@@ -41,7 +41,6 @@ private:
     void CmdRemoveClick();
     void CmdRemoveAllClick();
 
-    int helpContext_;
     bool namesOnly_;
     bool stayOnTop_;
     std::string filter_;

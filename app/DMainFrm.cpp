@@ -377,7 +377,11 @@ void TMF::FormShow() {
         fromCommandLine = HasProject();
     }
     const TZebAppOptions& o = Settings->Options;
-    if (!HasProject() && o.LoadProject && !o.CurrentProjectPath.empty()) OpenProject(o.CurrentProjectPath, false);
+    if (!HasProject() && o.LoadProject && !o.CurrentProjectPath.empty()) {
+        OpenProject(o.CurrentProjectPath, false);
+        // A stored path that was refused is refused once, not on every start.
+        if (!HasProject() && FileExistsNoCase(o.CurrentProjectPath)) Settings->Options.CurrentProjectPath.clear();
+    }
     // The wizard would close a project named on the command line, so it does not start then.
     if (o.ShowWizard && !fromCommandLine) {
         StartupTimer = new QTimer(this);
@@ -690,13 +694,11 @@ void TMF::RunAnalysis() {
             throw;
         }
         UpdateActions();
-    } catch (const std::exception& e) {
-        Services().MessageBox(this, QStringLiteral("Error"), ToQ(e.what()), TMsgButtons::Ok, TMsgIcon::Error, true);
-        ShowStatus("-", "");
     } catch (...) {
-        Services().MessageBox(this, QStringLiteral("Error"), QStringLiteral("Unknown exception"), TMsgButtons::Ok,
-                              TMsgIcon::Error, true);
-        ShowStatus("-", "");
+        // A run that raised tells so until the next one, as a failed run does.
+        const std::string text = CurrentExceptionText();
+        FRunStatus = RunOutcomeText(text, 0);
+        Services().MessageBox(this, QStringLiteral("Error"), ToQ(text), TMsgButtons::Ok, TMsgIcon::Error, true);
     }
     wait.Release();
     UpdateActions();

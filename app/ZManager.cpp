@@ -89,18 +89,6 @@ constexpr TReportPosition LastOwnFile = 7;
 
 constexpr int DefaultNumReportThreads = 2;
 
-// The message of the exception being handled; never empty, so that a failure never reads as success.
-std::string CurrentExceptionText() {
-    std::string text;
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-    }
-    return text.empty() ? std::string("Unknown exception") : text;
-}
-
 TStringList SortedUniqueList() {
     TStringList list;
     list.Sorted = true;
@@ -178,17 +166,26 @@ std::vector<TWrittenReport> LoadWrittenReports(const std::string& fileName) {
     return reports;
 }
 
-void SaveWrittenReports(const std::string& fileName, const std::vector<TWrittenReport>& reports) {
-    TExtendedIniFile ini(fileName);
+void WriteWrittenReports(TExtendedIniFile& ini, const std::vector<TWrittenReport>& reports) {
     ini.EraseSection(LastRunSection);
     for (std::size_t i = 0; i < reports.size(); ++i) {
         ini.WriteString(LastRunSection, "ReportFile" + std::to_string(i + 1), reports[i].Path);
         ini.WriteString(LastRunSection, "ReportStamp" + std::to_string(i + 1), StampText(reports[i].Stamp));
     }
-    ini.UpdateFile();
 }
 
 }  // namespace
+
+std::string CurrentExceptionText() {
+    std::string text;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+    }
+    return text.empty() ? std::string("Unknown exception") : text;
+}
 
 std::string ProjectFileRefusal(const std::string& fileName) {
     const std::string extension = LowerExtension(fileName);
@@ -298,8 +295,9 @@ bool TProjectHandler::ShowRunError() {
 
 bool TProjectHandler::Save() {
     if (FileName.empty()) return false;
-    Options.SaveToFile(FileName, false, &ModuleNames, &ModulePaths);
-    SaveWrittenReports(FileName, LastRunReports);
+    // One save of the whole file, the reports of the last run with it.
+    Options.SaveToFile(FileName, false, &ModuleNames, &ModulePaths,
+                       [this](TExtendedIniFile& ini) { WriteWrittenReports(ini, LastRunReports); });
     Modified = false;
     return true;
 }

@@ -209,8 +209,7 @@ bool TPreferencesDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TPreferencesDialog::PageControlChange() {
-    helpContext_ = PageControl->currentIndex() == 0 ? GeneralHelp : SourceCodeHelp;
-    SetHelpContext(*this, helpContext_);
+    SetHelpContext(*this, PageControl->currentIndex() == 0 ? GeneralHelp : SourceCodeHelp);
 }
 
 void TPreferencesDialog::CmdSelFolderDirClick() {
@@ -245,5 +244,7 @@ bool EditPreferences(TZebAppOptions& appOptions, int& pageIndex) {
         },
         appOptions, pageIndex);
 }
+
+int TPreferencesDialog::HelpContext() const { return HelpContextOf(this); }
 
 }  // namespace vordin

@@ -30,7 +30,7 @@ public:
     // The controls written back into the copy, then the copy.
     TZebAppOptions GetOptions();
     int PageIndex() const;
-    int HelpContext() const { return helpContext_; }
+    int HelpContext() const;
     bool Shown() const { return FShown; }
 
     QTabWidget* PageControl;
@@ -90,7 +90,6 @@ private:
 
     TZebAppOptions FAppOptions;
     bool FShown = false;
-    int helpContext_ = 68;
 };
 
 }  // namespace vordin

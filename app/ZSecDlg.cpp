@@ -49,7 +49,7 @@ bool SectionDialogListsKind(int kind) {
 
 TSelectSectionsDialog::TSelectSectionsDialog(int kind, const TProjectOptions& options, std::int64_t mask,
                                              QWidget* parent)
-    : QDialog(parent), helpContext_(ReportHelpContext(kind, ReportsPageHelp)) {
+    : QDialog(parent) {
     setObjectName(QStringLiteral("SelectSectionsDialog"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(638, 484);
@@ -78,7 +78,7 @@ TSelectSectionsDialog::TSelectSectionsDialog(int kind, const TProjectOptions& op
         }
     }
     setWindowTitle(ToQ("Select sections in " + ReportFullTitle(kind)));
-    SetHelpContext(*this, helpContext_);
+    SetHelpContext(*this, ReportHelpContext(kind, ReportsPageHelp));
     InstallHelpKey(*this);
     lblHeader->setText(QStringLiteral("Report sections (%1):").arg(lbItems->count()));
     lblHeader->adjustSize();
@@ -89,7 +89,7 @@ TSelectSectionsDialog::TSelectSectionsDialog(int kind, const TProjectOptions& op
 
     connect(CmdSelectAll, &QPushButton::clicked, this, Guarded([this] { SetAllChecks(*lbItems, Qt::Checked); }));
     connect(CmdClearAll, &QPushButton::clicked, this, Guarded([this] { SetAllChecks(*lbItems, Qt::Unchecked); }));
-    connect(CmdHelp, &QPushButton::clicked, this, Guarded([this] { Services().ShowHelp(helpContext_); }));
+    connect(CmdHelp, &QPushButton::clicked, this, Guarded([this] { Services().ShowHelp(HelpContext()); }));
     connect(CmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -106,5 +106,7 @@ bool SelectSections(int kind, std::int64_t& mask, const TProjectOptions& project
     return RunDialog<TSelectSectionsDialog>(
         stayOnTop, [&](TSelectSectionsDialog& dialog) { mask = dialog.Mask(); }, kind, projectOptions, mask);
 }
+
+int TSelectSectionsDialog::HelpContext() const { return HelpContextOf(this); }
 
 }  // namespace vordin

@@ -21,7 +21,7 @@ public:
 
     // The checked items as a mask: bit i for item i.
     std::int64_t Mask() const;
-    int HelpContext() const { return helpContext_; }
+    int HelpContext() const;
 
     QLabel* lblHeader;
     QListWidget* lbItems;
@@ -32,7 +32,6 @@ public:
     QPushButton* CmdHelp;
 
 private:
-    int helpContext_;
 };
 
 }  // namespace vordin

@@ -106,6 +106,12 @@ inline std::size_t NextLineBreak(const char* d, std::size_t n, std::size_t i) {
 
 }  // namespace
 
+std::string_view WithoutUtf8Bom(std::string_view text) {
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    if (text.starts_with(Bom)) text.remove_prefix(Bom.size());
+    return text;
+}
+
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     lines.reserve(text.size() / 16 + 1);

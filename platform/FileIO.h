@@ -42,4 +42,7 @@ std::int64_t FileClockNowNs();
 // The lines of text, split on CR LF, LF and lone CR; a final line end adds no empty line.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
+// text without the UTF-8 byte-order mark it may start with.
+std::string_view WithoutUtf8Bom(std::string_view text);
+
 }  // namespace vordin

@@ -34,8 +34,7 @@ std::string DecodeFileBytes(std::string_view bytes) {
         }
         return out;
     }
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    return std::string(bytes);
+    return std::string(WithoutUtf8Bom(bytes));
 }
 
 std::string_view TrimBlanks(std::string_view s) {

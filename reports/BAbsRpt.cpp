@@ -419,10 +419,20 @@ void SaveReportText(const std::string& fileName, const TStringList& lines, bool 
         if (!out) fail(std::generic_category().message(errno));
     }
     // The old file becomes the backup only once the new one is complete.
-    if (keepBackup) BackupFile(fileName);
+    TPathKind kind = TPathKind::pkNone;
+    std::string old = keepBackup ? FindPathNoCase(fileName, &kind) : std::string();
+    if (kind != TPathKind::pkFile) old.clear();
+    if (!old.empty()) BackupFile(old);
     std::error_code ec;
     std::filesystem::rename(temp, fileName, ec);
-    if (ec) fail(ec.message());
+    if (ec) {
+        // The previous report goes back under its own name.
+        std::error_code ignored;
+        if (!old.empty() && !std::filesystem::exists(old, ignored))
+            std::filesystem::rename(GetBackupFileName(old), old, ignored);
+        ForgetFolderOf(fileName);
+        fail(ec.message());
+    }
     ForgetFolderOf(fileName);
 }
 

@@ -230,9 +230,15 @@ void TProjectOptionsHandler::WriteTo(TExtendedIniFile& ini) const {
 }
 
 void TProjectOptionsHandler::SaveToFile(const std::string& fileName, bool keep, const TStringList* moduleNames,
-                                        const TStringList* modulePaths) const {
-    SaveSettingsFile(fileName, keep, [this](TExtendedIniFile& ini) { WriteTo(ini); }, ModulesSection, moduleNames,
-                     modulePaths);
+                                        const TStringList* modulePaths,
+                                        const std::function<void(TExtendedIniFile&)>& more) const {
+    SaveSettingsFile(
+        fileName, keep,
+        [&](TExtendedIniFile& ini) {
+            WriteTo(ini);
+            if (more) more(ini);
+        },
+        ModulesSection, moduleNames, modulePaths);
 }
 
 void TProjectOptionsHandler::LoadModules(const std::string& fileName, TStringList& names, TStringList& paths) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -147,8 +148,10 @@ public:
     void LoadFromFile(const std::string& fileName);
     // Writes every setting in one save of the whole file (a temporary file renamed over it). keep: the
     // file's other sections stay; else the file holds the options alone, and the module lists when given.
+    // more: writes the caller's own sections into the same save.
     void SaveToFile(const std::string& fileName, bool keep, const TStringList* moduleNames = nullptr,
-                    const TStringList* modulePaths = nullptr) const;
+                    const TStringList* modulePaths = nullptr,
+                    const std::function<void(TExtendedIniFile&)>& more = {}) const;
 
     // Section "Modules": the lists are appended to / written from; they belong to the caller.
     static void LoadModules(const std::string& fileName, TStringList& names, TStringList& paths);

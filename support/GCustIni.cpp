@@ -72,8 +72,8 @@ auto FindEntry(Section* section, std::string_view key) -> decltype(&section->Ent
 TIniText ParseIniText(std::string_view text) {
     TIniText result;
     TIniSection* current = nullptr;
-    constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
-    std::size_t pos = text.starts_with(Utf8Bom) ? Utf8Bom.size() : 0;
+    text = WithoutUtf8Bom(text);
+    std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
@@ -102,7 +102,7 @@ TIniText ParseIniText(std::string_view text) {
 }
 
 std::string IniTextFault(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    text = WithoutUtf8Bom(text);
     if (!text.empty() && text.back() == '\x1A') text.remove_suffix(1);
     if (text.find('\0') != std::string_view::npos) return "it holds NUL characters";
     for (const char c : text) {

@@ -485,6 +485,20 @@ TEST_F(MainWindowTest, AFailedRunShowsTheErrorIcon) {
     w->ProjectHandler->Modified = false;
 }
 
+// A run that ends in an exception (no main file, and a file where the report folder should be) leaves
+// its error in the status pane, not "-" and never "Done".
+TEST_F(MainWindowTest, ARunThatRaisesLeavesItsErrorInTheStatusPane) {
+    const std::string vdp = WriteDemoProject(dir);
+    std::filesystem::remove(dir / "demo/Main.dpr");
+    dir.Write("out", "not a folder");
+    auto w = Make({vdp});
+    w->acRunAnalysis->trigger();
+    ASSERT_FALSE(fake.Messages.empty());
+    EXPECT_EQ(fake.Messages.back().Caption, QStringLiteral("Error"));
+    EXPECT_EQ(FromQ(w->StatusPane->text()), RunOutcomeText(FromQ(fake.Messages.back().Text), 0));
+    w->ProjectHandler->Modified = false;
+}
+
 TEST_F(MainWindowTest, ViewerFontColorAndToolbarMenu) {
     auto w = Make();
     w->CreateProject({});
@@ -729,6 +743,19 @@ TEST_F(MainWindowTest, FilesThatAreNotProjectFilesAreRefusedAndNeverWritten) {
         ASSERT_TRUE(w->close());
     }
     for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(ReadFile(files[i]), bytes[i]) << files[i];
+}
+
+// A last project that is refused at start-up is not tried again on the next start.
+TEST_F(MainWindowTest, ARefusedLastProjectIsRefusedOnce) {
+    const std::string source = dir.Write("p/Project1.dpr", "program Project1;\r\nbegin\r\nend.\r\n");
+    WriteSettings("CurrentProjectPath=" + source + "\r\nLoadProject=1\r\nShowWizard=0\r\n");
+    for (const std::size_t messages : {1u, 0u}) {
+        auto w = Make();
+        EXPECT_EQ(fake.Messages.size(), messages);
+        EXPECT_FALSE(w->HasProject());
+        fake.Messages.clear();
+        ASSERT_TRUE(w->close());
+    }
 }
 
 // A project named on the command line that does not exist is named before the wizard opens.
