@@ -74,6 +74,7 @@ void TBaseCodeParser::StartPass(std::string_view source, int moduleIndex, int st
 void TBaseCodeParser::ResolveUsesIndexes(TStringList& uses) const {
     if (!Modules) return;
     for (int i = 0; i < uses.Count(); ++i) {
+        if (uses.Object(i) >= 0) continue;  // the run gave the entry its module
         const int index = Modules->IndexOf(uses[i]);
         if (index >= 0) uses.SetObject(i, index);
     }

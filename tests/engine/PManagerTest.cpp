@@ -303,8 +303,61 @@ TEST(CodeHandlerRun, TheNamespaceOfAUnitHeadingHoldsForItsOwnUsesEntries) {
     ASSERT_NE(module("Types"), nullptr);
     EXPECT_EQ(module("Types")->Files[0], dir.Path() + "/Types.pas");
     EXPECT_EQ(module("Types")->QualifiedName, "");
-    ASSERT_NE(module("Util"), nullptr);
-    EXPECT_EQ(module("Util")->QualifiedName, "App.Util");
+    EXPECT_EQ(module("Util"), nullptr);
+    ASSERT_NE(module("App.Util"), nullptr);
+    EXPECT_EQ(module("App.Util")->Files[0], dir.Path() + "/App.Util.pas");
+}
+
+// A unit found through the namespace of its user's heading is a module under its full name, so the same
+// plain entry of a unit of another namespace finds a module of its own, in either order of the users.
+TEST(CodeHandlerRun, AUnitFoundThroughItsUsersNamespaceIsAModuleOfItsFullName) {
+    TShellScope shell;
+    TTempFolder dir;
+    TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
+    dir.Write("Types.pas", "unit Types;\r\ninterface\r\ntype TPlain = Integer;\r\nimplementation\r\nend.\r\n");
+    dir.Write("Lib.Types.pas", "unit Lib.Types;\r\ninterface\r\ntype TLib = Integer;\r\nimplementation\r\nend.\r\n");
+    dir.Write("Other.pas", "unit Other;\r\ninterface\r\nuses Types;\r\nvar P: TPlain;\r\nimplementation\r\nend.\r\n");
+    dir.Write("Lib.A.pas", "unit Lib.A;\r\ninterface\r\nuses Types;\r\nvar A: TLib;\r\nimplementation\r\nend.\r\n");
+    dir.Write("Lib.B.pas", "unit Lib.B;\r\ninterface\r\nuses Types, Other.Deep;\r\nvar B: TLib;\r\nimplementation\r\nend.\r\n");
+    // A name with a namespace of its own is taken as written.
+    dir.Write("Other.Deep.pas", "unit Other.Deep;\r\ninterface\r\nimplementation\r\nend.\r\n");
+    dir.Write("Lib.Other.Deep.pas", "unit Lib.Other.Deep;\r\ninterface\r\nimplementation\r\nend.\r\n");
+    struct TCase {
+        const char* Uses;
+    };
+    // Lib.A first: its Types is located through its namespace; Other first: Lib.A's Types is not
+    // Other's module although that module has the name as written.
+    for (const TCase c : {TCase{"Lib.A, Other, Lib.B"}, TCase{"Other, Lib.A, Lib.B"}}) {
+        SCOPED_TRACE(c.Uses);
+        dir.Write("P.dpr", std::string("program P;\r\nuses ") + c.Uses + ";\r\nbegin\r\nend.\r\n");
+        auto h = MakeHandler("", RunOptions(dir / "P.dpr", 21));
+        h->Run();
+        ASSERT_EQ(h->ErrorText, "");
+        auto module = [&](const char* name) -> const TSourceModule* {
+            const int i = h->Modules->IndexOf(name);
+            return i >= 0 ? h->Modules->GetModule(i) : nullptr;
+        };
+        ASSERT_NE(module("Types"), nullptr);
+        ASSERT_NE(module("Lib.Types"), nullptr);
+        EXPECT_EQ(module("Types")->Files[0], dir.Path() + "/Types.pas");
+        EXPECT_EQ(module("Lib.Types")->Files[0], dir.Path() + "/Lib.Types.pas");
+        ASSERT_NE(module("Other.Deep"), nullptr);
+        EXPECT_EQ(module("Other.Deep")->Files[0], dir.Path() + "/Other.Deep.pas");
+        EXPECT_EQ(module("Lib.Other.Deep"), nullptr);
+        int files = 0;
+        for (int i = 0; i < h->Modules->Count(); ++i)
+            if (h->Modules->GetModuleName(i) == "Types" || h->Modules->GetModuleName(i) == "Lib.Types") ++files;
+        EXPECT_EQ(files, 2);
+        for (const auto& [user, unit] : {std::pair{"Other", "Types"}, {"Lib.A", "Lib.Types"}, {"Lib.B", "Lib.Types"}}) {
+            SCOPED_TRACE(user);
+            const TSourceModule* m = module(user);
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->InterfaceUses.Object(0), h->Modules->IndexOf(unit));
+            EXPECT_EQ(m->InterfaceUsesNames[0], unit);
+            EXPECT_EQ(reinterpret_cast<TUsesMark>(m->InterfaceUsesMarks[0]), 1);
+        }
+        h->Cleanup();
+    }
 }
 
 TEST(CodeHandlerRun, StepsSpeedAndPlaceholders) {

@@ -16,7 +16,8 @@
 # lower case), the disagreement (fpc-unused: Free Pascal reports the unit unused, the driver marks it
 # needed; marked-unused: the driver marks it unnecessary, Free Pascal gives no hint), the cause
 # (rule: a known rule difference between the compilers; conditional: the code Free Pascal compiles
-# differs, it defines FPC; fault: ours, to mend) and why.
+# differs, it defines FPC; fault: ours, to mend) and why; an entry with any other cause counts as
+# unexplained.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cd "$here/../.."
@@ -87,8 +88,12 @@ echo "Disagreements (code base, user, unit, disagreement, cause, why):"
 while IFS= read -r row; do
   [ -n "$row" ] || continue
   entry=$(printf '%s\n' "$entries" | grep -m1 -F "$row"$'\t')
-  if [ -n "$entry" ]; then
+  cause=$(printf '%s\n' "$entry" | cut -f5)
+  if [ -n "$entry" ] && [[ $cause =~ ^(rule|conditional|fault)$ ]]; then
     printf '  %s\n' "$entry"
+  elif [ -n "$entry" ]; then
+    printf '  %s\tUNEXPLAINED (cause "%s")\n' "$row" "$cause"
+    status=1
   else
     printf '  %s\tUNEXPLAINED\n' "$row"
     status=1
