@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -11,24 +12,34 @@
 
 namespace vordin {
 
-// Objects of one class, built in blocks that never move; Items[0] to Items[Used-1] are in use.
+// Objects of one class in blocks that never move; Items[0] to Items[Used-1] are in use. A block's
+// memory is reserved when the pool grows, but each object is built when it is first taken, so a run
+// touches only the memory of the objects it uses.
 template <typename T>
 class TElementPool {
 public:
-    TElementPool(int initialSize, int step) : FItems(initialSize, step) { Build(initialSize); }
+    TElementPool(int initialSize, int step) : FItems(initialSize, step) { Reserve(initialSize); }
     TElementPool(const TElementPool&) = delete;
     TElementPool& operator=(const TElementPool&) = delete;
+    ~TElementPool() {
+        for (int i = FBuilt - 1; i >= 0; --i) FItems[i]->~T();
+    }
 
     int Used() const { return FUsed; }
-    // Number of objects built.
+    // Number of objects the pool holds room for.
     int Size() const { return FItems.Count; }
-    T* Item(int index) const { return index >= 0 && index < FItems.Count ? FItems[index] : nullptr; }
+    // An object taken at least once, or nullptr.
+    T* Item(int index) const { return index >= 0 && index < FBuilt ? FItems[index] : nullptr; }
 
     // The next unused object; when all are in use the pool first grows by its step.
     T* TakeNext() {
         if (FUsed == FItems.Count) {
             FItems.Grow();
-            Build(FItems.Capacity() - FItems.Count);
+            Reserve(FItems.Capacity() - FItems.Count);
+        }
+        if (FUsed == FBuilt) {
+            ::new (static_cast<void*>(FItems[FBuilt])) T();
+            ++FBuilt;
         }
         return FItems[FUsed++];
     }
@@ -39,16 +50,21 @@ public:
     }
 
 private:
-    void Build(int n) {
+    struct TFreeBlock {
+        void operator()(T* p) const { ::operator delete(static_cast<void*>(p), std::align_val_t{alignof(T)}); }
+    };
+
+    void Reserve(int n) {
         if (n <= 0) return;
-        FBlocks.push_back(std::make_unique<T[]>(static_cast<std::size_t>(n)));
-        T* block = FBlocks.back().get();
+        T* block = static_cast<T*>(::operator new(sizeof(T) * static_cast<std::size_t>(n), std::align_val_t{alignof(T)}));
+        FBlocks.emplace_back(block);
         for (int i = 0; i < n; ++i) FItems.Append(&block[i]);
     }
 
     TDynArray<T*> FItems;
-    std::vector<std::unique_ptr<T[]>> FBlocks;
+    std::vector<std::unique_ptr<T, TFreeBlock>> FBlocks;
     int FUsed = 0;
+    int FBuilt = 0;  // objects 0 to FBuilt-1 are built; FBuilt >= FUsed
 };
 
 // The 21 pools, in their fixed order.

@@ -1,5 +1,7 @@
 #include "predefined/PDefTable.h"
 
+#include <vector>
+
 #include "PPreDef.h"
 
 namespace vordin {
@@ -18,12 +20,28 @@ void PublishType(TPublishedSlot slot, TPascalType* type) {
 }  // namespace
 
 void ReplayPredefinedTable(const TPredefinedTable& table) {
-    for (const TPredefinedRow& row : table.Rows) {
-        const TDirectiveSet directives{row.Directives};
-        const auto names = table.ParamNames.subspan(row.FirstParam, row.ParamCount);
-        const auto kinds = table.ParamKinds.subspan(row.FirstParam, row.ParamCount);
-        const auto types = table.ParamTypes.subspan(row.FirstParam, row.ParamCount);
-        const auto defaults = table.ParamDefaults.subspan(row.FirstParam, row.ParamCount);
+    const auto text = [&table](TPredefinedText t) { return table.Text.substr(t.Offset, t.Length); };
+    std::vector<std::string_view> paramNames, paramTypes;
+    for (const TPredefinedRow& r : table.Rows) {
+        const struct {
+            TPredefinedRowKind Kind;
+            std::string_view Name, TypeName, OwnerName;
+            int Code, Visibility;
+            bool ClassMethod;
+            TPublishedSlot Published;
+        } row{r.Kind, text(r.Name), text(r.TypeName), text(r.OwnerName), r.Code, r.Visibility, r.ClassMethod,
+              r.Published};
+        const TDirectiveSet directives{r.Directives};
+        paramNames.clear();
+        paramTypes.clear();
+        for (std::uint32_t k = r.FirstParam; k < r.FirstParam + r.ParamCount; ++k) {
+            paramNames.push_back(text(table.ParamNames[k]));
+            paramTypes.push_back(text(table.ParamTypes[k]));
+        }
+        const TParamNames names(paramNames);
+        const TParamTypes types(paramTypes);
+        const auto kinds = table.ParamKinds.subspan(r.FirstParam, r.ParamCount);
+        const auto defaults = table.ParamDefaults.subspan(r.FirstParam, r.ParamCount);
         switch (row.Kind) {
         case rkType:
             PublishType(row.Published, AddType(row.Name, row.Code));

@@ -43,11 +43,18 @@ enum TPublishedSlot : std::int8_t {
     psTObjectFree,
 };
 
+// A name as a slice of its table's text; the tables hold no pointers, so loading the program
+// relocates nothing in them.
+struct TPredefinedText {
+    std::uint32_t Offset;
+    std::uint32_t Length;
+};
+
 struct TPredefinedRow {
     TPredefinedRowKind Kind;
-    std::string_view Name;
-    std::string_view TypeName;   // type of a variable or field, result of a function
-    std::string_view OwnerName;  // fields and members
+    TPredefinedText Name;
+    TPredefinedText TypeName;   // type of a variable or field, result of a function
+    TPredefinedText OwnerName;  // fields and members
     int Code;                    // type kind of a type or constant, member kind of a member
     int Visibility;              // class fields and members
     bool ClassMethod;            // members
@@ -58,10 +65,11 @@ struct TPredefinedRow {
 };
 
 struct TPredefinedTable {
+    std::string_view Text;  // every name of the table, each once
     std::span<const TPredefinedRow> Rows;
-    std::span<const std::string_view> ParamNames;
+    std::span<const TPredefinedText> ParamNames;
     std::span<const int> ParamKinds;
-    std::span<const std::string_view> ParamTypes;
+    std::span<const TPredefinedText> ParamTypes;
     std::span<const bool> ParamDefaults;
 };
 
