@@ -1,17 +1,56 @@
 #include "platform/Allocator.h"
 
+#include <cstdint>
 #include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace vordin {
+
+namespace {
+
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+#define VORDIN_LARGE_PAGES 1
+constexpr std::uintptr_t LargePage = std::uintptr_t{2} << 20;
+constexpr int HeapStep = 32 << 20;
+// The heap's end up to which large pages were asked for; 0: not tuned.
+std::uintptr_t AdvisedEnd = 0;
+
+std::uintptr_t HeapEnd() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }
+#endif
+
+}  // namespace
 
 void TuneAllocator() {
 #if defined(__GLIBC__) && defined(M_MXFAST)
     // Without fast bins, releasing a run does not merge every free small block again at each large
     // block freed; the per-thread cache still serves the small blocks during the run.
     mallopt(M_MXFAST, 0);
+#endif
+#if defined(VORDIN_LARGE_PAGES)
+    // The heap grows by 32 MB at a time and keeps what a run released for the next one.
+    mallopt(M_TOP_PAD, HeapStep);
+    mallopt(M_TRIM_THRESHOLD, 8 * HeapStep);
+    const std::uintptr_t start = HeapEnd();
+    void* volatile first = std::malloc(100 << 10);  // volatile: the pair is not optimised away
+    std::free(first);
+    AdvisedEnd = start;
+    AdviseLargePages();
+#endif
+}
+
+void AdviseLargePages() {
+#if defined(VORDIN_LARGE_PAGES)
+    if (AdvisedEnd == 0) return;
+    const std::uintptr_t end = HeapEnd() & ~(LargePage - 1);
+    if (end <= AdvisedEnd) return;
+    const std::uintptr_t start = (AdvisedEnd + LargePage - 1) & ~(LargePage - 1);
+    // Only a hint: where the system has no large pages for this process, nothing changes.
+    if (start < end) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    AdvisedEnd = end;
 #endif
 }
 

@@ -4,7 +4,12 @@
 namespace vordin {
 
 // An analysis run makes hundreds of thousands of small blocks that live until the run's data is
-// released and then go together. Called once at program start, before any thread is made.
+// released and then go together. Called once at program start, before any thread is made: the heap
+// then grows in large steps, kept in large memory pages where the system offers them on request
+// (a page fault per 2 MB instead of per 4 KB).
 void TuneAllocator();
+// Asks for large pages for the part of the heap grown since the last call. Cheap; called as a run
+// loads its files. Does nothing unless TuneAllocator ran.
+void AdviseLargePages();
 
 }  // namespace vordin

@@ -13,6 +13,7 @@
 #include "PFile.h"
 #include "PNamspac.h"
 #include "PPasElem.h"
+#include "platform/Allocator.h"
 #include "platform/FileIO.h"
 #include "platform/FormStream.h"
 #include "platform/PathNames.h"
@@ -244,6 +245,7 @@ bool TSourceModule::OnIncludeChain(const std::string& path) const {
 }
 
 void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
+    AdviseLargePages();
     const int k = FileCount - 1;
     std::string storage;
     std::vector<std::string_view> lines;
