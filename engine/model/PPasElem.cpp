@@ -109,6 +109,29 @@ std::uint64_t TPascalElements::FoldHash(std::string_view name) {
     return h * 0xC4CEB9FE1A85EC53ull;
 }
 
+void TNameDirectory::Add(std::uint64_t hash, std::uint64_t tables) {
+    if ((FUsed + 1) * 2 > FSlots.size()) {
+        std::vector<TSlot> old(FSlots.size() * 2);
+        old.swap(FSlots);
+        --FShift;
+        const std::size_t mask = FSlots.size() - 1;
+        for (const TSlot& slot : old) {
+            if (slot.Tables == 0) continue;
+            std::size_t i = Home(slot.Hash);
+            while (FSlots[i].Tables != 0) i = (i + 1) & mask;
+            FSlots[i] = slot;
+        }
+    }
+    const std::size_t mask = FSlots.size() - 1;
+    std::size_t i = Home(hash);
+    while (FSlots[i].Tables != 0 && FSlots[i].Hash != hash) i = (i + 1) & mask;
+    if (FSlots[i].Tables == 0) {
+        FSlots[i].Hash = hash;
+        ++FUsed;
+    }
+    FSlots[i].Tables |= tables;
+}
+
 TPascalElements::TPascalElements() : FItems(64, nullptr), FNamesakeSlots(64) {}
 
 TPascalElements::~TPascalElements() {
@@ -164,10 +187,12 @@ TPascalElements::TNamesakeEntry& TPascalElements::NamesakeEntry(std::string_view
     }
     TNamesakeEntry& entry = FNamesakes.emplace_back(TNamesakeEntry{std::string(name), {}, {}, {}});
     FNamesakeSlots[i] = TNamesakeSlot{hash, &entry};
+    if (FDirectory != nullptr) FDirectory->Add(hash, FDirectoryBit);
     return entry;
 }
 
 const TPascalElements::TNamesakeEntry* TPascalElements::FindNamesakeEntry(const TName& name) const {
+    if (FDirectory != nullptr && (FDirectory->Tables(name.Hash) & FDirectoryBit) == 0) return nullptr;
     return FNamesakeSlots[FindSlot(name.Text, name.Hash)].Entry;
 }
 
@@ -579,12 +604,14 @@ bool TParseContext::Empty() const {
 void CreateParseContext(TParseContext& context) {
     if (!context.Empty()) FreeParseContext(context);
     try {
+        const auto directory = std::make_shared<TNameDirectory>();
         for (int s = 0; s < ContextSlotCount; ++s) {
             void*& slot = context.Slots[static_cast<std::size_t>(s)];
             switch (ContextSlotKind(s)) {
                 case skTable: {
                     auto* table = new TPascalElements();
                     table->DoesNotOwn = !ContextTableOwns(s);
+                    table->UseDirectory(directory, std::uint64_t{1} << s);
                     slot = table;
                     break;
                 }

@@ -27,6 +27,33 @@ namespace vordin {
 // Symbol table of one element kind. Every element gets n, its running number among the namesakes of
 // the table (1, 2, 3, ...), written name*n below, and is appended to Items in order of addition.
 // Lookups go through the namesakes.
+// Which tables of a parse context hold a name, one bit per table, by the name's folded hash: a lookup
+// passes over a table whose bit is clear without reading the table. Names of one hash share their
+// bits, which costs no more than reading the table.
+class TNameDirectory {
+public:
+    void Add(std::uint64_t hash, std::uint64_t tables);
+    std::uint64_t Tables(std::uint64_t hash) const {
+        const TSlot* const entries = FSlots.data();
+        const std::size_t mask = FSlots.size() - 1;
+        for (std::size_t i = Home(hash);; i = (i + 1) & mask)
+            if (entries[i].Tables == 0 || entries[i].Hash == hash) return entries[i].Tables;
+    }
+
+private:
+    struct TSlot {
+        std::uint64_t Hash = 0;
+        std::uint64_t Tables = 0;  // 0: free
+    };
+    std::size_t Home(std::uint64_t hash) const {
+        return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> FShift);
+    }
+
+    std::vector<TSlot> FSlots = std::vector<TSlot>(1024);
+    std::size_t FUsed = 0;
+    int FShift = 54;  // 64 - log2 of the slot count
+};
+
 // A table that owns its elements (DoesNotOwn clear when they are added) keeps them in an owning list
 // of its own besides Items, so that clearing entries of Items and packing never loses one.
 class TPascalElements {
@@ -82,6 +109,12 @@ public:
 
     // Set for tables filled from the element pools: such a table frees nothing.
     bool DoesNotOwn = false;
+    // The directory this table enters its names in, with its own bit there; shared by the tables of
+    // one parse context.
+    void UseDirectory(std::shared_ptr<TNameDirectory> directory, std::uint64_t bit) {
+        FDirectory = std::move(directory);
+        FDirectoryBit = bit;
+    }
     // The running number that FindNext tries next.
     int FindCounter = 1;
     // Scratch lists of the declaration lookups: namesakes of other modules and their module indexes.
@@ -231,6 +264,8 @@ private:
     // two slots, at most half of them used, finds them.
     std::deque<TNamesakeEntry> FNamesakes;
     std::vector<TNamesakeSlot> FNamesakeSlots;
+    std::shared_ptr<TNameDirectory> FDirectory;
+    std::uint64_t FDirectoryBit = 0;
     int FNamesakeShift = 58;  // 64 - log2 of the slot count
 };
 
@@ -363,6 +398,7 @@ enum TContextSlot : int {
 
 inline constexpr int ContextSlotCount = 64;
 inline constexpr int ContextTableCount = 30;
+static_assert(ContextTableCount <= 64, "one directory bit per table");
 
 // What a slot holds; slots of lists that nothing fills stay empty (skNone).
 enum TContextSlotKind : std::uint8_t {

@@ -39,6 +39,7 @@ TEST(ElementPool, FreshPoolsHoldTheirInitialObjects) {
     EXPECT_EQ(pools->Parameters.Size(), 8192);
     EXPECT_EQ(pools->RecordConstructors.Size(), 16);
     EXPECT_EQ(pools->Types.Used(), 0);
+    EXPECT_EQ(pools->Types.Item(0), nullptr);  // room is reserved; an object is built when first taken
 }
 
 TEST(ElementPool, GrowsByItsStepAndNeverMovesObjects) {

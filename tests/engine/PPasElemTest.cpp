@@ -147,6 +147,32 @@ TEST(PascalElements, NamesakeIndexGrowsAndClears) {
     EXPECT_EQ(Walk(table, "name5"), (std::vector<TAbsElement*>{&types[5]}));
 }
 
+TEST(PascalElements, TablesSharingADirectoryFindOnlyTheirOwnNames) {
+    const auto directory = std::make_shared<TNameDirectory>();
+    TPascalElements first, second;
+    first.DoesNotOwn = second.DoesNotOwn = true;
+    first.UseDirectory(directory, 1);
+    second.UseDirectory(directory, 4);
+    std::vector<TPascalType> types(3000);  // the directory grows several times
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        types[i].Name = "Name" + std::to_string(i);
+        (i % 3 == 0 ? second : first).Add(&types[i]);
+    }
+    for (std::size_t i = 0; i < types.size(); i += 7) {
+        const std::string name = "NAME" + std::to_string(i);
+        const std::vector<TAbsElement*> found{&types[i]};
+        EXPECT_EQ(Walk(i % 3 == 0 ? second : first, name), found) << name;
+        EXPECT_TRUE(Walk(i % 3 == 0 ? first : second, name).empty()) << name;
+    }
+    // A cleared table keeps its bits in the directory and still finds nothing, then what is added again.
+    first.Clear();
+    EXPECT_TRUE(Walk(first, "Name1").empty());
+    first.Add(&types[1]);
+    EXPECT_EQ(Walk(first, "name1"), (std::vector<TAbsElement*>{&types[1]}));
+    EXPECT_EQ(directory->Tables(TPascalElements::FoldHash("Name3")), 4u);
+    EXPECT_EQ(directory->Tables(TPascalElements::FoldHash("Name3000")), 0u);
+}
+
 TEST(PascalElements, FindPredefinedLooksAtNumberOneOnly) {
     TPascalElements table;
     table.DoesNotOwn = true;
