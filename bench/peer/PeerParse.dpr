@@ -5,7 +5,7 @@
 //   LISTFILE: one source file a line; FOLDERLIST: folders to look in for include files, one a line.
 // Prints "FILES", "LINES" (each file's lines and the lines of every include file it reads, once per
 // include), "INCLUDES", "INCLUDES_MISSED", "ERRORS" (files that stopped at a syntax error) and
-// "SECONDS", one tab-separated line each. Exit code 2 on bad arguments or an unreadable list.
+// "SECONDS", one tab-separated line each. Exit code 2 on bad arguments.
 program PeerParse;
 
 {$MODE DELPHI}{$H+}
@@ -36,8 +36,8 @@ type
 
   ESyntaxStop = class(Exception);
 
-  // Run takes a stream and, built with Free Pascal, cannot read a TStringStream's text; the lexer is
-  // given the text as Run would give it.
+  // Built with Free Pascal 3.2.2, Run recurses without end in its TStringStream helper; the lexer is
+  // given the text as Run would give it, without Run's copies through a stream.
   TTextParser = class(TmwSimplePasPar)
     procedure RunText(const Text: string);
   end;
