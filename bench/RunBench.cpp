@@ -1,6 +1,7 @@
 // Benchmark of full analysis runs as the analysis driver makes them (process start to exit): the
 // generated project at 1x, 2x and 4x its size, the same project compiled by Free Pascal when `fpc` is
-// installed, and optionally a program that uses every unit of a folder of real code.
+// installed, and optionally a program that uses every unit of a folder of real code, with DelphiAST's
+// parser (no syntax tree) and its lexer on the same files when `fpc` and DelphiAST's sources are there.
 // Usage: see Usage() below.
 #include <fcntl.h>
 #include <spawn.h>
@@ -36,7 +37,7 @@ int Usage() {
     std::fprintf(stderr,
                  "Usage: vordin_runbench [--units N] [--lines-per-unit M] [--seed S] [--simple] [--no-generics]\n"
                  "                       [--target T] [--repeat R] [--no-scaling] [--no-fpc] [--real-code DIR]\n"
-                 "                       [--no-real-code] [--driver PATH] [--keep]\n");
+                 "                       [--no-real-code] [--peer DIR] [--no-peer] [--driver PATH] [--keep]\n");
     return 2;
 }
 
@@ -77,13 +78,20 @@ TProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& 
     return run;
 }
 
-// The first of the tab-separated lines of the driver's output that starts with key, after the key.
-std::string DriverValue(const std::string& output, const std::string& key) {
+// The values of every tab-separated line of the output that starts with key.
+std::vector<std::string> DriverValues(const std::string& output, const std::string& key) {
+    std::vector<std::string> values;
     std::istringstream in(output);
     std::string line;
     while (std::getline(in, line))
-        if (line.compare(0, key.size() + 1, key + "\t") == 0) return line.substr(key.size() + 1);
-    return {};
+        if (line.compare(0, key.size() + 1, key + "\t") == 0) values.push_back(line.substr(key.size() + 1));
+    return values;
+}
+
+// The first of those values, or empty.
+std::string DriverValue(const std::string& output, const std::string& key) {
+    std::vector<std::string> values = DriverValues(output, key);
+    return values.empty() ? std::string() : std::move(values.front());
 }
 
 // How many uses entries of the run carry the mark the generator's manifest expects.
@@ -152,14 +160,17 @@ struct TDriverRun {
     std::string Error;
 };
 
-// Runs the driver repeat times on a main file; keeps the fastest run.
+// Runs the driver repeat times on a main file; keeps the fastest run. With listFiles its output names
+// the file of every module it parsed ("FILE" lines).
 TDriverRun RunDriver(const std::string& driver, int target, const std::vector<std::string>& folders,
-                     const std::string& mainFile, const std::string& outputFile, int repeat) {
+                     const std::string& mainFile, const std::string& outputFile, int repeat, bool listFiles = false) {
     std::string search;
     for (const std::string& f : folders) search += f + ";";
     TDriverRun best;
-    best.Process = RunRepeated({driver, "--target", std::to_string(target), "--search", search, mainFile}, outputFile,
-                               repeat, best.Times);
+    std::vector<std::string> argv = {driver, "--target", std::to_string(target), "--search", search};
+    if (listFiles) argv.push_back("--list-files");
+    argv.push_back(mainFile);
+    best.Process = RunRepeated(argv, outputFile, repeat, best.Times);
     best.Lines = std::atoll(DriverValue(best.Process.Output, "LINES").c_str());
     best.Error = DriverValue(best.Process.Output, "ERROR");
     if (best.Error.empty() && best.Process.ExitCode != 0)
@@ -226,6 +237,82 @@ void RunFreePascal(const TGeneratedProject& project, const std::string& tempDir,
                     fpcTimes.Fastest() / vordin.Fastest(), fpcTimes.Median() / vordin.Median(), repeat);
 }
 
+// Runs DelphiAST's parser without a syntax tree, then its lexer alone, on the .pas files the real-code
+// run parsed, each as often as the analyzer ran, and prints the three side by side. Our program
+// (bench/peer/PeerParse.dpr) and DelphiAST's parser sources are copied into the temporary folder and
+// compiled there with `fpc -Mdelphi -O2`.
+void RunPeer(const std::string& peerDir, const std::string& tempDir, const TDriverRun& vordin,
+             const std::vector<std::string>& folders, int repeat) {
+    const std::string fpc = FindOnPath("fpc");
+    const fs::path parserSources = fs::path(peerDir) / "Source" / "SimpleParser";
+    if (fpc.empty()) {
+        std::printf("DelphiAST: skipped, fpc is not installed\n");
+        return;
+    }
+    if (!fs::is_regular_file(parserSources / "SimpleParser.pas")) {
+        std::printf("DelphiAST: skipped, no DelphiAST sources in %s\n", peerDir.c_str());
+        return;
+    }
+    if (!fs::is_regular_file(VORDIN_PEER_PROGRAM)) {
+        std::printf("DelphiAST: skipped, %s is missing\n", VORDIN_PEER_PROGRAM);
+        return;
+    }
+    const fs::path root = fs::path(tempDir) / "peer";
+    fs::create_directories(root / "units");
+    fs::copy(parserSources, root / "src", fs::copy_options::recursive);
+    fs::copy_file(VORDIN_PEER_PROGRAM, root / "PeerParse.dpr");
+    const std::string src = (root / "src").string(), units = (root / "units").string();
+    const TProcessRun build = RunProcess({fpc, "-Mdelphi", "-O2", "-v0", "-FU" + units, "-FE" + root.string(),
+                                          "-Fu" + src, "-Fi" + src, (root / "PeerParse.dpr").string()},
+                                         (root / "fpc-output.txt").string());
+    if (build.ExitCode != 0) {
+        std::printf("DelphiAST: skipped, fpc failed (exit code %d): %s\n", build.ExitCode,
+                    build.Output.substr(0, 600).c_str());
+        return;
+    }
+    std::vector<std::string> files;
+    for (const std::string& file : DriverValues(vordin.Process.Output, "FILE"))
+        if (UpperCaseAscii(fs::path(file).extension().string()) == ".PAS") files.push_back(file);
+    const fs::path listFile = root / "files.txt", folderFile = root / "folders.txt";
+    {
+        std::ofstream list(listFile, std::ios::binary | std::ios::trunc);
+        for (const std::string& file : files) list << file << "\n";
+        std::ofstream folderList(folderFile, std::ios::binary | std::ios::trunc);
+        for (const std::string& folder : folders) folderList << folder << "\n";
+    }
+    const std::string program = (root / "PeerParse").string(), outputFile = (root / "peer-output.txt").string();
+    TTimes parseTimes, lexTimes;
+    const TProcessRun parse =
+        RunRepeated({program, "parse", listFile.string(), folderFile.string()}, outputFile, repeat, parseTimes);
+    const TProcessRun lex =
+        RunRepeated({program, "lex", listFile.string(), folderFile.string()}, outputFile, repeat, lexTimes);
+    for (const TProcessRun* run : {&parse, &lex})
+        if (run->ExitCode != 0) {
+            std::printf("DelphiAST: failed (exit code %d): %s\n", run->ExitCode, run->Output.substr(0, 600).c_str());
+            return;
+        }
+    const long long peerLines = std::atoll(DriverValue(parse.Output, "LINES").c_str());
+    std::printf("DelphiAST (fpc -Mdelphi -O2), the same %zu .pas files: %lld lines with %s include files read, %s "
+                "not found; stopped at a syntax error: %s\n",
+                files.size(), peerLines, DriverValue(parse.Output, "INCLUDES").c_str(),
+                DriverValue(parse.Output, "INCLUDES_MISSED").c_str(), DriverValue(parse.Output, "ERRORS").c_str());
+    std::printf("VORDIN counted %lld lines (with the main program's and the form files')\n", vordin.Lines);
+    const auto lineRate = [](long long lines, double s) { return s > 0 ? static_cast<double>(lines) / s : 0.0; };
+    std::printf("  %-22s %10s %10s %12s %12s\n", "real code", "fastest s", "median s", "lines/s", "median l/s");
+    const auto row = [&](const char* what, const TTimes& times, long long lines) {
+        std::printf("  %-22s %10.3f %10.3f %12.0f %12.0f\n", what, times.Fastest(), times.Median(),
+                    lineRate(lines, times.Fastest()), lineRate(lines, times.Median()));
+    };
+    row("VORDIN", vordin.Times, vordin.Lines);
+    row("DelphiAST parser", parseTimes, peerLines);
+    row("DelphiAST lexer", lexTimes, peerLines);
+    if (vordin.Times.Fastest() > 0 && vordin.Times.Median() > 0)
+        std::printf("Speed ratio VORDIN / DelphiAST parser: %.2f (fastest), %.2f (median); VORDIN / DelphiAST lexer: "
+                    "%.2f (fastest), %.2f (median); %d runs each, times of the same files\n",
+                    parseTimes.Fastest() / vordin.Times.Fastest(), parseTimes.Median() / vordin.Times.Median(),
+                    lexTimes.Fastest() / vordin.Times.Fastest(), lexTimes.Median() / vordin.Times.Median(), repeat);
+}
+
 // Writes a program that uses every unit of a folder tree; returns it and the folders to search.
 std::string WriteRealCodeProgram(const fs::path& folderArg, const fs::path& outDir, std::vector<std::string>& folders) {
     // The driver takes search folders relative to the main file's folder, which is not ours.
@@ -261,7 +348,7 @@ int main(int argc, char** argv) {
     TGeneratorOptions options;
     bool keep = false, scaling = true, freePascal = true;
     int target = 21, repeat = 3;
-    std::string driver = VORDIN_ANALYZE_DRIVER, realCode = VORDIN_REAL_CODE;
+    std::string driver = VORDIN_ANALYZE_DRIVER, realCode = VORDIN_REAL_CODE, peer = VORDIN_PEER;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--keep") {
@@ -276,8 +363,10 @@ int main(int argc, char** argv) {
             freePascal = false;
         } else if (arg == "--no-real-code") {
             realCode.clear();
-        } else if ((arg == "--driver" || arg == "--real-code") && i + 1 < argc) {
-            (arg == "--driver" ? driver : realCode) = argv[++i];
+        } else if (arg == "--no-peer") {
+            peer.clear();
+        } else if ((arg == "--driver" || arg == "--real-code" || arg == "--peer") && i + 1 < argc) {
+            (arg == "--driver" ? driver : arg == "--peer" ? peer : realCode) = argv[++i];
         } else if ((arg == "--units" || arg == "--lines-per-unit" || arg == "--seed" || arg == "--target" ||
                     arg == "--repeat") &&
                    i + 1 < argc) {
@@ -342,8 +431,12 @@ int main(int argc, char** argv) {
         if (!realCode.empty() && (realCode != VORDIN_REAL_CODE || fs::is_directory(realCode))) {
             std::vector<std::string> folders;
             const std::string mainFile = WriteRealCodeProgram(realCode, fs::path(dir) / "real", folders);
-            const TDriverRun realRun = RunDriver(driver, 21, folders, mainFile, outputFile, repeat);
+            const TDriverRun realRun = RunDriver(driver, 21, folders, mainFile, outputFile, repeat, !peer.empty());
             PrintDriverRun("Real code run", realRun);
+            if (!peer.empty() && !realRun.Error.empty())
+                std::printf("DelphiAST: skipped, the real-code run failed\n");
+            else if (!peer.empty())
+                RunPeer(peer, dir, realRun, folders, repeat);
         }
         std::printf("Machine load at end: %s\n", MachineLoad().c_str());
     } catch (const std::exception& e) {

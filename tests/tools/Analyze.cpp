@@ -1,5 +1,5 @@
 // Test driver: one analysis run in process, its uses entries printed as lines.
-// Usage: vordin_analyze [--target N] [--search "DIR;DIR"] [--define "A;B"] MAIN_FILE
+// Usage: vordin_analyze [--target N] [--search "DIR;DIR"] [--define "A;B"] [--list-files] MAIN_FILE
 //        vordin_analyze --project FILE.vdp   (the whole run of a project file, with its reports)
 // Exit code 0 after a clean run, 1 when the run ended with an error, 2 on bad arguments.
 #include <cstdio>
@@ -17,7 +17,7 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "Usage: vordin_analyze [--target N] [--search \"DIR;DIR\"] [--define \"A;B\"] MAIN_FILE\n"
+                 "Usage: vordin_analyze [--target N] [--search \"DIR;DIR\"] [--define \"A;B\"] [--list-files] MAIN_FILE\n"
                  "       vordin_analyze --project FILE.vdp\n");
     return 2;
 }
@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
             } else {
                 args.Defines = value;
             }
+        } else if (arg == "--list-files") {
+            args.ListFiles = true;
         } else if (!arg.empty() && arg[0] != '-' && args.MainFile.empty()) {
             args.MainFile = arg;
         } else {

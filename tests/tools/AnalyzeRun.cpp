@@ -44,6 +44,10 @@ TAnalyzeResult Analyze(const TAnalyzeArgs& args) {
     result.Error = handler.ErrorText;
     result.Lines = ParsedLines.load();
     AddRunUsesLines(handler, result.UsesLines);
+    if (args.ListFiles && handler.ParseOrder && handler.Modules)
+        for (int i = 0; i < handler.ParseOrder->Count(); ++i)
+            if (const TSourceModule* m = handler.Modules->FindModule(static_cast<int>(handler.ParseOrder->Object(i))))
+                if (!m->OwnFileName().empty()) result.Files.push_back(m->OwnFileName());
     handler.FreeParsers();
     handler.Cleanup();
     return result;
@@ -62,6 +66,7 @@ void AddRunUsesLines(const TCodeHandler& handler, std::vector<std::string>& line
 std::string ResultText(const TAnalyzeResult& result) {
     std::string out;
     for (const std::string& line : result.UsesLines) out += line + "\n";
+    for (const std::string& file : result.Files) out += "FILE\t" + file + "\n";
     if (!result.Error.empty()) {
         std::string text = result.Error;
         for (char& c : text)

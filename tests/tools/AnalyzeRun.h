@@ -17,11 +17,13 @@ struct TAnalyzeArgs {
     std::string SearchDirs;  // ";" list
     std::string Defines;     // ";" list
     std::string MainFile;
+    bool ListFiles = false;  // the result names the source file of every module parsed
 };
 
 struct TAnalyzeResult {
     // "USES<TAB>module<TAB>clause<TAB>unit<TAB>mark", modules in parse order, entries in clause order.
     std::vector<std::string> UsesLines;
+    std::vector<std::string> Files;  // with ListFiles: each parsed module's own file, in parse order
     std::string Error;  // the run's error text; empty after a clean run
     long long Lines = 0;
     double Seconds = 0;
@@ -32,7 +34,8 @@ TAnalyzeResult Analyze(const TAnalyzeArgs& args);
 // The USES lines of the handler's run, appended to lines; the run's data must still exist.
 void AddRunUsesLines(const TCodeHandler& handler, std::vector<std::string>& lines);
 
-// The USES lines, then "ERROR<TAB>text" when the run failed, "LINES<TAB>n" and "SECONDS<TAB>s".
+// The USES lines, "FILE<TAB>path" for each listed file, then "ERROR<TAB>text" when the run failed,
+// "LINES<TAB>n" and "SECONDS<TAB>s".
 std::string ResultText(const TAnalyzeResult& result);
 void PrintResult(std::FILE* out, const TAnalyzeResult& result);
 

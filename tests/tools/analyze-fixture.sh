@@ -39,6 +39,12 @@ got=$(printf '%s\n' "$out" | grep '^USES' | grep -E $'\t[012]$' | cut -f1-4)
 grep -qE $'^LINES\t[0-9]+$' <<<"$out" || fail "no line count: $out"
 grep -qE $'^SECONDS\t[0-9]+\\.[0-9]{3}$' <<<"$out" || fail "no time: $out"
 grep -q '^ERROR' <<<"$out" && fail "error after a clean run: $out"
+grep -q '^FILE' <<<"$out" && fail "files listed unasked: $out"
+# --list-files names each parsed module's own file: not the include file, not the unit no folder holds.
+out=$("$analyze" --search 'LIB' --list-files "$dir/proj/Main.dpr")
+got=$(printf '%s\n' "$out" | grep '^FILE' | cut -f2 | sed "s|^$dir/proj/||" | sort)
+[ "$got" = "$(printf '%s\n' Main.dpr lib/UNITE.PAS lib/UnitB.pas lib/Unused.pas src/core/UnitA.pas)" ] ||
+  fail "listed files differ:"$'\n'"$out"
 
 # A circular interface reference and a missing main file end the run with their message.
 crlf 'unit UnitB;' 'interface' 'uses UnitA;' 'implementation' 'end.' >"$dir/proj/lib/UnitB.pas"
