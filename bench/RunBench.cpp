@@ -37,7 +37,8 @@ int Usage() {
     std::fprintf(stderr,
                  "Usage: vordin_runbench [--units N] [--lines-per-unit M] [--seed S] [--simple] [--no-generics]\n"
                  "                       [--target T] [--repeat R] [--no-scaling] [--no-fpc] [--real-code DIR]\n"
-                 "                       [--no-real-code] [--peer DIR] [--no-peer] [--driver PATH] [--keep]\n");
+                 "                       [--no-real-code] [--peer DIR] [--no-peer] [--driver PATH] [--baseline PATH]\n"
+                 "                       [--keep]\n");
     return 2;
 }
 
@@ -160,22 +161,57 @@ struct TDriverRun {
     std::string Error;
 };
 
-// Runs the driver repeat times on a main file; keeps the fastest run. With listFiles its output names
-// the file of every module it parsed ("FILE" lines).
-TDriverRun RunDriver(const std::string& driver, int target, const std::vector<std::string>& folders,
-                     const std::string& mainFile, const std::string& outputFile, int repeat, bool listFiles = false) {
+// Runs each driver repeat times on a main file, taking the drivers in turn (so that a change of the
+// machine's load falls on all of them); keeps each one's fastest run. With listFiles the first driver's
+// output names the file of every module parsed ("FILE" lines).
+std::vector<TDriverRun> RunDriversInTurn(const std::vector<std::string>& drivers, int target,
+                                         const std::vector<std::string>& folders, const std::string& mainFile,
+                                         const std::string& outputFile, int repeat, bool listFiles = false) {
     std::string search;
     for (const std::string& f : folders) search += f + ";";
-    TDriverRun best;
-    std::vector<std::string> argv = {driver, "--target", std::to_string(target), "--search", search};
-    if (listFiles) argv.push_back("--list-files");
-    argv.push_back(mainFile);
-    best.Process = RunRepeated(argv, outputFile, repeat, best.Times);
-    best.Lines = std::atoll(DriverValue(best.Process.Output, "LINES").c_str());
-    best.Error = DriverValue(best.Process.Output, "ERROR");
-    if (best.Error.empty() && best.Process.ExitCode != 0)
-        best.Error = "exit code " + std::to_string(best.Process.ExitCode) + ": " + best.Process.Output.substr(0, 300);
-    return best;
+    std::vector<TDriverRun> runs(drivers.size());
+    std::vector<bool> failed(drivers.size(), false);
+    for (int r = 0; r < repeat; ++r)
+        for (std::size_t d = 0; d < drivers.size(); ++d) {
+            if (failed[d]) continue;
+            std::vector<std::string> argv = {drivers[d], "--target", std::to_string(target), "--search", search};
+            if (listFiles && d == 0) argv.push_back("--list-files");
+            argv.push_back(mainFile);
+            TProcessRun run = RunProcess(argv, outputFile);
+            TDriverRun& best = runs[d];
+            best.Times.Seconds.push_back(run.Seconds);
+            if (r == 0 || run.Seconds < best.Process.Seconds) best.Process = std::move(run);
+            failed[d] = best.Process.ExitCode != 0;
+        }
+    for (TDriverRun& best : runs) {
+        best.Lines = std::atoll(DriverValue(best.Process.Output, "LINES").c_str());
+        best.Error = DriverValue(best.Process.Output, "ERROR");
+        if (best.Error.empty() && best.Process.ExitCode != 0)
+            best.Error =
+                "exit code " + std::to_string(best.Process.ExitCode) + ": " + best.Process.Output.substr(0, 300);
+    }
+    return runs;
+}
+
+TDriverRun RunDriver(const std::string& driver, int target, const std::vector<std::string>& folders,
+                     const std::string& mainFile, const std::string& outputFile, int repeat, bool listFiles = false) {
+    return RunDriversInTurn({driver}, target, folders, mainFile, outputFile, repeat, listFiles).front();
+}
+
+// The runs of the driver and of a baseline driver (an earlier build) taken in turn, side by side.
+void PrintBaseline(const char* what, const TDriverRun& driver, const TDriverRun& baseline) {
+    const auto rate = [](const TDriverRun& run, double s) { return s > 0 ? static_cast<double>(run.Lines) / s : 0.0; };
+    std::printf("  %-14s %10s %10s %12s %12s\n", what, "fastest s", "median s", "lines/s", "median l/s");
+    for (const auto& [name, run] : {std::pair<const char*, const TDriverRun&>{"driver", driver},
+                                    std::pair<const char*, const TDriverRun&>{"baseline", baseline}}) {
+        std::printf("  %-14s %10.3f %10.3f %12.0f %12.0f\n", name, run.Times.Fastest(), run.Times.Median(),
+                    rate(run, run.Times.Fastest()), rate(run, run.Times.Median()));
+        if (!run.Error.empty()) std::printf("  Run failed: %s\n", run.Error.c_str());
+    }
+    if (driver.Times.Fastest() > 0 && driver.Times.Median() > 0)
+        std::printf("Speed-up over the baseline: %.2f (fastest), %.2f (median), lines/s of the same files\n",
+                    rate(driver, driver.Times.Fastest()) / std::max(rate(baseline, baseline.Times.Fastest()), 1e-9),
+                    rate(driver, driver.Times.Median()) / std::max(rate(baseline, baseline.Times.Median()), 1e-9));
 }
 
 void PrintDriverRun(const char* what, const TDriverRun& run) {
@@ -348,7 +384,7 @@ int main(int argc, char** argv) {
     TGeneratorOptions options;
     bool keep = false, scaling = true, freePascal = true;
     int target = 21, repeat = 3;
-    std::string driver = VORDIN_ANALYZE_DRIVER, realCode = VORDIN_REAL_CODE, peer = VORDIN_PEER;
+    std::string driver = VORDIN_ANALYZE_DRIVER, realCode = VORDIN_REAL_CODE, peer = VORDIN_PEER, baseline;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--keep") {
@@ -365,8 +401,10 @@ int main(int argc, char** argv) {
             realCode.clear();
         } else if (arg == "--no-peer") {
             peer.clear();
-        } else if ((arg == "--driver" || arg == "--real-code" || arg == "--peer") && i + 1 < argc) {
-            (arg == "--driver" ? driver : arg == "--peer" ? peer : realCode) = argv[++i];
+        } else if ((arg == "--driver" || arg == "--real-code" || arg == "--peer" || arg == "--baseline") &&
+                   i + 1 < argc) {
+            (arg == "--driver" ? driver : arg == "--peer" ? peer : arg == "--baseline" ? baseline : realCode) =
+                argv[++i];
         } else if ((arg == "--units" || arg == "--lines-per-unit" || arg == "--seed" || arg == "--target" ||
                     arg == "--repeat") &&
                    i + 1 < argc) {
@@ -400,13 +438,21 @@ int main(int argc, char** argv) {
         for (const auto& [name, count] : project.Constructs)
             if (count > 0) std::printf(" %s %lld;", name.c_str(), count);
         std::printf("\n");
-        const TDriverRun run = RunDriver(driver, target, project.SearchFolders, project.MainFile, outputFile, repeat);
+        std::vector<std::string> drivers{driver};
+        if (!baseline.empty()) drivers.push_back(baseline);
+        const std::vector<TDriverRun> runs =
+            RunDriversInTurn(drivers, target, project.SearchFolders, project.MainFile, outputFile, repeat);
+        const TDriverRun& run = runs.front();
         PrintDriverRun("Full run 1x", run);
         if (!run.Error.empty()) exitCode = 1;
         int matching = 0, total = 0;
         CompareWithManifest(ManifestText(project, options), run.Process.Output, matching, total);
         std::printf("Uses entries with the manifest's mark: %d of %d\n", matching, total);
         if (matching != total) exitCode = 1;
+        if (!baseline.empty()) {
+            std::printf("Baseline: %s, run in turn with the driver\n", baseline.c_str());
+            PrintBaseline("project 1x", run, runs.back());
+        }
 
         if (scaling) {
             double seconds[3] = {run.Process.Seconds, 0, 0};
@@ -431,8 +477,11 @@ int main(int argc, char** argv) {
         if (!realCode.empty() && (realCode != VORDIN_REAL_CODE || fs::is_directory(realCode))) {
             std::vector<std::string> folders;
             const std::string mainFile = WriteRealCodeProgram(realCode, fs::path(dir) / "real", folders);
-            const TDriverRun realRun = RunDriver(driver, 21, folders, mainFile, outputFile, repeat, !peer.empty());
+            const std::vector<TDriverRun> realRuns =
+                RunDriversInTurn(drivers, 21, folders, mainFile, outputFile, repeat, !peer.empty());
+            const TDriverRun& realRun = realRuns.front();
             PrintDriverRun("Real code run", realRun);
+            if (!baseline.empty()) PrintBaseline("real code", realRun, realRuns.back());
             if (!peer.empty() && !realRun.Error.empty())
                 std::printf("DelphiAST: skipped, the real-code run failed\n");
             else if (!peer.empty())
