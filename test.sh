@@ -15,7 +15,7 @@ if [ "${VORDIN_SANITIZE_RUN:-0}" = 1 ]; then
   ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -LE gui
   echo "== ThreadSanitizer build of the thread tests"
   BUILD_DIR=build-tsan ./build.sh -DVORDIN_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug
-  ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L 'support' -R 'Thread'
+  ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L 'support|platform' -R 'Thread'
   if command -v clang++ >/dev/null; then
     echo "== libFuzzer targets (clang)"
     BUILD_DIR=build-fuzz CXX=clang++ ./build.sh -DVORDIN_FUZZ=ON -DVORDIN_TESTS=OFF

@@ -1,5 +1,6 @@
 #include "platform/Allocator.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #if defined(__GLIBC__)
@@ -16,8 +17,8 @@ namespace {
 #define VORDIN_LARGE_PAGES 1
 constexpr std::uintptr_t LargePage = std::uintptr_t{2} << 20;
 constexpr int HeapStep = 32 << 20;
-// The heap's end up to which large pages were asked for; 0: not tuned.
-std::uintptr_t AdvisedEnd = 0;
+// The heap's end up to which large pages were asked for; 0: not tuned. Runs on other threads may ask.
+std::atomic<std::uintptr_t> AdvisedEnd{0};
 
 std::uintptr_t HeapEnd() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }
 #endif
@@ -37,20 +38,20 @@ void TuneAllocator() {
     const std::uintptr_t start = HeapEnd();
     void* volatile first = std::malloc(100 << 10);  // volatile: the pair is not optimised away
     std::free(first);
-    AdvisedEnd = start;
+    AdvisedEnd.store(start, std::memory_order_relaxed);
     AdviseLargePages();
 #endif
 }
 
 void AdviseLargePages() {
 #if defined(VORDIN_LARGE_PAGES)
-    if (AdvisedEnd == 0) return;
+    std::uintptr_t advised = AdvisedEnd.load(std::memory_order_relaxed);
+    if (advised == 0) return;
     const std::uintptr_t end = HeapEnd() & ~(LargePage - 1);
-    if (end <= AdvisedEnd) return;
-    const std::uintptr_t start = (AdvisedEnd + LargePage - 1) & ~(LargePage - 1);
+    if (end <= advised || !AdvisedEnd.compare_exchange_strong(advised, end, std::memory_order_relaxed)) return;
+    const std::uintptr_t start = (advised + LargePage - 1) & ~(LargePage - 1);
     // Only a hint: where the system has no large pages for this process, nothing changes.
     if (start < end) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-    AdvisedEnd = end;
 #endif
 }
 
