@@ -14,7 +14,9 @@ bool MatchesVirtualKind(const TAbsElement* element, bool overriding) {
 bool ArgumentCountFits(const TAbsElement* routine, int n) {
     const auto* subProg = ElementAs<TAbsSubProg>(routine);
     if (subProg == nullptr || subProg->HasDirective(drOverload)) return true;
-    return n >= subProg->GetRequiredParamCount() && n <= subProg->GetParamCount();
+    // The defaults are read only for fewer arguments than parameters.
+    const int all = subProg->GetParamCount();
+    return n >= all ? n == all : n >= subProg->GetRequiredParamCount();
 }
 
 }  // namespace vordin

@@ -131,9 +131,11 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
     const int slot = CandidateSlot(first);
     TPascalElements* table = context.Table(slot);
     if (table == nullptr) return;
+    // Whether n arguments fit; the parameters' defaults are read only for fewer arguments than
+    // parameters.
     auto countFits = [n](const TAbsSubProg* m) {
-        const int all = m->GetParamCount(), required = m->GetRequiredParamCount();
-        return required != all ? (n >= required && n <= all) : n == all;
+        const int all = m->GetParamCount();
+        return n >= all ? n == all : n >= m->GetRequiredParamCount();
     };
     // The namesakes of a name are in the table's order.
     const TPascalElements::TNamesakes namesakes = table->Namesakes(first->Name);

@@ -138,4 +138,25 @@ TEST(OverloadResolution, TheCallMarksTheUnitOfTheOverloadChosen) {
     EXPECT_EQ(TParserFixture::Mark(*modules[0], "UB", true), 0);
 }
 
+TEST(OverloadResolution, TheArgumentCountChoosesAmongOverloadsWithDefaults) {
+    struct TCase {
+        const char* Call;
+        int MarkA, MarkB;
+    };
+    // UA's Put takes one or two arguments, UB's exactly three.
+    for (const TCase& c : {TCase{"Put(1);", 2, 0}, TCase{"Put(1, 2);", 2, 0}, TCase{"Put(1, 2, 3);", 0, 2}}) {
+        TOverloadFixture f;
+        const auto modules = f.ParseModules({
+            {"UCall", "unit UCall;\r\ninterface\r\nimplementation\r\nuses UA, UB;\r\nprocedure Go;\r\nbegin\r\n  " +
+                          std::string(c.Call) + "\r\nend;\r\nend.\r\n"},
+            {"UA", "unit UA;\r\ninterface\r\nprocedure Put(A: Integer; B: Integer = 0); overload;\r\n"
+                   "implementation\r\nprocedure Put(A: Integer; B: Integer);\r\nbegin\r\nend;\r\nend.\r\n"},
+            {"UB", "unit UB;\r\ninterface\r\nprocedure Put(A, B, C: Integer); overload;\r\nimplementation\r\n"
+                   "procedure Put(A, B, C: Integer);\r\nbegin\r\nend;\r\nend.\r\n"},
+        });
+        EXPECT_EQ(TParserFixture::Mark(*modules[0], "UA", true), c.MarkA) << c.Call;
+        EXPECT_EQ(TParserFixture::Mark(*modules[0], "UB", true), c.MarkB) << c.Call;
+    }
+}
+
 }  // namespace
