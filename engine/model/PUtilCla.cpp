@@ -26,14 +26,6 @@ constexpr std::array<std::pair<TElementClass, int>, 8> InheritedMemberTables{{
     {ecPascalClassProperty, csProperties},
 }};
 
-template <typename Accept>
-TAbsSubProg* FirstInTable(const TPascalElements* table, Accept&& accept) {
-    if (table == nullptr) return nullptr;
-    for (TAbsElement* e : table->Items())
-        if (auto* routine = ElementAs<TAbsSubProg>(e); routine != nullptr && accept(routine)) return routine;
-    return nullptr;
-}
-
 }  // namespace
 
 bool IsObjectVariable(const TAbsElement* element) {
@@ -109,12 +101,15 @@ TAbsSubProg* FindImplementedInterfaceMethod(const TAbsSubProg* method, const TPa
         table = interfaceProcedures;
     else
         return nullptr;
+    if (table == nullptr) return nullptr;
+    // A same signature has the same name: only the method's namesakes are read, in table order.
+    const TPascalElements::TNamesakes namesakes = table->Namesakes(method->Name);
     for (int i = 0; i < type->Interfaces.Count(); ++i) {
         const TPascalType* implemented = type->Interfaces[i];
-        if (TAbsSubProg* hit = FirstInTable(table, [&](const TAbsSubProg* e) {
-                return e->Owner == implemented && method->SameSignature(e);
-            }))
-            return hit;
+        for (TAbsElement* e : namesakes)
+            if (auto* routine = ElementAs<TAbsSubProg>(e);
+                routine != nullptr && routine->Owner == implemented && method->SameSignature(routine))
+                return routine;
     }
     return nullptr;
 }
