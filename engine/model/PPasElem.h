@@ -24,9 +24,6 @@
 
 namespace vordin {
 
-// Symbol table of one element kind. Every element gets n, its running number among the namesakes of
-// the table (1, 2, 3, ...), written name*n below, and is appended to Items in order of addition.
-// Lookups go through the namesakes.
 // Which tables of a parse context hold a name, one bit per table, by the name's folded hash: a lookup
 // passes over a table whose bit is clear without reading the table. Names of one hash share their
 // bits, which costs no more than reading the table.
@@ -54,6 +51,9 @@ private:
     int FShift = 54;  // 64 - log2 of the slot count
 };
 
+// Symbol table of one element kind. Every element gets n, its running number among the namesakes of
+// the table (1, 2, 3, ...), written name*n below, and is appended to Items in order of addition.
+// Lookups go through the namesakes.
 // A table that owns its elements (DoesNotOwn clear when they are added) keeps them in an owning list
 // of its own besides Items, so that clearing entries of Items and packing never loses one.
 class TPascalElements {

@@ -22,52 +22,45 @@ void PublishType(TPublishedSlot slot, TPascalType* type) {
 void ReplayPredefinedTable(const TPredefinedTable& table) {
     const auto text = [&table](TPredefinedText t) { return table.Text.substr(t.Offset, t.Length); };
     std::vector<std::string_view> paramNames, paramTypes;
-    for (const TPredefinedRow& r : table.Rows) {
-        const struct {
-            TPredefinedRowKind Kind;
-            std::string_view Name, TypeName, OwnerName;
-            int Code, Visibility;
-            bool ClassMethod;
-            TPublishedSlot Published;
-        } row{r.Kind, text(r.Name), text(r.TypeName), text(r.OwnerName), r.Code, r.Visibility, r.ClassMethod,
-              r.Published};
-        const TDirectiveSet directives{r.Directives};
+    for (const TPredefinedRow& row : table.Rows) {
+        const std::string_view name = text(row.Name), typeName = text(row.TypeName), owner = text(row.OwnerName);
+        const TDirectiveSet directives{row.Directives};
         paramNames.clear();
         paramTypes.clear();
-        for (std::uint32_t k = r.FirstParam; k < r.FirstParam + r.ParamCount; ++k) {
+        for (std::uint32_t k = row.FirstParam; k < row.FirstParam + row.ParamCount; ++k) {
             paramNames.push_back(text(table.ParamNames[k]));
             paramTypes.push_back(text(table.ParamTypes[k]));
         }
         const TParamNames names(paramNames);
         const TParamTypes types(paramTypes);
-        const auto kinds = table.ParamKinds.subspan(r.FirstParam, r.ParamCount);
-        const auto defaults = table.ParamDefaults.subspan(r.FirstParam, r.ParamCount);
+        const auto kinds = table.ParamKinds.subspan(row.FirstParam, row.ParamCount);
+        const auto defaults = table.ParamDefaults.subspan(row.FirstParam, row.ParamCount);
         switch (row.Kind) {
         case rkType:
-            PublishType(row.Published, AddType(row.Name, row.Code));
+            PublishType(row.Published, AddType(name, row.Code));
             break;
         case rkConstant:
-            AddConst(row.Name, row.Code);
+            AddConst(name, row.Code);
             break;
         case rkVariable:
-            AddVariable(row.Name, row.TypeName, directives);
+            AddVariable(name, typeName, directives);
             break;
         case rkFunction: {
-            TPascalFunction* function = AddFunction(row.Name, names, kinds, types, defaults, row.TypeName, directives);
+            TPascalFunction* function = AddFunction(name, names, kinds, types, defaults, typeName, directives);
             if (row.Published == psSizeOf) WellKnownSizeOf = function;
             break;
         }
         case rkProcedure:
-            AddProcedure(row.Name, names, kinds, types, defaults, directives);
+            AddProcedure(name, names, kinds, types, defaults, directives);
             break;
         case rkRecordField:
-            AddRecordField(row.Name, row.TypeName, row.OwnerName, directives);
+            AddRecordField(name, typeName, owner, directives);
             break;
         case rkClassField:
-            AddClassField(row.Name, row.TypeName, row.OwnerName, row.Visibility, directives);
+            AddClassField(name, typeName, owner, row.Visibility, directives);
             break;
         case rkMember: {
-            TAbsSubProg* member = AddMember(row.Code, row.Name, row.OwnerName, names, kinds, types, defaults,
+            TAbsSubProg* member = AddMember(row.Code, name, owner, names, kinds, types, defaults,
                                             row.Visibility, row.ClassMethod, directives);
             if (row.Published == psTObjectFree) WellKnownTObjectFree = member;
             break;
