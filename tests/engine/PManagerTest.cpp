@@ -51,6 +51,12 @@ std::unique_ptr<TCodeHandler> MakeHandler(const std::string& projectFile, const 
     return std::make_unique<TCodeHandler>(projectFile, o, false, "ZEBOFF", nullptr, nullptr, nullptr, nullptr);
 }
 
+// The run's module of the name, or null.
+const TSourceModule* ModuleNamed(const TCodeHandler& h, std::string_view name) {
+    const int i = h.Modules->IndexOf(name);
+    return i >= 0 ? h.Modules->GetModule(i) : nullptr;
+}
+
 std::vector<std::string> Items(const std::string& semicolonText) {
     TStringList list;
     SemicolonTextToStrings(semicolonText, list);
@@ -295,11 +301,7 @@ TEST(CodeHandlerRun, TheNamespaceOfAUnitHeadingHoldsForItsOwnUsesEntries) {
     auto h = MakeHandler("", RunOptions(dir / "App.Main.pas", 21));
     h->Run();
     EXPECT_EQ(h->ErrorText, "");
-    auto module = [&](const char* name) -> const TSourceModule* {
-        for (int i = 0; i < h->Modules->Count(); ++i)
-            if (h->Modules->GetModule(i)->Name == name) return h->Modules->GetModule(i);
-        return nullptr;
-    };
+    auto module = [&](const char* name) { return ModuleNamed(*h, name); };
     ASSERT_NE(module("Types"), nullptr);
     EXPECT_EQ(module("Types")->Files[0], dir.Path() + "/Types.pas");
     EXPECT_EQ(module("Types")->QualifiedName, "");
@@ -333,10 +335,7 @@ TEST(CodeHandlerRun, AUnitFoundThroughItsUsersNamespaceIsAModuleOfItsFullName) {
         auto h = MakeHandler("", RunOptions(dir / "P.dpr", 21));
         h->Run();
         ASSERT_EQ(h->ErrorText, "");
-        auto module = [&](const char* name) -> const TSourceModule* {
-            const int i = h->Modules->IndexOf(name);
-            return i >= 0 ? h->Modules->GetModule(i) : nullptr;
-        };
+        auto module = [&](const char* name) { return ModuleNamed(*h, name); };
         ASSERT_NE(module("Types"), nullptr);
         ASSERT_NE(module("Lib.Types"), nullptr);
         EXPECT_EQ(module("Types")->Files[0], dir.Path() + "/Types.pas");
