@@ -424,7 +424,7 @@ std::string_view TAbstractParser::StripAmpersand(std::string_view text) {
     return !text.empty() && text.front() == '&' ? text.substr(1) : text;
 }
 
-std::string TAbstractParser::SyntaxErrorMessage(int number) const {
+std::string TAbstractParser::SyntaxErrorMessage(int number, std::string_view explanation) const {
     const TSourceLocation l = GetLocation();
     std::string fileName = ModuleName;
     std::string row = std::to_string(l.Line + 1);
@@ -437,7 +437,9 @@ std::string TAbstractParser::SyntaxErrorMessage(int number) const {
         context = Modules->ContextLinesAt(l);
     }
     std::string m = "Syntax error type #" + std::to_string(number) + " (" + TokenText + ") at " + fileName + " row " +
-                    row + "\r\n\r\n";
+                    row;
+    if (!explanation.empty()) m += ": " + std::string(explanation);
+    m += "\r\n\r\n";
     m += "Format: " + encoding + "\r\n";
     m += "Compiler: " + GetCompilerVersionName(TargetVersion) + "\r\n";
     m += "Token: " + std::to_string(TokenKind) + "\r\n\r\n";
@@ -446,5 +448,9 @@ std::string TAbstractParser::SyntaxErrorMessage(int number) const {
 }
 
 void TAbstractParser::SyntaxError(int number) { throw EOwnHandledError(SyntaxErrorMessage(number)); }
+
+void TAbstractParser::SyntaxError(int number, std::string_view explanation) {
+    throw EOwnHandledError(SyntaxErrorMessage(number, explanation));
+}
 
 }  // namespace vordin

@@ -65,6 +65,8 @@ public:
     virtual void NextToken();
     // Raises EOwnHandledError with the numbered message.
     [[noreturn]] virtual void SyntaxError(int number);
+    // The same, with what is wrong in words after the place.
+    [[noreturn]] void SyntaxError(int number, std::string_view explanation);
 
     // As NextToken, but an identifier is read whole, dots included.
     void NextIdentifierToken();
@@ -100,7 +102,7 @@ public:
     bool TokenIs(std::string_view word) const;
     bool IsStrictReserved() const;
     // The text of the syntax error without raising it.
-    std::string SyntaxErrorMessage(int number) const;
+    std::string SyntaxErrorMessage(int number, std::string_view explanation = {}) const;
 
 protected:
     // Starts the tokenizer on text for a pass: the first token becomes current.

@@ -76,7 +76,7 @@ void TBaseCodeParser::ResolveUsesIndexes(TStringList& uses) const {
     for (int i = 0; i < uses.Count(); ++i) {
         if (uses.Object(i) >= 0) continue;  // the run gave the entry its module
         const int index = Modules->IndexOf(uses[i]);
-        if (index >= 0) uses.SetObject(i, index);
+        if (index >= 0 && index != ModuleIndex) uses.SetObject(i, index);
     }
 }
 
@@ -97,12 +97,12 @@ void TBaseCodeParser::ReadModuleWord() {
     if (TokenIs("library")) IsLibrary = true;
     if (TokenIs("package")) IsPackage = true;
     NextIdentifierToken();
-    if (TokenKind != tkIdentifier || !HasDot(TokenText)) return;
+    if (TokenKind != tkIdentifier) return;
+    HeadingName = TokenText;
+    if (!HasDot(TokenText)) return;
     RequireTarget(7);
-    if (isUnit)
-        UnitNamespace = NamespaceOf(TokenText);
-    else if (Namespaces)
-        Namespaces->DefaultNamespace = NamespaceOf(TokenText);
+    // The namespace of a unit heading is no candidate for the unit's own uses entries.
+    if (!isUnit && Namespaces) Namespaces->DefaultNamespace = NamespaceOf(TokenText);
 }
 
 void TBaseCodeParser::ReadUsesClauses(std::string_view source, int moduleIndex, bool interfacePass, bool packageFile,
@@ -152,7 +152,12 @@ bool TBaseCodeParser::ParseUsesEntry(bool contains) {
         const int alias = AliasNames->IndexOf(name);
         if (alias >= 0 && alias < AliasTargets->Count()) name = (*AliasTargets)[alias];
     }
-    if (FastSameText(name, ModuleName)) SyntaxError(16);
+    // A module is known by its heading's name; one without a heading by its file's.
+    const std::string& self = HeadingName.empty() ? ModuleName : HeadingName;
+    if (FastSameText(name, self)) {
+        const char* kind = IsPackage ? "package " : IsLibrary ? "library " : IsProgram ? "program " : "unit ";
+        SyntaxError(16, "the " + std::string(HeadingName.empty() ? "module " : kind) + self + " uses itself");
+    }
     const TUsesMark mark = contains ? 1 : 0;
     if (State == psMainFile || State == psInterface) {
         InterfaceUses->Add(name, -1);

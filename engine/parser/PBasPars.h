@@ -102,8 +102,8 @@ public:
     bool IsLibrary = false;
     bool IsPackage = false;
     bool IsProgram = false;
-    // The namespace of a dotted unit heading: its uses entries are looked for in it first.
-    std::string UnitNamespace;
+    // The name after the module word of the heading; empty for a file without one.
+    std::string HeadingName;
     TRoutineStack Routines;
     // Closed frames, kept for their storage.
     std::vector<std::unique_ptr<TCurrentSubProg>> SpareFrames;

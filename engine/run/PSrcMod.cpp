@@ -142,7 +142,7 @@ bool TSourceModule::Locate(std::string& path) {
         TStringList single;
         const TStringList* candidates = &single;
         if (Run.NamespaceHandler) {
-            Run.NamespaceHandler->BuildCandidates(Name, UsesNamespace, Run.Modules);
+            Run.NamespaceHandler->BuildCandidates(Name, Run.Modules);
             candidates = &Run.NamespaceHandler->Candidates;
         } else {
             single.Add(Name);
@@ -151,8 +151,8 @@ bool TSourceModule::Locate(std::string& path) {
             const std::string& candidate = (*candidates)[i];
             if (FindUnitFile(candidate, MainFolder, SearchFolders, Run.Target, true, false, path,
                              Run.ExcludedSearchFolders, &ExcludedFileNames)) {
+                if (!UserFile.empty() && FastSameText(path, UserFile)) continue;
                 if (!FastSameText(candidate, Name)) QualifiedName = candidate;
-                if (!UsesNamespace.empty() && FastSameText(candidate, UsesNamespace + "." + Name)) TakeUnitName(candidate);
                 return true;
             }
         }
@@ -160,13 +160,6 @@ bool TSourceModule::Locate(std::string& path) {
         // An unreadable folder or a name the file system refuses only makes the candidate fail.
     }
     return false;
-}
-
-void TSourceModule::TakeUnitName(const std::string& unitName) {
-    // A unit of the main module's uses clauses stays within the parse depth under its new name.
-    if (DirectUnitNames.IndexOf(Name) >= 0 && DirectUnitNames.IndexOf(unitName) < 0) DirectUnitNames.Add(unitName);
-    if (Run.Modules && ModuleIndex >= 0) Run.Modules->Rename(ModuleIndex, unitName);
-    Name = unitName;
 }
 
 std::string_view TSourceModule::LoadText(const std::string& fileName, bool useCache, std::string& storage,
@@ -444,56 +437,21 @@ void TWalkStep::await_suspend(THandle caller) { caller.promise().Walk->Push(Rele
     throw EOwnHandledError("Circular reference between " + first.Name + " and " + second.Name);
 }
 
-// The namespace that a uses entry name of m is looked for in first: that of m's dotted unit heading,
-// for a name without a namespace of its own; empty otherwise.
-const std::string& OwnNamespace(const TSourceModule& m, std::string_view name) {
-    static const std::string none;
-    return m.Parser && !HasDot(name) ? m.Parser->UnitNamespace : none;
-}
-
 TSourceModule& CreateUsedModule(const TSourceModule& user, const std::string& name) {
     if (user.Run.Modules && user.Run.Modules->Count() >= MaxModules)
         throw EOwnHandledError("More than " + std::to_string(MaxModules) + " modules in one run (at " + name + " in " +
                                user.Name + ")");
     // The module list holds the new module; the run's cleanup frees it.
     auto* unit = new TSourceModule(user.Level + 1, name, "", user.MainFolder, false, false, user.Run);
-    unit->UsesNamespace = OwnNamespace(user, name);
+    if (user.Files.Count() > 0) unit->UserFile = user.Files[0];
     return *unit;
 }
 
-// The module of a uses entry of user among the modules already made: the unit of user's own
-// namespace first, then the name as written; -1 when neither is a module.
-int EntryModuleKnown(const TSourceModule& user, const std::string& name) {
-    const std::string& space = OwnNamespace(user, name);
-    if (!space.empty()) {
-        const int index = user.IndexOfModule(space + "." + name);
-        if (index >= 0) return index;
-    }
-    return user.IndexOfModule(name);
-}
-
-// The module of a uses entry of user, -1 when a module is to be made with the name left in created.
-// A module of the name as written that was located for a unit of another namespace is not user's
-// when the file of user's own namespace's unit exists: that unit is then made under its full name.
-int EntryModule(const TSourceModule& user, const std::string& name, std::string& created) {
-    created = name;
-    const int index = EntryModuleKnown(user, name);
-    const std::string& space = OwnNamespace(user, name);
-    if (index < 0 || space.empty()) return index;
-    const TSourceModule& found = *user.Run.Modules->GetModule(index);
-    if (!FastSameText(found.Name, name) || FastSameText(found.UsesNamespace, space)) return index;
-    const std::string full = space + "." + name;
-    std::string path;
-    TStringList folders = user.SearchFolders;
-    try {
-        if (!FindUnitFile(full, user.MainFolder, folders, user.Run.Target, true, false, path,
-                          user.Run.ExcludedSearchFolders, &user.ExcludedFileNames))
-            return index;
-    } catch (const std::exception&) {
-        return index;  // a name the file system refuses is not found
-    }
-    created = full;
-    return -1;
+// The module of a uses entry of user among the modules already made; -1 when there is none. A unit
+// is never the module of its own entries: a name that finds the user itself makes a module of its own.
+int EntryModule(const TSourceModule& user, const std::string& name) {
+    const int index = user.IndexOfModule(name);
+    return index == user.ModuleIndex ? -1 : index;
 }
 
 // The path of a resource or form file named by the module; false when it is not found.
@@ -560,10 +518,9 @@ TWalkStep TModuleWalk::UseUnit(TSourceModule& user, bool implementationUses, int
     const std::string name = uses[entry];
     // An entry keeps the module it was first given.
     int index = static_cast<int>(uses.Object(entry));
-    std::string created = name;
-    if (index < 0) index = EntryModule(user, name, created);
+    if (index < 0) index = EntryModule(user, name);
     if (index < 0) {
-        TSourceModule& unit = CreateUsedModule(user, created);
+        TSourceModule& unit = CreateUsedModule(user, name);
         uses.SetObject(entry, unit.ModuleIndex);
         co_await Parse(unit);
         if (entry < names.Count()) names[entry] = unit.UnitName();
@@ -575,7 +532,7 @@ TWalkStep TModuleWalk::UseUnit(TSourceModule& user, bool implementationUses, int
     if (!unit.HasSource) co_return;
     if (need == TNeed::InterfaceOfInterface && !unit.InterfaceParsed) {
         for (const auto& item : unit.InterfaceUses.Items)
-            if (EntryModuleKnown(unit, item.Text) == user.ModuleIndex) CircularReference(user, unit);
+            if (EntryModule(unit, item.Text) == user.ModuleIndex) CircularReference(user, unit);
     }
     unit.ReadInterfaceUses();
     co_await ParseInterface(unit);
@@ -795,21 +752,6 @@ int TSourceModuleList::Add(std::string_view name, TSourceModule* module) {
     const int index = FList.Add(name, reinterpret_cast<std::intptr_t>(module));
     FIndex.emplace(FoldedText(name), index);
     return index;
-}
-
-void TSourceModuleList::Rename(int index, std::string_view name) {
-    if (index < 0 || index >= FList.Count()) throw EListError(index);
-    const auto it = FIndex.find(FoldedText(FList[index]));
-    if (it != FIndex.end() && it->second == index) {
-        FIndex.erase(it);
-        for (int i = 0; i < FList.Count(); ++i)
-            if (i != index && FastSameText(FList[i], FList[index])) {
-                FIndex.emplace(FoldedText(FList[i]), i);
-                break;
-            }
-    }
-    FList[index] = std::string(name);
-    FIndex.emplace(FoldedText(name), index);
 }
 
 int TSourceModuleList::IndexOf(std::string_view name) const {

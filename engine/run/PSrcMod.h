@@ -72,10 +72,9 @@ public:
     std::string Name;
     std::string ExplicitFile;
     std::string QualifiedName;
-    // The namespace of the dotted heading of the unit whose uses entry created this module. A module
-    // found as UsesNamespace + "." + Name is renamed to that unit name, so that the same entry name of
-    // a unit of another namespace makes a module of its own.
-    std::string UsesNamespace;
+    // The file of the unit whose uses entry made this module: an entry never resolves to the unit that
+    // names it, so locating passes over that file.
+    std::string UserFile;
     const TModuleRunData Run;
     bool IsMainPackage;
     bool IsMainProgram;
@@ -179,8 +178,6 @@ public:
     void Progress(std::int32_t current, std::int32_t increment) const;
 
 private:
-    // The module is known by unitName from now on (in the run's module list too).
-    void TakeUnitName(const std::string& unitName);
     // The file's text, UCS-2 read as UTF-8, and its lines; in storage unless it comes from the
     // include cache.
     std::string_view LoadText(const std::string& fileName, bool useCache, std::string& storage,
@@ -198,8 +195,6 @@ class TSourceModuleList final : public IModuleInfo, public IRunModules {
 public:
     // The list does not own its modules.
     int Add(std::string_view name, TSourceModule* module);
-    // The module at index is known by name from now on; its former name no longer finds it.
-    void Rename(int index, std::string_view name);
     int Count() const { return FList.Count(); }
     // Case-insensitive; the first module of the name, -1 when no module has it.
     int IndexOf(std::string_view name) const override;

@@ -4,16 +4,12 @@
 
 namespace vordin {
 
-void TNamespaceHandler::BuildCandidates(std::string_view name, std::string_view unitNamespace,
-                                        const IModuleNames* modules) {
+void TNamespaceHandler::BuildCandidates(std::string_view name, const IModuleNames* modules) {
     Candidates.Clear();
-    const auto addUnlessModule = [&](std::string_view space) {
-        if (space.empty()) return;
-        const std::string candidate = std::string(space) + "." + std::string(name);
+    if (!DefaultNamespace.empty()) {
+        const std::string candidate = DefaultNamespace + "." + std::string(name);
         if (!modules || modules->IndexOf(candidate) < 0) Candidates.Add(candidate);
-    };
-    addUnlessModule(DefaultNamespace);
-    addUnlessModule(unitNamespace);
+    }
     for (int i = 0; i < UnitScopes.Count(); ++i) Candidates.Add(UnitScopes[i] + "." + std::string(name));
     Candidates.Add(name);
 }

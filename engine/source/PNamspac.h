@@ -1,4 +1,4 @@
-// Candidate names of a unit: default namespace, namespace of a dotted unit heading, unit scopes.
+// Candidate names of a unit: default namespace, unit scopes, the name itself.
 #pragma once
 
 #include <string>
@@ -24,11 +24,10 @@ public:
     TStringList Candidates;
     std::string DefaultNamespace;
 
-    // Candidates := default namespace + "." + name and unitNamespace + "." + name (each unless a
-    // module already has that name), then each unit scope + "." + name, then name itself.
-    // unitNamespace is the namespace of the dotted heading of the unit whose uses clause names the
-    // unit: it holds for that unit's own uses entries only.
-    void BuildCandidates(std::string_view name, std::string_view unitNamespace, const IModuleNames* modules);
+    // Candidates := default namespace + "." + name (unless a module already has that name), then each
+    // unit scope + "." + name, then name itself. The namespace of the using unit's own heading is not
+    // a candidate: the compilers never look there.
+    void BuildCandidates(std::string_view name, const IModuleNames* modules);
 };
 
 // The text before the last "."; name itself when it holds none.

@@ -86,8 +86,12 @@ TEST(CodeParser, AliasesSelfUseAndDottedNames) {
         f.AliasTargets.Add("Windows");
         TSourceModule& m = f.AddAndParse("U", "unit U; interface uses WinTypes, Vendor.Lib; implementation end.");
         EXPECT_EQ(Names(m.InterfaceUses), (std::vector<std::string>{"Windows", "Vendor.Lib"}));
-        EXPECT_EQ(SyntaxErrorNumber(f.ParseError("Self", "unit Self; interface uses A, sELF; implementation end.")),
-                  16);
+        // A unit is itself by its heading's name, whatever the module's name.
+        const std::string self = f.ParseError("Self", "unit Self; interface uses A, sELF; implementation end.");
+        EXPECT_EQ(SyntaxErrorNumber(self), 16);
+        EXPECT_NE(self.find("Syntax error type #16 (sELF) at Self row 1: the unit Self uses itself\r\n"), std::string::npos)
+            << self;
+        EXPECT_EQ(SyntaxErrorNumber(f.ParseError("Rtti", "unit Lib.Rtti; interface uses Rtti; implementation end.")), 0);
     }
     TParserFixture old(6);
     EXPECT_EQ(SyntaxErrorNumber(old.ParseError("U", "unit U; interface uses Vendor.Lib; implementation end.")), 15);
@@ -114,7 +118,7 @@ TEST(CodeParser, ModuleHeadingsMakeModuleElements) {
     EXPECT_TRUE(unit->HasDirective(drDeprecated));
     EXPECT_TRUE(unit->HasDirective(drPlatform));
     EXPECT_EQ(unit->StartLocation.Module, 3);
-    EXPECT_EQ(vendor.Parser->UnitNamespace, "Vendor.Lib");
+    EXPECT_EQ(vendor.Parser->HeadingName, "Vendor.Lib.U");
 }
 
 TEST(CodeParser, ModuleBlocksAndStates) {

@@ -15,6 +15,7 @@
 #include "PObjPool.h"
 #include "POptions.h"
 #include "PPreDef.h"
+#include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
 #include "support/GErrors.h"
 #include "support/GSList.h"
@@ -49,12 +50,6 @@ struct TShellScope {
 
 std::unique_ptr<TCodeHandler> MakeHandler(const std::string& projectFile, const TParserOptions& o) {
     return std::make_unique<TCodeHandler>(projectFile, o, false, "ZEBOFF", nullptr, nullptr, nullptr, nullptr);
-}
-
-// The run's module of the name, or null.
-const TSourceModule* ModuleNamed(const TCodeHandler& h, std::string_view name) {
-    const int i = h.Modules->IndexOf(name);
-    return i >= 0 ? h.Modules->GetModule(i) : nullptr;
 }
 
 std::vector<std::string> Items(const std::string& semicolonText) {
@@ -287,75 +282,114 @@ TEST(CodeHandlerRun, MainModuleLoadedAndTimed) {
     EXPECT_EQ(h->IsInMainFolder(nullptr), false);
 }
 
-// The namespace of a dotted unit heading is tried first for that unit's own uses entries only: Core's
-// Types is Types.pas, not App.Types.pas (which would close a cycle through Core).
-TEST(CodeHandlerRun, TheNamespaceOfAUnitHeadingHoldsForItsOwnUsesEntries) {
-    TShellScope shell;
-    TTempFolder dir;
-    TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
-    dir.Write("App.Main.pas", "unit App.Main;\r\ninterface\r\nuses Core, Util;\r\nimplementation\r\nend.\r\n");
-    dir.Write("Core.pas", "unit Core;\r\ninterface\r\nuses Types;\r\nimplementation\r\nend.\r\n");
-    dir.Write("Types.pas", "unit Types;\r\ninterface\r\nimplementation\r\nend.\r\n");
-    dir.Write("App.Types.pas", "unit App.Types;\r\ninterface\r\nuses Core;\r\nimplementation\r\nend.\r\n");
-    dir.Write("App.Util.pas", "unit App.Util;\r\ninterface\r\nimplementation\r\nend.\r\n");
-    auto h = MakeHandler("", RunOptions(dir / "App.Main.pas", 21));
-    h->Run();
-    EXPECT_EQ(h->ErrorText, "");
-    auto module = [&](const char* name) { return ModuleNamed(*h, name); };
-    ASSERT_NE(module("Types"), nullptr);
-    EXPECT_EQ(module("Types")->Files[0], dir.Path() + "/Types.pas");
-    EXPECT_EQ(module("Types")->QualifiedName, "");
-    EXPECT_EQ(module("Util"), nullptr);
-    ASSERT_NE(module("App.Util"), nullptr);
-    EXPECT_EQ(module("App.Util")->Files[0], dir.Path() + "/App.Util.pas");
+namespace {
+
+// "User:Entry=mark File" for every uses entry of the run; File is the used module's file name, "-"
+// when it has no source.
+std::vector<std::string> EntryLines(const TCodeHandler& h) {
+    std::vector<std::string> out;
+    for (int i = 0; i < h.Modules->Count(); ++i) {
+        const TSourceModule& m = *h.Modules->GetModule(i);
+        for (const auto* uses : {&m.InterfaceUses, &m.ImplementationUses}) {
+            const auto& marks = uses == &m.InterfaceUses ? m.InterfaceUsesMarks : m.ImplementationUsesMarks;
+            for (int e = 0; e < uses->Count(); ++e) {
+                const int index = static_cast<int>(uses->Object(e));
+                const TSourceModule* unit = index >= 0 ? h.Modules->GetModule(index) : nullptr;
+                const std::string file =
+                    unit && unit->HasSource ? std::string(PathName(unit->Files[0])) : std::string("-");
+                out.push_back(m.Name + ":" + (*uses)[e] + "=" +
+                              std::to_string(reinterpret_cast<TUsesMark>(marks[e])) + " " + file);
+            }
+        }
+    }
+    return out;
 }
 
-// A unit found through the namespace of its user's heading is a module under its full name, so the same
-// plain entry of a unit of another namespace finds a module of its own, in either order of the users.
-TEST(CodeHandlerRun, AUnitFoundThroughItsUsersNamespaceIsAModuleOfItsFullName) {
-    TShellScope shell;
-    TTempFolder dir;
-    TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
-    dir.Write("Types.pas", "unit Types;\r\ninterface\r\ntype TPlain = Integer;\r\nimplementation\r\nend.\r\n");
-    dir.Write("Lib.Types.pas", "unit Lib.Types;\r\ninterface\r\ntype TLib = Integer;\r\nimplementation\r\nend.\r\n");
-    dir.Write("Other.pas", "unit Other;\r\ninterface\r\nuses Types;\r\nvar P: TPlain;\r\nimplementation\r\nend.\r\n");
-    dir.Write("Lib.A.pas", "unit Lib.A;\r\ninterface\r\nuses Types;\r\nvar A: TLib;\r\nimplementation\r\nend.\r\n");
-    dir.Write("Lib.B.pas", "unit Lib.B;\r\ninterface\r\nuses Types, Other.Deep;\r\nvar B: TLib;\r\nimplementation\r\nend.\r\n");
-    // A name with a namespace of its own is taken as written.
-    dir.Write("Other.Deep.pas", "unit Other.Deep;\r\ninterface\r\nimplementation\r\nend.\r\n");
-    dir.Write("Lib.Other.Deep.pas", "unit Lib.Other.Deep;\r\ninterface\r\nimplementation\r\nend.\r\n");
+// A unit's source with one uses clause and a declaration that names what it needs.
+std::string UnitText(std::string_view name, std::string_view uses, std::string_view declarations) {
+    return "unit " + std::string(name) + ";\r\ninterface\r\n" + (uses.empty() ? "" : "uses " + std::string(uses) + ";\r\n") +
+           std::string(declarations) + "\r\nimplementation\r\nend.\r\n";
+}
+
+}  // namespace
+
+// A plain uses entry is the default namespace's unit, a unit scope's or the unit of the name as
+// written, tried in that order; the namespace of the using unit's own heading is no candidate, and
+// an entry never resolves to the unit that names it. The marks agree with Free Pascal's hints for the
+// fixtures it compiles (those without scopes or a default namespace).
+TEST(CodeHandlerRun, PlainUsesEntriesAndNamespaces) {
     struct TCase {
-        const char* Uses;
+        const char* Name;
+        std::vector<std::pair<const char*, std::string>> Files;
+        const char* Scopes;
+        const char* DefaultNamespace;
+        std::vector<std::string> Entries;
     };
-    // Lib.A first: its Types is located through its namespace; Other first: Lib.A's Types is not
-    // Other's module although that module has the name as written.
-    for (const TCase c : {TCase{"Lib.A, Other, Lib.B"}, TCase{"Other, Lib.A, Lib.B"}}) {
-        SCOPED_TRACE(c.Uses);
-        dir.Write("P.dpr", std::string("program P;\r\nuses ") + c.Uses + ";\r\nbegin\r\nend.\r\n");
-        auto h = MakeHandler("", RunOptions(dir / "P.dpr", 21));
+    const std::string classes = UnitText("Classes", "", "type TList = class end;");
+    const std::string rtti = UnitText("Rtti", "", "type TValue = Integer;");
+    const std::string libTypes = UnitText("Lib.Types", "", "type TLibSize = Integer;");
+    const std::string types = UnitText("Types", "", "type TSize = Integer;");
+    const TCase cases[] = {
+        {"a unit of the heading's namespace is no candidate",
+         {{"P.dpr", "program P;\r\nuses Lib.Writer;\r\nbegin\r\nend.\r\n"},
+          {"Lib.Writer.pas", UnitText("Lib.Writer", "Classes, Lib.Classes", "var N: TNode; L: TList;")},
+          {"Lib.Classes.pas", UnitText("Lib.Classes", "", "type TNode = class end;")},
+          {"Classes.pas", classes}},
+         "", "",
+         {"P:Lib.Writer=0 Lib.Writer.pas", "Lib.Writer:Classes=1 Classes.pas", "Lib.Writer:Lib.Classes=1 Lib.Classes.pas"}},
+        {"a plain name found nowhere stays without source",
+         {{"P.dpr", "program P;\r\nuses Lib.Writer;\r\nbegin\r\nend.\r\n"},
+          {"Lib.Writer.pas", UnitText("Lib.Writer", "Classes, Lib.Classes", "var N: TNode;")},
+          {"Lib.Classes.pas", UnitText("Lib.Classes", "", "type TNode = class end;")}},
+         "", "",
+         {"P:Lib.Writer=0 Lib.Writer.pas", "Lib.Writer:Classes=0 -", "Lib.Writer:Lib.Classes=1 Lib.Classes.pas"}},
+        {"the last name part of the user's own name",
+         {{"P.dpr", "program P;\r\nuses Lib.Rtti;\r\nbegin\r\nend.\r\n"},
+          {"Lib.Rtti.pas", UnitText("Lib.Rtti", "Rtti", "var V: TValue;")},
+          {"Rtti.pas", rtti}},
+         "", "", {"P:Lib.Rtti=0 Lib.Rtti.pas", "Lib.Rtti:Rtti=1 Rtti.pas"}},
+        {"a unit scope that finds the user itself",
+         {{"P.dpr", "program P;\r\nuses Rtti;\r\nvar W: TWrapped;\r\nbegin\r\nend.\r\n"},
+          {"Lib.Rtti.pas", UnitText("Lib.Rtti", "Rtti", "type TWrapped = TValue;")},
+          {"Rtti.pas", rtti}},
+         "Lib", "", {"P:Rtti=1 Lib.Rtti.pas", "Rtti:Rtti=1 Rtti.pas"}},
+        {"a unit scope that finds only the user itself",
+         {{"P.dpr", "program P;\r\nuses Rtti;\r\nbegin\r\nend.\r\n"},
+          {"Lib.Rtti.pas", UnitText("Lib.Rtti", "Rtti", "type TWrapped = TValue;")}},
+         "Lib", "", {"P:Rtti=0 Lib.Rtti.pas", "Rtti:Rtti=0 -"}},
+        {"the plain unit and the namespace's unit side by side",
+         {{"P.dpr", "program P;\r\nuses Lib.Attributes;\r\nbegin\r\nend.\r\n"},
+          {"Lib.Attributes.pas", UnitText("Lib.Attributes", "Types, Lib.Types", "var S: TSize; L: TLibSize;")},
+          {"Lib.Types.pas", libTypes},
+          {"Types.pas", types}},
+         "", "",
+         {"P:Lib.Attributes=0 Lib.Attributes.pas", "Lib.Attributes:Types=1 Types.pas",
+          "Lib.Attributes:Lib.Types=1 Lib.Types.pas"}},
+        {"a namespace stays with no other unit",
+         {{"App.Main.pas", UnitText("App.Main", "Core, Util", "")},
+          {"Core.pas", UnitText("Core", "Types", "var S: TSize;")},
+          {"Types.pas", types},
+          {"App.Types.pas", UnitText("App.Types", "Core", "")},
+          {"App.Util.pas", UnitText("App.Util", "", "")}},
+         "", "",
+         {"App.Main:Core=0 Core.pas", "App.Main:Util=0 -", "Core:Types=1 Types.pas"}},
+        {"the default namespace comes first",
+         {{"Other.pas", UnitText("Other", "Types", "var L: TLibSize;")}, {"Types.pas", types}, {"Lib.Types.pas", libTypes}},
+         "", "Lib", {"Other:Types=1 Lib.Types.pas"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TShellScope shell;
+        TTempFolder dir;
+        TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
+        for (const auto& [file, text] : c.Files) dir.Write(file, text);
+        TParserOptions o = RunOptions(dir / c.Files[0].first, 21);
+        o.Namespaces = c.Scopes;
+        o.DefaultNamespace = c.DefaultNamespace;
+        auto h = MakeHandler("", o);
         h->Run();
-        ASSERT_EQ(h->ErrorText, "");
-        auto module = [&](const char* name) { return ModuleNamed(*h, name); };
-        ASSERT_NE(module("Types"), nullptr);
-        ASSERT_NE(module("Lib.Types"), nullptr);
-        EXPECT_EQ(module("Types")->Files[0], dir.Path() + "/Types.pas");
-        EXPECT_EQ(module("Lib.Types")->Files[0], dir.Path() + "/Lib.Types.pas");
-        ASSERT_NE(module("Other.Deep"), nullptr);
-        EXPECT_EQ(module("Other.Deep")->Files[0], dir.Path() + "/Other.Deep.pas");
-        EXPECT_EQ(module("Lib.Other.Deep"), nullptr);
-        int files = 0;
-        for (int i = 0; i < h->Modules->Count(); ++i)
-            if (h->Modules->GetModuleName(i) == "Types" || h->Modules->GetModuleName(i) == "Lib.Types") ++files;
-        EXPECT_EQ(files, 2);
-        for (const auto& [user, unit] : {std::pair{"Other", "Types"}, {"Lib.A", "Lib.Types"}, {"Lib.B", "Lib.Types"}}) {
-            SCOPED_TRACE(user);
-            const TSourceModule* m = module(user);
-            ASSERT_NE(m, nullptr);
-            EXPECT_EQ(m->InterfaceUses.Object(0), h->Modules->IndexOf(unit));
-            EXPECT_EQ(m->InterfaceUsesNames[0], unit);
-            EXPECT_EQ(reinterpret_cast<TUsesMark>(m->InterfaceUsesMarks[0]), 1);
-        }
-        h->Cleanup();
+        EXPECT_EQ(h->ErrorText, "");
+        EXPECT_EQ(EntryLines(*h), c.Entries);
     }
 }
 

@@ -411,11 +411,10 @@ TEST(UnitLocation, NamedWithInFileAndExistingModules) {
     f.Namespaces.DefaultNamespace = "Vcl";
     f.Namespaces.UnitScopes = {"Vcl"};
     f.Add("Vcl.Forms");
-    f.Namespaces.BuildCandidates("Forms", "", &f.Modules);
+    f.Namespaces.BuildCandidates("Forms", &f.Modules);
     EXPECT_EQ(f.Namespaces.Candidates.Texts(), (std::vector<std::string>{"Vcl.Forms", "Forms"}));
-    f.Namespaces.BuildCandidates("Forms", "Corp", nullptr);
-    EXPECT_EQ(f.Namespaces.Candidates.Texts(),
-              (std::vector<std::string>{"Vcl.Forms", "Corp.Forms", "Vcl.Forms", "Forms"}));
+    f.Namespaces.BuildCandidates("Forms", nullptr);
+    EXPECT_EQ(f.Namespaces.Candidates.Texts(), (std::vector<std::string>{"Vcl.Forms", "Vcl.Forms", "Forms"}));
 }
 
 TEST(UnitLocation, NamesAndAliases) {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Oracle for the marks: Free Pascal (Delphi mode, -vh) reports each unused unit of a uses clause with
-# 'Hint: Unit "X" not used in Y'. For the shared code bases that it compiles (DelphiAST's parser,
-# horse's sources) this script compiles a copy of the sources, runs the analysis driver on the same
-# main file (target 21, the code base's folders as search folders) and compares, for every uses entry
-# whose unit and user are both units of the code base, the hint with the driver's mark. Every
+# 'Hint: Unit "X" not used in Y'. For the shared code bases that it compiles (every unit of DelphiAST's
+# Source folder, horse's sources) this script compiles a copy of the sources, runs the analysis
+# driver on the same main files (target 21, the code base's folders as search folders) and compares,
+# for every uses entry whose unit and user are both units of the code base, the hint with the
+# driver's mark. What Free Pascal 3.2 cannot read in DelphiAST is rewritten in the copy first, without
+# changing which unit any name comes from (adapt_delphiast). Every
 # disagreement is listed with its cause from fpc-oracle-allowed.txt (beside this script); the script
 # fails on a disagreement the list does not hold and on a list entry no comparison needs any more.
 #
@@ -34,30 +36,55 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 lower() { tr '[:upper:]' '[:lower:]'; }
 
-# compare NAME SOURCE_FOLDER MAIN_FILE: one code base; appends its rows to $work/rows:
-# "<code base><TAB><user><TAB><unit><TAB><disagreement>" and counts to $work/counts.
+# adapt_delphiast DIR: DelphiAST's copy in DIR/src made readable for Free Pascal 3.2, each rewrite
+# keeping the unit that every name comes from: DelphiAST.Writer's FPC branch names StringBuilderUnit
+# (an empty stand-in in DIR/stub; SysUtils has TStringBuilder); [weak] field attributes go; the two
+# anonymous comparers of the project indexer become TComparer<T>.Default (Generics.Defaults either
+# way, and the indexer names TIStringComparer elsewhere); IsRelativePath and UTF8ToUnicodeString,
+# which its SysUtils and System lack, become ExtractFileDrive and UTF8Decode (the same units).
+adapt_delphiast() {
+  local dir=$1
+  mkdir -p "$dir/stub"
+  printf 'unit StringBuilderUnit;\ninterface\nimplementation\nend.\n' >"$dir/stub/StringBuilderUnit.pas"
+  perl -0pi -e 's/\[weak\]//g;
+    s/(TComparer<\w+>)\.Construct\(\s*function\(const Left, Right: \w+\): integer\s*begin\s*Result := [^;]*;\s*end\)/$1.Default/g;
+    s/IsRelativePath\(([^()]*)\)/(ExtractFileDrive($1) = '"''"')/g' "$dir/src/DelphiAST.ProjectIndexer.pas"
+  perl -pi -e 's/UTF8ToUnicodeString\(/UTF8Decode(/g' "$dir/src/DelphiAST.Serialize.Binary.pas"
+}
+
+# compare NAME SOURCE_FOLDER MAIN_FILE...: one code base, each main file compiled and analysed; appends
+# its rows to $work/rows: "<code base><TAB><user><TAB><unit><TAB><disagreement>".
 compare() {
-  local name=$1 source=$2 main=$3 dir=$work/$1 f search
+  local name=$1 source=$2 dir=$work/$1 f search main
+  shift 2
   [ -d "$corpora/$source" ] || { echo "$name: no $corpora/$source, skipped"; return; }
   mkdir -p "$dir/out"
   cp -r "$corpora/$source" "$dir/src"
   # Free Pascal reads form files as .lfm resources.
   while IFS= read -r -d '' f; do cp "$f" "${f%.*}.lfm"; done < <(find "$dir/src" -iname '*.dfm' -print0)
+  [ "$name" = DelphiAST ] && adapt_delphiast "$dir"
   local units=() folder
+  [ -d "$dir/stub" ] && units+=("-Fu$dir/stub")
   while IFS= read -r folder; do units+=("-Fu$folder" "-Fi$folder"); done < <(find "$dir/src" -type d | sort)
-  if ! (cd "$dir/src" && fpc -Mdelphi -vh -B -FU"$dir/out" "${units[@]}" "$main") >"$dir/fpc.log" 2>&1; then
-    echo "$name: Free Pascal does not compile $source/$main:"
-    grep -E 'Error|Fatal' "$dir/fpc.log" | head -5
-    echo "FAIL" >>"$work/failed"
-    return
-  fi
   search=$(find "$dir/src" -type d | sort | paste -sd ';')
-  "$driver" --target 21 --search "$search" "$dir/src/$main" >"$dir/driver.txt"
-  if grep -q $'^ERROR\t' "$dir/driver.txt"; then
-    echo "$name: the driver ends with $(grep -m1 $'^ERROR\t' "$dir/driver.txt" | cut -c1-200)"
-    echo "FAIL" >>"$work/failed"
-    return
-  fi
+  : >"$dir/fpc.log"
+  : >"$dir/driver.txt"
+  for main in "$@"; do
+    if ! (cd "$dir/src" && fpc -Mdelphi -vh -B -FU"$dir/out" "${units[@]}" "$main") >"$dir/fpc-one.log" 2>&1; then
+      echo "$name: Free Pascal does not compile $source/$main:"
+      grep -E 'Error|Fatal' "$dir/fpc-one.log" | head -5
+      echo "FAIL" >>"$work/failed"
+      return
+    fi
+    cat "$dir/fpc-one.log" >>"$dir/fpc.log"
+    "$driver" --target 21 --search "$search" "$dir/src/$main" >"$dir/driver-one.txt"
+    if grep -q $'^ERROR\t' "$dir/driver-one.txt"; then
+      echo "$name: the driver ends $main with $(grep -m1 $'^ERROR\t' "$dir/driver-one.txt" | cut -c1-200)"
+      echo "FAIL" >>"$work/failed"
+      return
+    fi
+    cat "$dir/driver-one.txt" >>"$dir/driver.txt"
+  done
   # The units of the code base, the hints and the marks (user, unit, mark), all in lower case.
   find "$dir/src" -iname '*.pas' -printf '%f\n' | sed -E 's/\.[pP][aA][sS]$//' | lower | sort -u >"$dir/own"
   sed -nE 's/.*Hint: Unit "([^"]+)" not used in (.*)$/\2\t\1/p' "$dir/fpc.log" | lower | sort -u >"$dir/hints"
@@ -72,12 +99,15 @@ compare() {
   local entries hinted
   entries=$(cut -f1,2 "$dir/marks" | sort -u | wc -l)
   hinted=$(cut -f1,2 "$dir/marks" | sort -u | grep -cxFf "$dir/hints")
-  printf '%s: %s uses entries of its own units compared, %s of them reported unused by Free Pascal\n' \
-    "$name" "$entries" "$hinted"
+  printf '%s: %s main files, %s uses entries of its own units compared, %s of them reported unused by Free Pascal\n' \
+    "$name" "$#" "$entries" "$hinted"
 }
 
 : >"$work/rows"
-compare DelphiAST DelphiAST/Source DelphiAST.pas
+# Every unit of DelphiAST's Source folder, each as its own main file (some, like the writer and the
+# project indexer, no other unit names).
+mapfile -t delphiast_units < <(cd "$corpora/DelphiAST/Source" 2>/dev/null && find . -iname '*.pas' | sed 's|^\./||' | sort)
+compare DelphiAST DelphiAST/Source "${delphiast_units[@]}"
 compare horse horse/src Horse.pas
 
 status=0
