@@ -317,6 +317,7 @@ void TAbstractParser::TakeToken() {
 }
 
 void TAbstractParser::NextToken() {
+    const bool afterEnd = TokenKind == tkIdentifier && TokenText.size() == 3 && FastSameText(TokenText, "end");
     PrevTokenKind = TokenKind;
     if (LookAhead.Unread > 0) {
         const int i = LookAhead.Total - LookAhead.Unread;
@@ -324,10 +325,11 @@ void TAbstractParser::NextToken() {
         TokenLine = LookAhead.TokenLine(i);
         AssignTokenText(TokenText, LookAhead.TokenText(i));
         --LookAhead.Unread;
-        return;
+    } else {
+        Tokenizer->NextToken();
+        TakeToken();
     }
-    Tokenizer->NextToken();
-    TakeToken();
+    if (afterEnd && TokenKind == tkDot) FinalEndSeen = true;
 }
 
 void TAbstractParser::NextIdentifierToken() {
@@ -439,6 +441,7 @@ std::string TAbstractParser::SyntaxErrorMessage(int number, std::string_view exp
     std::string m = "Syntax error type #" + std::to_string(number) + " (" + TokenText + ") at " + fileName + " row " +
                     row;
     if (!explanation.empty()) m += ": " + std::string(explanation);
+    else if (TokenKind == tkEndOfInput) m += ": unexpected end of the file";
     m += "\r\n\r\n";
     m += "Format: " + encoding + "\r\n";
     m += "Compiler: " + GetCompilerVersionName(TargetVersion) + "\r\n";

@@ -61,6 +61,8 @@ public:
     TStatementBuf LookAhead;
     // Name resolution; made and owned by the code parser once it exists.
     TCodeFinder* Finder = nullptr;
+    // The pass has read "end" followed by ".", which closes a module.
+    bool FinalEndSeen = false;
 
     virtual void NextToken();
     // Raises EOwnHandledError with the numbered message.

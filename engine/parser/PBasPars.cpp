@@ -66,6 +66,7 @@ std::string TBaseCodeParser::PlaceText() const {
 void TBaseCodeParser::StartPass(std::string_view source, int moduleIndex, int state) {
     Scope = 0;
     State = state;
+    FinalEndSeen = false;
     ModuleIndex = moduleIndex;
     ModuleIndexSet();
     StartTokenizer(source);
@@ -211,6 +212,7 @@ void TBaseCodeParser::ParseInterface(std::string_view source, int moduleIndex, b
         SyntaxError(14);
     ParseSections(true);
     if (IsProgram || IsPackage || IsLibrary) {
+        CheckFinalEnd();
         CloseOpenRoutine();
         CheckForwardDeclarations();
     }
@@ -222,8 +224,13 @@ void TBaseCodeParser::ParseImplementation(std::string_view source, int moduleInd
     SkipToImplementation();
     ImplementationLine = GetLocation().Line;
     ParseSections(false);
+    CheckFinalEnd();
     CloseOpenRoutine();
     CheckForwardDeclarations();
+}
+
+void TBaseCodeParser::CheckFinalEnd() const {
+    if (!FinalEndSeen) throw EOwnHandledError("Unexpected end of the file at " + PlaceText() + ": \"end.\" expected");
 }
 
 void TBaseCodeParser::ParseSections(bool stopAtImplementation) {

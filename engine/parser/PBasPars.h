@@ -146,6 +146,8 @@ public:
 protected:
     // The section loop; returns at "implementation" (left current) when stopAtImplementation is set.
     void ParseSections(bool stopAtImplementation);
+    // A module's text that ends before its closing "end." is cut short.
+    void CheckFinalEnd() const;
     // Hook for name resolution: the pass's module index is known (called by every pass).
     virtual void ModuleIndexSet() {}
     // Hook for the module list's resolution of uses entries to module indexes.

@@ -162,6 +162,19 @@ bool TSourceModule::Locate(std::string& path) {
     return false;
 }
 
+namespace {
+
+// Pascal source holds no NUL byte; UTF-16 text without a byte-order mark does on every line.
+void CheckSourceText(const std::string& fileName, std::string_view text) {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return;
+    const auto row = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+    throw EOwnHandledError("Not Pascal source text at " + fileName + " row " + std::to_string(row) +
+                           ": NUL bytes, as in UTF-16 text without a byte-order mark");
+}
+
+}  // namespace
+
 std::string_view TSourceModule::LoadText(const std::string& fileName, bool useCache, std::string& storage,
                                         std::vector<std::string_view>& lines) {
     // A cached file's lines were split when it was read.
@@ -177,6 +190,7 @@ std::string_view TSourceModule::LoadText(const std::string& fileName, bool useCa
     // A UCS-2 file is read as UTF-8 text; every other file as its bytes.
     LoadStreamWithRetry(fileName, storage);
     if (ByteOrderMarkLengthOfText(storage) == 2) storage = Ucs2TextToUtf8(storage);
+    CheckSourceText(fileName, storage);
     if (useCache && Run.IncludeCache) {
         Run.IncludeCache->Add(fileName, storage);
         if (const std::string* text = cached()) return *text;
@@ -230,6 +244,19 @@ std::string ExpandTabs(std::string_view line) {
 }
 
 }  // namespace
+
+bool TSourceModule::FindIncludeFile(const std::string& name, TStringList& folders, std::string& path) const {
+    const bool addPas = PathName(name).find('.') == std::string_view::npos;
+    const auto find = [&](const std::string& base) {
+        return FindUnitFile(name, base, folders, Run.Target, addPas, false, path, Run.ExcludedSearchFolders,
+                            &ExcludedFileNames);
+    };
+    // A plain name is looked for in each folder; a relative path is taken from each folder in turn.
+    if (!HasPathDelimiter(name)) return find(folders[0]) || find(MainFolder);
+    for (int i = 0; i < folders.Count(); ++i)
+        if (find(folders[i])) return true;
+    return false;
+}
 
 bool TSourceModule::OnIncludeChain(const std::string& path) const {
     for (const std::string& file : FIncludeChain)
@@ -286,15 +313,14 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
             if (!found) break;
             if (!before.empty()) AddSourceLine(before, k, j);
             if (includeFolders.Empty()) {
-                // Made for the first include directive of the file only.
+                // Made for the first include directive of the file only: beside the file that holds
+                // the directive, beside the unit being parsed, then the search folders.
                 includeFolders.Add(folder);
+                if (Files.Count() > 0 && !FastSameText(PathFolder(Files[0]), folder))
+                    includeFolders.Add(std::string(PathFolder(Files[0])));
                 for (const auto& item : SearchFolders.Items) includeFolders.Add(item.Text);
             }
-            const bool addPas = PathName(includeName).find('.') == std::string_view::npos;
-            if (FindUnitFile(includeName, folder, includeFolders, Run.Target, addPas, false, path,
-                             Run.ExcludedSearchFolders, &ExcludedFileNames) ||
-                FindUnitFile(includeName, MainFolder, includeFolders, Run.Target, addPas, false, path,
-                             Run.ExcludedSearchFolders, &ExcludedFileNames)) {
+            if (FindIncludeFile(includeName, includeFolders, path)) {
                 if (!FastSameText(path, fileName)) {
                     if (OnIncludeChain(path)) {
                         throw EOwnHandledError("Circular include of " + path + " at line " + std::to_string(j + 1) +
@@ -479,6 +505,8 @@ bool LoadModule(TSourceModule& m) {
     m.CheckReportScope();
     m.CodeParser().SetReportDetails(m.Reported);
     m.LoadSource(path, false);
+    if (m.SourceLines.Count() == 0)
+        throw EOwnHandledError("Unexpected end of the file at " + m.UnitName() + " row 1: the file is empty");
     m.SourceLines.Scan();
     for (int i = 0; i < m.ResourceFiles.Count(); ++i) {
         std::string found;
@@ -876,14 +904,26 @@ bool IsDpr(std::string_view fileName) { return FastSameText(ExtractFileExt(fileN
 
 namespace {
 
-template <typename LineText>
-std::string ContextLines(const TSourceLocation& l, LineText&& lineText) {
+// l's line and up to ten lines before it, each after its row padded to six characters. Only lines of
+// the file that holds l's line are shown (an include file's lines between them are passed over), and
+// rows count in that file.
+std::string ContextLines(const TSourceLocation& l, const TCodeLines* lines) {
+    const auto known = [lines](std::int64_t i) { return lines && i >= 0 && i < lines->Count(); };
+    std::vector<std::int64_t> shown{l.Line};
+    if (known(l.Line)) {
+        const int file = lines->GetFileIndex(l.Line);
+        for (std::int64_t i = l.Line - 1; i >= 0 && shown.size() < 11; --i)
+            if (lines->GetFileIndex(static_cast<int>(i)) == file) shown.push_back(i);
+    } else {
+        for (std::int64_t i = std::int64_t{l.Line} - 1; i >= 0 && shown.size() < 11; --i) shown.push_back(i);
+    }
     std::string text = "...\r\n";
-    for (std::int64_t i = std::max<std::int64_t>(0, std::int64_t{l.Line} - 10); i <= l.Line; ++i) {
-        std::string number = std::to_string(i + 1);
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        const int line = static_cast<int>(*it);
+        std::string number = std::to_string(known(*it) ? lines->GetFileLine(line) + 1 : *it + 1);
         if (number.size() < 6) number.resize(6, ' ');
         text += number;
-        text += lineText(static_cast<int>(i));
+        if (lines) text += lines->LineText(line);
         text += "\r\n";
     }
     text += "...";
@@ -894,12 +934,12 @@ std::string ContextLines(const TSourceLocation& l, LineText&& lineText) {
 
 std::string ErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules) {
     const TSourceModule* module = modules.FindModule(l.Module);
-    return ContextLines(l, [module](int i) { return module ? module->LineText(i) : std::string_view(); });
+    return ContextLines(l, module ? &module->SourceLines : nullptr);
 }
 
 std::string FormErrorContextLines(const TSourceLocation& l, const TSourceModuleList& modules) {
     const TSourceModule* module = modules.FindModule(l.Module);
-    return ContextLines(l, [module](int i) { return module ? module->FormLines.LineText(i) : std::string_view(); });
+    return ContextLines(l, module ? &module->FormLines : nullptr);
 }
 
 }  // namespace vordin

@@ -185,6 +185,8 @@ private:
     void CollectSearchStrings(const std::vector<std::string_view>& lines) const;
     void CollectRepeatedLines(const std::vector<std::string_view>& lines) const;
     void AddSourceLine(std::string_view text, int fileIndex, int fileLine);
+    // The include file of name, looked for from each of folders; false when none has it.
+    bool FindIncludeFile(const std::string& name, TStringList& folders, std::string& path) const;
     bool OnIncludeChain(const std::string& path) const;
 
     // Files being loaded, outermost first, to stop an include cycle.

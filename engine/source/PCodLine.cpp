@@ -267,12 +267,17 @@ std::string TCodeLines::FileNameOfLine(int line) const {
     return FModule ? FModule->LineFileName(line) : std::string();
 }
 
+std::string TCodeLines::PlaceOfLine(int line) const {
+    const int row = line >= 0 && line < FCount ? FFileLines[static_cast<std::size_t>(line)] + 1 : line + 1;
+    return std::to_string(row) + " in " + FileNameOfLine(line);
+}
+
 std::string TCodeLines::OwnFileName() const {
     return FModule ? FModule->OwnFileName() : std::string();
 }
 
 void TCodeLines::SyntaxError(int line) const {
-    throw EOwnHandledError("Syntax error at row " + std::to_string(line + 1) + " in " + FileNameOfLine(line));
+    throw EOwnHandledError("Syntax error at row " + PlaceOfLine(line));
 }
 
 std::size_t TCodeLines::FindCloser(std::string_view text, std::string_view closer) const {
@@ -360,8 +365,7 @@ void TCodeLines::HandleDirective(int i, const std::string& text, bool& active) {
     try {
         result = FDirectiveHandler->HandleDirective(text, fileName);
     } catch (const EDirectiveError& e) {
-        throw EOwnHandledError(std::string(e.what()) + " at row " + std::to_string(i + 1) + " in " +
-                               FileNameOfLine(i));
+        throw EOwnHandledError(std::string(e.what()) + " at row " + PlaceOfLine(i));
     } catch (const EEndifDirectiveMissing& e) {
         throw EOwnHandledError(std::string(e.what()) + " in " + OwnFileName());
     }

@@ -133,6 +133,8 @@ private:
     std::size_t SkipPlain(int i, std::size_t pos, bool active, bool noPending);
     [[noreturn]] void SyntaxError(int line) const;
     std::string FileNameOfLine(int line) const;
+    // "<row> in <file>": the 1-based row of the line in the file that holds it, and that file.
+    std::string PlaceOfLine(int line) const;
     std::string OwnFileName() const;
 
     // The line texts, each a span of one buffer. While packed, the buffer holds exactly the lines in

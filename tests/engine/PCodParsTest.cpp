@@ -352,7 +352,7 @@ TEST(CodeParser, SyntaxErrorAtEndOfInputShowsTheLastLine) {
     text = "program P\r\n" + text;  // the heading never ends
     const std::string message = f.ParseError("P", text, TModuleFile::Project);
     EXPECT_EQ(SyntaxErrorNumber(message), 177);
-    EXPECT_NE(message.find(") at P row 15\r\n"), std::string::npos) << message;
+    EXPECT_NE(message.find(") at P row 15: unexpected end of the file\r\n"), std::string::npos) << message;
     EXPECT_NE(message.find("\r\n5     \r\n"), std::string::npos);  // eleven lines: 5 to 15
     EXPECT_EQ(message.find("\r\n4     "), std::string::npos);
     EXPECT_TRUE(message.ends_with("15    \r\n..."));

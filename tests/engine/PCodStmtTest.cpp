@@ -191,7 +191,7 @@ TEST(Statements, SyntaxErrors) {
     // 221 is raised only where the try records are made.
     const std::string unended = "unit U;\r\ninterface\r\nimplementation\r\ninitialization\r\n  try\r\n    X := 1;\r\n";
     TParserFixture quiet;
-    EXPECT_EQ(quiet.ParseError("U", unended), "no error");
+    EXPECT_EQ(quiet.ParseError("U", unended), "Unexpected end of the file at U row 6: \"end.\" expected");
     TParserFixture detailed;
     TSourceModule& m = detailed.Add("U", unended);
     m.Parser->SetReportDetails(true);

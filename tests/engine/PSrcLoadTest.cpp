@@ -241,8 +241,10 @@ TEST(SourceLoading, BadIncludesAndBadFiles) {
     // A missing include file or a folder stays in the text as a directive and is ignored ...
     EXPECT_EQ(TextsOf(p.Load("Miss")), (std::vector<std::string>{"unit Miss;", " ", "", " ", "", "end."}));
     EXPECT_EQ(p.LoadError("Broken"), "$I-directive broken at line 3 in " + (p.Root / "Broken.pas"));
-    EXPECT_EQ(p.LoadError("Nul"), "no error");
-    EXPECT_EQ(p.LoadError("Bin"), "Syntax error at row 1 in Bin");
+    // NUL bytes are no source text.
+    const std::string notText = ": NUL bytes, as in UTF-16 text without a byte-order mark";
+    EXPECT_EQ(p.LoadError("Nul"), "Not Pascal source text at " + (p.Root / "Nul.pas") + " row 2" + notText);
+    EXPECT_EQ(p.LoadError("Bin"), "Not Pascal source text at " + (p.Root / "Bin.pas") + " row 1" + notText);
     TSourceModule& wide = p.Load("Wide");
     EXPECT_EQ(wide.ByteOrderMark, "\xFF\xFE");
     EXPECT_EQ(TextsOf(wide), (std::vector<std::string>{"unit Wide;", "procedure \xC3\x9C;", "end."}));

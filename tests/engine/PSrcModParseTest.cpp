@@ -8,6 +8,7 @@
 #include "PCodElem.h"
 #include "PManager.h"
 #include "POptions.h"
+#include "PSrcMod.h"
 #include "PPasElem.h"
 #include "platform/ShellMessages.h"
 #include "support/GThread.h"
@@ -298,8 +299,16 @@ TEST(ModuleParse, ParseDepth) {
 
 TEST(ModuleParse, EmptyUnitsAndFormsByTarget) {
     TRunScope s;
-    s.Dir.Write("Main.dpr", "program Main;\r\nuses Empty, Form1;\r\nbegin\r\nend.\r\n");
+    // An empty file is no unit: every compiler stops at its end.
+    s.Dir.Write("Bare.dpr", "program Bare;\r\nuses Empty;\r\nbegin\r\nend.\r\n");
     s.Dir.Write("Empty.pas", "");
+    {
+        auto h = s.Handler(s.Options("Bare.dpr", 7));
+        h->Run();
+        EXPECT_EQ(h->ErrorText, "Unexpected end of the file at Empty row 1: the file is empty");
+        EXPECT_FALSE(h->Modules->GetModule(1)->InterfaceUsesRead);
+    }
+    s.Dir.Write("Main.dpr", "program Main;\r\nuses Form1;\r\nbegin\r\nend.\r\n");
     s.Dir.Write("Form1.pas", "unit Form1;\r\ninterface\r\nimplementation\r\n{$R *.dfm}\r\n{$R *.xfm}\r\nend.\r\n");
     s.Dir.Write("Form1.dfm", "object F: TF\r\nend\r\n");
     s.Dir.Write("Form1.nfm", "object N: TN\r\nend\r\n");
@@ -316,18 +325,117 @@ TEST(ModuleParse, EmptyUnitsAndFormsByTarget) {
         h->Run();
         SCOPED_TRACE(c.target);
         EXPECT_EQ(h->ErrorText, "");
-        const TSourceModule& empty = *h->Modules->GetModule(1);
-        EXPECT_TRUE(empty.HasSource);
-        EXPECT_FALSE(empty.InterfaceUsesRead || empty.InterfaceParsed);  // an empty file gets no passes
         std::vector<std::string> forms;
-        for (const std::string& status : s.Statuses()) {
-            if (status.rfind("Parsing", 0) == 0) {
-                EXPECT_EQ(status.find("Empty"), std::string::npos) << status;
-            }
+        for (const std::string& status : s.Statuses())
             if (status.rfind("Parsing", 0) == 0 && status.find("-file: ") != std::string::npos) forms.push_back(status);
-        }
         EXPECT_EQ(forms, c.formStatus.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.formStatus});
-        EXPECT_EQ(h->Modules->GetModule(2)->FormLoaded, !c.formStatus.empty());
+        EXPECT_EQ(h->Modules->GetModule(1)->FormLoaded, !c.formStatus.empty());
+    }
+}
+
+// Text that every compiler rejects as cut short or as no Pascal source ends the run with an error that
+// names the file and says what is wrong, as a main file and as a used unit alike.
+TEST(ModuleParse, CutEmptyAndWideFilesEndWithAnError) {
+    const auto wide = [](std::string_view text, bool bigEndian) {
+        std::string out;
+        for (char c : text) out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return out;
+    };
+    const std::string unit = "unit U;\r\ninterface\r\nimplementation\r\nend.\r\n";
+    const std::string notText = ": NUL bytes, as in UTF-16 text without a byte-order mark";
+    const struct {
+        const char* Name;
+        std::string Main, Unit;  // Main.dpr, then U.pas when not empty
+        std::string Error;       // "" for a clean run; <dir> stands for the folder
+    } cases[] = {
+        {"complete", "program Main;\r\nuses U;\r\nbegin\r\nend.\r\n", unit, ""},
+        {"text after the final end", "program Main;\r\nbegin\r\nend.\r\nnotes", "", ""},
+        {"empty main file", "", "", "Unexpected end of the file at Main row 1: the file is empty"},
+        {"empty unit", "program Main;\r\nuses U;\r\nbegin\r\nend.\r\n", " ", "Syntax error type #12 () at U row 1"},
+        {"cut in the main block's word", "program P; uses A; beg", "",
+         "Unexpected end of the file at Main row 1: \"end.\" expected"},
+        {"program without its final end", "program Main;\r\nbegin\r\n  X;\r\n", "",
+         "Unexpected end of the file at Main row 3: \"end.\" expected"},
+        {"unit cut in a routine heading", "program Main;\r\nuses U;\r\nbegin\r\nend.\r\n",
+         "unit U;\r\ninterface\r\nimplementation\r\nproce", "Unexpected end of the file at U row 4: \"end.\" expected"},
+        {"unit cut in its implementation word", "program Main;\r\nuses U;\r\nbegin\r\nend.\r\n",
+         "unit U;\r\ninterface\r\nimpl", "Implementation expected in U"},
+        {"unit without its final end", "program Main;\r\nuses U;\r\nbegin\r\nend.\r\n",
+         "unit U;\r\ninterface\r\nimplementation\r\ninitialization\r\n  X;\r\n",
+         "Unexpected end of the file at U row 5: \"end.\" expected"},
+        {"main file in UTF-16 without a mark", wide("program Main;\r\nbegin\r\nend.\r\n", false), "",
+         "Not Pascal source text at <dir>/Main.dpr row 1" + notText},
+        {"unit in big-endian UTF-16 without a mark", "program Main;\r\nuses U;\r\nbegin\r\nend.\r\n",
+         wide(unit, true), "Not Pascal source text at <dir>/U.pas row 1" + notText},
+        {"unit in UTF-16 with its mark", "program Main;\r\nuses U;\r\nbegin\r\nend.\r\n",
+         "\xFF\xFE" + wide(unit, false), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRunScope s;
+        s.Dir.Write("Main.dpr", c.Main);
+        if (!c.Unit.empty()) s.Dir.Write("U.pas", c.Unit);
+        auto h = s.Handler(s.Options("Main.dpr"));
+        h->Run();
+        std::string expected = c.Error;
+        if (const auto at = expected.find("<dir>"); at != std::string::npos) expected.replace(at, 5, s.Dir.Path());
+        if (expected.rfind("Syntax error", 0) == 0)
+            EXPECT_EQ(h->ErrorText.substr(0, expected.size()), expected);
+        else
+            EXPECT_EQ(h->ErrorText, expected);
+    }
+}
+
+// A relative include name inside an include file is found from that file's folder, the folder of the
+// unit being parsed or a search folder.
+TEST(ModuleParse, NestedIncludesFromTheUnitsFolderAndTheSearchFolders) {
+    TRunScope s;
+    s.Dir.Write("Main.dpr", "program Main;\r\nuses U;\r\nbegin\r\n  X := Inner + Deep;\r\nend.\r\n");
+    s.Dir.Write("Src/U.pas", "unit U;\r\ninterface\r\n{$I Inc\\Outer.inc}\r\nimplementation\r\nend.\r\n");
+    s.Dir.Write("Src/Inc/Outer.inc", "{$I ..\\Common\\Inner.inc}\r\n{$I ../Shared/Deep.inc}\r\n");
+    s.Dir.Write("Common/Inner.inc", "const Inner = 1;\r\n");
+    s.Dir.Write("Lib/Shared/Deep.inc", "const Deep = 2;\r\n");
+    s.Dir.Folder("Lib/Units");
+    TParserOptions o = s.Options("Main.dpr");
+    o.SearchDirs = (s.Dir / "Src") + ";" + (s.Dir / "Lib/Units");
+    auto h = s.Handler(o);
+    h->Run();
+    ASSERT_EQ(h->ErrorText, "");
+    const TSourceModule& u = *h->Modules->GetModule(1);
+    EXPECT_EQ(u.Files.Texts(), (std::vector<std::string>{s.Dir / "Src/U.pas", s.Dir / "Src/Inc/Outer.inc",
+                                                         s.Dir / "Common/Inner.inc", s.Dir / "Lib/Shared/Deep.inc"}));
+    EXPECT_EQ(reinterpret_cast<TUsesMark>(h->Modules->GetModule(0)->InterfaceUsesMarks[0]), 1);
+}
+
+// Errors name the file that holds the line and the row in that file, after an include and inside one.
+TEST(ModuleParse, ErrorRowsCountInTheFileThatHoldsTheLine) {
+    std::string ten;
+    for (int i = 1; i <= 10; ++i) ten += "// line " + std::to_string(i) + "\r\n";
+    const struct {
+        const char* Name;
+        std::string Main, Inc;
+        std::string Error;  // its start; <dir> stands for the folder
+    } cases[] = {
+        {"directive after an include", "program P;\r\n{$I Ten.inc}\r\n{$ENDIF}\r\nbegin\r\nend.\r\n", ten,
+         "Invalid compiler directive: '$ENDIF' at row 3 in P"},
+        {"directive inside an include", "program P;\r\n{$I Ten.inc}\r\nbegin\r\nend.\r\n", ten + "{$ELSE}\r\n",
+         "Invalid compiler directive: '$ELSE' at row 11 in <dir>/Ten.inc"},
+        {"comment without its closer inside an include", "program P;\r\n{$I Ten.inc}\r\nbegin\r\nend.\r\n",
+         "\r\n{ open", "Syntax error at row 2 in <dir>/Ten.inc"},
+        {"syntax error after an include", "program P;\r\n{$I Ten.inc}\r\nuses A B;\r\nbegin\r\nend.\r\n", ten,
+         "Syntax error type #22 (B) at P row 3\r\n\r\nFormat: ANSI\r\nCompiler: Delphi XE3 (Win32)\r\nToken: 1\r\n\r\n"
+         "...\r\n1     program P;\r\n2     \r\n3     uses A B;\r\n..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRunScope s;
+        s.Dir.Write("P.dpr", c.Main);
+        s.Dir.Write("Ten.inc", c.Inc);
+        auto h = s.Handler(s.Options("P.dpr"));
+        h->Run();
+        std::string expected = c.Error;
+        if (const auto at = expected.find("<dir>"); at != std::string::npos) expected.replace(at, 5, s.Dir.Path());
+        EXPECT_EQ(h->ErrorText.substr(0, expected.size()), expected);
     }
 }
 

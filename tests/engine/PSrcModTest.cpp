@@ -98,10 +98,20 @@ TEST(SourceModuleList, ErrorExcerpt) {
     TTwoModules m;
     EXPECT_EQ(ErrorContextLines(At(1, 3), m.Modules),
               "...\r\n1     line1\r\n2     line2\r\n3     line3\r\n4     line4\r\n...");
-    const std::string excerpt = ErrorContextLines(At(1, 25), m.Modules);
-    EXPECT_EQ(excerpt.substr(0, 17), "...\r\n16    line16");
-    EXPECT_EQ(excerpt.substr(excerpt.size() - 17), "26    line26\r\n...");
+    const std::string excerpt = ErrorContextLines(At(1, 15), m.Modules);
+    EXPECT_EQ(excerpt.substr(0, 16), "...\r\n6     line6");
+    EXPECT_EQ(excerpt.substr(excerpt.size() - 17), "16    line16\r\n...");
     EXPECT_EQ(std::count(excerpt.begin(), excerpt.end(), '\n'), 12);
+    // Only lines of the error line's own file, by their rows in it: line 26 is row 6 of Defs.PAS; the
+    // own file's line after that include file's lines shows the ten lines of its own before it.
+    EXPECT_EQ(ErrorContextLines(At(1, 25), m.Modules),
+              "...\r\n1     line21\r\n2     line22\r\n3     line23\r\n4     line24\r\n5     line25\r\n"
+              "6     line26\r\n...");
+    m.Unit->SourceLines.AddLine("back", 0, 20);
+    const std::string back = ErrorContextLines(At(1, 31), m.Modules);
+    EXPECT_EQ(back.substr(0, 17), "...\r\n11    line11");
+    EXPECT_EQ(back.substr(back.size() - 15), "21    back\r\n...");
+    EXPECT_EQ(std::count(back.begin(), back.end(), '\n'), 12);
     // A long row number is not cut.
     TCodeLines& lines = m.Unit->SourceLines;
     for (int i = lines.Count(); i < 1000001; ++i) lines.AddLine("", 0, i);
