@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "support/GString.h"
+
 namespace vordin {
 
 EConvertError::EConvertError(const std::string& message) : EVordinError(message) {}
@@ -18,7 +20,7 @@ std::int64_t StrToInt64(std::string_view text) {
         auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (err == std::errc() && end == digits.data() + digits.size()) return value;
     }
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    throw EConvertError(QuotedValue(text) + " is not a valid integer value");
 }
 
 void ReadListKey(const TExtendedIniFile& ini, std::string_view section, std::string_view key, TStringList& list) {

@@ -24,7 +24,7 @@ public:
 };
 
 // The signed 64-bit value of text (decimal, optional sign); raises EConvertError with
-// "'<text>' is not a valid integer value" otherwise.
+// "'<text>' is not a valid integer value" otherwise (the text as QuotedValue shows it).
 std::int64_t StrToInt64(std::string_view text);
 
 // Behaviour of a key beyond reading and writing its field.

@@ -223,6 +223,40 @@ TEST_F(ProjectFile, SectionMasks) {
     }
 }
 
+// The error quotes the stored value with the bytes a message cannot show as escapes; a NUL ends the value.
+TEST_F(ProjectFile, AQuotedValueShowsItsUnprintableBytesAsEscapes) {
+    using namespace std::string_literals;
+    const struct {
+        std::string Stored;
+        const char* Quoted;
+    } rows[] = {
+        {"16777215\x8C", "'16777215\\x8C'"},
+        {"7\x7F", "'7\\x7F'"},
+        {"1\x01" "2\t3", "'1\\x012\\x093'"},
+        {"12\xC3\xA9", "'12\\xC3\\xA9'"},
+        {"C:\\x8C ~", "'C:\\x8C ~'"},
+        {"16777215\0\x8C"s, nullptr},
+    };
+    for (const auto& row : rows) {
+        TProjectOptionsHandler h(false);
+        Put("[Reports]\r\nComplexityReportSections=" + row.Stored + "\r\nUsesReportSections=3\r\n");
+        if (!row.Quoted) {
+            h.LoadFromFile(File);
+            EXPECT_EQ(h.Options.ComplexityReportSections, 16777215);
+            continue;
+        }
+        try {
+            h.LoadFromFile(File);
+            ADD_FAILURE() << row.Quoted;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string(row.Quoted) +
+                                                 " is not a valid integer value (key \"ComplexityReportSections\" in "
+                                                 "section [Reports] of " + File + ")");
+        }
+        EXPECT_EQ(h.Options.UsesReportSections, 3);
+    }
+}
+
 TEST_F(ProjectFile, AMaskThatIsNoIntegerKeepsItsDefaultAndIsNamedOnceEveryOtherKeyIsRead) {
     TProjectOptionsHandler h(false);
     Put("[General]\r\nReportFormat=2\r\n[Reports]\r\nNumUsesReportHits1=4\r\nHideZeroItems=1\r\n"
