@@ -7,8 +7,6 @@
 
 namespace vordin {
 
-EConvertError::EConvertError(const std::string& message) : EVordinError(message) {}
-
 std::int64_t StrToInt64(std::string_view text) {
     std::string_view digits = text;
     const bool plus = !digits.empty() && digits.front() == '+';
@@ -44,8 +42,7 @@ std::int64_t ReadMaskKey(const TExtendedIniFile& ini, std::string_view section, 
     try {
         return StrToInt64(ini.ReadString(section, key, std::to_string(def)));
     } catch (const EConvertError& e) {
-        throw EConvertError(std::string(e.what()) + " (key \"" + std::string(key) + "\" in section [" +
-                            std::string(section) + "] of " + ini.FileName() + ")");
+        throw EConvertError(e.what() + IniKeyPlace(section, key, ini.FileName()));
     }
 }
 

@@ -498,14 +498,14 @@ TEST_F(ProjectFile, EveryKeyWrittenIsReadBack) {
 }
 
 TEST_F(ProjectFile, ParserOptionsComeFirstAndKeepWhatWasRead) {
-    auto h = Load("[Parser]\r\nCompiler=99\r\nSwitches1=A-\r\nSwitches2=B+\r\n[Project]\r\n"
+    auto h = Load("[Parser]\r\nCompiler=9\r\nSwitches1=A-\r\nSwitches2=B+\r\n[Project]\r\n"
                   "Path=C:\\Src\\..\\App\\Main.dpr\r\nSearchDirs=..\\lib;D:\\Shared\r\n");
-    EXPECT_EQ(h.Options.ParserOptions.Compiler, 99);
+    EXPECT_EQ(h.Options.ParserOptions.Compiler, 9);
     EXPECT_EQ(h.Options.ParserOptions.Switches.Texts(), (std::vector<std::string>{"A-", "B+"}));
     EXPECT_EQ(h.Options.ParserOptions.Path, "C:\\Src\\..\\App\\Main.dpr");
     h.SaveToFile(File, false);
     const std::string text = ReadText(File);
-    EXPECT_TRUE(HasLine(text, "Compiler=99"));
+    EXPECT_TRUE(HasLine(text, "Compiler=9"));
     EXPECT_TRUE(HasLine(text, "Path=C:\\Src\\..\\App\\Main.dpr"));
     EXPECT_TRUE(HasLine(text, "SearchDirs=..\\lib;D:\\Shared"));
 
@@ -513,7 +513,7 @@ TEST_F(ProjectFile, ParserOptionsComeFirstAndKeepWhatWasRead) {
     TProjectOptionsHandler t(true);
     t.LoadFromFile(File);
     EXPECT_EQ(t.Options.ParserOptions.Path, "");
-    EXPECT_EQ(t.Options.ParserOptions.Compiler, 99);
+    EXPECT_EQ(t.Options.ParserOptions.Compiler, 9);
     t.Options.ParserOptions.Path = "ignored.dpr";
     t.SaveToFile(File, false);
     EXPECT_EQ(ReadText(File).find("\r\nPath="), std::string::npos);
@@ -522,7 +522,7 @@ TEST_F(ProjectFile, ParserOptionsComeFirstAndKeepWhatWasRead) {
     TProjectOptionsHandler other(false);
     EXPECT_TRUE(ProjectOptionsChanged(h.Options, other.Options));
     CopyProjectOptions(h.Options, other.Options);
-    EXPECT_EQ(other.Options.ParserOptions.Compiler, 99);
+    EXPECT_EQ(other.Options.ParserOptions.Compiler, 9);
     EXPECT_FALSE(ProjectOptionsChanged(h.Options, other.Options));
 }
 
