@@ -211,11 +211,11 @@ void TProjectOptionsHandler::LoadFromFile(const std::string& fileName) {
 }
 
 void TProjectOptionsHandler::ReadFrom(const TExtendedIniFile& ini) {
-    ReadParserOptions(Options.ParserOptions, ini, !IsAppDefault);
+    // An unknown target or a bad section mask keeps its default; the keys after it are still read.
+    std::string errors;
+    ReadNotingErrors(errors, [&] { ReadParserOptions(Options.ParserOptions, ini, !IsAppDefault); });
     ReadKeys(ini, GeneralSection, Options, ProjectGeneralKeys(), false);
     ReadHitCounters(ini, ReportsSection, ProjectHitFamilies, Options.HitCounters, -2);
-    // A bad section mask keeps its default; the keys after it are still read.
-    std::string errors;
     ReadNotingErrors(errors, [&] { LoadReportOptions(&ini, ini.FileName()); });
     ReadKeys(ini, FormatSection, Options, ProjectFormatKeys(), false);
     RaiseReadErrors(errors);

@@ -143,8 +143,9 @@ public:
     // The report lists keep their content: their defaults come from loading.
     void SetDefaults(bool clearPath);
 
-    // Defaults, then every key of the file. A section mask that is no integer keeps its default; once
-    // every other key is read, EConvertError names each such key with its file.
+    // Defaults, then every key of the file. A "Compiler" that is not a known target and a section mask
+    // that is no integer keep their defaults; once every other key is read, EConvertError names each such
+    // key with its file.
     void LoadFromFile(const std::string& fileName);
     // Writes every setting in one save of the whole file (a temporary file renamed over it). keep: the
     // file's other sections stay; else the file holds the options alone, and the module lists when given.

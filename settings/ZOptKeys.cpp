@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-namespace vordin {
+#include "support/GString.h"
 
-EConvertError::EConvertError(const std::string& message) : EVordinError(message) {}
+namespace vordin {
 
 std::int64_t StrToInt64(std::string_view text) {
     std::string_view digits = text;
@@ -18,7 +18,7 @@ std::int64_t StrToInt64(std::string_view text) {
         auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (err == std::errc() && end == digits.data() + digits.size()) return value;
     }
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    throw EConvertError(QuotedValue(text) + " is not a valid integer value");
 }
 
 void ReadListKey(const TExtendedIniFile& ini, std::string_view section, std::string_view key, TStringList& list) {
@@ -42,8 +42,7 @@ std::int64_t ReadMaskKey(const TExtendedIniFile& ini, std::string_view section, 
     try {
         return StrToInt64(ini.ReadString(section, key, std::to_string(def)));
     } catch (const EConvertError& e) {
-        throw EConvertError(std::string(e.what()) + " (key \"" + std::string(key) + "\" in section [" +
-                            std::string(section) + "] of " + ini.FileName() + ")");
+        throw EConvertError(e.what() + IniKeyPlace(section, key, ini.FileName()));
     }
 }
 

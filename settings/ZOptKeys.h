@@ -10,21 +10,15 @@
 #include <variant>
 #include <vector>
 
-#include "platform/VordinError.h"
 #include "settings/ReportCodes.h"
 #include "support/GCustIni.h"
+#include "support/GErrors.h"
 #include "support/StringList.h"
 
 namespace vordin {
 
-// A text that should hold a decimal integer and does not.
-class EConvertError : public EVordinError {
-public:
-    explicit EConvertError(const std::string& message);
-};
-
 // The signed 64-bit value of text (decimal, optional sign); raises EConvertError with
-// "'<text>' is not a valid integer value" otherwise.
+// "'<text>' is not a valid integer value" otherwise (the text as QuotedValue shows it).
 std::int64_t StrToInt64(std::string_view text);
 
 // Behaviour of a key beyond reading and writing its field.

@@ -176,6 +176,23 @@ std::shared_ptr<const TIniText> ParsedFile(const std::string& fileName) {
 
 }  // namespace
 
+std::optional<std::int32_t> IniInteger(std::string_view text) {
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+') {
+        digits.remove_prefix(1);
+        if (digits.empty() || digits.front() < '0' || digits.front() > '9') return std::nullopt;
+    }
+    std::int32_t value = 0;
+    auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (err != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return value;
+}
+
+std::string IniKeyPlace(std::string_view section, std::string_view key, std::string_view fileName) {
+    return " (key \"" + std::string(key) + "\" in section [" + std::string(section) + "] of " + std::string(fileName) +
+           ")";
+}
+
 std::string ReadProfileString(const std::string& fileName, std::string_view section, std::string_view key,
                               std::string_view def, std::size_t bufferSize) {
     const std::shared_ptr<const TIniText> ini = ParsedFile(fileName);
@@ -199,16 +216,7 @@ std::string TExtendedIniFile::ReadString(std::string_view section, std::string_v
 }
 
 std::int32_t TExtendedIniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const {
-    std::string text = ReadString(section, key, "");
-    std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '+') {
-        digits.remove_prefix(1);
-        if (digits.empty() || digits.front() < '0' || digits.front() > '9') return def;
-    }
-    std::int32_t value = 0;
-    auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (err != std::errc() || end != digits.data() + digits.size()) return def;
-    return value;
+    return IniInteger(ReadString(section, key, "")).value_or(def);
 }
 
 bool TExtendedIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,12 @@ TIniText ParseIniText(std::string_view text);
 // "#") or a key with "=", and no control character but tabs and line ends (a UTF-8 byte order mark at
 // the start and an end-of-file character at the end are allowed).
 std::string IniTextFault(std::string_view text);
+
+// The value of an integer key: decimal 32-bit, with an optional sign; none for any other text.
+std::optional<std::int32_t> IniInteger(std::string_view text);
+
+// Where a key stands, for a message about its value: ' (key "<key>" in section [<section>] of <file>)'.
+std::string IniKeyPlace(std::string_view section, std::string_view key, std::string_view fileName);
 
 // Read buffers, in bytes: a value is cut to one byte less.
 inline constexpr std::size_t ProfileBufferSize = 2048;

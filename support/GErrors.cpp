@@ -8,6 +8,8 @@ EOwnHandledError::EOwnHandledError(const std::string& message) : EVordinError(me
 
 EAbort::EAbort() : EVordinError("Operation aborted") {}
 
+EConvertError::EConvertError(const std::string& message) : EVordinError(message) {}
+
 EIncludeBroken::EIncludeBroken() : EVordinError("") {}
 
 }  // namespace vordin

@@ -25,6 +25,12 @@ public:
     EAbort();
 };
 
+// A stored value that cannot be taken: not a number, or not a value its key knows.
+class EConvertError : public EVordinError {
+public:
+    explicit EConvertError(const std::string& message);
+};
+
 // An include directive that cannot be followed; carries no message.
 class EIncludeBroken : public EVordinError {
 public:

@@ -153,4 +153,20 @@ bool EndsWithText(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && FastSameText(s.substr(s.size() - suffix.size()), suffix);
 }
 
+std::string QuotedValue(std::string_view value) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string quoted = "'";
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            quoted += c;
+        } else {
+            quoted += "\\x";
+            quoted += Hex[byte >> 4];
+            quoted += Hex[byte & 15];
+        }
+    }
+    return quoted + "'";
+}
+
 }  // namespace vordin

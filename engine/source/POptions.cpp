@@ -1,11 +1,14 @@
 #include "POptions.h"
 
 #include <charconv>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/FileIO.h"
+#include "support/BUtils.h"
 #include "support/GAsmCode.h"
+#include "support/GErrors.h"
 #include "support/GString.h"
 
 namespace vordin {
@@ -113,7 +116,11 @@ void ReadParserOptions(TParserOptions& options, const TExtendedIniFile& ini, boo
     options.ExcludedFiles = ini.ReadString(Project, "ExcludedFiles", DefaultExcludedFiles);
     options.AppendDelphiBrowsingPath = ini.ReadBool(Project, "AppendDelphiBrowsingPath", true);
     options.AppendDelphiLibPath = ini.ReadBool(Project, "AppendDelphiLibPath", true);
-    options.Compiler = ini.ReadInteger(Parser, "Compiler", DefaultCompiler);
+    // A missing key reads as the default; any other text that is not a known target keeps it too.
+    const std::string compiler = ini.ReadString(Parser, "Compiler", FastIntToStr(DefaultCompiler));
+    const std::optional<std::int32_t> target = IniInteger(compiler);
+    const bool known = target && *target >= 0 && *target < TargetVersionCount;
+    options.Compiler = known ? *target : DefaultCompiler;
     options.FilesParsedMode = ini.ReadInteger(Parser, "FilesParsedMode", 0);
     options.FormsAsDFM = ini.ReadBool(Parser, "FormsAsDFM", true);
     options.UnitAliases = ini.ReadString(Parser, "UnitAliases", DefaultUnitAliases(options.Compiler));
@@ -127,6 +134,9 @@ void ReadParserOptions(TParserOptions& options, const TExtendedIniFile& ini, boo
     options.BreakOnMissingInc = ini.ReadBool(Parser, "BreakOnMissingInc", true);
     options.DefaultNamespace = ini.ReadString(Parser, "DefaultNamespace", "");
     options.FilesParsed = ini.ReadInteger(Parser, "FilesParsed", 0);
+    if (!known)
+        throw EConvertError(QuotedValue(compiler) + " is not a known target compiler, 0 to " +
+                            FastIntToStr(TargetVersionCount - 1) + IniKeyPlace(Parser, "Compiler", ini.FileName()));
 }
 
 void WriteParserOptions(const TParserOptions& options, TExtendedIniFile& ini, bool writePath) {

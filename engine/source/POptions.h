@@ -14,7 +14,7 @@ inline constexpr std::int32_t DefaultCompiler = 21;
 inline constexpr std::string_view DefaultExcludedFiles = "Windows.pas;System.pas";
 
 struct TParserOptions {
-    std::int32_t Compiler = DefaultCompiler;  // kept as read, also outside 0..23
+    std::int32_t Compiler = DefaultCompiler;
     std::int32_t FilesParsedMode = 0;
     bool FormsAsDFM = true;
     std::string Path;
@@ -46,7 +46,9 @@ void InitParserOptions(TParserOptions& options);
 void DoneParserOptions(TParserOptions& options);
 // Every field to its default; Path only when clearPath.
 void DefaultParserOptions(TParserOptions& options, bool clearPath);
-// Sections "General", "Project" and "Parser"; "Path" only when readPath / writePath.
+// Sections "General", "Project" and "Parser"; "Path" only when readPath / writePath. A "Compiler" that is
+// not a known target (not a decimal 32-bit integer, or outside 0..23) keeps the default: once every key is
+// read, EConvertError names the value, the key and the file. A missing key is the default.
 void ReadParserOptions(TParserOptions& options, const TExtendedIniFile& ini, bool readPath);
 void WriteParserOptions(const TParserOptions& options, TExtendedIniFile& ini, bool writePath);
 // Copies every field; dest keeps its own switch list object.

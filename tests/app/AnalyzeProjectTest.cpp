@@ -56,6 +56,17 @@ TEST(AnalyzeProjectMode, FailedRunsAndMissingProjects) {
         EXPECT_EQ(RunProjectMode(missing, none), 2) << missing;
         EXPECT_EQ(none.str(), "ERROR\tCannot find " + missing + "\n");
     }
+
+    // A project file that names no known target is not run for another one: one ERROR line names each bad value.
+    const std::string bad = Replaced(ReadText(f.Vdp), "Compiler=7", "Compiler=abc") +
+                            "[Reports]\r\nUsesReportSections=x\r\n";
+    f.Dir.Write("proj/Demo.vdp", bad);
+    std::ostringstream refused;
+    EXPECT_EQ(RunProjectMode(f.Vdp, refused), 2);
+    EXPECT_EQ(refused.str(), "ERROR\t'abc' is not a known target compiler, 0 to 23 (key \"Compiler\" in section "
+                             "[Parser] of " + f.Vdp + ") 'x' is not a valid integer value (key \"UsesReportSections\" "
+                             "in section [Reports] of " + f.Vdp + ")\n");
+    EXPECT_EQ(ReadText(f.Vdp), bad);
 }
 
 TEST(AnalyzeProjectMode, RelativeReportFolderLiesBesideTheProjectAndOnlyWrittenFilesAreNamed) {

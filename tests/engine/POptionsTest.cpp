@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "POptions.h"
+#include "support/GErrors.h"
 #include "support/GSList.h"
 #include "support/GString.h"
 
@@ -126,24 +127,51 @@ TEST_F(ParserOptions, SwitchKeys) {
 }
 
 TEST_F(ParserOptions, ReadBadValues) {
-    Read("[General]\r\nProjSettingsMode=yes\r\n[Parser]\r\nCompiler=abc\r\nFormsAsDFM=2\r\nFilesParsed=-7\r\n"
-         "AllowMultiByte=0x1\r\n");
-    EXPECT_EQ(Options.Compiler, 21);
+    Read("[General]\r\nProjSettingsMode=yes\r\n[Parser]\r\nFormsAsDFM=2\r\nFilesParsed=-7\r\nAllowMultiByte=0x1\r\n");
     EXPECT_TRUE(Options.ProjSettingsMode);
     EXPECT_TRUE(Options.FormsAsDFM);
     EXPECT_EQ(Options.FilesParsed, -7);
     EXPECT_FALSE(Options.AllowMultiByte);
-    // A compiler outside 0..23 is kept as read and written back unchanged.
-    Read("[Parser]\r\nCompiler=99\r\n");
-    EXPECT_EQ(Options.Compiler, 99);
-    EXPECT_EQ(Options.UnitAliases, WinAliases);
-    TExtendedIniFile ini((Dir / "p.vdp").string());
-    WriteParserOptions(Options, ini, false);
-    ini.UpdateFile();
-    EXPECT_NE(Get().find("Compiler=99\r\n"), std::string::npos);
     // Binary junk reads as defaults, without failing.
     Read(std::string("\0\xff[Parser\x01\r\n==\xfe\r\n[", 16));
     EXPECT_EQ(Options.Compiler, 21);
+}
+
+// Every "Compiler" that is not a known target keeps the default, and the error comes once every key is read.
+TEST_F(ParserOptions, ACompilerThatIsNoKnownTargetKeepsTheDefaultAndIsNamed) {
+    const struct {
+        const char* Line;
+        std::int32_t Target;
+        const char* Quoted;
+    } rows[] = {
+        {"Compiler=abc\r\n", 21, "'abc'"},
+        {"Compiler=\r\n", 21, "''"},
+        {"Compiler=2147483648\r\n", 21, "'2147483648'"},
+        {"Compiler=-1\r\n", 21, "'-1'"},
+        {"Compiler=24\r\n", 21, "'24'"},
+        {"Compiler=23\r\n", 23, nullptr},
+        {"Compiler=0\r\n", 0, nullptr},
+        {"Compiler= +12 \r\n", 12, nullptr},
+        {"", 21, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Line);
+        DefaultParserOptions(Options, true);
+        const std::string path = Put(std::string("[Parser]\r\n") + row.Line + "Defines=D\r\nFilesParsed=2\r\n");
+        const TExtendedIniFile ini(path);
+        try {
+            ReadParserOptions(Options, ini, true);
+            EXPECT_EQ(row.Quoted, nullptr) << "no error";
+        } catch (const EConvertError& e) {
+            ASSERT_NE(row.Quoted, nullptr) << e.what();
+            EXPECT_EQ(std::string(e.what()), std::string(row.Quoted) + " is not a known target compiler, 0 to 23 (key "
+                                                 "\"Compiler\" in section [Parser] of " + path + ")");
+        }
+        EXPECT_EQ(Options.Compiler, row.Target);
+        EXPECT_EQ(Options.UnitAliases, DefaultUnitAliases(row.Target));
+        EXPECT_EQ(Options.Defines, "D");
+        EXPECT_EQ(Options.FilesParsed, 2);
+    }
 }
 
 TEST_F(ParserOptions, WriteAndReadBack) {

@@ -58,6 +58,8 @@ inline std::string ChangeEveryValue(const std::string& text) {
         std::string changed;
         if (value == "0" || value == "1") {
             changed = value == "0" ? "1" : "0";
+        } else if (key == "Compiler") {
+            changed = std::to_string((std::stoi(value) + 3) % 24);  // still a known target
         } else if (!value.empty() && value.find_first_not_of("-0123456789") == std::string::npos && value != "-") {
             changed = std::to_string(std::stoll(value) + 3);
         } else {

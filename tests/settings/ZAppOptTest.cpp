@@ -142,11 +142,9 @@ TEST_F(SettingsFile, TheFileBesideTheProgramIsCopiedOnce) {
 }
 
 TEST_F(SettingsFile, DamagedTemplateOrMultiProjectOptions) {
-    auto h = Load("FontSize=big\r\nShowWizard=maybe\r\n[Parser]\r\nCompiler=99\r\n[Reports]\r\n"
-                  "NumUsesReportHits1=x\r\n");
+    auto h = Load("FontSize=big\r\nShowWizard=maybe\r\n[Reports]\r\nNumUsesReportHits1=x\r\n");
     EXPECT_EQ(h.Options.FontSize, 8);
     EXPECT_TRUE(h.Options.ShowWizard);
-    EXPECT_EQ(h.TemplateOptions.Options.ParserOptions.Compiler, 99);
     EXPECT_EQ(h.TemplateOptions.GetReportHits(34, 1), -2);
 
     Dir.Write("config/Quendal/VORDIN/VORDIN.INI", "[MultiReports]\r\nUsesReportSections=all\r\n");
@@ -163,7 +161,7 @@ TEST_F(SettingsFile, DamagedTemplateOrMultiProjectOptions) {
 
 // What a settings file can hold, read through a project file and through the per-user file (whose
 // template reads the same sections): each gives a sound value, the rest of the file is still read,
-// and only a section mask that is no integer raises, naming its key and file.
+// and only an unknown target compiler or a section mask that is no integer raises, naming its key and file.
 TEST_F(SettingsFile, BadStoredValues) {
     using namespace std::string_literals;
     using O = TProjectOptions;
@@ -190,6 +188,13 @@ TEST_F(SettingsFile, BadStoredValues) {
          [](const O& o) { EXPECT_EQ(o.UsesReportSections, 127); }, "'0x7F' is not a valid integer value"},
         {"mask beyond 64 bits", "[Reports]\r\nUsesReportSections=9223372036854775808\r\n",
          [](const O& o) { EXPECT_EQ(o.UsesReportSections, 127); }, "'9223372036854775808'"},
+        {"compiler abc", "[Parser]\r\nCompiler=abc\r\nDefines=D\r\n[Format]\r\nUseFrames=0\r\n",
+         [](const O& o) {
+             EXPECT_EQ(o.ParserOptions.Compiler, 21);
+             EXPECT_EQ(o.ParserOptions.Defines, "D");
+             EXPECT_FALSE(o.UseFrames);
+         },
+         "'abc' is not a known target compiler, 0 to 23 (key \"Compiler\" in section [Parser] of "},
         {"mask negative", "[Reports]\r\nUsesReportSections=-1\r\n",
          [](const O& o) { EXPECT_EQ(o.UsesReportSections, -1); }},
         {"numbers beyond 32 bits", "[Reports]\r\nLenIdentifiers=4294967311\r\nNumUsesReportHits1=-2147483649\r\n",

@@ -223,6 +223,40 @@ TEST_F(ProjectFile, SectionMasks) {
     }
 }
 
+// The error quotes the stored value with the bytes a message cannot show as escapes; a NUL ends the value.
+TEST_F(ProjectFile, AQuotedValueShowsItsUnprintableBytesAsEscapes) {
+    using namespace std::string_literals;
+    const struct {
+        std::string Stored;
+        const char* Quoted;
+    } rows[] = {
+        {"16777215\x8C", "'16777215\\x8C'"},
+        {"7\x7F", "'7\\x7F'"},
+        {"1\x01" "2\t3", "'1\\x012\\x093'"},
+        {"12\xC3\xA9", "'12\\xC3\\xA9'"},
+        {"C:\\x8C ~", "'C:\\x8C ~'"},
+        {"16777215\0\x8C"s, nullptr},
+    };
+    for (const auto& row : rows) {
+        TProjectOptionsHandler h(false);
+        Put("[Reports]\r\nComplexityReportSections=" + row.Stored + "\r\nUsesReportSections=3\r\n");
+        if (!row.Quoted) {
+            h.LoadFromFile(File);
+            EXPECT_EQ(h.Options.ComplexityReportSections, 16777215);
+            continue;
+        }
+        try {
+            h.LoadFromFile(File);
+            ADD_FAILURE() << row.Quoted;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string(row.Quoted) +
+                                                 " is not a valid integer value (key \"ComplexityReportSections\" in "
+                                                 "section [Reports] of " + File + ")");
+        }
+        EXPECT_EQ(h.Options.UsesReportSections, 3);
+    }
+}
+
 TEST_F(ProjectFile, AMaskThatIsNoIntegerKeepsItsDefaultAndIsNamedOnceEveryOtherKeyIsRead) {
     TProjectOptionsHandler h(false);
     Put("[General]\r\nReportFormat=2\r\n[Reports]\r\nNumUsesReportHits1=4\r\nHideZeroItems=1\r\n"
@@ -464,14 +498,14 @@ TEST_F(ProjectFile, EveryKeyWrittenIsReadBack) {
 }
 
 TEST_F(ProjectFile, ParserOptionsComeFirstAndKeepWhatWasRead) {
-    auto h = Load("[Parser]\r\nCompiler=99\r\nSwitches1=A-\r\nSwitches2=B+\r\n[Project]\r\n"
+    auto h = Load("[Parser]\r\nCompiler=9\r\nSwitches1=A-\r\nSwitches2=B+\r\n[Project]\r\n"
                   "Path=C:\\Src\\..\\App\\Main.dpr\r\nSearchDirs=..\\lib;D:\\Shared\r\n");
-    EXPECT_EQ(h.Options.ParserOptions.Compiler, 99);
+    EXPECT_EQ(h.Options.ParserOptions.Compiler, 9);
     EXPECT_EQ(h.Options.ParserOptions.Switches.Texts(), (std::vector<std::string>{"A-", "B+"}));
     EXPECT_EQ(h.Options.ParserOptions.Path, "C:\\Src\\..\\App\\Main.dpr");
     h.SaveToFile(File, false);
     const std::string text = ReadText(File);
-    EXPECT_TRUE(HasLine(text, "Compiler=99"));
+    EXPECT_TRUE(HasLine(text, "Compiler=9"));
     EXPECT_TRUE(HasLine(text, "Path=C:\\Src\\..\\App\\Main.dpr"));
     EXPECT_TRUE(HasLine(text, "SearchDirs=..\\lib;D:\\Shared"));
 
@@ -479,7 +513,7 @@ TEST_F(ProjectFile, ParserOptionsComeFirstAndKeepWhatWasRead) {
     TProjectOptionsHandler t(true);
     t.LoadFromFile(File);
     EXPECT_EQ(t.Options.ParserOptions.Path, "");
-    EXPECT_EQ(t.Options.ParserOptions.Compiler, 99);
+    EXPECT_EQ(t.Options.ParserOptions.Compiler, 9);
     t.Options.ParserOptions.Path = "ignored.dpr";
     t.SaveToFile(File, false);
     EXPECT_EQ(ReadText(File).find("\r\nPath="), std::string::npos);
@@ -488,7 +522,7 @@ TEST_F(ProjectFile, ParserOptionsComeFirstAndKeepWhatWasRead) {
     TProjectOptionsHandler other(false);
     EXPECT_TRUE(ProjectOptionsChanged(h.Options, other.Options));
     CopyProjectOptions(h.Options, other.Options);
-    EXPECT_EQ(other.Options.ParserOptions.Compiler, 99);
+    EXPECT_EQ(other.Options.ParserOptions.Compiler, 9);
     EXPECT_FALSE(ProjectOptionsChanged(h.Options, other.Options));
 }
 

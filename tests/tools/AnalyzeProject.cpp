@@ -75,7 +75,7 @@ int RunProjectMode(const std::string& vdp, std::ostream& out) {
     TPathKind kind = TPathKind::pkNone;
     const std::string found = vdp.empty() ? std::string() : FindPathNoCase(NormalizePath(vdp), &kind);
     if (kind != TPathKind::pkFile) {
-        out << "ERROR\tCannot find " << vdp << "\n";
+        out << tools::ErrorLine("Cannot find " + vdp);
         return 2;
     }
     // The defaults of the per-user settings, without saving the project after the run.
@@ -97,7 +97,8 @@ int RunProjectMode(const std::string& vdp, std::ostream& out) {
         reports.WriteWritten(out);
         return result.Error.empty() ? 0 : 1;
     } catch (const std::exception& e) {
-        out << "ERROR\t" << e.what() << "\n";
+        // A project file with more than one bad value gives an error of a line each.
+        out << tools::ErrorLine(e.what());
     } catch (...) {
         out << "ERROR\tUnknown exception\n";
     }

@@ -63,16 +63,17 @@ void AddRunUsesLines(const TCodeHandler& handler, std::vector<std::string>& line
     }
 }
 
+std::string ErrorLine(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+    return "ERROR\t" + text + "\n";
+}
+
 std::string ResultText(const TAnalyzeResult& result) {
     std::string out;
     for (const std::string& line : result.UsesLines) out += line + "\n";
     for (const std::string& file : result.Files) out += "FILE\t" + file + "\n";
-    if (!result.Error.empty()) {
-        std::string text = result.Error;
-        for (char& c : text)
-            if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-        out += "ERROR\t" + text + "\n";
-    }
+    if (!result.Error.empty()) out += ErrorLine(result.Error);
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, "LINES\t%lld\nSECONDS\t%.3f\n", result.Lines, result.Seconds);
     return out + numbers;

@@ -34,6 +34,9 @@ TAnalyzeResult Analyze(const TAnalyzeArgs& args);
 // The USES lines of the handler's run, appended to lines; the run's data must still exist.
 void AddRunUsesLines(const TCodeHandler& handler, std::vector<std::string>& lines);
 
+// "ERROR<TAB>text" with line breaks and tabs of the text as blanks: one line whatever the text.
+std::string ErrorLine(std::string text);
+
 // The USES lines, "FILE<TAB>path" for each listed file, then "ERROR<TAB>text" when the run failed,
 // "LINES<TAB>n" and "SECONDS<TAB>s".
 std::string ResultText(const TAnalyzeResult& result);
