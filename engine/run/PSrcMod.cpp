@@ -560,7 +560,8 @@ TWalkStep TModuleWalk::UseUnit(TSourceModule& user, bool implementationUses, int
     if (!unit.HasSource) co_return;
     if (need == TNeed::InterfaceOfInterface && !unit.InterfaceParsed) {
         for (const auto& item : unit.InterfaceUses.Items)
-            if (EntryModule(unit, item.Text) == user.ModuleIndex) CircularReference(user, unit);
+            if ((item.Object >= 0 ? item.Object : EntryModule(unit, item.Text)) == user.ModuleIndex)
+                CircularReference(user, unit);
     }
     unit.ReadInterfaceUses();
     co_await ParseInterface(unit);
