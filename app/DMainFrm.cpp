@@ -452,6 +452,7 @@ void TMF::CreateProject(const std::string& fileName) {
     };
     ProjectHandler = std::move(handler);
     Display->Project = ProjectHandler.get();
+    Display->ForgetRun();
     Settings->Options.CurrentProjectPath = fileName;
     ProgressPane->ResetCounters();
     UpdateActions();
@@ -471,6 +472,7 @@ bool TMF::CloseProject() {
     if (!ProjectHandler) return true;
     if (ProjectHandler->Modified && !AskSaveAndSave()) return false;
     Display->Project = nullptr;
+    Display->ForgetRun();
     ProjectHandler.reset();
     Settings->Options.CurrentProjectPath.clear();
     ClearReportTree(*TreeView);
@@ -686,6 +688,9 @@ void TMF::RunAnalysis() {
             Running = false;
             Display->Running = false;
             FRunStatus = RunOutcomeText(FRunError, ProgressTotalLines.load());
+            Display->NoteRunEnd(FRunError.empty()                         ? TRunEnd::Done
+                                : FRunError == ECancelled().what() ? TRunEnd::Stopped
+                                                                   : TRunEnd::Failed);
             if (Display->LoadReport()) RefreshReportTree();
         } catch (...) {
             Running = false;
@@ -698,6 +703,7 @@ void TMF::RunAnalysis() {
         // A run that raised tells so until the next one, as a failed run does.
         const std::string text = CurrentExceptionText();
         FRunStatus = RunOutcomeText(text, 0);
+        Display->NoteRunEnd(TRunEnd::Failed);
         Services().MessageBox(this, QStringLiteral("Error"), ToQ(text), TMsgButtons::Ok, TMsgIcon::Error, true);
     }
     wait.Release();

@@ -59,6 +59,21 @@ std::string WriteDemoProject(const TTempFolder& dir) {
                      "AppendDelphiLibPath=0\r\n\r\n[Parser]\r\nCompiler=7\r\n");
 }
 
+// Slows the worker's progress reports down so that a stop lands during the run.
+class TSlowShell : public IShellMessages {
+public:
+    TSlowShell(IShellMessages* inner, int slowReports) : Inner(inner), SlowReports(slowReports) {}
+    IShellMessages* Inner;
+    // How many of the first reports are slowed down.
+    int SlowReports;
+    std::atomic<int> Reports{0};
+    void status(const std::string& a, const std::string& b) override { Inner->status(a, b); }
+    void progress(std::int32_t current, std::int32_t add) override {
+        if (++Reports <= SlowReports) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Inner->progress(current, add);
+    }
+};
+
 class MainWindowTest : public test::GuiTest {
 protected:
     TTempFolder dir;
@@ -84,6 +99,35 @@ protected:
     }
     std::string Project(const std::string& name) {
         return dir.Write("p/" + name, "[Project]\r\nPath=" + dir / "p/Main.dpr" + "\r\n");
+    }
+    // Chooses the first tree node whose text starts with name: the report file's name (or "page" for the
+    // page of a report that cannot be shown) and the status pane's text.
+    static std::string Choose(TMF& w, const QString& name) {
+        const auto items = w.TreeView->findItems(name, Qt::MatchStartsWith | Qt::MatchRecursive);
+        if (items.isEmpty()) return std::string("no node ") + FromQ(name);
+        w.TreeView->setCurrentItem(nullptr);
+        w.TreeView->setCurrentItem(items.front());
+        w.ReportViewer->SetCaret(1, 0);  // the actions' update that follows
+        QApplication::processEvents();
+        const std::string shown = w.ReportViewer->IsFileOpen() ? std::string(PathName(w.ReportViewer->FileName())) : "page";
+        return shown + " " + FromQ(w.StatusPane->text());
+    }
+    // A run that the Stop action ends while it parses.
+    void StoppedRun(TMF& w) {
+        TSlowShell slow(static_cast<IShellMessages*>(w.Shell), 1000);
+        SetShellMessages(&slow);
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (!w.Running || slow.Reports == 0) return;
+            stopper.stop();
+            w.acStopAnalysis->trigger();
+        });
+        stopper.start(1);
+        fake.Messages.clear();
+        w.acRunAnalysis->trigger();
+        SetShellMessages(static_cast<IShellMessages*>(w.Shell));
+        ASSERT_EQ(fake.Messages.size(), 1u);
+        EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Cancelled by user"));
     }
     static std::vector<std::string> Captions(const TMF& w) {
         std::vector<std::string> out;
@@ -552,21 +596,6 @@ TEST_F(MainWindowTest, GeometryStaysTheSameOverStartsAndExits) {
     }
 }
 
-// Slows the worker's progress reports down so that a stop lands during the run.
-class TSlowShell : public IShellMessages {
-public:
-    TSlowShell(IShellMessages* inner, int slowReports) : Inner(inner), SlowReports(slowReports) {}
-    IShellMessages* Inner;
-    // How many of the first reports are slowed down.
-    int SlowReports;
-    std::atomic<int> Reports{0};
-    void status(const std::string& a, const std::string& b) override { Inner->status(a, b); }
-    void progress(std::int32_t current, std::int32_t add) override {
-        if (++Reports <= SlowReports) std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        Inner->progress(current, add);
-    }
-};
-
 TEST_F(MainWindowTest, RunThroughTheWindow) {
     const std::string vdp = WriteDemoProject(dir);
     WriteSettings("Left=-1\r\nTop=-1\r\nWidth=900\r\nHeight=600\r\nTreeExpandMode=3\r\n");
@@ -782,15 +811,7 @@ TEST_F(MainWindowTest, ReportsNotWrittenByTheLastRunSaySo) {
     WriteSettings("Left=-1\r\nTop=-1\r\nWidth=900\r\nHeight=600\r\nTreeExpandMode=3\r\n");
     auto w = Make({vdp});
     w->show();
-    const auto choose = [&](const QString& name) {
-        const auto items = w->TreeView->findItems(name, Qt::MatchStartsWith | Qt::MatchRecursive);
-        if (items.isEmpty()) return std::string("no node ") + FromQ(name);
-        w->TreeView->setCurrentItem(nullptr);
-        w->TreeView->setCurrentItem(items.front());
-        w->ReportViewer->SetCaret(1, 0);  // the actions' update that follows
-        QApplication::processEvents();
-        return std::string(PathName(w->ReportViewer->FileName())) + " " + FromQ(w->StatusPane->text());
-    };
+    const auto choose = [&](const QString& name) { return Choose(*w, name); };
     const std::string note = ": not written by this project's last run";
     const auto earlier = [&](const std::string& shown) {
         return shown.rfind("Uses.txt Uses.txt of ", 0) == 0 && shown.size() > note.size() &&
@@ -812,22 +833,52 @@ TEST_F(MainWindowTest, ReportsNotWrittenByTheLastRunSaySo) {
     test::SaveScreenshot(*w, QStringLiteral("failed"));
 
     w->ProjectHandler->Options.Options.ParserOptions.Path = main;
-    TSlowShell slow(static_cast<IShellMessages*>(w->Shell), 1000);
-    SetShellMessages(&slow);
-    QTimer stopper;
-    QObject::connect(&stopper, &QTimer::timeout, [&] {
-        if (!w->Running || slow.Reports == 0) return;
-        stopper.stop();
-        w->acStopAnalysis->trigger();
-    });
-    stopper.start(1);
-    fake.Messages.clear();
-    w->acRunAnalysis->trigger();
-    SetShellMessages(static_cast<IShellMessages*>(w->Shell));
-    ASSERT_EQ(fake.Messages.size(), 1u);
-    EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Cancelled by user"));
+    StoppedRun(*w);
     EXPECT_EQ(choose(QStringLiteral("Status")), "Status.txt Cancelled by user");
     EXPECT_PRED1(earlier, choose(QStringLiteral("Uses")));
+    w->ProjectHandler->Modified = false;
+}
+
+// The viewer shows the report chosen or a page that says why it cannot, never the text of another report
+// or project: before the first run of a new project, after a Save As under another name (the reports
+// then go to another folder) and after a stopped first run there.
+TEST_F(MainWindowTest, TheViewerShowsOnlyTheChosenReport) {
+    const std::string vdp = WriteDemoProject(dir);
+    WriteSettings("Left=-1\r\nTop=-1\r\nWidth=900\r\nHeight=600\r\nTreeExpandMode=3\r\n");
+    auto w = Make();
+    w->show();
+    DialogRunners().EditProjectOptions = [&](TZebAppOptions&, TProjectOptions& p, TMultiProjectOptions&, int&, bool) {
+        p.ParserOptions.Path = dir / "demo/Main.dpr";
+        p.ReportDir = dir / "new-out";
+        return true;
+    };
+    w->acNewProject->trigger();
+    const std::string notRun = "page No Status report yet: the project has not been run";
+    EXPECT_EQ(FromQ(w->StatusPane->text()), notRun.substr(5));
+    EXPECT_EQ(Choose(*w, "Uses"), "page No Uses report yet: the project has not been run");
+    w->ProjectHandler->Modified = false;
+
+    w->OpenProject(vdp, true);
+    w->ProjectHandler->Options.Options.UseSubFolders = true;
+    w->acRunAnalysis->trigger();
+    const std::string done = RunOutcomeText("", ProgressTotalLines.load());
+    EXPECT_EQ(Choose(*w, "Status"), "Status.txt " + done);
+
+    const std::string saved = dir / "demo/Saved.vdp";
+    fake.SaveAnswers.push_back(PathToQ(saved));
+    ASSERT_TRUE(w->SaveProjectAs());
+    const std::string folder = dir / "out/Saved/";
+    EXPECT_EQ(Choose(*w, "Status"), "page No Status report yet: cannot find " + folder + "Status.txt");
+    EXPECT_EQ(Choose(*w, "Uses"), "page No Uses report yet: cannot find " + folder + "Uses.txt");
+    EXPECT_EQ(w->ReportViewer->toPlainText(), QString());
+
+    StoppedRun(*w);
+    EXPECT_EQ(Choose(*w, "Status"), "Status.txt Cancelled by user");
+    EXPECT_EQ(w->ReportViewer->FileName(), folder + "Status.txt");
+    EXPECT_EQ(Choose(*w, "Uses"), "page No Uses report yet: the last run was stopped");
+    EXPECT_EQ(w->ReportViewer->toPlainText(), QString());
+    EXPECT_TRUE(w->ReportViewer->Page().startsWith(QStringLiteral("No Uses report yet.")));
+    test::SaveScreenshot(*w, QStringLiteral("stopped"));
     w->ProjectHandler->Modified = false;
 }
 
