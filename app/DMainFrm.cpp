@@ -118,6 +118,15 @@ TSplitterStart StartSplitter(int storedPercent) {
     return {std::min(storedPercent, 99), false};
 }
 
+QRect StartBounds(const QRect& stored, const QSize& defaultSize, const QRect& available) {
+    const bool sizeFits = stored.width() > 0 && stored.height() > 0 && stored.width() <= available.width() &&
+                          stored.height() <= available.height();
+    QRect bounds(stored.topLeft(), sizeFits ? stored.size() : defaultSize.boundedTo(available.size()));
+    if (!sizeFits || stored.left() == -1 || stored.top() == -1 || !available.contains(bounds))
+        bounds.moveCenter(available.center());
+    return bounds;
+}
+
 void StartupPause() {
     using namespace std::chrono;
     const auto seconds = [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() / 1000; };
@@ -133,6 +142,7 @@ TMF::TMF(TMainWindowArgs args, QWidget* parent) : QMainWindow(parent), FParams(s
 
     Settings = std::make_unique<TZebAppOptionsHandler>(args.Folders, args.Screen);
     Settings->SetDefaults(true);
+    const QSize defaultSize(Settings->Options.Width, Settings->Options.Height);
     TStringList mru;
     // A value that cannot be read is shown and keeps its default: the program still starts.
     Guard([&] { Settings->LoadFromFile(&mru); });
@@ -173,14 +183,14 @@ TMF::TMF(TMainWindowArgs args, QWidget* parent) : QMainWindow(parent), FParams(s
     connect(ReportViewer, &TReportViewer::StatusChanged, this, Guarded([this] { UpdateActions(); }));
 
     const TZebAppOptions& o = Settings->Options;
-    resize(o.Width, o.Height);
-    if (o.Left == -1 || o.Top == -1) {
-        const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
-                                                           : QRect(0, 0, args.Screen.Width, args.Screen.Height);
-        move(screen.center() - QPoint(o.Width / 2, o.Height / 2));
-    } else {
-        move(o.Left, o.Top);
-    }
+    // The screen of the stored title bar, else the primary one.
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(o.Left + 8, o.Top + 8));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect bounds = StartBounds(QRect(o.Left, o.Top, o.Width, o.Height),
+                                     defaultSize,
+                                     screen ? screen->availableGeometry() : QRect(0, 0, args.Screen.Width, args.Screen.Height));
+    resize(bounds.size());
+    move(bounds.topLeft());
     ToolBar->setVisible(o.ShowToolbar);
     ReportViewer->ApplySettings(o);
     RebuildReopenMenu();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 #include <array>
 #include <functional>
 #include <memory>
@@ -92,6 +93,12 @@ struct TSplitterStart {
     bool operator==(const TSplitterStart&) const = default;
 };
 TSplitterStart StartSplitter(int storedPercent);
+
+// Where the window opens (the frame's corner and the inner size) from the stored bounds, on a screen whose
+// free area is available: whole on that area. A stored size that does not fit there gives the default size
+// (fitted to it), centred; a corner of -1 (none stored, or not a number) or a place where the window would
+// not lie on the free area centres the window.
+QRect StartBounds(const QRect& stored, const QSize& defaultSize, const QRect& available);
 
 // Waits one to two seconds (the whole-second tick count rises by two), processing nothing.
 void StartupPause();

@@ -184,6 +184,42 @@ TEST(MainWindowRules, EnableTable) {
     EXPECT_EQ(StartSplitter(40), (TSplitterStart{40, false}));
 }
 
+// Stored bounds (frame corner, inner size) that would put the window or its title bar off the free area
+// of the screen, or that are not numbers (read as -1): the window opens whole on the screen.
+TEST(MainWindowRules, StartBoundsKeepTheWindowOnTheScreen) {
+    const QRect screen(0, 0, 1280, 1000);  // a panel takes the bottom of 1024
+    const QSize defaults(1152, 921);
+    struct Case {
+        const char* name;
+        QRect stored, expected;
+    };
+    const Case cases[] = {
+        {"as stored", {100, 64, 700, 500}, {100, 64, 700, 500}},
+        {"filling the screen", {0, 0, 1280, 1000}, {0, 0, 1280, 1000}},
+        {"no corner stored, or not a number", {-1, -1, 700, 500}, {290, 250, 700, 500}},
+        {"left not a number", {-1, 100, 700, 500}, {290, 250, 700, 500}},
+        {"wider than the screen", {100, 64, 999999, 500}, {64, 39, 1152, 921}},
+        {"higher than the screen", {100, 64, 700, 1001}, {64, 39, 1152, 921}},
+        {"no size", {100, 64, 0, -5}, {64, 39, 1152, 921}},
+        {"too wide where it stands, fits elsewhere", {10, 10, 1200, 500}, {10, 10, 1200, 500}},
+        {"title bar above the screen", {100, -99999, 700, 500}, {290, 250, 700, 500}},
+        {"title bar a little above", {100, -5, 700, 500}, {290, 250, 700, 500}},
+        {"off to the left", {-50, 64, 700, 500}, {290, 250, 700, 500}},
+        {"off to the right", {5000, 64, 700, 500}, {290, 250, 700, 500}},
+        {"below the screen", {100, 990, 700, 500}, {290, 250, 700, 500}},
+        {"every value bad", {-1, -99999, 999999, 921}, {64, 39, 1152, 921}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect bounds = StartBounds(c.stored, defaults, screen);
+        EXPECT_EQ(bounds, c.expected);
+        EXPECT_TRUE(screen.contains(bounds));
+    }
+    // A second screen to the right keeps its window; a default larger than a small screen shrinks.
+    EXPECT_EQ(StartBounds({1400, 100, 700, 500}, defaults, {1280, 0, 1024, 768}), QRect(1400, 100, 700, 500));
+    EXPECT_EQ(StartBounds({-1, -1, 2000, 2000}, defaults, {0, 0, 800, 600}), QRect(0, 0, 800, 600));
+}
+
 TEST_F(MainWindowTest, ReopenListFromSettingsAndReopen) {
     std::vector<std::string> stored;
     for (int i = 1; i <= 12; ++i) stored.push_back(dir / ("p/P" + std::to_string(i) + ".vdp"));
@@ -580,6 +616,38 @@ TEST_F(MainWindowTest, ViewerFontColorAndToolbarMenu) {
     }
     EXPECT_EQ(pictures.size(), 13u);
     test::SaveScreenshot(*w->ToolBar);
+}
+
+// Bad bounds in the settings file: the window opens whole on the screen, at the default size where the
+// stored one is bad.
+TEST_F(MainWindowTest, BadStoredBoundsGiveAWindowOnTheScreen) {
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const std::string good = "Width=700\r\nHeight=500\r\n";
+    struct Case {
+        const char* name;
+        std::string common;
+        bool defaultSize;
+    };
+    const Case cases[] = {
+        {"the values of the report", "Left=abc\r\nTop=-99999\r\nWidth=999999\r\nHeight=-5\r\n", true},
+        {"none a number", "Left=abc\r\nTop=1e3\r\nWidth=wide\r\nHeight=0x200\r\n", true},
+        {"beyond 32 bits", "Left=99999999999\r\nTop=5\r\nWidth=99999999999\r\nHeight=-99999999999\r\n", true},
+        {"title bar off the screen", "Left=10\r\nTop=-40\r\n" + good, false},
+        {"beyond the right edge", "Left=" + std::to_string(screen.right()) + "\r\nTop=10\r\n" + good, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings(c.common);
+        auto w = Make();
+        const QRect bounds(w->pos(), w->size());
+        EXPECT_TRUE(screen.contains(bounds)) << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x"
+                                             << bounds.height();
+        if (c.defaultSize) {
+            EXPECT_EQ(w->size(), QSize(1152, 921).boundedTo(screen.size()));
+        } else {
+            EXPECT_EQ(w->size(), QSize(700, 500));
+        }
+    }
 }
 
 TEST_F(MainWindowTest, GeometryStaysTheSameOverStartsAndExits) {
