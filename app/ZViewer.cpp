@@ -44,6 +44,12 @@ TSearchOptions FindOptionsToSearchOptions(const TFindOptions& find) {
     return options;
 }
 
+QString NotFoundText(const QString& text, const TSearchOptions& options) {
+    const QString said = QStringLiteral("Cannot find \"") + text + QLatin1Char('"');
+    if (options.FromTop) return said;
+    return said + (options.Backward ? QStringLiteral(" above the caret") : QStringLiteral(" below the caret"));
+}
+
 QString ReportBytesToText(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
@@ -269,6 +275,8 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
                 emit Find();
             }));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    FindNextButton->setEnabled(false);
+    connect(FindText, &QLineEdit::textChanged, this, [this] { FindNextButton->setEnabled(!FindText->text().isEmpty()); });
 }
 
 TFindOptions TFindDialog::Options() const {
@@ -422,14 +430,28 @@ void TReportDisplay::Find() {
 
 bool TReportDisplay::FindNext() {
     if (!IsViewerFocused()) return false;
+    if (FindDialog().FindText->text().isEmpty()) {
+        Find();
+        return false;
+    }
     TSearchOptions options = FindOptionsToSearchOptions(FindDialog().Options());
     options.FromTop = false;
-    return Viewer.Search(FindDialog().FindText->text(), options);
+    return SearchOrSay(Viewer, options);
 }
 
 bool TReportDisplay::FindDialogFind() {
-    if (!SearchViewer) return false;
-    return SearchViewer->Search(FindDialog().FindText->text(), FindOptionsToSearchOptions(FindDialog().Options()));
+    if (!SearchViewer || FindDialog().FindText->text().isEmpty()) return false;
+    return SearchOrSay(*SearchViewer, FindOptionsToSearchOptions(FindDialog().Options()));
+}
+
+bool TReportDisplay::SearchOrSay(TReportViewer& viewer, const TSearchOptions& options) {
+    const QString text = FindDialog().FindText->text();
+    if (viewer.Search(text, options)) return true;
+    // As editors do: "not found" is told apart from "nothing happened".
+    QWidget* owner = FFindDialog->isVisible() ? static_cast<QWidget*>(FFindDialog) : FOwner;
+    Services().MessageBox(owner, QStringLiteral("Find"), NotFoundText(text, options), TMsgButtons::Ok,
+                          TMsgIcon::Information);
+    return false;
 }
 
 int TReportDisplay::Print() {

@@ -44,6 +44,9 @@ struct TFindOptions {
 
 TSearchOptions FindOptionsToSearchOptions(const TFindOptions& find);
 
+// What a search that found nothing says: no match at all, or none further from the caret.
+QString NotFoundText(const QString& text, const TSearchOptions& options);
+
 // The bytes of a report file as the viewer shows them: Windows-1252, lines split on CR LF, LF and CR.
 QString ReportBytesToText(std::string_view bytes);
 
@@ -134,7 +137,7 @@ public:
     TFindOptions Options() const;
 
 signals:
-    // "Find Next" was clicked (FindNext is set from then on).
+    // "Find Next" was clicked (FindNext is set from then on); it is enabled while there is a text.
     void Find();
 
 private:
@@ -191,6 +194,7 @@ public:
     void Copy();
     void SelectAll();
     void Find();
+    // Search Again; without a text to search for it opens the find dialog.
     bool FindNext();
     bool FindDialogFind();
     // Prints every line of the viewer; the number of pages.
@@ -207,6 +211,8 @@ signals:
 private:
     // Shows the page of a report that the file at path does not hold; false.
     bool ShowAbsent(const std::string& path, TAbsence absence);
+    // Searches the find dialog's text in viewer; says so when it finds nothing.
+    bool SearchOrSay(TReportViewer& viewer, const TSearchOptions& options);
 
     QWidget* FOwner;
     TFindDialog* FFindDialog = nullptr;

@@ -143,16 +143,27 @@ TEST_F(ReportViewerTest, FindTable) {
     viewer.SetCaret(0, 0);
     dialog.FindNextButton->click();
     EXPECT_EQ(viewer.CaretLine(), 1);
-    dialog.FindNextButton->click();  // from the caret: no further "beta"
+    dialog.FindNextButton->click();  // from the caret: no further "beta", and the dialog says so
     EXPECT_EQ(viewer.CaretLine(), 1);
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("Find"));
+    EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Cannot find \"beta\" below the caret"));
+    EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Information);
     dialog.DirectionUp->setChecked(true);
     dialog.MatchCase->setChecked(false);
     dialog.FindNextButton->click();
     EXPECT_EQ(viewer.CaretLine(), 0);
+    EXPECT_EQ(NotFoundText("beta", {true, false, false}), QStringLiteral("Cannot find \"beta\" above the caret"));
+    EXPECT_EQ(NotFoundText("beta", {false, false, true}), QStringLiteral("Cannot find \"beta\""));
+    // Nothing to search for: Find Next cannot be pressed.
     dialog.FindText->clear();
+    EXPECT_FALSE(dialog.FindNextButton->isEnabled());
     EXPECT_FALSE(display.FindDialogFind());
+    EXPECT_EQ(fake.Messages.size(), 1u);
     dialog.FindText->setText("gamma");
+    EXPECT_TRUE(dialog.FindNextButton->isEnabled());
     test::SaveScreenshot(dialog);
+
 }
 
 TEST_F(ReportViewerTest, EditActionsNeedTheFocusedViewerWithAFile) {
@@ -176,9 +187,23 @@ TEST_F(ReportViewerTest, EditActionsNeedTheFocusedViewerWithAFile) {
     EXPECT_EQ(viewer.CaretColumn(), 3);
     EXPECT_TRUE(display.FindNext());
     EXPECT_EQ(viewer.CaretLine(), 1);
+    EXPECT_TRUE(display.FindNext());  // the second "e" of "three"
+    EXPECT_TRUE(fake.Messages.empty());
+    EXPECT_FALSE(display.FindNext());
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Cannot find \"e\" below the caret"));
     display.Find();
     EXPECT_EQ(display.SearchViewer, &viewer);
     EXPECT_TRUE(display.FindDialog().isVisible());
+    display.FindDialog().close();
+    // Search Again without a text to search for opens the find dialog.
+    viewer.activateWindow();
+    viewer.setFocus();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return viewer.hasFocus(); }));
+    display.FindDialog().FindText->clear();
+    EXPECT_FALSE(display.FindNext());
+    EXPECT_TRUE(display.FindDialog().isVisible());
+    EXPECT_EQ(fake.Messages.size(), 1u);
     display.FindDialog().close();
 }
 
