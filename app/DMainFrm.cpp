@@ -209,7 +209,7 @@ void TMF::CreateActions() {
     const auto make = [this](const char* text, const QIcon& icon, const QKeySequence& key, int help,
                              std::function<void()> work) {
         auto* a = new QAction(QString::fromUtf8(text), this);
-        if (!icon.isNull()) a->setIcon(icon);
+        if (!icon.isNull()) a->setIcon(WithPaleDisabledLook(icon));
         if (!key.isEmpty()) a->setShortcut(key);
         a->setData(help);
         connect(a, &QAction::triggered, this, Guarded([work = std::move(work)] { work(); }));
@@ -511,6 +511,8 @@ void TMF::OpenProject(const std::string& fileName, bool raiseIfMissing) {
 void TMF::NewProject() {
     if (!CloseProject()) return;
     CreateProject({});
+    // The new project shows in the tree, also when its properties are cancelled.
+    RefreshReportTree();
     ProjectProperties();
 }
 
@@ -632,6 +634,8 @@ void TMF::Preferences() {
 void TMF::RunWizard() {
     if (!CloseProject()) return;
     CreateProject({});
+    // The new project shows in the tree, also when the wizard is cancelled.
+    RefreshReportTree();
     TZebAppOptions app = Settings->Options;
     TProjectOptions project = ProjectHandler->Options.Options;
     if (RunAnalyzerWizard(app, project)) {

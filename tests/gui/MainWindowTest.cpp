@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -276,6 +277,41 @@ TEST_F(MainWindowTest, ActionsFollowTheProjectState) {
 
     EXPECT_THROW(w->OpenProject(dir / "p/None.vdp", true), std::exception);
     // Running state: checked from inside the run's pump by the end-to-end tests.
+
+    // A cancelled wizard leaves its new project open, and it shows: the tree and the status bar say so,
+    // Save As asks for a name, Close closes it.
+    DialogRunners().RunAnalyzerWizard = [](TZebAppOptions&, TProjectOptions&) { return false; };
+    w->acRunWizard->trigger();
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, false, false, false}));
+    EXPECT_FALSE(w->TreeView->findItems(QStringLiteral("Status"), Qt::MatchRecursive).isEmpty());
+    EXPECT_EQ(w->StatusPane->text(), QStringLiteral("No Status report yet: the project has not been run"));
+    w->acSaveProjectAs->trigger();
+    EXPECT_EQ(fake.SaveRequests.size(), 1u);
+    w->acCloseProject->trigger();
+    EXPECT_FALSE(w->HasProject());
+    EXPECT_EQ(w->TreeView->topLevelItemCount(), 0);
+}
+
+// A disabled tool bar button looks so, also with a dark picture (the cross of Exit, the letter of the
+// viewer font): its picture is much paler than the enabled one.
+TEST_F(MainWindowTest, DisabledToolBarButtonsLookDisabled) {
+    auto w = Make();
+    const auto ink = [](const QIcon& icon, QIcon::Mode mode) {
+        const QImage image = icon.pixmap(16, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                sum += qAlpha(p) / 255.0 * (255 - qGray(p)) / 255.0;
+            }
+        return sum;
+    };
+    for (QAction* a : w->ToolBar->actions()) {
+        SCOPED_TRACE(FromQ(a->text()));
+        const double normal = ink(a->icon(), QIcon::Normal);
+        EXPECT_GT(normal, 0);
+        EXPECT_LT(ink(a->icon(), QIcon::Disabled), normal / 2);
+    }
 }
 
 // The save question of every action that closes a modified project.
