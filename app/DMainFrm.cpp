@@ -518,6 +518,7 @@ void TMF::NewProject() {
 
 void TMF::SelectOpenProject() {
     TFileDialogArgs args;
+    args.Title = QStringLiteral("Open Project");
     args.Filter = ProjectFilter;
     args.Directory = ToQ(Settings->Options.ProjectDir);
     const QStringList files = Services().OpenFiles(this, args);
@@ -561,6 +562,7 @@ bool TMF::SaveProject() {
 bool TMF::SaveProjectAs() {
     if (!ProjectHandler) return false;
     TFileDialogArgs args;
+    args.Title = QStringLiteral("Save Project As");
     args.Filter = ProjectFilter;
     args.Directory = ToQ(Settings->Options.ProjectDir);
     args.DefaultSuffix = QStringLiteral("vdp");

@@ -461,10 +461,11 @@ void TOptionDialog::BuildReportsPage() {
             }));
     connect(CmdSelStrings, &QPushButton::clicked, this, Guarded([this] { CmdSelStringsClick(); }));
     connect(CmdSelHelpFile, &QPushButton::clicked, this, Guarded([this] {
-                SelectIncludeFile(projectOptions_.HelpReportIncludePath, "Include help files (*.h)|*.h");
+                SelectIncludeFile(projectOptions_.HelpReportIncludePath, "Select Help Include File",
+                                  "Include help files (*.h)|*.h");
             }));
     connect(CmdSelMapFile, &QPushButton::clicked, this, Guarded([this] {
-                SelectIncludeFile(projectOptions_.MapReportIncludePath, "Map files (*.map)|*.map");
+                SelectIncludeFile(projectOptions_.MapReportIncludePath, "Select Map File", "Map files (*.map)|*.map");
             }));
     connect(CmdDefaultReports, &QPushButton::clicked, this, Guarded([this] {
                 ControlsToProjectOptions();
@@ -725,6 +726,7 @@ void TOptionDialog::UpdateControls() {
 
 void TOptionDialog::CmdSelMainPathClick() {
     TFileDialogArgs args;
+    args.Title = QStringLiteral("Select Main File");
     args.Filter = MainFileFilter(ParserFrame->Target());
     args.Directory = PathToQ(appOptions_.CurrentSourceDir);
     const std::string path = FromQ(txtMainPath->text());
@@ -781,8 +783,9 @@ void TOptionDialog::CmdSelStringsClick() {
     SemicolonTextToStrings(text, projectOptions_.SearchStrings);
 }
 
-void TOptionDialog::SelectIncludeFile(std::string& path, const char* filter) {
+void TOptionDialog::SelectIncludeFile(std::string& path, const char* title, const char* filter) {
     TFileDialogArgs args;
+    args.Title = QString::fromLatin1(title);
     args.Filter = filter;
     const std::string folder = FolderOf(path);
     args.FileName = PathToQ(path.substr(folder.size()));
@@ -793,6 +796,7 @@ void TOptionDialog::SelectIncludeFile(std::string& path, const char* filter) {
 
 void TOptionDialog::SelectHtmlPath(QLineEdit* edit, bool styleSheet) {
     TFileDialogArgs args;
+    args.Title = styleSheet ? QStringLiteral("Select Style Sheet") : QStringLiteral("Select HTML Include File");
     args.Filter = styleSheet ? "CSS files (*.css)|*.css"
                              : "HTML files (*.htm, *.html)|*.htm;*.html|Include files (*.inc)|*.inc";
     args.FileName = edit->text();

@@ -169,7 +169,7 @@ private:
     void SetAllReports(bool on);
     void EditCheckList(const char* key, TStringList& list, int mode);
     void CmdSelStringsClick();
-    void SelectIncludeFile(std::string& path, const char* filter);
+    void SelectIncludeFile(std::string& path, const char* title, const char* filter);
     void SelectHtmlPath(QLineEdit* edit, bool styleSheet);
     void CmdColorClick(QPushButton* button);
 
