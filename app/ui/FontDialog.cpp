@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/Help.h"
 #include "app/ui/UiServices.h"
 
 namespace vordin {
@@ -34,6 +35,9 @@ QFont WithStyleName(QFont font) {
 TFontColorDialog::TFontColorDialog(const QFont& font, const QColor& color, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FontColorDialog"));
     setWindowTitle(QStringLiteral("Report viewer font"));
+    // The Options page of the manual tells of the viewer's font and colour.
+    SetHelpContext(*this, 9);
+    InstallHelpKey(*this);
     FontChooser = new QFontDialog(font, this);
     FontChooser->setWindowFlags(Qt::Widget);
     FontChooser->setOptions(QFontDialog::NoButtons | QFontDialog::MonospacedFonts);
