@@ -455,7 +455,16 @@ bool TReportDisplay::SearchOrSay(TReportViewer& viewer, const TSearchOptions& op
 }
 
 int TReportDisplay::Print() {
-    return PrintViewerText(*Printer, ToQ(ProductTitle), Viewer.PrintText(), Viewer.font());
+    const int pages = PrintViewerText(*Printer, ToQ(ProductTitle), Viewer.PrintText(), Viewer.font());
+    // A file is not seen coming out of a printer: the user learns where it is.
+    if (!Printer->outputFileName().isEmpty())
+        Services().MessageBox(FOwner, QStringLiteral("Print"),
+                              QStringLiteral("Printed %1 %2 into %3")
+                                  .arg(pages)
+                                  .arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"))
+                                  .arg(Printer->outputFileName()),
+                              TMsgButtons::Ok, TMsgIcon::Information);
+    return pages;
 }
 
 bool TReportDisplay::PrinterSetup() { return Services().PrinterSetup(FOwner, *Printer); }

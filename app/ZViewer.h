@@ -197,7 +197,7 @@ public:
     // Search Again; without a text to search for it opens the find dialog.
     bool FindNext();
     bool FindDialogFind();
-    // Prints every line of the viewer; the number of pages.
+    // Prints every line of the viewer; the number of pages. Printed into a file, it says where.
     int Print();
     bool PrinterSetup();
     TFindDialog& FindDialog();

@@ -346,6 +346,9 @@ TEST_F(ReportViewerTest, PrintsTheViewersLinesAndSetsUpThePrinter) {
     EXPECT_EQ(display.Print(), 1);
     EXPECT_EQ(display.Printer->docName(), "VORDIN - Uses List Analyzer for Delphi");
     EXPECT_GT(std::filesystem::file_size(dir / "out.pdf"), 0u);
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Text, "Printed 1 page into " + PathToQ(dir / "out.pdf"));
+    EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Information);
     fake.PrintAnswers.push_back(true);
     EXPECT_TRUE(display.PrinterSetup());
     EXPECT_EQ(fake.PrinterSetupRequests, 1);
