@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -278,6 +279,15 @@ TOptionDialog::TOptionDialog(const TZebAppOptions& appOptions, const TProjectOpt
     }
     for (int page = 0; page < OptionPageCount; ++page) SetHelpContext(*PageControl->widget(page), OptionPageHelpContext(page));
     InstallHelpKey(*this);
+    // The page control's own keys stop where a control takes them (the target box searches its items).
+    for (const auto& [keys, by] : {std::pair{QList<QKeySequence>{Qt::CTRL | Qt::Key_Tab}, 1},
+                                   std::pair{QList<QKeySequence>{Qt::CTRL | Qt::SHIFT | Qt::Key_Tab,
+                                                                 Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab},
+                                             -1}}) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        connect(shortcut, &QShortcut::activated, this, Guarded([this, by = by] { StepPage(by); }));
+    }
 
     connect(CmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -578,6 +588,22 @@ void TOptionDialog::showEvent(QShowEvent* event) {
 }
 
 int TOptionDialog::ActivePage() const { return PageControl->currentIndex(); }
+
+void TOptionDialog::StepPage(int by) {
+    const int count = PageControl->count();
+    for (int step = 1; step < count; ++step) {
+        const int page = ((PageControl->currentIndex() + by * step) % count + count) % count;
+        if (!PageControl->isTabVisible(page) || !PageControl->isTabEnabled(page)) continue;
+        PageControl->setCurrentIndex(page);
+        QWidget* shown = PageControl->widget(page);
+        for (QWidget* w = shown->nextInFocusChain(); w != shown; w = w->nextInFocusChain())
+            if (shown->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        return;
+    }
+}
 
 int TOptionDialog::HelpContext() const { return OptionPageHelpContext(ActivePage()); }
 
