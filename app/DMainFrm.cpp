@@ -611,14 +611,15 @@ void TMF::ProjectProperties() {
     if (!EditProjectOptions(app, project, multi, page, HasProject())) return;
     Settings->Options = app;
     LastPropertiesPage = page;
-    // OK without a change leaves the project as it was: not modified, no refresh asked for.
+    // OK without a change leaves the project as it was: not modified, no refresh asked for, and the tree
+    // and the viewer where the user left them.
     if (ProjectHandler && !ProjectOptionsEqual(project, ProjectHandler->Options.Options)) {
         ProjectHandler->Modified = true;
         SetRefreshReports(project, ProjectHandler->Options.Options);
         ProjectHandler->Options.Options = project;
+        ShowReportViewer();
+        RefreshReportTree();
     }
-    ShowReportViewer();
-    RefreshReportTree();
     UpdateActions();
 }
 

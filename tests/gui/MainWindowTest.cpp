@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidgetItem>
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
@@ -584,6 +585,41 @@ TEST_F(MainWindowTest, OkWithoutChangeOnANewProjectChangesNothing) {
     EXPECT_TRUE(w->IsProjectModified());
     EXPECT_FALSE(ProjectOptionsEqual(o, created));
     EXPECT_EQ(o.ParserOptions.Path, "/src/Main.dpr");
+    w->ProjectHandler->Modified = false;
+}
+
+// OK in Project Properties without a change keeps the user's place: the node chosen, the tree's
+// branches, the report and the line shown.
+TEST_F(MainWindowTest, OkWithoutAChangeKeepsTheTreeAndTheViewer) {
+    const std::string vdp = WriteDemoProject(dir);
+    WriteSettings("TreeExpandMode=2\r\n");
+    auto w = Make({vdp});
+    w->show();
+    w->acRunAnalysis->trigger();
+    QTreeWidgetItem* uses = w->TreeView->findItems(QStringLiteral("Uses"), Qt::MatchRecursive).value(0);
+    ASSERT_NE(uses, nullptr);
+    uses->setExpanded(true);
+    w->TreeView->setCurrentItem(uses->child(3));
+    w->ReportViewer->SetCaret(20, 2);
+    const auto place = [&] {
+        return FromQ(w->TreeView->currentItem()->text(0)) + (uses->isExpanded() ? " open " : " closed ") +
+               std::string(PathName(w->ReportViewer->FileName())) + " " + std::to_string(w->ReportViewer->CaretLine()) +
+               ":" + std::to_string(w->ReportViewer->CaretColumn()) + " top " + std::to_string(w->ReportViewer->TopLine());
+    };
+    const std::string before = place();
+    EXPECT_EQ(before.substr(0, 25), "References open Uses.txt ");
+    DialogRunners().EditProjectOptions = [](TZebAppOptions&, TProjectOptions&, TMultiProjectOptions&, int&, bool) {
+        return true;
+    };
+    w->acProjectProperties->trigger();
+    EXPECT_EQ(place(), before);
+    // A change rebuilds the tree and shows the Status report.
+    DialogRunners().EditProjectOptions = [](TZebAppOptions&, TProjectOptions& p, TMultiProjectOptions&, int&, bool) {
+        p.ParserOptions.Defines = "CHANGED";
+        return true;
+    };
+    w->acProjectProperties->trigger();
+    EXPECT_EQ(PathName(w->ReportViewer->FileName()), "Status.txt");
     w->ProjectHandler->Modified = false;
 }
 
