@@ -110,6 +110,8 @@ TActionStates ActionStates(const TActionInputs& in) {
     s.Find = viewer;
     s.Run = r && in.HasProject && in.HasMainFile;
     s.Stop = in.Running;
+    s.Reopen = r && in.HasReopenEntries;
+    s.Display = r && in.HasProject;
     return s;
 }
 
@@ -344,6 +346,13 @@ void TMF::AddToReopenList(const std::string& fileName) {
     RebuildReopenMenu();
 }
 
+void TMF::DropReopenEntry(const std::string& fileName) {
+    FReopen.Remove(fileName);
+    RebuildReopenMenu();
+    // The last entry gone, the submenu has nothing to offer.
+    UpdateActions();
+}
+
 bool TMF::eventFilter(QObject* watched, QEvent* event) {
     auto* menu = qobject_cast<QMenu*>(watched);
     if (!menu || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) ||
@@ -534,13 +543,11 @@ void TMF::ReOpenProject(int index) {
     const std::string path = StripReopenPrefix(FromQ(ReopenActions[static_cast<std::size_t>(index)]->text()));
     // A missing file is found before the open project is closed, and leaves the list.
     if (!FileExistsNoCase(path)) {
-        FReopen.Remove(path);
-        RebuildReopenMenu();
+        DropReopenEntry(path);
         throw EVordinError("Cannot find " + path);
     }
     if (RefusedAsProject(path)) {
-        FReopen.Remove(path);
-        RebuildReopenMenu();
+        DropReopenEntry(path);
         return;
     }
     if (!CloseProject()) return;
@@ -787,15 +794,17 @@ void TMF::UpdateActions() {
     in.ViewerFocused = ReportViewer->hasFocus();
     in.ViewerHasLines = ReportViewer->LineCount() > 0;
     in.ViewerHasSelection = ReportViewer->textCursor().hasSelection();
+    in.HasReopenEntries = !FReopen.Paths().empty();
     const TActionStates s = ActionStates(in);
     TreeView->setEnabled(s.Idle);
     for (QAction* a : {acNewProject, acSelectOpenProject, acPrinterSetup, acRunWizard, acExit, acShowReportList,
-                       acShowToolbar, acPreferences, acHelpContents, acBrowseQuendal, acAbout, TreeView->acDisplayRoot,
-                       TreeView->acDisplayReportGroups, TreeView->acDisplayReports,
-                       TreeView->acDisplayReportSections})
+                       acShowToolbar, acPreferences, acHelpContents, acBrowseQuendal, acAbout})
         a->setEnabled(s.Idle);
-    for (QAction* a : ReopenActions) a->setEnabled(s.Idle);
-    ReopenMenu->setEnabled(s.Idle);
+    for (QAction* a : {TreeView->acDisplayRoot, TreeView->acDisplayReportGroups, TreeView->acDisplayReports,
+                       TreeView->acDisplayReportSections})
+        a->setEnabled(s.Display);
+    for (QAction* a : ReopenActions) a->setEnabled(s.Reopen);
+    ReopenMenu->setEnabled(s.Reopen);
     acSaveProject->setEnabled(s.Save);
     for (QAction* a : {acSaveProjectAs, acCloseProject, acReportViewerColor, acReportViewerFont, acProjectProperties,
                        acSetAsTemplate})

@@ -68,10 +68,11 @@ struct TActionInputs {
     bool ViewerFocused = false;
     bool ViewerHasLines = false;
     bool ViewerHasSelection = false;
+    bool HasReopenEntries = false;
 };
 
 struct TActionStates {
-    bool Idle = false;     // the tree, New, Open, Reopen, Printer Setup, Wizard, Exit, view, help, Preferences
+    bool Idle = false;     // the tree, New, Open, Printer Setup, Wizard, Exit, view, help, Preferences
     bool Save = false;
     bool Project = false;  // Save As, Close, viewer font and colour, Project Properties, Set as Template
     bool Print = false;
@@ -80,6 +81,8 @@ struct TActionStates {
     bool Find = false;     // Find and Search Again
     bool Run = false;
     bool Stop = false;
+    bool Reopen = false;   // the Reopen submenu: only with entries
+    bool Display = false;  // the display actions of the tree's menu: only with a tree
     bool operator==(const TActionStates&) const = default;
 };
 
@@ -203,6 +206,7 @@ private:
     void CreateActions();
     void CreateMenus();
     void RebuildReopenMenu();
+    void DropReopenEntry(const std::string& fileName);
     void SplitterMoved();
     // The save question; Yes saves (false when that save did not happen). False on Cancel.
     bool AskSaveAndSave();

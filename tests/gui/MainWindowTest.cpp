@@ -164,19 +164,22 @@ TEST(MainWindowRules, EnableTable) {
         TActionInputs in;
         S out;
     };
-    // Idle, Save, Project, Print, SelectAll, Copy, Find, Run, Stop
+    // Idle, Save, Project, Print, SelectAll, Copy, Find, Run, Stop, Reopen, Display
     const Case cases[] = {
-        {"no project", {}, S{true, false, false, false, false, false, false, false, false}},
-        {"unnamed, no main file", {false, true}, S{true, false, true, false, false, false, false, false, false}},
-        {"unmodified", {false, true, false, true}, S{true, false, true, false, false, false, false, true, false}},
-        {"modified", {false, true, true, true}, S{true, true, true, false, false, false, false, true, false}},
-        {"running", {true, true, true, true, true, true, true, true}, S{false, false, false, false, false, false, false, false, true}},
+        {"no project", {}, S{true, false, false, false, false, false, false, false, false, false, false}},
+        {"no project, reopen entries", {false, false, false, false, false, false, false, false, true},
+         S{true, false, false, false, false, false, false, false, false, true, false}},
+        {"unnamed, no main file", {false, true}, S{true, false, true, false, false, false, false, false, false, false, true}},
+        {"unmodified", {false, true, false, true}, S{true, false, true, false, false, false, false, true, false, false, true}},
+        {"modified", {false, true, true, true}, S{true, true, true, false, false, false, false, true, false, false, true}},
+        {"running", {true, true, true, true, true, true, true, true, true},
+         S{false, false, false, false, false, false, false, false, true, false, false}},
         {"viewer focused, no selection", {false, true, false, true, true, true, true, false},
-         S{true, false, true, true, true, false, true, true, false}},
+         S{true, false, true, true, true, false, true, true, false, false, true}},
         {"viewer focused, selection", {false, true, false, true, true, true, true, true},
-         S{true, false, true, true, true, true, true, true, false}},
+         S{true, false, true, true, true, true, true, true, false, false, true}},
         {"viewer open, not focused", {false, true, false, true, true, false, true, true},
-         S{true, false, true, true, false, false, false, true, false}},
+         S{true, false, true, true, false, false, false, true, false, false, true}},
     };
     for (const auto& c : cases) EXPECT_EQ(ActionStates(c.in), c.out) << c.name;
 
@@ -262,6 +265,9 @@ TEST_F(MainWindowTest, ActionsFollowTheProjectState) {
     EXPECT_EQ(enabled(), (std::vector<bool>{true, false, false, false, false, false}));
     EXPECT_EQ(w->StatusPane->text(), QStringLiteral("- no active project -"));
     EXPECT_EQ(FromQ(w->windowTitle()), Title);
+    // Nothing to reopen, no tree to unfold.
+    EXPECT_FALSE(w->ReopenMenu->isEnabled());
+    EXPECT_FALSE(w->TreeView->acDisplayReports->isEnabled());
 
     w->CreateProject({});
     EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, false, false, false}));
@@ -271,6 +277,8 @@ TEST_F(MainWindowTest, ActionsFollowTheProjectState) {
 
     w->OpenProject(named, true);
     EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, true, false, false}));
+    EXPECT_TRUE(w->ReopenMenu->isEnabled());
+    EXPECT_TRUE(w->TreeView->acDisplayReports->isEnabled());
     w->ProjectHandler->Modified = true;
     w->UpdateActions();
     EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true, false, false}));
