@@ -595,6 +595,8 @@ bool TMF::SaveProjectAs() {
     Settings->Options.CurrentProjectPath = ProjectHandler->FileName;
     Settings->Options.ProjectDir = std::string(PathFolder(ProjectHandler->FileName));
     AddToReopenList(ProjectHandler->FileName);
+    // Under another name the reports may go to another folder: the viewer never keeps the old one's.
+    Display->FollowReportFile();
     UpdateActions();
     return true;
 }
@@ -776,6 +778,8 @@ void TMF::ShowReportViewer() {
 void TMF::RefreshReportTree() {
     if (ProjectHandler) BuildReportTree(*TreeView, Settings->Options, &ProjectHandler->Options);
     else ClearReportTree(*TreeView);
+    // A tree that chooses nothing leaves the viewer: it still shows the report of the current settings.
+    Display->FollowReportFile();
 }
 
 void TMF::UpdateActions() {

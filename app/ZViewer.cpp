@@ -67,7 +67,8 @@ std::string ReportBannerText(TReportKind kind, TReportFormat format) {
     return ReportFullTitle(kind) + " for";
 }
 
-TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbsence absence, TRunEnd end) {
+TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbsence absence, TRunEnd end,
+                                bool hasMainFile) {
     const QString file = PathToQ(path);
     QString reason, sentence;
     switch (end) {
@@ -102,9 +103,11 @@ TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbse
             break;
     }
     const QString heading = QStringLiteral("No ") + ToQ(ReportTitle(kind)) + QStringLiteral(" report yet");
+    const QString run = hasMainFile ? QStringLiteral("Analysis > Run (Ctrl+R) writes it to ")
+                                    : QStringLiteral("Once the project has a main file (Options > Project Properties, "
+                                                     "F11), Analysis > Run (Ctrl+R) writes it to ");
     return {heading + QStringLiteral(": ") + reason,
-            heading + QStringLiteral(".\n\n") + sentence + QStringLiteral("\n\nAnalysis > Run (Ctrl+R) writes it to ") +
-                file + QLatin1Char('.')};
+            heading + QStringLiteral(".\n\n") + sentence + QStringLiteral("\n\n") + run + file + QLatin1Char('.')};
 }
 
 bool HasEqualAdvances(const QFont& font) {
@@ -372,12 +375,20 @@ bool TReportDisplay::LoadReport() {
 std::string TReportDisplay::ReportFileName() const { return Project ? Project->ReportFile(CurrentReportKind) : std::string(); }
 
 bool TReportDisplay::ShowAbsent(const std::string& path, TAbsence absence) {
-    const TAbsentReport texts = AbsentReportTexts(CurrentReportKind, path, absence, RunEndOf(path));
+    const TAbsentReport texts =
+        AbsentReportTexts(CurrentReportKind, path, absence, RunEndOf(path), !Project->GetMainFile().empty());
     FMissingFile = path;
     FAbsentLine = texts.Line;
     Viewer.ShowPage(texts.Page);
     emit ReportFileMissing(FAbsentLine);
     return false;
+}
+
+void TReportDisplay::FollowReportFile() {
+    const std::string& shown = Viewer.IsFileOpen() ? Viewer.FileName() : FMissingFile;
+    if (shown.empty() || shown == NormalizePath(ReportFileName())) return;
+    LoadReport();
+    emit ActionsChanged();
 }
 
 QString TReportDisplay::ShownReportNote() const {

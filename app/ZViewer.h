@@ -61,12 +61,14 @@ enum class TRunEnd { NotRun, Unknown, Done, Stopped, Failed };
 // file and holds no such report.
 enum class TAbsence { Missing, Unreadable, NotInFile };
 
-// What the window says of a report it cannot show: a line for the status bar and the viewer's page.
+// What the window says of a report it cannot show: a line for the status bar and the viewer's page, which
+// also says how the report comes (a project without a main file cannot run yet).
 struct TAbsentReport {
     QString Line;
     QString Page;
 };
-TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbsence absence, TRunEnd end);
+TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbsence absence, TRunEnd end,
+                                bool hasMainFile);
 
 // Narrow and wide letters (and the blank) advance by the same width: report columns line up.
 bool HasEqualAdvances(const QFont& font);
@@ -175,6 +177,9 @@ public:
     bool LoadReport();
     // The file of the current report: its own file, or the combined file. Empty without a project.
     std::string ReportFileName() const;
+    // The report shown (or its page) follows when its file is now another one: after a Save As under
+    // another name or a change of the report folder.
+    void FollowReportFile();
     // The file in which the last LoadReport did not find its report; empty after a load.
     const std::string& MissingFile() const { return FMissingFile; }
     // What the status bar says about the report chosen: that it does not exist yet and why, or that

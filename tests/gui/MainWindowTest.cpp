@@ -294,6 +294,7 @@ TEST_F(MainWindowTest, ActionsFollowTheProjectState) {
     EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, false, false, false}));
     EXPECT_FALSE(w->TreeView->findItems(QStringLiteral("Status"), Qt::MatchRecursive).isEmpty());
     EXPECT_EQ(w->StatusPane->text(), QStringLiteral("No Status report yet: the project has not been run"));
+    EXPECT_TRUE(w->ReportViewer->Page().contains(QStringLiteral("Once the project has a main file")));
     w->acSaveProjectAs->trigger();
     EXPECT_EQ(fake.SaveRequests.size(), 1u);
     w->acCloseProject->trigger();
@@ -628,6 +629,15 @@ TEST_F(MainWindowTest, OkWithoutAChangeKeepsTheTreeAndTheViewer) {
     };
     w->acProjectProperties->trigger();
     EXPECT_EQ(PathName(w->ReportViewer->FileName()), "Status.txt");
+    // Another report folder: the viewer follows, also when the tree chooses no report.
+    w->Settings->Options.TreeExpandMode = 0;
+    DialogRunners().EditProjectOptions = [&](TZebAppOptions&, TProjectOptions& p, TMultiProjectOptions&, int&, bool) {
+        p.ReportDir = dir / "elsewhere";
+        return true;
+    };
+    w->acProjectProperties->trigger();
+    EXPECT_FALSE(w->ReportViewer->IsFileOpen());
+    EXPECT_EQ(w->Display->MissingFile(), dir / "elsewhere/Status.txt");
     w->ProjectHandler->Modified = false;
 }
 
@@ -1004,6 +1014,9 @@ TEST_F(MainWindowTest, TheViewerShowsOnlyTheChosenReport) {
     const std::string notRun = "page No Status report yet: the project has not been run";
     EXPECT_EQ(FromQ(w->StatusPane->text()), notRun.substr(5));
     EXPECT_EQ(Choose(*w, "Uses"), "page No Uses report yet: the project has not been run");
+    EXPECT_TRUE(w->ReportViewer->Page().endsWith("\n\nAnalysis > Run (Ctrl+R) writes it to " +
+                                                 PathToQ(dir / "new-out/Main/Uses.txt") + "."))
+        << FromQ(w->ReportViewer->Page());
     w->ProjectHandler->Modified = false;
 
     w->OpenProject(vdp, true);
@@ -1016,6 +1029,9 @@ TEST_F(MainWindowTest, TheViewerShowsOnlyTheChosenReport) {
     fake.SaveAnswers.push_back(PathToQ(saved));
     ASSERT_TRUE(w->SaveProjectAs());
     const std::string folder = dir / "out/Saved/";
+    // The old name's Status report leaves the viewer at once.
+    EXPECT_FALSE(w->ReportViewer->IsFileOpen());
+    EXPECT_EQ(FromQ(w->StatusPane->text()), "No Status report yet: cannot find " + folder + "Status.txt");
     EXPECT_EQ(Choose(*w, "Status"), "page No Status report yet: cannot find " + folder + "Status.txt");
     EXPECT_EQ(Choose(*w, "Uses"), "page No Uses report yet: cannot find " + folder + "Uses.txt");
     EXPECT_EQ(w->ReportViewer->toPlainText(), QString());
