@@ -120,12 +120,16 @@ TSplitterStart StartSplitter(int storedPercent) {
     return {std::min(storedPercent, 99), false};
 }
 
-QRect StartBounds(const QRect& stored, const QSize& defaultSize, const QRect& available) {
-    const bool sizeFits = stored.width() > 0 && stored.height() > 0 && stored.width() <= available.width() &&
-                          stored.height() <= available.height();
-    QRect bounds(stored.topLeft(), sizeFits ? stored.size() : defaultSize.boundedTo(available.size()));
-    if (!sizeFits || stored.left() == -1 || stored.top() == -1 || !available.contains(bounds))
-        bounds.moveCenter(available.center());
+QRect StartBounds(const QPoint& corner, const QSize& size, const QSize& defaultSize, const QRect& available) {
+    const bool sizeFits = size.width() > 0 && size.height() > 0 && size.width() <= available.width() &&
+                          size.height() <= available.height();
+    const QSize shown = sizeFits ? size : defaultSize.boundedTo(available.size());
+    // The corner is checked first, so that no sum of corner and size runs out of range.
+    const bool placeFits = sizeFits && corner.x() != -1 && corner.y() != -1 && available.contains(corner) &&
+                           available.contains(QRect(corner, shown));
+    QRect bounds(available.topLeft(), shown);
+    if (placeFits) bounds.moveTopLeft(corner);
+    else bounds.moveCenter(available.center());
     return bounds;
 }
 
@@ -185,11 +189,10 @@ TMF::TMF(TMainWindowArgs args, QWidget* parent) : QMainWindow(parent), FParams(s
     connect(ReportViewer, &TReportViewer::StatusChanged, this, Guarded([this] { UpdateActions(); }));
 
     const TZebAppOptions& o = Settings->Options;
-    // The screen of the stored title bar, else the primary one.
-    const QScreen* screen = QGuiApplication::screenAt(QPoint(o.Left + 8, o.Top + 8));
+    // The screen of the stored corner, else the primary one.
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(o.Left, o.Top));
     if (!screen) screen = QGuiApplication::primaryScreen();
-    const QRect bounds = StartBounds(QRect(o.Left, o.Top, o.Width, o.Height),
-                                     defaultSize,
+    const QRect bounds = StartBounds(QPoint(o.Left, o.Top), QSize(o.Width, o.Height), defaultSize,
                                      screen ? screen->availableGeometry() : QRect(0, 0, args.Screen.Width, args.Screen.Height));
     resize(bounds.size());
     move(bounds.topLeft());

@@ -101,7 +101,7 @@ TSplitterStart StartSplitter(int storedPercent);
 // free area is available: whole on that area. A stored size that does not fit there gives the default size
 // (fitted to it), centred; a corner of -1 (none stored, or not a number) or a place where the window would
 // not lie on the free area centres the window.
-QRect StartBounds(const QRect& stored, const QSize& defaultSize, const QRect& available);
+QRect StartBounds(const QPoint& corner, const QSize& size, const QSize& defaultSize, const QRect& available);
 
 // Waits one to two seconds (the whole-second tick count rises by two), processing nothing.
 void StartupPause();

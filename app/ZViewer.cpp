@@ -279,7 +279,8 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
             }));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     FindNextButton->setEnabled(false);
-    connect(FindText, &QLineEdit::textChanged, this, [this] { FindNextButton->setEnabled(!FindText->text().isEmpty()); });
+    connect(FindText, &QLineEdit::textChanged, this,
+            Guarded([this] { FindNextButton->setEnabled(!FindText->text().isEmpty()); }));
 }
 
 TFindOptions TFindDialog::Options() const {

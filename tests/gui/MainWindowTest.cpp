@@ -16,6 +16,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <thread>
 
 #include "GuiTestUtil.h"
@@ -216,13 +217,18 @@ TEST(MainWindowRules, StartBoundsKeepTheWindowOnTheScreen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QRect bounds = StartBounds(c.stored, defaults, screen);
+        const QRect bounds = StartBounds(c.stored.topLeft(), c.stored.size(), defaults, screen);
         EXPECT_EQ(bounds, c.expected);
         EXPECT_TRUE(screen.contains(bounds));
     }
     // A second screen to the right keeps its window; a default larger than a small screen shrinks.
-    EXPECT_EQ(StartBounds({1400, 100, 700, 500}, defaults, {1280, 0, 1024, 768}), QRect(1400, 100, 700, 500));
-    EXPECT_EQ(StartBounds({-1, -1, 2000, 2000}, defaults, {0, 0, 800, 600}), QRect(0, 0, 800, 600));
+    EXPECT_EQ(StartBounds({1400, 100}, {700, 500}, defaults, {1280, 0, 1024, 768}), QRect(1400, 100, 700, 500));
+    EXPECT_EQ(StartBounds({-1, -1}, {2000, 2000}, defaults, {0, 0, 800, 600}), QRect(0, 0, 800, 600));
+    // Values at the ends of the integers' range.
+    constexpr int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    EXPECT_EQ(StartBounds({big, big}, {700, 500}, defaults, screen), QRect(290, 250, 700, 500));
+    EXPECT_EQ(StartBounds({100, 64}, {big, big}, defaults, screen), QRect(64, 39, 1152, 921));
+    EXPECT_EQ(StartBounds({small, small}, {big, 500}, defaults, screen), QRect(64, 39, 1152, 921));
 }
 
 TEST_F(MainWindowTest, ReopenListFromSettingsAndReopen) {
@@ -722,6 +728,7 @@ TEST_F(MainWindowTest, BadStoredBoundsGiveAWindowOnTheScreen) {
         {"the values of the report", "Left=abc\r\nTop=-99999\r\nWidth=999999\r\nHeight=-5\r\n", true},
         {"none a number", "Left=abc\r\nTop=1e3\r\nWidth=wide\r\nHeight=0x200\r\n", true},
         {"beyond 32 bits", "Left=99999999999\r\nTop=5\r\nWidth=99999999999\r\nHeight=-99999999999\r\n", true},
+        {"the largest numbers", "Left=2147483647\r\nTop=-2147483648\r\nWidth=2147483647\r\nHeight=2147483647\r\n", true},
         {"title bar off the screen", "Left=10\r\nTop=-40\r\n" + good, false},
         {"beyond the right edge", "Left=" + std::to_string(screen.right()) + "\r\nTop=10\r\n" + good, false},
     };
