@@ -73,6 +73,8 @@ void TSelectFilesDialog::showEvent(QShowEvent* event) {
 
 void TSelectFilesDialog::CmdAddClick() {
     TFileDialogArgs open;
+    // What the list is of: "Select excluded files".
+    open.Title = windowTitle().isEmpty() ? QStringLiteral("Select Files") : windowTitle();
     open.Filter = filter_;
     open.Directory = lastFolder_.isEmpty() ? initialDir_ : lastFolder_;
     open.Multi = true;

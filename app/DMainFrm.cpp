@@ -110,12 +110,27 @@ TActionStates ActionStates(const TActionInputs& in) {
     s.Find = viewer;
     s.Run = r && in.HasProject && in.HasMainFile;
     s.Stop = in.Running;
+    s.Reopen = r && in.HasReopenEntries;
+    s.Display = r && in.HasProject;
     return s;
 }
 
 TSplitterStart StartSplitter(int storedPercent) {
     if (storedPercent <= 1) return {30, true};
     return {std::min(storedPercent, 99), false};
+}
+
+QRect StartBounds(const QPoint& corner, const QSize& size, const QSize& defaultSize, const QRect& available) {
+    const bool sizeFits = size.width() > 0 && size.height() > 0 && size.width() <= available.width() &&
+                          size.height() <= available.height();
+    const QSize shown = sizeFits ? size : defaultSize.boundedTo(available.size());
+    // The corner is checked first, so that no sum of corner and size runs out of range.
+    const bool placeFits = sizeFits && corner.x() != -1 && corner.y() != -1 && available.contains(corner) &&
+                           available.contains(QRect(corner, shown));
+    QRect bounds(available.topLeft(), shown);
+    if (placeFits) bounds.moveTopLeft(corner);
+    else bounds.moveCenter(available.center());
+    return bounds;
 }
 
 void StartupPause() {
@@ -133,6 +148,7 @@ TMF::TMF(TMainWindowArgs args, QWidget* parent) : QMainWindow(parent), FParams(s
 
     Settings = std::make_unique<TZebAppOptionsHandler>(args.Folders, args.Screen);
     Settings->SetDefaults(true);
+    const QSize defaultSize(Settings->Options.Width, Settings->Options.Height);
     TStringList mru;
     // A value that cannot be read is shown and keeps its default: the program still starts.
     Guard([&] { Settings->LoadFromFile(&mru); });
@@ -173,14 +189,13 @@ TMF::TMF(TMainWindowArgs args, QWidget* parent) : QMainWindow(parent), FParams(s
     connect(ReportViewer, &TReportViewer::StatusChanged, this, Guarded([this] { UpdateActions(); }));
 
     const TZebAppOptions& o = Settings->Options;
-    resize(o.Width, o.Height);
-    if (o.Left == -1 || o.Top == -1) {
-        const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
-                                                           : QRect(0, 0, args.Screen.Width, args.Screen.Height);
-        move(screen.center() - QPoint(o.Width / 2, o.Height / 2));
-    } else {
-        move(o.Left, o.Top);
-    }
+    // The screen of the stored corner, else the primary one.
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(o.Left, o.Top));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QRect bounds = StartBounds(QPoint(o.Left, o.Top), QSize(o.Width, o.Height), defaultSize,
+                                     screen ? screen->availableGeometry() : QRect(0, 0, args.Screen.Width, args.Screen.Height));
+    resize(bounds.size());
+    move(bounds.topLeft());
     ToolBar->setVisible(o.ShowToolbar);
     ReportViewer->ApplySettings(o);
     RebuildReopenMenu();
@@ -199,7 +214,7 @@ void TMF::CreateActions() {
     const auto make = [this](const char* text, const QIcon& icon, const QKeySequence& key, int help,
                              std::function<void()> work) {
         auto* a = new QAction(QString::fromUtf8(text), this);
-        if (!icon.isNull()) a->setIcon(icon);
+        if (!icon.isNull()) a->setIcon(WithPaleDisabledLook(icon));
         if (!key.isEmpty()) a->setShortcut(key);
         a->setData(help);
         connect(a, &QAction::triggered, this, Guarded([work = std::move(work)] { work(); }));
@@ -334,6 +349,13 @@ void TMF::AddToReopenList(const std::string& fileName) {
     RebuildReopenMenu();
 }
 
+void TMF::DropReopenEntry(const std::string& fileName) {
+    FReopen.Remove(fileName);
+    RebuildReopenMenu();
+    // The last entry gone, the submenu has nothing to offer.
+    UpdateActions();
+}
+
 bool TMF::eventFilter(QObject* watched, QEvent* event) {
     auto* menu = qobject_cast<QMenu*>(watched);
     if (!menu || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) ||
@@ -452,6 +474,7 @@ void TMF::CreateProject(const std::string& fileName) {
     };
     ProjectHandler = std::move(handler);
     Display->Project = ProjectHandler.get();
+    Display->ForgetRun();
     Settings->Options.CurrentProjectPath = fileName;
     ProgressPane->ResetCounters();
     UpdateActions();
@@ -471,6 +494,7 @@ bool TMF::CloseProject() {
     if (!ProjectHandler) return true;
     if (ProjectHandler->Modified && !AskSaveAndSave()) return false;
     Display->Project = nullptr;
+    Display->ForgetRun();
     ProjectHandler.reset();
     Settings->Options.CurrentProjectPath.clear();
     ClearReportTree(*TreeView);
@@ -499,11 +523,14 @@ void TMF::OpenProject(const std::string& fileName, bool raiseIfMissing) {
 void TMF::NewProject() {
     if (!CloseProject()) return;
     CreateProject({});
+    // The new project shows in the tree, also when its properties are cancelled.
+    RefreshReportTree();
     ProjectProperties();
 }
 
 void TMF::SelectOpenProject() {
     TFileDialogArgs args;
+    args.Title = QStringLiteral("Open Project");
     args.Filter = ProjectFilter;
     args.Directory = ToQ(Settings->Options.ProjectDir);
     const QStringList files = Services().OpenFiles(this, args);
@@ -519,13 +546,11 @@ void TMF::ReOpenProject(int index) {
     const std::string path = StripReopenPrefix(FromQ(ReopenActions[static_cast<std::size_t>(index)]->text()));
     // A missing file is found before the open project is closed, and leaves the list.
     if (!FileExistsNoCase(path)) {
-        FReopen.Remove(path);
-        RebuildReopenMenu();
+        DropReopenEntry(path);
         throw EVordinError("Cannot find " + path);
     }
     if (RefusedAsProject(path)) {
-        FReopen.Remove(path);
-        RebuildReopenMenu();
+        DropReopenEntry(path);
         return;
     }
     if (!CloseProject()) return;
@@ -547,6 +572,7 @@ bool TMF::SaveProject() {
 bool TMF::SaveProjectAs() {
     if (!ProjectHandler) return false;
     TFileDialogArgs args;
+    args.Title = QStringLiteral("Save Project As");
     args.Filter = ProjectFilter;
     args.Directory = ToQ(Settings->Options.ProjectDir);
     args.DefaultSuffix = QStringLiteral("vdp");
@@ -572,6 +598,8 @@ bool TMF::SaveProjectAs() {
     Settings->Options.CurrentProjectPath = ProjectHandler->FileName;
     Settings->Options.ProjectDir = std::string(PathFolder(ProjectHandler->FileName));
     AddToReopenList(ProjectHandler->FileName);
+    // Under another name the reports may go to another folder: the viewer never keeps the old one's.
+    Display->FollowReportFile();
     UpdateActions();
     return true;
 }
@@ -595,14 +623,15 @@ void TMF::ProjectProperties() {
     if (!EditProjectOptions(app, project, multi, page, HasProject())) return;
     Settings->Options = app;
     LastPropertiesPage = page;
-    // OK without a change leaves the project as it was: not modified, no refresh asked for.
+    // OK without a change leaves the project as it was: not modified, no refresh asked for, and the tree
+    // and the viewer where the user left them.
     if (ProjectHandler && !ProjectOptionsEqual(project, ProjectHandler->Options.Options)) {
         ProjectHandler->Modified = true;
         SetRefreshReports(project, ProjectHandler->Options.Options);
         ProjectHandler->Options.Options = project;
+        ShowReportViewer();
+        RefreshReportTree();
     }
-    ShowReportViewer();
-    RefreshReportTree();
     UpdateActions();
 }
 
@@ -620,6 +649,8 @@ void TMF::Preferences() {
 void TMF::RunWizard() {
     if (!CloseProject()) return;
     CreateProject({});
+    // The new project shows in the tree, also when the wizard is cancelled.
+    RefreshReportTree();
     TZebAppOptions app = Settings->Options;
     TProjectOptions project = ProjectHandler->Options.Options;
     if (RunAnalyzerWizard(app, project)) {
@@ -686,6 +717,9 @@ void TMF::RunAnalysis() {
             Running = false;
             Display->Running = false;
             FRunStatus = RunOutcomeText(FRunError, ProgressTotalLines.load());
+            Display->NoteRunEnd(FRunError.empty()                         ? TRunEnd::Done
+                                : FRunError == ECancelled().what() ? TRunEnd::Stopped
+                                                                   : TRunEnd::Failed);
             if (Display->LoadReport()) RefreshReportTree();
         } catch (...) {
             Running = false;
@@ -698,6 +732,7 @@ void TMF::RunAnalysis() {
         // A run that raised tells so until the next one, as a failed run does.
         const std::string text = CurrentExceptionText();
         FRunStatus = RunOutcomeText(text, 0);
+        Display->NoteRunEnd(TRunEnd::Failed);
         Services().MessageBox(this, QStringLiteral("Error"), ToQ(text), TMsgButtons::Ok, TMsgIcon::Error, true);
     }
     wait.Release();
@@ -746,6 +781,8 @@ void TMF::ShowReportViewer() {
 void TMF::RefreshReportTree() {
     if (ProjectHandler) BuildReportTree(*TreeView, Settings->Options, &ProjectHandler->Options);
     else ClearReportTree(*TreeView);
+    // A tree that chooses nothing leaves the viewer: it still shows the report of the current settings.
+    Display->FollowReportFile();
 }
 
 void TMF::UpdateActions() {
@@ -764,15 +801,17 @@ void TMF::UpdateActions() {
     in.ViewerFocused = ReportViewer->hasFocus();
     in.ViewerHasLines = ReportViewer->LineCount() > 0;
     in.ViewerHasSelection = ReportViewer->textCursor().hasSelection();
+    in.HasReopenEntries = !FReopen.Paths().empty();
     const TActionStates s = ActionStates(in);
     TreeView->setEnabled(s.Idle);
     for (QAction* a : {acNewProject, acSelectOpenProject, acPrinterSetup, acRunWizard, acExit, acShowReportList,
-                       acShowToolbar, acPreferences, acHelpContents, acBrowseQuendal, acAbout, TreeView->acDisplayRoot,
-                       TreeView->acDisplayReportGroups, TreeView->acDisplayReports,
-                       TreeView->acDisplayReportSections})
+                       acShowToolbar, acPreferences, acHelpContents, acBrowseQuendal, acAbout})
         a->setEnabled(s.Idle);
-    for (QAction* a : ReopenActions) a->setEnabled(s.Idle);
-    ReopenMenu->setEnabled(s.Idle);
+    for (QAction* a : {TreeView->acDisplayRoot, TreeView->acDisplayReportGroups, TreeView->acDisplayReports,
+                       TreeView->acDisplayReportSections})
+        a->setEnabled(s.Display);
+    for (QAction* a : ReopenActions) a->setEnabled(s.Reopen);
+    ReopenMenu->setEnabled(s.Reopen);
     acSaveProject->setEnabled(s.Save);
     for (QAction* a : {acSaveProjectAs, acCloseProject, acReportViewerColor, acReportViewerFont, acProjectProperties,
                        acSetAsTemplate})

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QRect>
 #include <array>
 #include <functional>
 #include <memory>
@@ -67,10 +68,11 @@ struct TActionInputs {
     bool ViewerFocused = false;
     bool ViewerHasLines = false;
     bool ViewerHasSelection = false;
+    bool HasReopenEntries = false;
 };
 
 struct TActionStates {
-    bool Idle = false;     // the tree, New, Open, Reopen, Printer Setup, Wizard, Exit, view, help, Preferences
+    bool Idle = false;     // the tree, New, Open, Printer Setup, Wizard, Exit, view, help, Preferences
     bool Save = false;
     bool Project = false;  // Save As, Close, viewer font and colour, Project Properties, Set as Template
     bool Print = false;
@@ -79,6 +81,8 @@ struct TActionStates {
     bool Find = false;     // Find and Search Again
     bool Run = false;
     bool Stop = false;
+    bool Reopen = false;   // the Reopen submenu: only with entries
+    bool Display = false;  // the display actions of the tree's menu: only with a tree
     bool operator==(const TActionStates&) const = default;
 };
 
@@ -92,6 +96,12 @@ struct TSplitterStart {
     bool operator==(const TSplitterStart&) const = default;
 };
 TSplitterStart StartSplitter(int storedPercent);
+
+// Where the window opens (the frame's corner and the inner size) from the stored bounds, on a screen whose
+// free area is available: whole on that area. A stored size that does not fit there gives the default size
+// (fitted to it), centred; a corner of -1 (none stored, or not a number) or a place where the window would
+// not lie on the free area centres the window.
+QRect StartBounds(const QPoint& corner, const QSize& size, const QSize& defaultSize, const QRect& available);
 
 // Waits one to two seconds (the whole-second tick count rises by two), processing nothing.
 void StartupPause();
@@ -196,6 +206,7 @@ private:
     void CreateActions();
     void CreateMenus();
     void RebuildReopenMenu();
+    void DropReopenEntry(const std::string& fileName);
     void SplitterMoved();
     // The save question; Yes saves (false when that save did not happen). False on Cancel.
     bool AskSaveAndSave();

@@ -441,7 +441,8 @@ void TProjectHandler::BuildReport(TReportKind kind, const std::atomic<bool>* thr
     args.Owner = this;
     args.ProductName = "VORDIN";
     args.Title = ReportFullTitle(kind);
-    args.MainFile = UpperCaseAscii(GetMainFile());
+    // As stored: on a case-sensitive file system an upper-cased path names another file.
+    args.MainFile = GetMainFile();
     TCodeHandler* codeHandler = CodeHandler.get();
     args.OnStatus = [codeHandler](const std::string& a, const std::string& b) { codeHandler->PostStatusText(a, b); };
     args.Lines = CombinedLines.get();

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -278,6 +279,15 @@ TOptionDialog::TOptionDialog(const TZebAppOptions& appOptions, const TProjectOpt
     }
     for (int page = 0; page < OptionPageCount; ++page) SetHelpContext(*PageControl->widget(page), OptionPageHelpContext(page));
     InstallHelpKey(*this);
+    // The page control's own keys stop where a control takes them (the target box searches its items).
+    for (const auto& [keys, by] : {std::pair{QList<QKeySequence>{Qt::CTRL | Qt::Key_Tab}, 1},
+                                   std::pair{QList<QKeySequence>{Qt::CTRL | Qt::SHIFT | Qt::Key_Tab,
+                                                                 Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab},
+                                             -1}}) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        connect(shortcut, &QShortcut::activated, this, Guarded([this, by = by] { StepPage(by); }));
+    }
 
     connect(CmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -461,10 +471,11 @@ void TOptionDialog::BuildReportsPage() {
             }));
     connect(CmdSelStrings, &QPushButton::clicked, this, Guarded([this] { CmdSelStringsClick(); }));
     connect(CmdSelHelpFile, &QPushButton::clicked, this, Guarded([this] {
-                SelectIncludeFile(projectOptions_.HelpReportIncludePath, "Include help files (*.h)|*.h");
+                SelectIncludeFile(projectOptions_.HelpReportIncludePath, "Select Help Include File",
+                                  "Include help files (*.h)|*.h");
             }));
     connect(CmdSelMapFile, &QPushButton::clicked, this, Guarded([this] {
-                SelectIncludeFile(projectOptions_.MapReportIncludePath, "Map files (*.map)|*.map");
+                SelectIncludeFile(projectOptions_.MapReportIncludePath, "Select Map File", "Map files (*.map)|*.map");
             }));
     connect(CmdDefaultReports, &QPushButton::clicked, this, Guarded([this] {
                 ControlsToProjectOptions();
@@ -577,6 +588,22 @@ void TOptionDialog::showEvent(QShowEvent* event) {
 }
 
 int TOptionDialog::ActivePage() const { return PageControl->currentIndex(); }
+
+void TOptionDialog::StepPage(int by) {
+    const int count = PageControl->count();
+    for (int step = 1; step < count; ++step) {
+        const int page = ((PageControl->currentIndex() + by * step) % count + count) % count;
+        if (!PageControl->isTabVisible(page) || !PageControl->isTabEnabled(page)) continue;
+        PageControl->setCurrentIndex(page);
+        QWidget* shown = PageControl->widget(page);
+        for (QWidget* w = shown->nextInFocusChain(); w != shown; w = w->nextInFocusChain())
+            if (shown->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        return;
+    }
+}
 
 int TOptionDialog::HelpContext() const { return OptionPageHelpContext(ActivePage()); }
 
@@ -725,6 +752,7 @@ void TOptionDialog::UpdateControls() {
 
 void TOptionDialog::CmdSelMainPathClick() {
     TFileDialogArgs args;
+    args.Title = QStringLiteral("Select Main File");
     args.Filter = MainFileFilter(ParserFrame->Target());
     args.Directory = PathToQ(appOptions_.CurrentSourceDir);
     const std::string path = FromQ(txtMainPath->text());
@@ -781,8 +809,9 @@ void TOptionDialog::CmdSelStringsClick() {
     SemicolonTextToStrings(text, projectOptions_.SearchStrings);
 }
 
-void TOptionDialog::SelectIncludeFile(std::string& path, const char* filter) {
+void TOptionDialog::SelectIncludeFile(std::string& path, const char* title, const char* filter) {
     TFileDialogArgs args;
+    args.Title = QString::fromLatin1(title);
     args.Filter = filter;
     const std::string folder = FolderOf(path);
     args.FileName = PathToQ(path.substr(folder.size()));
@@ -793,6 +822,7 @@ void TOptionDialog::SelectIncludeFile(std::string& path, const char* filter) {
 
 void TOptionDialog::SelectHtmlPath(QLineEdit* edit, bool styleSheet) {
     TFileDialogArgs args;
+    args.Title = styleSheet ? QStringLiteral("Select Style Sheet") : QStringLiteral("Select HTML Include File");
     args.Filter = styleSheet ? "CSS files (*.css)|*.css"
                              : "HTML files (*.htm, *.html)|*.htm;*.html|Include files (*.inc)|*.inc";
     args.FileName = edit->text();

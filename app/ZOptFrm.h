@@ -73,6 +73,9 @@ public:
     TMultiProjectOptions GetMultiProjectOptions() const { return multiOptions_; }
     int ActivePage() const;
     int HelpContext() const;
+    // The next (by 1) or previous (by -1) shown page, the focus on its first control: Ctrl+Tab and
+    // Ctrl+Shift+Tab wherever the focus is.
+    void StepPage(int by);
 
     void UpdateControls();
     // The row of a report by its selection flag's key ("Uses", "Warnings", ...); nullptr when unknown.
@@ -169,7 +172,7 @@ private:
     void SetAllReports(bool on);
     void EditCheckList(const char* key, TStringList& list, int mode);
     void CmdSelStringsClick();
-    void SelectIncludeFile(std::string& path, const char* filter);
+    void SelectIncludeFile(std::string& path, const char* title, const char* filter);
     void SelectHtmlPath(QLineEdit* edit, bool styleSheet);
     void CmdColorClick(QPushButton* button);
 

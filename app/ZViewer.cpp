@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTreeWidgetItem>
+#include <algorithm>
 
 #include "app/ZManager.h"
 #include "app/ZTree.h"
@@ -43,6 +44,12 @@ TSearchOptions FindOptionsToSearchOptions(const TFindOptions& find) {
     return options;
 }
 
+QString NotFoundText(const QString& text, const TSearchOptions& options) {
+    const QString said = QStringLiteral("Cannot find \"") + text + QLatin1Char('"');
+    if (options.FromTop) return said;
+    return said + (options.Backward ? QStringLiteral(" above the caret") : QStringLiteral(" below the caret"));
+}
+
 QString ReportBytesToText(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
@@ -58,6 +65,49 @@ QString ReportBytesToText(std::string_view bytes) {
 std::string ReportBannerText(TReportKind kind, TReportFormat format) {
     if (format == rfXML) return "<report name=\"" + ReportFullTitle(kind) + "\"";
     return ReportFullTitle(kind) + " for";
+}
+
+TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbsence absence, TRunEnd end,
+                                bool hasMainFile) {
+    const QString file = PathToQ(path);
+    QString reason, sentence;
+    switch (end) {
+        case TRunEnd::NotRun:
+            reason = QStringLiteral("the project has not been run");
+            sentence = QStringLiteral("The project has not been run yet.");
+            break;
+        case TRunEnd::Stopped:
+            reason = QStringLiteral("the last run was stopped");
+            sentence = QStringLiteral("The last run was stopped before it wrote this report.");
+            break;
+        case TRunEnd::Failed:
+            reason = QStringLiteral("the last run failed");
+            sentence = QStringLiteral("The last run failed before it wrote this report.");
+            break;
+        case TRunEnd::Unknown:
+        case TRunEnd::Done:
+            switch (absence) {
+                case TAbsence::Missing:
+                    reason = QStringLiteral("cannot find ") + file;
+                    sentence = QStringLiteral("There is no file ") + file + QLatin1Char('.');
+                    break;
+                case TAbsence::Unreadable:
+                    reason = QStringLiteral("cannot read ") + file;
+                    sentence = file + QStringLiteral(" cannot be read.");
+                    break;
+                case TAbsence::NotInFile:
+                    reason = QFileInfo(file).fileName() + QStringLiteral(" holds none");
+                    sentence = file + QStringLiteral(" holds no ") + ToQ(ReportFullTitle(kind)) + QLatin1Char('.');
+                    break;
+            }
+            break;
+    }
+    const QString heading = QStringLiteral("No ") + ToQ(ReportTitle(kind)) + QStringLiteral(" report yet");
+    const QString run = hasMainFile ? QStringLiteral("Analysis > Run (Ctrl+R) writes it to ")
+                                    : QStringLiteral("Once the project has a main file (Options > Project Properties, "
+                                                     "F11), Analysis > Run (Ctrl+R) writes it to ");
+    return {heading + QStringLiteral(": ") + reason,
+            heading + QStringLiteral(".\n\n") + sentence + QStringLiteral("\n\n") + run + file + QLatin1Char('.')};
 }
 
 bool HasEqualAdvances(const QFont& font) {
@@ -130,7 +180,14 @@ bool TReportViewer::OpenFile(const std::string& path) {
 void TReportViewer::CloseFile() {
     clear();
     FFileName.clear();
+    setPlaceholderText({});
     emit StatusChanged();
+}
+
+void TReportViewer::ShowPage(const QString& text) {
+    CloseFile();
+    // The page shows while the viewer holds no text.
+    setPlaceholderText(text);
 }
 
 bool TReportViewer::Search(const QString& text, const TSearchOptions& options) {
@@ -176,8 +233,9 @@ void TReportViewer::ApplySettings(const TZebAppOptions& options) {
 void TReportViewer::SetViewerColor(const QColor& color) {
     QPalette p = palette();
     p.setColor(QPalette::Base, color);
-    // Whatever colours the user picks, the text stays readable.
+    // Whatever colours the user picks, the text stays readable, the page of a missing report too.
     p.setColor(QPalette::Text, ReadableTextColor(FTextColor, color));
+    p.setColor(QPalette::PlaceholderText, p.color(QPalette::Text));
     setPalette(p);
 }
 
@@ -220,6 +278,9 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
                 emit Find();
             }));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    FindNextButton->setEnabled(false);
+    connect(FindText, &QLineEdit::textChanged, this,
+            Guarded([this] { FindNextButton->setEnabled(!FindText->text().isEmpty()); }));
 }
 
 TFindOptions TFindDialog::Options() const {
@@ -255,7 +316,7 @@ void TReportDisplay::ShowNodeReport(QTreeWidgetItem* node) {
     }
     emit ActionsChanged();
     // After the idle status text of ActionsChanged, so that it stays visible.
-    if (!FMissingFile.empty()) emit ReportFileMissing(MissingFileText());
+    if (!FMissingFile.empty()) emit ReportFileMissing(FAbsentLine);
     if (Viewer.IsFileOpen()) Viewer.setFocus();
 }
 
@@ -282,16 +343,21 @@ bool TReportDisplay::LoadReport() {
     try {
         const std::string path = NormalizePath(ReportFileName());
         if (path.empty()) return false;
-        if (!FileExistsNoCase(path)) {
-            FMissingFile = path;
-            emit ReportFileMissing(MissingFileText());
-            return false;
-        }
+        // Never the text of another report: the viewer shows the chosen one or says why it cannot.
+        if (!FileExistsNoCase(path)) return ShowAbsent(path, TAbsence::Missing);
         Viewer.CloseFile();
-        if (!Viewer.OpenFile(path)) {
-            FMissingFile = path;
-            emit ReportFileMissing(MissingFileText());
-            return false;
+        if (!Viewer.OpenFile(path)) return ShowAbsent(path, TAbsence::Unreadable);
+        if (!Project->Options.Options.MultipleReportFiles) {
+            // One file holds every report: this one starts at its banner.
+            TSearchOptions options;
+            options.MatchCase = true;
+            options.FromTop = true;
+            FStartsAtCaret = Viewer.Search(ToQ(ReportBannerText(CurrentReportKind, Project->Options.Options.ReportFormat)),
+                                          options);
+            if (!FStartsAtCaret) return ShowAbsent(path, TAbsence::NotInFile);
+            QTextCursor cursor = Viewer.textCursor();
+            cursor.setPosition(cursor.selectionStart());
+            Viewer.setTextCursor(cursor);
         }
         FMissingFile.clear();
         FNoteFile = path;
@@ -300,20 +366,6 @@ bool TReportDisplay::LoadReport() {
             FNote = QFileInfo(PathToQ(path)).fileName() + QStringLiteral(" of ") +
                     QFileInfo(PathToQ(path)).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
                     QStringLiteral(": not written by this project's last run");
-        if (!Project->Options.Options.MultipleReportFiles) {
-            // One file holds every report: this one starts at its banner.
-            TSearchOptions options;
-            options.MatchCase = true;
-            options.FromTop = true;
-            FStartsAtCaret = Viewer.Search(ToQ(ReportBannerText(CurrentReportKind, Project->Options.Options.ReportFormat)),
-                                          options);
-            QTextCursor cursor = Viewer.textCursor();
-            cursor.setPosition(cursor.selectionStart());
-            Viewer.setTextCursor(cursor);
-            if (!FStartsAtCaret)
-                FNote = (FNote.isEmpty() ? QFileInfo(PathToQ(path)).fileName() : FNote + QStringLiteral("; the file")) +
-                        QStringLiteral(" holds no ") + ToQ(ReportFullTitle(CurrentReportKind));
-        }
         Viewer.setFocus();
         return true;
     } catch (const std::exception&) {
@@ -323,13 +375,45 @@ bool TReportDisplay::LoadReport() {
 
 std::string TReportDisplay::ReportFileName() const { return Project ? Project->ReportFile(CurrentReportKind) : std::string(); }
 
-QString TReportDisplay::MissingFileText() const {
-    return FMissingFile.empty() ? QString() : QStringLiteral("Cannot find ") + PathToQ(FMissingFile);
+bool TReportDisplay::ShowAbsent(const std::string& path, TAbsence absence) {
+    const TAbsentReport texts =
+        AbsentReportTexts(CurrentReportKind, path, absence, RunEndOf(path), !Project->GetMainFile().empty());
+    FMissingFile = path;
+    FAbsentLine = texts.Line;
+    Viewer.ShowPage(texts.Page);
+    emit ReportFileMissing(FAbsentLine);
+    return false;
+}
+
+void TReportDisplay::FollowReportFile() {
+    const std::string& shown = Viewer.IsFileOpen() ? Viewer.FileName() : FMissingFile;
+    if (shown.empty() || shown == NormalizePath(ReportFileName())) return;
+    LoadReport();
+    emit ActionsChanged();
 }
 
 QString TReportDisplay::ShownReportNote() const {
-    if (!FMissingFile.empty()) return MissingFileText();
+    if (!FMissingFile.empty()) return FAbsentLine;
     return Viewer.IsFileOpen() && Viewer.FileName() == FNoteFile ? FNote : QString();
+}
+
+void TReportDisplay::NoteRunEnd(TRunEnd end) {
+    FRunEnd = end;
+    FRunFiles.clear();
+    if (Project)
+        for (const TReportKind kind : {rkStatus, rkUses}) FRunFiles.push_back(NormalizePath(Project->ReportFile(kind)));
+}
+
+void TReportDisplay::ForgetRun() {
+    FRunEnd = TRunEnd::NotRun;
+    FRunFiles.clear();
+}
+
+TRunEnd TReportDisplay::RunEndOf(const std::string& path) const {
+    if (FRunEnd == TRunEnd::NotRun)
+        return Project && Project->LastRunReports.empty() ? TRunEnd::NotRun : TRunEnd::Unknown;
+    // After a Save As under another name or a change of the report folder the run wrote elsewhere.
+    return std::find(FRunFiles.begin(), FRunFiles.end(), path) != FRunFiles.end() ? FRunEnd : TRunEnd::Unknown;
 }
 
 void TReportDisplay::CloseReportViewer() {
@@ -358,18 +442,41 @@ void TReportDisplay::Find() {
 
 bool TReportDisplay::FindNext() {
     if (!IsViewerFocused()) return false;
+    if (FindDialog().FindText->text().isEmpty()) {
+        Find();
+        return false;
+    }
     TSearchOptions options = FindOptionsToSearchOptions(FindDialog().Options());
     options.FromTop = false;
-    return Viewer.Search(FindDialog().FindText->text(), options);
+    return SearchOrSay(Viewer, options);
 }
 
 bool TReportDisplay::FindDialogFind() {
-    if (!SearchViewer) return false;
-    return SearchViewer->Search(FindDialog().FindText->text(), FindOptionsToSearchOptions(FindDialog().Options()));
+    if (!SearchViewer || FindDialog().FindText->text().isEmpty()) return false;
+    return SearchOrSay(*SearchViewer, FindOptionsToSearchOptions(FindDialog().Options()));
+}
+
+bool TReportDisplay::SearchOrSay(TReportViewer& viewer, const TSearchOptions& options) {
+    const QString text = FindDialog().FindText->text();
+    if (viewer.Search(text, options)) return true;
+    // As editors do: "not found" is told apart from "nothing happened".
+    QWidget* owner = FFindDialog->isVisible() ? static_cast<QWidget*>(FFindDialog) : FOwner;
+    Services().MessageBox(owner, QStringLiteral("Find"), NotFoundText(text, options), TMsgButtons::Ok,
+                          TMsgIcon::Information);
+    return false;
 }
 
 int TReportDisplay::Print() {
-    return PrintViewerText(*Printer, ToQ(ProductTitle), Viewer.PrintText(), Viewer.font());
+    const int pages = PrintViewerText(*Printer, ToQ(ProductTitle), Viewer.PrintText(), Viewer.font());
+    // A file is not seen coming out of a printer: the user learns where it is.
+    if (!Printer->outputFileName().isEmpty())
+        Services().MessageBox(FOwner, QStringLiteral("Print"),
+                              QStringLiteral("Printed %1 %2 into %3")
+                                  .arg(pages)
+                                  .arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"))
+                                  .arg(Printer->outputFileName()),
+                              TMsgButtons::Ok, TMsgIcon::Information);
+    return pages;
 }
 
 bool TReportDisplay::PrinterSetup() { return Services().PrinterSetup(FOwner, *Printer); }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/ReportCodes.h"
 #include "settings/ZCodOpt.h"
@@ -43,11 +44,31 @@ struct TFindOptions {
 
 TSearchOptions FindOptionsToSearchOptions(const TFindOptions& find);
 
+// What a search that found nothing says: no match at all, or none further from the caret.
+QString NotFoundText(const QString& text, const TSearchOptions& options);
+
 // The bytes of a report file as the viewer shows them: Windows-1252, lines split on CR LF, LF and CR.
 QString ReportBytesToText(std::string_view bytes);
 
 // What marks the start of a report of kind in a combined file of format: its banner.
 std::string ReportBannerText(TReportKind kind, TReportFormat format);
+
+// How the project's last run ended, as far as the window knows: not run at all, a run of which only the
+// project file tells (or whose report files were elsewhere), or this session's run that ended so.
+enum class TRunEnd { NotRun, Unknown, Done, Stopped, Failed };
+
+// Why a report's file does not show it: there is no such file, it cannot be read, or it is the combined
+// file and holds no such report.
+enum class TAbsence { Missing, Unreadable, NotInFile };
+
+// What the window says of a report it cannot show: a line for the status bar and the viewer's page, which
+// also says how the report comes (a project without a main file cannot run yet).
+struct TAbsentReport {
+    QString Line;
+    QString Page;
+};
+TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbsence absence, TRunEnd end,
+                                bool hasMainFile);
 
 // Narrow and wide letters (and the blank) advance by the same width: report columns line up.
 bool HasEqualAdvances(const QFont& font);
@@ -63,7 +84,11 @@ public:
 
     // Shows the file; false (the viewer unchanged) when it cannot be read.
     bool OpenFile(const std::string& path);
+    // Closes the file (and the page of ShowPage).
     void CloseFile();
+    // Shows no file but a page of text in its place.
+    void ShowPage(const QString& text);
+    QString Page() const { return placeholderText(); }
     bool IsFileOpen() const { return !FFileName.empty(); }
     const std::string& FileName() const { return FFileName; }
 
@@ -114,7 +139,7 @@ public:
     TFindOptions Options() const;
 
 signals:
-    // "Find Next" was clicked (FindNext is set from then on).
+    // "Find Next" was clicked (FindNext is set from then on); it is enabled while there is a text.
     void Find();
 
 private:
@@ -146,19 +171,27 @@ public:
     // Loads the report of kind and makes the line before the section's title the top line, the caret
     // at its start. Raises for a section without a description.
     void ShowReportSection(TReportKind kind, int section, bool scroll);
-    // Loads the current report's file; false (the viewer as it was, MissingFile set) when it is missing.
-    // In a combined file the caret then stands at the report's banner.
+    // Loads the current report's file; in a combined file the caret then stands at the report's banner.
+    // False when the file does not hold the report: the viewer then shows a page that says why
+    // (MissingFile set).
     bool LoadReport();
     // The file of the current report: its own file, or the combined file. Empty without a project.
     std::string ReportFileName() const;
-    // The file that the last LoadReport did not find; empty after a load.
+    // The report shown (or its page) follows when its file is now another one: after a Save As under
+    // another name or a change of the report folder.
+    void FollowReportFile();
+    // The file in which the last LoadReport did not find its report; empty after a load.
     const std::string& MissingFile() const { return FMissingFile; }
-    // The status bar's text for MissingFile.
-    QString MissingFileText() const;
-    // What the status bar says about the report in the viewer: its file is missing, or it is not what
-    // the project's last run wrote (an older file, another project's, or a combined file without it).
-    // Empty for a report of the last run.
+    // What the status bar says about the report chosen: that it does not exist yet and why, or that
+    // its file is not what the project's last run wrote (an older file or another project's). Empty for
+    // a report of the last run.
     QString ShownReportNote() const;
+    // How the project's last run ended; the report files of the project then are the ones it was to
+    // write. Forgotten when the project changes.
+    void NoteRunEnd(TRunEnd end);
+    void ForgetRun();
+    // How the run that was to write path ended.
+    TRunEnd RunEndOf(const std::string& path) const;
     void CloseReportViewer();
     bool IsViewerFocused() const;
 
@@ -166,9 +199,10 @@ public:
     void Copy();
     void SelectAll();
     void Find();
+    // Search Again; without a text to search for it opens the find dialog.
     bool FindNext();
     bool FindDialogFind();
-    // Prints every line of the viewer; the number of pages.
+    // Prints every line of the viewer; the number of pages. Printed into a file, it says where.
     int Print();
     bool PrinterSetup();
     TFindDialog& FindDialog();
@@ -176,13 +210,21 @@ public:
 signals:
     // The enabled state of the actions may have changed.
     void ActionsChanged();
-    // A report file is missing: the text for the status bar.
+    // The report chosen cannot be shown: the text for the status bar.
     void ReportFileMissing(const QString& text);
 
 private:
+    // Shows the page of a report that the file at path does not hold; false.
+    bool ShowAbsent(const std::string& path, TAbsence absence);
+    // Searches the find dialog's text in viewer; says so when it finds nothing.
+    bool SearchOrSay(TReportViewer& viewer, const TSearchOptions& options);
+
     QWidget* FOwner;
     TFindDialog* FFindDialog = nullptr;
     std::string FMissingFile;
+    QString FAbsentLine;
+    TRunEnd FRunEnd = TRunEnd::NotRun;
+    std::vector<std::string> FRunFiles;
     // The note on the file shown, and that file.
     QString FNote;
     std::string FNoteFile;

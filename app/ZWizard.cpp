@@ -255,6 +255,7 @@ void TAnalyzerWizardDialog::txtPathChange() {
 
 void TAnalyzerWizardDialog::CmdSelectPathClick() {
     TFileDialogArgs open;
+    open.Title = QStringLiteral("Select Main File");
     open.FileName = PathToQ(PathName(FProjectOptions.ParserOptions.Path));
     // The target the wizard was opened with: the compiler page may come later.
     open.Filter = MainFileFilter(FProjectOptions.ParserOptions.Compiler);

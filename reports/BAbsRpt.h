@@ -60,7 +60,7 @@ struct TReportArgs {
     std::string ProductName = "VORDIN";
     // The catalogue title followed by " Report".
     std::string Title;
-    // Upper case.
+    // The project's main file as the project names it.
     std::string MainFile;
     TReportStatusEvent OnStatus;
     // The shared list of a combined file; nullptr gives the report a list and a file of its own.

@@ -65,8 +65,7 @@ void TStatusReport::WriteBody() {
     BeginSection(rkStatus, 1, GetSectionTitle(1));
     if (Format == rfHTML) AddRawLine(HtmlTableBegin(ClassTableBorder, "", 1, 1, 1, 0));
 
-    // The banner shows the main file in upper case; this line shows the path as the project names it,
-    // so that it names the real file on a case-sensitive file system.
+    // The path as the project names it, expanded and made absolute.
     std::string mainFile = o.ParserOptions.Path.empty() ? MainFile : o.ParserOptions.Path;
     ExpandPathMacros(mainFile, compiler, nullptr);
     if (IsRelativePath(mainFile))

@@ -302,11 +302,14 @@ void TExtendedIniFile::UpdateFile() const {
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) WriteFailed(Name, std::generic_category().message(errno));
+        errno = 0;
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.close();
         if (!out) {
+            // The system's reason (a full disk, a quota), taken before the clean-up can change it.
+            const int code = errno;
             std::filesystem::remove(temp, ec);
-            WriteFailed(Name, "write error");
+            WriteFailed(Name, code ? std::generic_category().message(code) : std::string("write error"));
         }
     }
     std::filesystem::rename(temp, Name, ec);

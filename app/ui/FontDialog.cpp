@@ -3,12 +3,14 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/Help.h"
 #include "app/ui/UiServices.h"
 
 namespace vordin {
@@ -34,10 +36,14 @@ QFont WithStyleName(QFont font) {
 TFontColorDialog::TFontColorDialog(const QFont& font, const QColor& color, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FontColorDialog"));
     setWindowTitle(QStringLiteral("Report viewer font"));
+    // The Options page of the manual tells of the viewer's font and colour.
+    SetHelpContext(*this, 9);
+    InstallHelpKey(*this);
     FontChooser = new QFontDialog(font, this);
     FontChooser->setWindowFlags(Qt::Widget);
     FontChooser->setOptions(QFontDialog::NoButtons | QFontDialog::MonospacedFonts);
     FontChooser->setCurrentFont(WithStyleName(font));
+    FontChooser->installEventFilter(this);
     auto* colorLabel = new QLabel(QStringLiteral("Co&lor:"), this);
     ColorButton = new QPushButton(this);
     colorLabel->setBuddy(ColorButton);
@@ -60,6 +66,18 @@ TFontColorDialog::TFontColorDialog(const QFont& font, const QColor& color, QWidg
                 QColor chosen = FColor;
                 if (Services().ChooseColor(this, chosen)) SetColor(chosen);
             }));
+}
+
+bool TFontColorDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != FontChooser || event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    switch (key->key()) {
+        case Qt::Key_Escape: Guard([this] { reject(); }); return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: Guard([this] { accept(); }); return true;
+        default: return false;
+    }
 }
 
 QFont TFontColorDialog::SelectedFont() const { return FontChooser->currentFont(); }

@@ -25,6 +25,11 @@ public:
     QPushButton* CmdOK;
     QPushButton* CmdCancel;
 
+protected:
+    // Escape and Enter in the chooser are the dialog's: the chooser, a dialog itself, would close alone
+    // on Escape and do nothing on Enter.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QColor FColor;
 };

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
@@ -60,6 +61,14 @@ THelpWindow::THelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(Browser, &QTextBrowser::sourceChanged, this, [this] {
         const QString title = Browser->documentTitle();
         setWindowTitle(title.isEmpty() ? QStringLiteral("VORDIN Help") : title);
+    });
+}
+
+void THelpWindow::keyPressEvent(QKeyEvent* event) {
+    Guard([&] {
+        // What the browser leaves: Escape closes the window.
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) close();
+        else QWidget::keyPressEvent(event);
     });
 }
 

@@ -1,5 +1,5 @@
 // The help window: the HTML pages of the manual in a text browser, with links between the pages, Back,
-// Forward and Contents. Web and mail links go to the desktop's browser.
+// Forward and Contents; Escape closes it. Web and mail links go to the desktop's browser.
 #pragma once
 
 #include <QWidget>
@@ -21,6 +21,9 @@ public:
     QPushButton* BackButton;
     QPushButton* ForwardButton;
     QPushButton* ContentsButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The help window, made when first needed. While a modal dialog is up the window belongs to it, so

@@ -1,5 +1,7 @@
 #include "app/ui/Icons.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QString>
 
 // The resources sit in a static library: they are registered before the first icon is read.
@@ -39,6 +41,25 @@ QIcon ActionIcon(TActionPicture picture) {
         case TActionPicture::Preferences: return Resource(QStringLiteral("preferences.png"));
     }
     return {};
+}
+
+QIcon WithPaleDisabledLook(const QIcon& icon) {
+    QIcon out;
+    for (const int size : {16, 24, 32}) {
+        const QPixmap normal = icon.pixmap(size);
+        if (normal.isNull()) continue;
+        QImage pale = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < pale.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(pale.scanLine(y));
+            for (int x = 0; x < pale.width(); ++x) {
+                const int grey = 128 + qGray(line[x]) / 2;
+                line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 2 / 5);
+            }
+        }
+        out.addPixmap(normal, QIcon::Normal);
+        out.addPixmap(QPixmap::fromImage(pale), QIcon::Disabled);
+    }
+    return out;
 }
 
 }  // namespace vordin

@@ -33,4 +33,8 @@ QIcon ArrowDownIcon();
 enum class TActionPicture { Print, Find, ViewerFont, ViewerColor, Help, ProjectProperties, Preferences };
 QIcon ActionIcon(TActionPicture picture);
 
+// The icon with a disabled look that tells at a glance: pale and grey. The style's own greys a dark
+// picture (a black cross, a letter) so little that a disabled button looks usable.
+QIcon WithPaleDisabledLook(const QIcon& icon);
+
 }  // namespace vordin

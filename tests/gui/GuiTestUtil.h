@@ -20,6 +20,13 @@ protected:
     TFakeUiServices fake;
     TScopedServices services{fake};
     TScopedRunners runners;
+
+    // Every file and folder picker that a test opened says what is picked.
+    void TearDown() override {
+        for (const auto* requests : {&fake.OpenRequests, &fake.SaveRequests})
+            for (const TFileDialogArgs& r : *requests) EXPECT_FALSE(r.Title.isEmpty()) << "a file picker without a caption";
+        for (const QString& r : fake.FolderRequests) EXPECT_FALSE(r.startsWith(QLatin1Char('|'))) << "a folder picker without a caption";
+    }
 };
 
 // Saves what widget shows as <build>/screenshots/<platform>/<Suite>.<Test>[-suffix].png, for review.

@@ -26,6 +26,7 @@
 #include "app/ZPrefer.h"
 #include "app/ZViewer.h"
 #include "app/ZWizard.h"
+#include "app/ui/FontDialog.h"
 #include "app/ui/Help.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/Icons.h"
@@ -96,11 +97,12 @@ TEST_F(HelpTest, EveryContextTheWindowsUseReachesItsPageInTheHelpWindow) {
     TPreferencesDialog preferences(app, 0);
     TAboutBox about("VORDIN", "VORDIN - Uses List Analyzer for Delphi", ProgramIcon());
     TAnalyzerWizardDialog wizard(app, project);
+    TFontColorDialog font(QFont(), Qt::black);
     std::map<int, std::string> users;
     const std::pair<const char*, QWidget*> windows[] = {
         {"main window", main.get()}, {"find", &main->Display->FindDialog()}, {"properties", &options},
         {"list editor", &list},      {"file list editor", &files},          {"preferences", &preferences},
-        {"about", &about},           {"wizard", &wizard}};
+        {"about", &about},           {"wizard", &wizard},                   {"viewer font", &font}};
     for (const auto& [name, window] : windows)
         for (const int context : ContextsOf(*window)) users[context] += std::string(name) + " ";
     // The pages the window hides give no context.
@@ -201,6 +203,19 @@ TEST_F(HelpTest, F1OpensThePageOfTheFocusedPageOrMenuItem) {
     EXPECT_EQ(fake.HelpContexts, (std::vector<int>{68}));
     preferences.hide();
 
+    // The viewer-font dialog and the about box: the pages that tell of them.
+    fake.HelpContexts.clear();
+    TFontColorDialog font(QFont(), Qt::black);
+    Activate(font);
+    font.ColorButton->setFocus();
+    QTest::keyClick(font.ColorButton, Qt::Key_F1);
+    font.hide();
+    TAboutBox about("VORDIN", "VORDIN - Uses List Analyzer for Delphi", ProgramIcon());
+    Activate(about);
+    QTest::keyClick(about.OKButton, Qt::Key_F1);
+    about.hide();
+    EXPECT_EQ(fake.HelpContexts, (std::vector<int>{9, 8}));
+
     // F1 on a highlighted item of the main window's menus opens the page of its action.
     fake.HelpContexts.clear();
     auto main = MainWindow();
@@ -236,6 +251,11 @@ TEST_F(HelpTest, TheHelpWindowTakesInputBesideAModalDialog) {
     EXPECT_TRUE(help->isWindow());
     EXPECT_TRUE(help->isVisible());
     EXPECT_TRUE(help->Browser->source().toLocalFile().endsWith(QStringLiteral("/topic53.html")));
+    // Escape closes the help window, not the dialog.
+    Activate(*help);
+    QTest::keyClick(help->Browser, Qt::Key_Escape);
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_TRUE(dialog.isVisible());
     dialog.hide();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,12 +9,14 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidgetItem>
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <thread>
 
 #include "GuiTestUtil.h"
@@ -59,6 +62,21 @@ std::string WriteDemoProject(const TTempFolder& dir) {
                      "AppendDelphiLibPath=0\r\n\r\n[Parser]\r\nCompiler=7\r\n");
 }
 
+// Slows the worker's progress reports down so that a stop lands during the run.
+class TSlowShell : public IShellMessages {
+public:
+    TSlowShell(IShellMessages* inner, int slowReports) : Inner(inner), SlowReports(slowReports) {}
+    IShellMessages* Inner;
+    // How many of the first reports are slowed down.
+    int SlowReports;
+    std::atomic<int> Reports{0};
+    void status(const std::string& a, const std::string& b) override { Inner->status(a, b); }
+    void progress(std::int32_t current, std::int32_t add) override {
+        if (++Reports <= SlowReports) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Inner->progress(current, add);
+    }
+};
+
 class MainWindowTest : public test::GuiTest {
 protected:
     TTempFolder dir;
@@ -84,6 +102,35 @@ protected:
     }
     std::string Project(const std::string& name) {
         return dir.Write("p/" + name, "[Project]\r\nPath=" + dir / "p/Main.dpr" + "\r\n");
+    }
+    // Chooses the first tree node whose text starts with name: the report file's name (or "page" for the
+    // page of a report that cannot be shown) and the status pane's text.
+    static std::string Choose(TMF& w, const QString& name) {
+        const auto items = w.TreeView->findItems(name, Qt::MatchStartsWith | Qt::MatchRecursive);
+        if (items.isEmpty()) return std::string("no node ") + FromQ(name);
+        w.TreeView->setCurrentItem(nullptr);
+        w.TreeView->setCurrentItem(items.front());
+        w.ReportViewer->SetCaret(1, 0);  // the actions' update that follows
+        QApplication::processEvents();
+        const std::string shown = w.ReportViewer->IsFileOpen() ? std::string(PathName(w.ReportViewer->FileName())) : "page";
+        return shown + " " + FromQ(w.StatusPane->text());
+    }
+    // A run that the Stop action ends while it parses.
+    void StoppedRun(TMF& w) {
+        TSlowShell slow(static_cast<IShellMessages*>(w.Shell), 1000);
+        SetShellMessages(&slow);
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (!w.Running || slow.Reports == 0) return;
+            stopper.stop();
+            w.acStopAnalysis->trigger();
+        });
+        stopper.start(1);
+        fake.Messages.clear();
+        w.acRunAnalysis->trigger();
+        SetShellMessages(static_cast<IShellMessages*>(w.Shell));
+        ASSERT_EQ(fake.Messages.size(), 1u);
+        EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Cancelled by user"));
     }
     static std::vector<std::string> Captions(const TMF& w) {
         std::vector<std::string> out;
@@ -118,19 +165,22 @@ TEST(MainWindowRules, EnableTable) {
         TActionInputs in;
         S out;
     };
-    // Idle, Save, Project, Print, SelectAll, Copy, Find, Run, Stop
+    // Idle, Save, Project, Print, SelectAll, Copy, Find, Run, Stop, Reopen, Display
     const Case cases[] = {
-        {"no project", {}, S{true, false, false, false, false, false, false, false, false}},
-        {"unnamed, no main file", {false, true}, S{true, false, true, false, false, false, false, false, false}},
-        {"unmodified", {false, true, false, true}, S{true, false, true, false, false, false, false, true, false}},
-        {"modified", {false, true, true, true}, S{true, true, true, false, false, false, false, true, false}},
-        {"running", {true, true, true, true, true, true, true, true}, S{false, false, false, false, false, false, false, false, true}},
+        {"no project", {}, S{true, false, false, false, false, false, false, false, false, false, false}},
+        {"no project, reopen entries", {false, false, false, false, false, false, false, false, true},
+         S{true, false, false, false, false, false, false, false, false, true, false}},
+        {"unnamed, no main file", {false, true}, S{true, false, true, false, false, false, false, false, false, false, true}},
+        {"unmodified", {false, true, false, true}, S{true, false, true, false, false, false, false, true, false, false, true}},
+        {"modified", {false, true, true, true}, S{true, true, true, false, false, false, false, true, false, false, true}},
+        {"running", {true, true, true, true, true, true, true, true, true},
+         S{false, false, false, false, false, false, false, false, true, false, false}},
         {"viewer focused, no selection", {false, true, false, true, true, true, true, false},
-         S{true, false, true, true, true, false, true, true, false}},
+         S{true, false, true, true, true, false, true, true, false, false, true}},
         {"viewer focused, selection", {false, true, false, true, true, true, true, true},
-         S{true, false, true, true, true, true, true, true, false}},
+         S{true, false, true, true, true, true, true, true, false, false, true}},
         {"viewer open, not focused", {false, true, false, true, true, false, true, true},
-         S{true, false, true, true, false, false, false, true, false}},
+         S{true, false, true, true, false, false, false, true, false, false, true}},
     };
     for (const auto& c : cases) EXPECT_EQ(ActionStates(c.in), c.out) << c.name;
 
@@ -138,6 +188,47 @@ TEST(MainWindowRules, EnableTable) {
     EXPECT_EQ(StartSplitter(1), (TSplitterStart{30, true}));
     EXPECT_EQ(StartSplitter(2), (TSplitterStart{2, false}));
     EXPECT_EQ(StartSplitter(40), (TSplitterStart{40, false}));
+}
+
+// Stored bounds (frame corner, inner size) that would put the window or its title bar off the free area
+// of the screen, or that are not numbers (read as -1): the window opens whole on the screen.
+TEST(MainWindowRules, StartBoundsKeepTheWindowOnTheScreen) {
+    const QRect screen(0, 0, 1280, 1000);  // a panel takes the bottom of 1024
+    const QSize defaults(1152, 921);
+    struct Case {
+        const char* name;
+        QRect stored, expected;
+    };
+    const Case cases[] = {
+        {"as stored", {100, 64, 700, 500}, {100, 64, 700, 500}},
+        {"filling the screen", {0, 0, 1280, 1000}, {0, 0, 1280, 1000}},
+        {"no corner stored, or not a number", {-1, -1, 700, 500}, {290, 250, 700, 500}},
+        {"left not a number", {-1, 100, 700, 500}, {290, 250, 700, 500}},
+        {"wider than the screen", {100, 64, 999999, 500}, {64, 39, 1152, 921}},
+        {"higher than the screen", {100, 64, 700, 1001}, {64, 39, 1152, 921}},
+        {"no size", {100, 64, 0, -5}, {64, 39, 1152, 921}},
+        {"too wide where it stands, fits elsewhere", {10, 10, 1200, 500}, {10, 10, 1200, 500}},
+        {"title bar above the screen", {100, -99999, 700, 500}, {290, 250, 700, 500}},
+        {"title bar a little above", {100, -5, 700, 500}, {290, 250, 700, 500}},
+        {"off to the left", {-50, 64, 700, 500}, {290, 250, 700, 500}},
+        {"off to the right", {5000, 64, 700, 500}, {290, 250, 700, 500}},
+        {"below the screen", {100, 990, 700, 500}, {290, 250, 700, 500}},
+        {"every value bad", {-1, -99999, 999999, 921}, {64, 39, 1152, 921}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect bounds = StartBounds(c.stored.topLeft(), c.stored.size(), defaults, screen);
+        EXPECT_EQ(bounds, c.expected);
+        EXPECT_TRUE(screen.contains(bounds));
+    }
+    // A second screen to the right keeps its window; a default larger than a small screen shrinks.
+    EXPECT_EQ(StartBounds({1400, 100}, {700, 500}, defaults, {1280, 0, 1024, 768}), QRect(1400, 100, 700, 500));
+    EXPECT_EQ(StartBounds({-1, -1}, {2000, 2000}, defaults, {0, 0, 800, 600}), QRect(0, 0, 800, 600));
+    // Values at the ends of the integers' range.
+    constexpr int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+    EXPECT_EQ(StartBounds({big, big}, {700, 500}, defaults, screen), QRect(290, 250, 700, 500));
+    EXPECT_EQ(StartBounds({100, 64}, {big, big}, defaults, screen), QRect(64, 39, 1152, 921));
+    EXPECT_EQ(StartBounds({small, small}, {big, 500}, defaults, screen), QRect(64, 39, 1152, 921));
 }
 
 TEST_F(MainWindowTest, ReopenListFromSettingsAndReopen) {
@@ -180,6 +271,9 @@ TEST_F(MainWindowTest, ActionsFollowTheProjectState) {
     EXPECT_EQ(enabled(), (std::vector<bool>{true, false, false, false, false, false}));
     EXPECT_EQ(w->StatusPane->text(), QStringLiteral("- no active project -"));
     EXPECT_EQ(FromQ(w->windowTitle()), Title);
+    // Nothing to reopen, no tree to unfold.
+    EXPECT_FALSE(w->ReopenMenu->isEnabled());
+    EXPECT_FALSE(w->TreeView->acDisplayReports->isEnabled());
 
     w->CreateProject({});
     EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, false, false, false}));
@@ -189,6 +283,8 @@ TEST_F(MainWindowTest, ActionsFollowTheProjectState) {
 
     w->OpenProject(named, true);
     EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, true, false, false}));
+    EXPECT_TRUE(w->ReopenMenu->isEnabled());
+    EXPECT_TRUE(w->TreeView->acDisplayReports->isEnabled());
     w->ProjectHandler->Modified = true;
     w->UpdateActions();
     EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true, false, false}));
@@ -196,6 +292,42 @@ TEST_F(MainWindowTest, ActionsFollowTheProjectState) {
 
     EXPECT_THROW(w->OpenProject(dir / "p/None.vdp", true), std::exception);
     // Running state: checked from inside the run's pump by the end-to-end tests.
+
+    // A cancelled wizard leaves its new project open, and it shows: the tree and the status bar say so,
+    // Save As asks for a name, Close closes it.
+    DialogRunners().RunAnalyzerWizard = [](TZebAppOptions&, TProjectOptions&) { return false; };
+    w->acRunWizard->trigger();
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, false, true, false, false, false}));
+    EXPECT_FALSE(w->TreeView->findItems(QStringLiteral("Status"), Qt::MatchRecursive).isEmpty());
+    EXPECT_EQ(w->StatusPane->text(), QStringLiteral("No Status report yet: the project has not been run"));
+    EXPECT_TRUE(w->ReportViewer->Page().contains(QStringLiteral("Once the project has a main file")));
+    w->acSaveProjectAs->trigger();
+    EXPECT_EQ(fake.SaveRequests.size(), 1u);
+    w->acCloseProject->trigger();
+    EXPECT_FALSE(w->HasProject());
+    EXPECT_EQ(w->TreeView->topLevelItemCount(), 0);
+}
+
+// A disabled tool bar button looks so, also with a dark picture (the cross of Exit, the letter of the
+// viewer font): its picture is much paler than the enabled one.
+TEST_F(MainWindowTest, DisabledToolBarButtonsLookDisabled) {
+    auto w = Make();
+    const auto ink = [](const QIcon& icon, QIcon::Mode mode) {
+        const QImage image = icon.pixmap(16, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                sum += qAlpha(p) / 255.0 * (255 - qGray(p)) / 255.0;
+            }
+        return sum;
+    };
+    for (QAction* a : w->ToolBar->actions()) {
+        SCOPED_TRACE(FromQ(a->text()));
+        const double normal = ink(a->icon(), QIcon::Normal);
+        EXPECT_GT(normal, 0);
+        EXPECT_LT(ink(a->icon(), QIcon::Disabled), normal / 2);
+    }
 }
 
 // The save question of every action that closes a modified project.
@@ -471,6 +603,50 @@ TEST_F(MainWindowTest, OkWithoutChangeOnANewProjectChangesNothing) {
     w->ProjectHandler->Modified = false;
 }
 
+// OK in Project Properties without a change keeps the user's place: the node chosen, the tree's
+// branches, the report and the line shown.
+TEST_F(MainWindowTest, OkWithoutAChangeKeepsTheTreeAndTheViewer) {
+    const std::string vdp = WriteDemoProject(dir);
+    WriteSettings("TreeExpandMode=2\r\n");
+    auto w = Make({vdp});
+    w->show();
+    w->acRunAnalysis->trigger();
+    QTreeWidgetItem* uses = w->TreeView->findItems(QStringLiteral("Uses"), Qt::MatchRecursive).value(0);
+    ASSERT_NE(uses, nullptr);
+    uses->setExpanded(true);
+    w->TreeView->setCurrentItem(uses->child(3));
+    w->ReportViewer->SetCaret(20, 2);
+    const auto place = [&] {
+        return FromQ(w->TreeView->currentItem()->text(0)) + (uses->isExpanded() ? " open " : " closed ") +
+               std::string(PathName(w->ReportViewer->FileName())) + " " + std::to_string(w->ReportViewer->CaretLine()) +
+               ":" + std::to_string(w->ReportViewer->CaretColumn()) + " top " + std::to_string(w->ReportViewer->TopLine());
+    };
+    const std::string before = place();
+    EXPECT_EQ(before.substr(0, 25), "References open Uses.txt ");
+    DialogRunners().EditProjectOptions = [](TZebAppOptions&, TProjectOptions&, TMultiProjectOptions&, int&, bool) {
+        return true;
+    };
+    w->acProjectProperties->trigger();
+    EXPECT_EQ(place(), before);
+    // A change rebuilds the tree and shows the Status report.
+    DialogRunners().EditProjectOptions = [](TZebAppOptions&, TProjectOptions& p, TMultiProjectOptions&, int&, bool) {
+        p.ParserOptions.Defines = "CHANGED";
+        return true;
+    };
+    w->acProjectProperties->trigger();
+    EXPECT_EQ(PathName(w->ReportViewer->FileName()), "Status.txt");
+    // Another report folder: the viewer follows, also when the tree chooses no report.
+    w->Settings->Options.TreeExpandMode = 0;
+    DialogRunners().EditProjectOptions = [&](TZebAppOptions&, TProjectOptions& p, TMultiProjectOptions&, int&, bool) {
+        p.ReportDir = dir / "elsewhere";
+        return true;
+    };
+    w->acProjectProperties->trigger();
+    EXPECT_FALSE(w->ReportViewer->IsFileOpen());
+    EXPECT_EQ(w->Display->MissingFile(), dir / "elsewhere/Status.txt");
+    w->ProjectHandler->Modified = false;
+}
+
 TEST_F(MainWindowTest, AFailedRunShowsTheErrorIcon) {
     const std::string vdp = WriteDemoProject(dir);
     std::filesystem::remove(dir / "demo/Main.dpr");
@@ -538,6 +714,39 @@ TEST_F(MainWindowTest, ViewerFontColorAndToolbarMenu) {
     test::SaveScreenshot(*w->ToolBar);
 }
 
+// Bad bounds in the settings file: the window opens whole on the screen, at the default size where the
+// stored one is bad.
+TEST_F(MainWindowTest, BadStoredBoundsGiveAWindowOnTheScreen) {
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const std::string good = "Width=700\r\nHeight=500\r\n";
+    struct Case {
+        const char* name;
+        std::string common;
+        bool defaultSize;
+    };
+    const Case cases[] = {
+        {"the values of the report", "Left=abc\r\nTop=-99999\r\nWidth=999999\r\nHeight=-5\r\n", true},
+        {"none a number", "Left=abc\r\nTop=1e3\r\nWidth=wide\r\nHeight=0x200\r\n", true},
+        {"beyond 32 bits", "Left=99999999999\r\nTop=5\r\nWidth=99999999999\r\nHeight=-99999999999\r\n", true},
+        {"the largest numbers", "Left=2147483647\r\nTop=-2147483648\r\nWidth=2147483647\r\nHeight=2147483647\r\n", true},
+        {"title bar off the screen", "Left=10\r\nTop=-40\r\n" + good, false},
+        {"beyond the right edge", "Left=" + std::to_string(screen.right()) + "\r\nTop=10\r\n" + good, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettings(c.common);
+        auto w = Make();
+        const QRect bounds(w->pos(), w->size());
+        EXPECT_TRUE(screen.contains(bounds)) << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x"
+                                             << bounds.height();
+        if (c.defaultSize) {
+            EXPECT_EQ(w->size(), QSize(1152, 921).boundedTo(screen.size()));
+        } else {
+            EXPECT_EQ(w->size(), QSize(700, 500));
+        }
+    }
+}
+
 TEST_F(MainWindowTest, GeometryStaysTheSameOverStartsAndExits) {
     WriteSettings("Left=100\r\nTop=64\r\nWidth=700\r\nHeight=500\r\n");
     for (int cycle = 0; cycle < 3; ++cycle) {
@@ -551,21 +760,6 @@ TEST_F(MainWindowTest, GeometryStaysTheSameOverStartsAndExits) {
             EXPECT_NE(ini.find(bound), std::string::npos) << bound << ini;
     }
 }
-
-// Slows the worker's progress reports down so that a stop lands during the run.
-class TSlowShell : public IShellMessages {
-public:
-    TSlowShell(IShellMessages* inner, int slowReports) : Inner(inner), SlowReports(slowReports) {}
-    IShellMessages* Inner;
-    // How many of the first reports are slowed down.
-    int SlowReports;
-    std::atomic<int> Reports{0};
-    void status(const std::string& a, const std::string& b) override { Inner->status(a, b); }
-    void progress(std::int32_t current, std::int32_t add) override {
-        if (++Reports <= SlowReports) std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        Inner->progress(current, add);
-    }
-};
 
 TEST_F(MainWindowTest, RunThroughTheWindow) {
     const std::string vdp = WriteDemoProject(dir);
@@ -782,15 +976,7 @@ TEST_F(MainWindowTest, ReportsNotWrittenByTheLastRunSaySo) {
     WriteSettings("Left=-1\r\nTop=-1\r\nWidth=900\r\nHeight=600\r\nTreeExpandMode=3\r\n");
     auto w = Make({vdp});
     w->show();
-    const auto choose = [&](const QString& name) {
-        const auto items = w->TreeView->findItems(name, Qt::MatchStartsWith | Qt::MatchRecursive);
-        if (items.isEmpty()) return std::string("no node ") + FromQ(name);
-        w->TreeView->setCurrentItem(nullptr);
-        w->TreeView->setCurrentItem(items.front());
-        w->ReportViewer->SetCaret(1, 0);  // the actions' update that follows
-        QApplication::processEvents();
-        return std::string(PathName(w->ReportViewer->FileName())) + " " + FromQ(w->StatusPane->text());
-    };
+    const auto choose = [&](const QString& name) { return Choose(*w, name); };
     const std::string note = ": not written by this project's last run";
     const auto earlier = [&](const std::string& shown) {
         return shown.rfind("Uses.txt Uses.txt of ", 0) == 0 && shown.size() > note.size() &&
@@ -812,22 +998,58 @@ TEST_F(MainWindowTest, ReportsNotWrittenByTheLastRunSaySo) {
     test::SaveScreenshot(*w, QStringLiteral("failed"));
 
     w->ProjectHandler->Options.Options.ParserOptions.Path = main;
-    TSlowShell slow(static_cast<IShellMessages*>(w->Shell), 1000);
-    SetShellMessages(&slow);
-    QTimer stopper;
-    QObject::connect(&stopper, &QTimer::timeout, [&] {
-        if (!w->Running || slow.Reports == 0) return;
-        stopper.stop();
-        w->acStopAnalysis->trigger();
-    });
-    stopper.start(1);
-    fake.Messages.clear();
-    w->acRunAnalysis->trigger();
-    SetShellMessages(static_cast<IShellMessages*>(w->Shell));
-    ASSERT_EQ(fake.Messages.size(), 1u);
-    EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Cancelled by user"));
+    StoppedRun(*w);
     EXPECT_EQ(choose(QStringLiteral("Status")), "Status.txt Cancelled by user");
     EXPECT_PRED1(earlier, choose(QStringLiteral("Uses")));
+    w->ProjectHandler->Modified = false;
+}
+
+// The viewer shows the report chosen or a page that says why it cannot, never the text of another report
+// or project: before the first run of a new project, after a Save As under another name (the reports
+// then go to another folder) and after a stopped first run there.
+TEST_F(MainWindowTest, TheViewerShowsOnlyTheChosenReport) {
+    const std::string vdp = WriteDemoProject(dir);
+    WriteSettings("Left=-1\r\nTop=-1\r\nWidth=900\r\nHeight=600\r\nTreeExpandMode=3\r\n");
+    auto w = Make();
+    w->show();
+    DialogRunners().EditProjectOptions = [&](TZebAppOptions&, TProjectOptions& p, TMultiProjectOptions&, int&, bool) {
+        p.ParserOptions.Path = dir / "demo/Main.dpr";
+        p.ReportDir = dir / "new-out";
+        return true;
+    };
+    w->acNewProject->trigger();
+    const std::string notRun = "page No Status report yet: the project has not been run";
+    EXPECT_EQ(FromQ(w->StatusPane->text()), notRun.substr(5));
+    EXPECT_EQ(Choose(*w, "Uses"), "page No Uses report yet: the project has not been run");
+    EXPECT_TRUE(w->ReportViewer->Page().endsWith("\n\nAnalysis > Run (Ctrl+R) writes it to " +
+                                                 PathToQ(dir / "new-out/Main/Uses.txt") + "."))
+        << FromQ(w->ReportViewer->Page());
+    w->ProjectHandler->Modified = false;
+
+    w->OpenProject(vdp, true);
+    w->ProjectHandler->Options.Options.UseSubFolders = true;
+    w->acRunAnalysis->trigger();
+    const std::string done = RunOutcomeText("", ProgressTotalLines.load());
+    EXPECT_EQ(Choose(*w, "Status"), "Status.txt " + done);
+
+    const std::string saved = dir / "demo/Saved.vdp";
+    fake.SaveAnswers.push_back(PathToQ(saved));
+    ASSERT_TRUE(w->SaveProjectAs());
+    const std::string folder = dir / "out/Saved/";
+    // The old name's Status report leaves the viewer at once.
+    EXPECT_FALSE(w->ReportViewer->IsFileOpen());
+    EXPECT_EQ(FromQ(w->StatusPane->text()), "No Status report yet: cannot find " + folder + "Status.txt");
+    EXPECT_EQ(Choose(*w, "Status"), "page No Status report yet: cannot find " + folder + "Status.txt");
+    EXPECT_EQ(Choose(*w, "Uses"), "page No Uses report yet: cannot find " + folder + "Uses.txt");
+    EXPECT_EQ(w->ReportViewer->toPlainText(), QString());
+
+    StoppedRun(*w);
+    EXPECT_EQ(Choose(*w, "Status"), "Status.txt Cancelled by user");
+    EXPECT_EQ(w->ReportViewer->FileName(), folder + "Status.txt");
+    EXPECT_EQ(Choose(*w, "Uses"), "page No Uses report yet: the last run was stopped");
+    EXPECT_EQ(w->ReportViewer->toPlainText(), QString());
+    EXPECT_TRUE(w->ReportViewer->Page().startsWith(QStringLiteral("No Uses report yet.")));
+    test::SaveScreenshot(*w, QStringLiteral("stopped"));
     w->ProjectHandler->Modified = false;
 }
 

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <functional>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -230,14 +232,26 @@ TEST_F(ProjectOptionsDialogTest, PagesOfProjectMode) {
     EXPECT_EQ(d.size(), QSize(672, 673));
     const bool visible[] = {true, false, false, true, true};
     for (int i = 0; i < OptionPageCount; ++i) EXPECT_EQ(d.PageControl->isTabVisible(i), visible[i]) << i;
-    // No key leads to a hidden page: Ctrl+Tab and Ctrl+Shift+Tab go round the shown ones.
+    // No key leads to a hidden page: Ctrl+Tab and Ctrl+Shift+Tab go round the shown ones, wherever the
+    // focus is (the target box would take the key for its search).
     d.show();
-    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier})
-        for (int i = 0; i < 2 * OptionPageCount; ++i) {
-            QKeyEvent next(QEvent::KeyPress, Qt::Key_Tab, modifiers);
-            QApplication::sendEvent(d.PageControl, &next);
-            EXPECT_TRUE(visible[d.PageControl->currentIndex()]) << d.PageControl->currentIndex();
-        }
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    const std::map<int, QWidget*> focus = {{opGeneral, d.txtMainPath},
+                                           {opParser, d.ParserFrame->cbCompiler},
+                                           {opSwitches, d.CmdSwitchDefaults}};
+    const auto press = [&](Qt::KeyboardModifiers modifiers) {
+        focus.at(d.PageControl->currentIndex())->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        return d.PageControl->currentIndex();
+    };
+    const int compiler = d.ParserFrame->cbCompiler->currentIndex();
+    for (const int page : {opParser, opSwitches, opGeneral, opParser}) EXPECT_EQ(press(Qt::ControlModifier), page);
+    for (const int page : {opGeneral, opSwitches, opParser, opGeneral})
+        EXPECT_EQ(press(Qt::ControlModifier | Qt::ShiftModifier), page);
+    EXPECT_EQ(d.ParserFrame->cbCompiler->currentIndex(), compiler);
+    // The focus goes to the page shown.
+    EXPECT_TRUE(d.tsGeneral->isAncestorOf(QApplication::focusWidget()));
     d.hide();
     d.PageControl->setCurrentIndex(opGeneral);
     for (QWidget* w : std::vector<QWidget*>{d.rbSelectedFiles, d.gbSortMode, d.gbSuppressLines, d.ShowBoxes[0],

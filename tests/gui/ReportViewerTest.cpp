@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <functional>
 #include <set>
 
 #include "GuiTestUtil.h"
@@ -142,16 +143,27 @@ TEST_F(ReportViewerTest, FindTable) {
     viewer.SetCaret(0, 0);
     dialog.FindNextButton->click();
     EXPECT_EQ(viewer.CaretLine(), 1);
-    dialog.FindNextButton->click();  // from the caret: no further "beta"
+    dialog.FindNextButton->click();  // from the caret: no further "beta", and the dialog says so
     EXPECT_EQ(viewer.CaretLine(), 1);
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("Find"));
+    EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Cannot find \"beta\" below the caret"));
+    EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Information);
     dialog.DirectionUp->setChecked(true);
     dialog.MatchCase->setChecked(false);
     dialog.FindNextButton->click();
     EXPECT_EQ(viewer.CaretLine(), 0);
+    EXPECT_EQ(NotFoundText("beta", {true, false, false}), QStringLiteral("Cannot find \"beta\" above the caret"));
+    EXPECT_EQ(NotFoundText("beta", {false, false, true}), QStringLiteral("Cannot find \"beta\""));
+    // Nothing to search for: Find Next cannot be pressed.
     dialog.FindText->clear();
+    EXPECT_FALSE(dialog.FindNextButton->isEnabled());
     EXPECT_FALSE(display.FindDialogFind());
+    EXPECT_EQ(fake.Messages.size(), 1u);
     dialog.FindText->setText("gamma");
+    EXPECT_TRUE(dialog.FindNextButton->isEnabled());
     test::SaveScreenshot(dialog);
+
 }
 
 TEST_F(ReportViewerTest, EditActionsNeedTheFocusedViewerWithAFile) {
@@ -175,9 +187,23 @@ TEST_F(ReportViewerTest, EditActionsNeedTheFocusedViewerWithAFile) {
     EXPECT_EQ(viewer.CaretColumn(), 3);
     EXPECT_TRUE(display.FindNext());
     EXPECT_EQ(viewer.CaretLine(), 1);
+    EXPECT_TRUE(display.FindNext());  // the second "e" of "three"
+    EXPECT_TRUE(fake.Messages.empty());
+    EXPECT_FALSE(display.FindNext());
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Cannot find \"e\" below the caret"));
     display.Find();
     EXPECT_EQ(display.SearchViewer, &viewer);
     EXPECT_TRUE(display.FindDialog().isVisible());
+    display.FindDialog().close();
+    // Search Again without a text to search for opens the find dialog.
+    viewer.activateWindow();
+    viewer.setFocus();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return viewer.hasFocus(); }));
+    display.FindDialog().FindText->clear();
+    EXPECT_FALSE(display.FindNext());
+    EXPECT_TRUE(display.FindDialog().isVisible());
+    EXPECT_EQ(fake.Messages.size(), 1u);
     display.FindDialog().close();
 }
 
@@ -230,36 +256,77 @@ TEST_F(ReportViewerTest, CombinedFileJumpsToTheReportsBanner) {
     EXPECT_EQ(Where(), "99:0 top 99");
     display.ShowReportSection(2, 0, true);
     EXPECT_EQ(Where(), "0:0 top 0");
-    // A report that the file does not hold: shown from the top, and the note says so.
+    // A report that the file does not hold: not the file's other reports, a page that says so.
+    display.NoteRunEnd(TRunEnd::Done);
     display.ShowReportSection(35, 0, true);
-    EXPECT_EQ(Where(), "0:0 top 0");
-    EXPECT_TRUE(display.ShownReportNote().endsWith(QStringLiteral(
-        ": not written by this project's last run; the file holds no Module Call Tree Report")))
-        << FromQ(display.ShownReportNote());
-    EXPECT_TRUE(display.ShownReportNote().startsWith(QStringLiteral("Main.txt of ")));
+    EXPECT_FALSE(viewer.IsFileOpen());
+    EXPECT_EQ(viewer.toPlainText(), QString());
+    EXPECT_EQ(display.ShownReportNote(), QStringLiteral("No Module Call Tree report yet: Main.txt holds none"));
+    EXPECT_TRUE(viewer.Page().contains(PathToQ(dir / "Main.txt") + QStringLiteral(" holds no Module Call Tree Report.")))
+        << FromQ(viewer.Page());
     display.CloseReportViewer();
     EXPECT_EQ(display.ShownReportNote(), QString());
+    EXPECT_EQ(viewer.Page(), QString());
 
     EXPECT_EQ(ReportBannerText(34, rfText), "Uses Report for");
     EXPECT_EQ(ReportBannerText(34, rfHTML), "Uses Report for");
     EXPECT_EQ(ReportBannerText(2, rfXML), "<report name=\"Status Report\"");
 }
 
-TEST_F(ReportViewerTest, MissingFileKeepsTheViewerAndNamesTheFile) {
+// A report without its file never leaves another report in the viewer: an empty page says that it does
+// not exist yet and why, as far as the window knows.
+TEST_F(ReportViewerTest, AMissingReportShowsAPageThatSaysWhy) {
     dir.Write("Uses.txt", ReportLines(60, {{3, "Uses Report for"}}));
+    const QString status = PathToQ(dir / "Status.txt");
     QStringList texts;
     QObject::connect(&display, &TReportDisplay::ReportFileMissing, [&](const QString& t) { texts << t; });
-    display.ShowReportSection(34, 0, true);
-    ASSERT_TRUE(viewer.IsFileOpen());
-    EXPECT_TRUE(display.MissingFile().empty());
-
-    display.CurrentReportKind = 2;
-    EXPECT_FALSE(display.LoadReport());
-    EXPECT_EQ(viewer.FileName(), dir / "Uses.txt");
-    EXPECT_EQ(Where(), "2:0 top 2");
-    EXPECT_EQ(display.MissingFile(), dir / "Status.txt");
-    ASSERT_EQ(texts.size(), 1);
-    EXPECT_EQ(texts[0], PathToQ("Cannot find " + dir / "Status.txt"));
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        QString line, sentence;
+    };
+    const Case cases[] = {
+        {"never run", [] {}, "No Status report yet: the project has not been run", "The project has not been run yet."},
+        {"stopped", [&] { display.NoteRunEnd(TRunEnd::Stopped); }, "No Status report yet: the last run was stopped",
+         "The last run was stopped before it wrote this report."},
+        {"failed", [&] { display.NoteRunEnd(TRunEnd::Failed); }, "No Status report yet: the last run failed",
+         "The last run failed before it wrote this report."},
+        {"written, then removed", [&] { display.NoteRunEnd(TRunEnd::Done); }, "No Status report yet: cannot find " + status,
+         "There is no file " + status + "."},
+        // A Save As under another name: the stopped run wrote into another folder.
+        {"the run wrote elsewhere",
+         [&] {
+             project.Options.Options.ReportDir = dir / "old";
+             display.NoteRunEnd(TRunEnd::Stopped);
+             project.Options.Options.ReportDir = dir.Path();
+         },
+         "No Status report yet: cannot find " + status, "There is no file " + status + "."},
+        {"only the project file tells of a run",
+         [&] {
+             display.ForgetRun();
+             project.LastRunReports = {{dir / "Uses.txt", {}}};
+         },
+         "No Status report yet: cannot find " + status, "There is no file " + status + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        display.ShowReportSection(34, 0, true);
+        ASSERT_TRUE(viewer.IsFileOpen());
+        EXPECT_TRUE(display.MissingFile().empty());
+        texts.clear();
+        c.before();
+        display.CurrentReportKind = 2;
+        EXPECT_FALSE(display.LoadReport());
+        EXPECT_FALSE(viewer.IsFileOpen());
+        EXPECT_EQ(viewer.toPlainText(), QString());
+        EXPECT_EQ(display.MissingFile(), dir / "Status.txt");
+        EXPECT_EQ(texts, QStringList{c.line});
+        EXPECT_EQ(display.ShownReportNote(), c.line);
+        EXPECT_EQ(viewer.Page(), "No Status report yet.\n\n" + c.sentence + "\n\nAnalysis > Run (Ctrl+R) writes it to " +
+                                     status + ".");
+    }
+    viewer.resize(640, 200);
+    test::SaveScreenshot(viewer);
 
     // Through a tree choice the text comes again after the actions' update.
     QStringList order;
@@ -269,7 +336,7 @@ TEST_F(ReportViewerTest, MissingFileKeepsTheViewerAndNamesTheFile) {
     app.TreeExpandMode = 2;
     BuildReportTree(tree, app, &project.Options);
     EXPECT_EQ(order, (QStringList{"missing", "actions", "missing"}));
-    EXPECT_EQ(viewer.FileName(), dir / "Uses.txt");
+    EXPECT_FALSE(viewer.IsFileOpen());
 }
 
 TEST_F(ReportViewerTest, PrintsTheViewersLinesAndSetsUpThePrinter) {
@@ -279,6 +346,9 @@ TEST_F(ReportViewerTest, PrintsTheViewersLinesAndSetsUpThePrinter) {
     EXPECT_EQ(display.Print(), 1);
     EXPECT_EQ(display.Printer->docName(), "VORDIN - Uses List Analyzer for Delphi");
     EXPECT_GT(std::filesystem::file_size(dir / "out.pdf"), 0u);
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Text, "Printed 1 page into " + PathToQ(dir / "out.pdf"));
+    EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Information);
     fake.PrintAnswers.push_back(true);
     EXPECT_TRUE(display.PrinterSetup());
     EXPECT_EQ(fake.PrinterSetupRequests, 1);

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QFontDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <stdexcept>
 
@@ -177,6 +179,17 @@ TEST_F(GuiTest, FontDialogOffersAColourThroughTheServices) {
     dialog.ColorButton->click();  // cancelled: the colour stays
     EXPECT_EQ(dialog.SelectedColor(), QColor(Qt::darkBlue));
     test::SaveScreenshot(dialog);
+
+    // Escape and Enter in the chooser close the whole dialog, as Cancel and OK; the chooser stays in it.
+    for (const auto& [key, result] : {std::pair{Qt::Key_Escape, QDialog::Rejected}, std::pair{Qt::Key_Return, QDialog::Accepted}}) {
+        TFontColorDialog d(QFont(), Qt::black);
+        d.show();
+        d.setResult(-1);
+        QTest::keyClick(d.FontChooser->findChild<QLineEdit*>(), key);
+        EXPECT_FALSE(d.isVisible()) << key;
+        EXPECT_EQ(d.result(), result) << key;
+        EXPECT_FALSE(d.FontChooser->isHidden()) << key;
+    }
 }
 
 TEST(Icons, EveryImageListIndexHasItsImage) {

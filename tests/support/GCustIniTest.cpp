@@ -256,6 +256,21 @@ TEST_F(IniFile, WriteFailuresAreReportedAndKeepTheOldFile) {
         EVordinError);
     EXPECT_EQ(Get(Path("other.ini/inside")), "keep");
     EXPECT_FALSE(fs::exists(Path("other.ini.tmp")));
+
+    // A full disk: the message gives the system's reason, and the old file stays.
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    Put(Path("full.ini"), "[S]\r\nK=old\r\n");
+    fs::create_symlink("/dev/full", Path("full.ini.tmp"));
+    TExtendedIniFile full(Path("full.ini"));
+    full.WriteString("S", "K", "new");
+    try {
+        full.UpdateFile();
+        FAIL() << "no error";
+    } catch (const EVordinError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write file " + Path("full.ini") + ": No space left on device");
+    }
+    EXPECT_EQ(Get(Path("full.ini")), "[S]\r\nK=old\r\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("full.ini.tmp"))));
 }
 
 TEST_F(IniFile, ChangesOnDiskBetweenReadsAreSeen) {
