@@ -395,13 +395,14 @@ void TMF::FormShow() {
     if (FParams.size() == 1) {
         // Said before anything else opens (the last project, the wizard).
         if (!FileExistsNoCase(FParams.front())) ShowRefusal("Cannot find " + FParams.front());
-        OpenProject(FParams.front(), false);
+        // A project that cannot be read is named; the start goes on without it.
+        Guard([&] { OpenProject(FParams.front(), false); });
         fromCommandLine = HasProject();
     }
     const TZebAppOptions& o = Settings->Options;
     if (!HasProject() && o.LoadProject && !o.CurrentProjectPath.empty()) {
-        OpenProject(o.CurrentProjectPath, false);
-        // A stored path that was refused is refused once, not on every start.
+        Guard([&] { OpenProject(o.CurrentProjectPath, false); });
+        // A stored path that was refused or could not be read is named once, not on every start.
         if (!HasProject() && FileExistsNoCase(o.CurrentProjectPath)) Settings->Options.CurrentProjectPath.clear();
     }
     // The wizard would close a project named on the command line, so it does not start then.

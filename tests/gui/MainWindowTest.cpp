@@ -939,16 +939,28 @@ TEST_F(MainWindowTest, FilesThatAreNotProjectFilesAreRefusedAndNeverWritten) {
     for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(ReadFile(files[i]), bytes[i]) << files[i];
 }
 
-// A last project that is refused at start-up is not tried again on the next start.
+// A last project that is refused or cannot be read at start-up is named once and not tried again on
+// the next start; the start goes on past it (the wizard opens).
 TEST_F(MainWindowTest, ARefusedLastProjectIsRefusedOnce) {
     const std::string source = dir.Write("p/Project1.dpr", "program Project1;\r\nbegin\r\nend.\r\n");
-    WriteSettings("CurrentProjectPath=" + source + "\r\nLoadProject=1\r\nShowWizard=0\r\n");
-    for (const std::size_t messages : {1u, 0u}) {
+    const std::string unreadable = dir.Write("p/Bad.vdp", "[Parser]\r\nCompiler=abc\r\n");
+    for (const std::string& last : {source, unreadable}) {
+        SCOPED_TRACE(last);
+        WriteSettings("CurrentProjectPath=" + last + "\r\nLoadProject=1\r\nShowWizard=0\r\n");
+        for (const std::size_t messages : {1u, 0u}) {
+            auto w = Make();
+            EXPECT_EQ(fake.Messages.size(), messages);
+            EXPECT_FALSE(w->HasProject());
+            fake.Messages.clear();
+            ASSERT_TRUE(w->close());
+        }
+        WriteSettings("CurrentProjectPath=" + last + "\r\nLoadProject=1\r\nShowWizard=1\r\n");
+        bool wizard = false;
+        DialogRunners().RunAnalyzerWizard = [&](TZebAppOptions&, TProjectOptions&) { return !(wizard = true); };
         auto w = Make();
-        EXPECT_EQ(fake.Messages.size(), messages);
-        EXPECT_FALSE(w->HasProject());
+        EXPECT_EQ(fake.Messages.size(), 1u);
+        EXPECT_TRUE(test::ProcessEventsUntil([&] { return wizard; }));
         fake.Messages.clear();
-        ASSERT_TRUE(w->close());
     }
 }
 
