@@ -849,6 +849,7 @@ void TSourceModuleList::MarkEmptyInterface(int index) {
 void TSourceModuleList::AddRoutineStart(int index, int line, TAbsElement* routine) {
     if (TSourceModule* module = FindModule(index)) {
         void* start = reinterpret_cast<void*>(static_cast<std::intptr_t>(line));
+        module->RoutineEntries.try_emplace(routine, module->RoutineElements.Count);
         module->RoutineStarts.Append(start);
         module->RoutineEnds.Append(start);
         module->RoutineElements.Append(routine);
@@ -857,9 +858,9 @@ void TSourceModuleList::AddRoutineStart(int index, int line, TAbsElement* routin
 
 void TSourceModuleList::SetRoutineEnd(int index, const TAbsElement* routine, int line) {
     if (TSourceModule* module = FindModule(index)) {
-        const int i = module->RoutineElements.IndexOf(const_cast<TAbsElement*>(routine));
-        if (i >= 0)
-            module->RoutineEnds.Items[static_cast<std::size_t>(i)] =
+        const auto entry = module->RoutineEntries.find(routine);
+        if (entry != module->RoutineEntries.end())
+            module->RoutineEnds.Items[static_cast<std::size_t>(entry->second)] =
                 reinterpret_cast<void*>(static_cast<std::intptr_t>(line));
     }
 }

@@ -116,6 +116,8 @@ public:
     TDynPointerArray RoutineStarts{64, 64};
     TDynPointerArray RoutineEnds{64, 64};
     TDynPointerArray RoutineElements{64, 64};
+    // The first entry of each element in the three routine lists: an end is set without a search.
+    std::unordered_map<const TAbsElement*, std::int32_t> RoutineEntries;
     bool EmptyInterface = false;
     std::string ByteOrderMark;
 
