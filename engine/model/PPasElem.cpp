@@ -185,7 +185,7 @@ TPascalElements::TNamesakeEntry& TPascalElements::NamesakeEntry(std::string_view
         GrowNamesakeSlots();
         i = FindSlot(name, hash);
     }
-    TNamesakeEntry& entry = FNamesakes.emplace_back(TNamesakeEntry{std::string(name), {}, {}, {}});
+    TNamesakeEntry& entry = FNamesakes.emplace_back(TNamesakeEntry{std::string(name), {}, {}, {}, nullptr});
     FNamesakeSlots[i] = TNamesakeSlot{hash, &entry};
     if (FDirectory != nullptr) FDirectory->Add(hash, FDirectoryBit);
     return entry;
@@ -240,6 +240,19 @@ void TPascalElements::GroupNamesakes(TNamesakeEntry& entry) {
         if (entry.Items[k] != nullptr) AddPosition(entry, entry.Items[k]->GetModuleIndex(), static_cast<std::uint32_t>(k));
 }
 
+const std::vector<std::uint32_t>* TPascalElements::OwnedPositions(const TNamesakeEntry& entry,
+                                                                 const TAbsElement* owner) {
+    if (entry.Owners == nullptr) entry.Owners = std::make_unique<TOwnerIndex>();
+    TOwnerIndex& index = *entry.Owners;
+    for (; index.Read < entry.Items.size(); ++index.Read) {
+        const auto* base = ElementAs<TAbsBaseElement>(entry.Items[index.Read]);
+        if (base != nullptr && base->Owner != nullptr)
+            index.ByOwner[base->Owner].push_back(static_cast<std::uint32_t>(index.Read));
+    }
+    const auto it = index.ByOwner.find(owner);
+    return it != index.ByOwner.end() ? &it->second : nullptr;
+}
+
 void TPascalElements::AppendNamesakePositionsIn(const TName& name, int module,
                                                 std::vector<std::uint32_t>& positions) const {
     const TNamesakeEntry* entry = FindNamesakeEntry(name);
@@ -280,6 +293,7 @@ void TPascalElements::AddFirst(TAbsElement* element) {
                 old != nullptr && !old->Positions.empty() && old->Positions.front() == 0)
                 old->Positions.erase(old->Positions.begin());
         entry.Items.front() = element;
+        entry.Owners.reset();  // read again at the next owner lookup
     }
     if (!entry.Groups.empty()) AddPosition(entry, element->GetModuleIndex(), 0);
     Append(element);

@@ -169,6 +169,12 @@ public:
     TAbsElement* FirstNamesakeInModules(const TName& name, std::span<const int> modules, Accept&& accept) const {
         return FirstNamesakeInModules(Namesakes(name), modules, std::forward<Accept>(accept));
     }
+    // The first namesake in table order whose Owner is one of owners (a null owner owns nothing),
+    // declared in one of the modules (any module when there are none), that accept takes. A name of
+    // many namesakes keeps them by owner, so that only the owners' namesakes are read.
+    template <typename Accept>
+    static TAbsElement* FirstOwnedNamesake(TNamesakes namesakes, std::span<const TAbsElement* const> owners,
+                                           std::span<const int> modules, Accept&& accept);
 
     // Moves the element in the module groups after its source location changed (oldModule: its
     // GetModuleIndex before).
@@ -222,6 +228,11 @@ private:
         int Module = -1;
         std::vector<std::uint32_t> Positions;
     };
+    // The positions of the namesakes by their Owner, ascending, for the first Read namesakes.
+    struct TOwnerIndex {
+        std::size_t Read = 0;
+        std::unordered_map<const TAbsElement*, std::vector<std::uint32_t>> ByOwner;
+    };
     struct TNamesakeEntry {
         std::string Name;
         std::vector<TAbsElement*> Items;
@@ -229,6 +240,8 @@ private:
         std::vector<TModuleGroup> Groups;
         // Group index by module (module, group), ascending; made once a name is declared in many modules.
         std::vector<std::pair<int, std::uint32_t>> GroupIndex;
+        // By owner; made at the first owner lookup of a name of OwnersFrom namesakes.
+        mutable std::unique_ptr<TOwnerIndex> Owners;
     };
     struct TNamesakeSlot {
         std::uint64_t Hash = 0;
@@ -241,6 +254,14 @@ private:
     TNamesakeEntry& NamesakeEntry(std::string_view name);
     const TNamesakeEntry* FindNamesakeEntry(const TName& name) const;
     static constexpr std::size_t GroupFrom = 8;
+    static constexpr std::size_t OwnersFrom = 16;
+    // The positions of the namesakes that owner owns, ascending; null when it owns none. Owners are read
+    // at the lookup: an element's owner is set before the next lookup after it was added.
+    static const std::vector<std::uint32_t>* OwnedPositions(const TNamesakeEntry& entry, const TAbsElement* owner);
+    // The first element in table order at the positions of the lists (each ascending) that accept takes.
+    template <typename Accept>
+    static TAbsElement* FirstAtPositions(const TNamesakeEntry& entry,
+                                         std::span<const std::vector<std::uint32_t>* const> lists, Accept&& accept);
     static TModuleGroup* FindGroup(const TNamesakeEntry& entry, int module);
     static void AddPosition(TNamesakeEntry& entry, int module, std::uint32_t position);
     static void GroupNamesakes(TNamesakeEntry& entry);
@@ -457,25 +478,60 @@ TAbsElement* TPascalElements::FirstNamesakeInModules(TNamesakes namesakes, std::
                 return e;
         return nullptr;
     }
-    std::array<const TModuleGroup*, 8> groups{};
+    std::array<const std::vector<std::uint32_t>*, 8> groups{};
     std::size_t count = 0;
     for (std::size_t k = 0; k < modules.size() && count < groups.size(); ++k) {
         const TModuleGroup* group = FindGroup(*entry, modules[k]);
         if (group == nullptr || group->Positions.empty()) continue;
-        if (std::find(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(count), group) ==
+        if (std::find(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(count), &group->Positions) ==
             groups.begin() + static_cast<std::ptrdiff_t>(count))
-            groups[count++] = group;
+            groups[count++] = &group->Positions;
     }
-    // The groups' positions are ascending: merged by always taking the smallest next one.
+    return FirstAtPositions(*entry, std::span(groups.data(), count), std::forward<Accept>(accept));
+}
+
+template <typename Accept>
+TAbsElement* TPascalElements::FirstOwnedNamesake(TNamesakes namesakes, std::span<const TAbsElement* const> owners,
+                                                 std::span<const int> modules, Accept&& accept) {
+    const TNamesakeEntry* entry = namesakes.FEntry;
+    if (entry == nullptr) return nullptr;
+    auto declared = [modules](const TAbsElement* e) {
+        return modules.empty() || std::find(modules.begin(), modules.end(), e->GetModuleIndex()) != modules.end();
+    };
+    if (entry->Items.size() < OwnersFrom) {
+        for (TAbsElement* e : entry->Items) {
+            const auto* base = ElementAs<TAbsBaseElement>(e);
+            if (base != nullptr && base->Owner != nullptr &&
+                std::find(owners.begin(), owners.end(), base->Owner) != owners.end() && declared(e) && accept(e))
+                return e;
+        }
+        return nullptr;
+    }
+    std::array<const std::vector<std::uint32_t>*, 4> lists{};
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < owners.size() && count < lists.size(); ++k)
+        if (owners[k] != nullptr && std::find(owners.begin(), owners.begin() + static_cast<std::ptrdiff_t>(k),
+                                              owners[k]) == owners.begin() + static_cast<std::ptrdiff_t>(k))
+            if (const std::vector<std::uint32_t>* positions = OwnedPositions(*entry, owners[k]))
+                lists[count++] = positions;
+    return FirstAtPositions(*entry, std::span(lists.data(), count),
+                            [&](TAbsElement* e) { return declared(e) && accept(e); });
+}
+
+template <typename Accept>
+TAbsElement* TPascalElements::FirstAtPositions(const TNamesakeEntry& entry,
+                                               std::span<const std::vector<std::uint32_t>* const> lists,
+                                               Accept&& accept) {
+    // Merged by always taking the smallest next position.
     std::array<std::size_t, 8> next{};
+    const std::size_t count = std::min(lists.size(), next.size());
     for (;;) {
         std::size_t best = count;
         for (std::size_t g = 0; g < count; ++g)
-            if (next[g] < groups[g]->Positions.size() &&
-                (best == count || groups[g]->Positions[next[g]] < groups[best]->Positions[next[best]]))
+            if (next[g] < lists[g]->size() && (best == count || (*lists[g])[next[g]] < (*lists[best])[next[best]]))
                 best = g;
         if (best == count) return nullptr;
-        TAbsElement* e = entry->Items[groups[best]->Positions[next[best]++]];
+        TAbsElement* e = entry.Items[(*lists[best])[next[best]++]];
         if (e != nullptr && accept(e)) return e;
     }
 }

@@ -61,9 +61,9 @@ void CollectOwnerChain(TAbsBaseElement* element, TOwnerChain& chain) {
 
 TAbsBaseElement* FindOwnedNamesake(TPascalElements* table, std::string_view name, const TAbsElement* owner) {
     if (table == nullptr) return nullptr;
-    for (TAbsElement* e : table->Namesakes(name))
-        if (auto* base = ElementAs<TAbsBaseElement>(e); base != nullptr && base->Owner == owner) return base;
-    return nullptr;
+    const std::array<const TAbsElement*, 1> owners{owner};
+    return ElementAs<TAbsBaseElement>(TPascalElements::FirstOwnedNamesake(table->Namesakes(name), owners, {},
+                                                                        [](const TAbsElement*) { return true; }));
 }
 
 TAbsBaseElement* FindInheritedMember(const TAbsBaseElement* member, const TOwnerChain& chain, int start,

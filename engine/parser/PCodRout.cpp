@@ -323,10 +323,13 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord) {
             const std::array<int, 5> modules{
                 type->GetModuleIndex(), type->ElementType != nullptr ? type->ElementType->GetModuleIndex() : -1,
                 type->DeclaredType != nullptr ? type->DeclaredType->GetModuleIndex() : -1, -1, PredefinedModule};
-            found = ElementAs<TAbsSubProg>(members->FirstNamesakeInModules(std::string_view(name), modules, [&](TAbsElement* e) {
-                const auto* m = ElementAs<TAbsSubProg>(e);
-                return m != nullptr && OwnedBy(m, type) && m->GenericArity == memberArity && !m->IsImplemented();
-            }));
+            const std::array<const TAbsElement*, 3> owners{
+                type, type->TypeKind == tkClassRef ? type->ElementType : nullptr, type->DeclaredType};
+            found = ElementAs<TAbsSubProg>(TPascalElements::FirstOwnedNamesake(
+                members->Namesakes(name), owners, modules, [&](TAbsElement* e) {
+                    const auto* m = ElementAs<TAbsSubProg>(e);
+                    return m != nullptr && OwnedBy(m, type) && m->GenericArity == memberArity && !m->IsImplemented();
+                }));
         }
         if (found == nullptr) SyntaxError(145);
         NextToken();

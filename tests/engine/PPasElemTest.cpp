@@ -263,6 +263,41 @@ TEST(PascalElements, ManyNamesakesAreFoundThroughTheirModules) {
     EXPECT_EQ(ui, 9);
 }
 
+TEST(PascalElements, OwnedNamesakesComeInTableOrder) {
+    // Few namesakes are read one by one, many through their owners: both give the same answers, also
+    // for namesakes added after a lookup and for a first namesake that AddFirst replaces.
+    for (const int count : {5, 40}) {
+        SCOPED_TRACE(count);
+        TPascalElements table;
+        TPascalProcedure a("A", esGlobal, At(0, 1)), b("B", esGlobal, At(0, 1)), c("C", esGlobal, At(0, 1));
+        std::vector<TPascalProcedure*> m;  // owned by a, b, none, a, b, none, ...; modules 0, 1, 0, 1, ...
+        for (int i = 0; i < count; ++i) {
+            m.push_back(Proc(table, "M", esInterfaced, At(i % 2, i + 2)));
+            m.back()->Owner = i % 3 == 0 ? &a : i % 3 == 1 ? &b : nullptr;
+        }
+        auto first = [&](std::vector<const TAbsElement*> owners, std::vector<int> modules,
+                         const TAbsElement* refused = nullptr) {
+            return TPascalElements::FirstOwnedNamesake(table.Namesakes("m"), owners, modules,
+                                                       [&](const TAbsElement* e) { return e != refused; });
+        };
+        EXPECT_EQ(first({&b, &a}, {}), m[0]);
+        EXPECT_EQ(first({&b}, {}), m[1]);
+        EXPECT_EQ(first({&b}, {0, 7}), m[4]);
+        EXPECT_EQ(first({&a}, {}, m[0]), m[3]);
+        EXPECT_EQ(first({nullptr}, {}), nullptr);
+        EXPECT_EQ(first({&c}, {}), nullptr);
+        TPascalProcedure* late = Proc(table, "m", esInterfaced, At(1, 99));
+        late->Owner = &c;
+        EXPECT_EQ(first({&c, nullptr}, {}), late);
+        auto* front = new TPascalProcedure("M", esInterfaced, At(1, 100));
+        front->Owner = &c;
+        table.AddFirst(front);
+        EXPECT_EQ(first({&a}, {}), m[3]);
+        EXPECT_EQ(first({&c}, {}), front);
+        EXPECT_EQ(first({&c}, {1}, front), late);
+    }
+}
+
 TEST(PascalElements, FindDeclarationByArgumentCount) {
     ResetPools();
     TPascalElements table;
