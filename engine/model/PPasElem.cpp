@@ -216,7 +216,7 @@ void TPascalElements::AddPosition(TNamesakeEntry& entry, int module, std::uint32
     TModuleGroup* group = FindGroup(entry, module);
     if (group == nullptr) {
         constexpr std::size_t IndexFrom = 8;  // groups searched one by one below this count
-        entry.Groups.push_back(TModuleGroup{module, {}});
+        entry.Groups.push_back(TModuleGroup{module, {}, 0});
         group = &entry.Groups.back();
         if (entry.Groups.size() == IndexFrom) {
             for (std::size_t g = 0; g < entry.Groups.size(); ++g)
@@ -229,6 +229,7 @@ void TPascalElements::AddPosition(TNamesakeEntry& entry, int module, std::uint32
     }
     // Positions stay ascending: a new one is usually the last (not for the first namesake replaced by
     // AddFirst or an element moved to another module).
+    group->ImplementedBelow = std::min(group->ImplementedBelow, position);
     if (group->Positions.empty() || group->Positions.back() < position)
         group->Positions.push_back(position);
     else
@@ -345,6 +346,26 @@ TAbsElement* TPascalElements::FirstNamesake(const TNamesakeEntry* entry, int mod
 }
 
 template <typename Accept>
+TAbsElement* TPascalElements::FirstUnimplementedNamesake(const TNamesakeEntry* entry, int module, Accept&& accept) {
+    auto open = [&accept](const TAbsElement* e) { return !e->HasAttribute(eaImplemented) && accept(e); };
+    if (entry == nullptr || entry->Groups.empty()) return FirstNamesake(entry, module, open);
+    TModuleGroup* group = FindGroup(*entry, module);
+    if (group == nullptr) return nullptr;
+    bool implementedSoFar = true;
+    for (auto it = std::lower_bound(group->Positions.begin(), group->Positions.end(), group->ImplementedBelow);
+         it != group->Positions.end(); ++it) {
+        const TAbsElement* e = entry->Items[*it];
+        if (e != nullptr && e->HasAttribute(eaImplemented)) {
+            if (implementedSoFar) group->ImplementedBelow = *it + 1;
+            continue;
+        }
+        implementedSoFar = false;
+        if (e != nullptr && open(e)) return entry->Items[*it];
+    }
+    return nullptr;
+}
+
+template <typename Accept>
 TAbsElement* TPascalElements::FindInModules(const TNamesakeEntry* entry, int ownModule, int moduleFilter,
                                             const TStringList* interfaceUses,
                                             const TStringList* implementationUses, bool searchUsedUnits,
@@ -430,19 +451,16 @@ TAbsElement* TPascalElements::FindTypeDeclaration(std::string_view name, int typ
 }
 
 TAbsElement* TPascalElements::FindForwardLocal(std::string_view name, int ownModule) {
-    const std::array<int, 1> modules{ownModule};
-    return FirstNamesakeInModules(name, modules, [ownModule](const TAbsElement* e) {
-        return e->HasDirective(drForward) && e->HasSourceLocation() && ScopeOf(e) == esLocal &&
-               e->GetModuleIndex() == ownModule && !e->HasAttribute(eaImplemented);
+    return FirstUnimplementedNamesake(FindNamesakeEntry(name), ownModule, [](const TAbsElement* e) {
+        return e->HasDirective(drForward) && e->HasSourceLocation() && ScopeOf(e) == esLocal;
     });
 }
 
 TAbsElement* TPascalElements::FindOpenGlobal(std::string_view name, int ownModule, bool unimplementedOnly) {
-    const std::array<int, 1> modules{ownModule};
-    return FirstNamesakeInModules(name, modules, [ownModule, unimplementedOnly](const TAbsElement* e) {
-        return e->HasSourceLocation() && e->GetModuleIndex() == ownModule && IsInterfacedOrGlobal(e) &&
-               !(unimplementedOnly && e->HasAttribute(eaImplemented));
-    });
+    auto accept = [](const TAbsElement* e) { return e->HasSourceLocation() && IsInterfacedOrGlobal(e); };
+    const TNamesakeEntry* entry = FindNamesakeEntry(name);
+    return unimplementedOnly ? FirstUnimplementedNamesake(entry, ownModule, accept)
+                             : FirstNamesake(entry, ownModule, accept);
 }
 
 TTypeKind TPascalElements::GetTypeKindAt(int index) const {

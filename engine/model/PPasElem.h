@@ -227,6 +227,8 @@ private:
     struct TModuleGroup {
         int Module = -1;
         std::vector<std::uint32_t> Positions;
+        // The group's namesakes at table positions below this one are implemented (which they stay).
+        std::uint32_t ImplementedBelow = 0;
     };
     // The positions of the namesakes by their Owner, ascending, for the first Read namesakes.
     struct TOwnerIndex {
@@ -270,6 +272,10 @@ private:
     // The first namesake in table order declared in the module (-1: without source location) that
     // accept takes.
     static TAbsElement* FirstNamesake(const TNamesakeEntry* entry, int module, Accept&& accept);
+    // The same among the namesakes not implemented; those implemented before the first one not
+    // implemented are not read again.
+    template <typename Accept>
+    static TAbsElement* FirstUnimplementedNamesake(const TNamesakeEntry* entry, int module, Accept&& accept);
     template <typename Accept>
     TAbsElement* FindInModules(const TNamesakeEntry* entry, int ownModule, int moduleFilter,
                                const TStringList* interfaceUses, const TStringList* implementationUses,

@@ -376,6 +376,28 @@ TEST(PascalElements, ForwardLocalAndOpenGlobal) {
     EXPECT_EQ(table.FindOpenGlobal("G", 1, false), nullptr);
 }
 
+TEST(PascalElements, OpenNamesakesAmongManyImplemented) {
+    // A name of many namesakes in one module: the implemented ones are passed over for good, but a
+    // namesake entered before them (AddFirst) or after them is found again.
+    TPascalElements table;
+    std::vector<TPascalProcedure*> r;
+    for (int i = 0; i < 20; ++i) r.push_back(Proc(table, "R", i == 3 ? esLocal : esGlobal, At(i == 5 ? 1 : 0, i)));
+    r[3]->DirectiveWords.Include(drForward);
+    for (int i : {0, 1, 2, 4, 6}) r[static_cast<std::size_t>(i)]->SetAttribute(eaImplemented, true);
+    EXPECT_EQ(table.FindOpenGlobal("r", 0, true), r[7]);
+    EXPECT_EQ(table.FindForwardLocal("r", 0), r[3]);
+    EXPECT_EQ(table.FindOpenGlobal("r", 0, false), r[0]);
+    for (auto* p : r) p->SetAttribute(eaImplemented, true);
+    EXPECT_EQ(table.FindOpenGlobal("r", 0, true), nullptr);
+    EXPECT_EQ(table.FindForwardLocal("r", 0), nullptr);
+    TPascalProcedure* last = Proc(table, "R", esGlobal, At(0, 30));
+    EXPECT_EQ(table.FindOpenGlobal("r", 0, true), last);
+    auto* first = new TPascalProcedure("R", esInterfaced, At(0, 31));
+    table.AddFirst(first);
+    EXPECT_EQ(table.FindOpenGlobal("r", 0, true), first);
+    EXPECT_EQ(table.FindOpenGlobal("r", 1, true), nullptr);
+}
+
 TEST(PascalElements, FoldHashAgreesWithFastSameText) {
     // Every length the word-wise hash treats apart, ASCII and code page 1251 letters, one byte changed.
     const std::string lower = "abcdefghijklmnopqrstuvwxyz_\xE0\xB8\xFF";
