@@ -112,11 +112,13 @@ TEST(SourceModuleList, ErrorExcerpt) {
 TEST(SourceModuleList, RoutineStartsAndEndsStayParallel) {
     TTwoModules m;
     std::vector<std::unique_ptr<TModuleBlock>> r;
-    for (int i = 0; i < 5; ++i) r.push_back(std::make_unique<TModuleBlock>(At(1, i), bkMainBlock));
+    for (int i = 0; i < 6; ++i) r.push_back(std::make_unique<TModuleBlock>(At(1, i), bkMainBlock));
+    r[5]->SetAttribute(eaImplemented, false);  // a forward declaration
     IRunModules& modules = m.Modules;
     // r0 holds r1, which holds r2; r3 follows; r4 is a routine of the main file.
     modules.AddRoutineStart(1, 10, r[0].get());
     modules.AddRoutineStart(1, 11, r[1].get());
+    modules.SetRoutineEnd(1, r[5].get(), 99);  // ends without an entry
     modules.AddRoutineStart(1, 12, r[2].get());
     modules.SetRoutineEnd(1, r[2].get(), 13);
     modules.SetRoutineEnd(1, r[1].get(), 14);
