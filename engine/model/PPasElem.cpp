@@ -241,17 +241,20 @@ void TPascalElements::GroupNamesakes(TNamesakeEntry& entry) {
         if (entry.Items[k] != nullptr) AddPosition(entry, entry.Items[k]->GetModuleIndex(), static_cast<std::uint32_t>(k));
 }
 
+const std::vector<std::uint32_t>* TPascalElements::TOwnerIndex::Positions(std::span<TAbsElement* const> list,
+                                                                        const TAbsElement* owner) {
+    for (; Read < list.size(); ++Read) {
+        const auto* base = ElementAs<TAbsBaseElement>(list[Read]);
+        if (base != nullptr && base->Owner != nullptr) ByOwner[base->Owner].push_back(static_cast<std::uint32_t>(Read));
+    }
+    const auto it = ByOwner.find(owner);
+    return it != ByOwner.end() ? &it->second : nullptr;
+}
+
 const std::vector<std::uint32_t>* TPascalElements::OwnedPositions(const TNamesakeEntry& entry,
                                                                  const TAbsElement* owner) {
     if (entry.Owners == nullptr) entry.Owners = std::make_unique<TOwnerIndex>();
-    TOwnerIndex& index = *entry.Owners;
-    for (; index.Read < entry.Items.size(); ++index.Read) {
-        const auto* base = ElementAs<TAbsBaseElement>(entry.Items[index.Read]);
-        if (base != nullptr && base->Owner != nullptr)
-            index.ByOwner[base->Owner].push_back(static_cast<std::uint32_t>(index.Read));
-    }
-    const auto it = index.ByOwner.find(owner);
-    return it != index.ByOwner.end() ? &it->second : nullptr;
+    return entry.Owners->Positions(entry.Items, owner);
 }
 
 void TPascalElements::AppendNamesakePositionsIn(const TName& name, int module,
@@ -479,10 +482,12 @@ void TPascalElements::Pack() {
         if (TAbsElement* e = FItems[static_cast<std::size_t>(i)]) FItems[static_cast<std::size_t>(kept++)] = e;
     std::fill(FItems.begin() + kept, FItems.begin() + FCount, nullptr);
     FCount = kept;
+    FItemOwners.reset();
 }
 
 void TPascalElements::Clear() {
     FNamesakes.clear();
+    FItemOwners.reset();
     OverloadMemos.clear();
     OverloadOwners.clear();
     std::fill(FNamesakeSlots.begin(), FNamesakeSlots.end(), TNamesakeSlot{});

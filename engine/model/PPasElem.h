@@ -148,6 +148,10 @@ public:
     TAbsElement* Item(int index) const;
     // Sets entry index of Items to null (Pack then removes it); the key and the element stay.
     void ClearItem(int index);
+    // The first element of Items, in order, whose Owner is owner (not null) and that accept takes; a
+    // table of many items keeps them by owner, so that only the owner's are read.
+    template <typename Accept>
+    TAbsElement* FirstOwnedItem(const TAbsElement* owner, Accept&& accept) const;
 
     // Enters the element under name*1 without looking for the key; a second namesake entered this way
     // hides the first. Later Add calls of the name go on from 2.
@@ -230,10 +234,13 @@ private:
         // The group's namesakes at table positions below this one are implemented (which they stay).
         std::uint32_t ImplementedBelow = 0;
     };
-    // The positions of the namesakes by their Owner, ascending, for the first Read namesakes.
+    // The positions of a list's elements by their Owner, ascending, for the first Read elements.
+    // Owners are read at a lookup: an element's owner is set before the next lookup after it was added.
     struct TOwnerIndex {
         std::size_t Read = 0;
         std::unordered_map<const TAbsElement*, std::vector<std::uint32_t>> ByOwner;
+        // The positions of owner's elements in the list; null when it owns none.
+        const std::vector<std::uint32_t>* Positions(std::span<TAbsElement* const> list, const TAbsElement* owner);
     };
     struct TNamesakeEntry {
         std::string Name;
@@ -257,8 +264,7 @@ private:
     const TNamesakeEntry* FindNamesakeEntry(const TName& name) const;
     static constexpr std::size_t GroupFrom = 8;
     static constexpr std::size_t OwnersFrom = 16;
-    // The positions of the namesakes that owner owns, ascending; null when it owns none. Owners are read
-    // at the lookup: an element's owner is set before the next lookup after it was added.
+    // The positions of the namesakes that owner owns, ascending; null when it owns none.
     static const std::vector<std::uint32_t>* OwnedPositions(const TNamesakeEntry& entry, const TAbsElement* owner);
     // The first element in table order at the positions of the lists (each ascending) that accept takes.
     template <typename Accept>
@@ -284,6 +290,8 @@ private:
 
     std::vector<TAbsElement*> FItems;
     int FCount = 0;
+    // Items by owner; made at the first owner lookup of a table of OwnersFrom items, dropped by Pack.
+    mutable std::unique_ptr<TOwnerIndex> FItemOwners;
     int FGrowMark = 63;
     std::vector<std::unique_ptr<TAbsElement>> FOwned;
     // The element of every key name*n at index n-1, per name; the next running number of a name is
@@ -522,6 +530,24 @@ TAbsElement* TPascalElements::FirstOwnedNamesake(TNamesakes namesakes, std::span
                 lists[count++] = positions;
     return FirstAtPositions(*entry, std::span(lists.data(), count),
                             [&](TAbsElement* e) { return declared(e) && accept(e); });
+}
+
+template <typename Accept>
+TAbsElement* TPascalElements::FirstOwnedItem(const TAbsElement* owner, Accept&& accept) const {
+    if (owner == nullptr) return nullptr;
+    const std::span<TAbsElement* const> items = Items();
+    if (items.size() < OwnersFrom) {
+        for (TAbsElement* e : items) {
+            const auto* base = ElementAs<TAbsBaseElement>(e);
+            if (base != nullptr && base->Owner == owner && accept(e)) return e;
+        }
+        return nullptr;
+    }
+    if (FItemOwners == nullptr) FItemOwners = std::make_unique<TOwnerIndex>();
+    if (const std::vector<std::uint32_t>* positions = FItemOwners->Positions(items, owner))
+        for (const std::uint32_t position : *positions)
+            if (TAbsElement* e = items[position]; e != nullptr && accept(e)) return e;
+    return nullptr;
 }
 
 template <typename Accept>

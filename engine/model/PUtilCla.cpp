@@ -83,11 +83,8 @@ TAbsBaseElement* FindInheritedMember(const TAbsBaseElement* member, const TOwner
 
 TAbsBaseElement* FindDefaultArrayProperty(const TAbsElement* type, const TPascalElements* properties) {
     if (type == nullptr || properties == nullptr) return nullptr;
-    for (TAbsElement* e : properties->Items()) {
-        auto* base = ElementAs<TAbsBaseElement>(e);
-        if (base != nullptr && base->HasDirective(drDefaultProperty) && base->Owner == type) return base;
-    }
-    return nullptr;
+    return ElementAs<TAbsBaseElement>(
+        properties->FirstOwnedItem(type, [](const TAbsElement* e) { return e->HasDirective(drDefaultProperty); }));
 }
 
 TAbsSubProg* FindImplementedInterfaceMethod(const TAbsSubProg* method, const TPascalType* type,

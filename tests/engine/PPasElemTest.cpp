@@ -295,6 +295,19 @@ TEST(PascalElements, OwnedNamesakesComeInTableOrder) {
         EXPECT_EQ(first({&a}, {}), m[3]);
         EXPECT_EQ(first({&c}, {}), front);
         EXPECT_EQ(first({&c}, {1}, front), late);
+        // The table's items in order, by owner; a cleared item is passed over, also after packing.
+        auto item = [&](const TAbsElement* owner, const TAbsElement* refused = nullptr) {
+            return table.FirstOwnedItem(owner, [&](const TAbsElement* e) { return e != refused; });
+        };
+        EXPECT_EQ(item(&b), m[1]);
+        EXPECT_EQ(item(&c), late);
+        EXPECT_EQ(item(&c, late), front);
+        EXPECT_EQ(item(nullptr), nullptr);
+        table.ClearItem(1);
+        EXPECT_EQ(item(&b), m[4]);
+        table.Pack();
+        EXPECT_EQ(item(&b), m[4]);
+        EXPECT_EQ(item(&a), m[0]);
     }
 }
 
