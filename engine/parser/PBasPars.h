@@ -121,6 +121,9 @@ public:
     std::int32_t PendingClasses = 0;
     std::int32_t PendingInterfaces = 0;
     std::int32_t PendingDispInterfaces = 0;
+    // Types declared as another name of a class or interface still forward: their kind follows the
+    // completion of that type.
+    std::int32_t ForwardAliases = 0;
     TStringList PendingPointerBases;
 
     // Header pass: reads the interface (or, with interfacePass clear, the implementation) uses
