@@ -1248,6 +1248,9 @@ TGeneratedProject GenerateRoutineUnit(const std::string& outDir, int routines) {
     module("ManySpare", false, {}, {});
 
     std::string text = "unit Many;\n\ninterface\n\nuses\n  ManyBase, ManySpare;\n\ntype\n";
+    // The classes are declared forward first, as generated units do.
+    for (int g = 0; g < groups; ++g) text += "  TItem" + N(g) + " = class;\n";
+    text += "\n";
     for (int g = 0; g < groups; ++g) text += Expand(kRoutineGroupInterface, {{"G", N(g)}}) + "\n";
     for (int g = 0; g < groups; ++g) text += Expand(kRoutineGroupDeclarations, {{"G", N(g)}});
     text += "\nimplementation\n\nuses\n  ManyTools;\n\n";
