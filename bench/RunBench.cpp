@@ -388,7 +388,8 @@ bool RunRoutineScaling(const std::string& driver, int target, const std::string&
     std::vector<TGeneratedProject> units;
     std::vector<TDriverJob> jobs;
     for (const int count : counts) {
-        units.push_back(GenerateRoutineUnit((fs::path(tempDir) / ("routines" + std::to_string(count))).string(), count));
+        const fs::path folder = fs::path(tempDir) / ("routines" + std::to_string(count));
+        units.push_back(GenerateRoutineUnit(folder.string(), count));
         jobs.push_back({driver, units.back().SearchFolders, units.back().MainFile});
     }
     const std::vector<TDriverRun> runs = RunJobsInTurn(jobs, target, outputFile, repeat);

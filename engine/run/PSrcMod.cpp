@@ -871,7 +871,8 @@ void TSourceModuleList::SetRoutineEnd(int index, const TAbsElement* routine, int
         entry = module->RoutineElements.IndexOf(const_cast<TAbsElement*>(routine));
     }
     if (entry >= 0)
-        module->RoutineEnds.Items[static_cast<std::size_t>(entry)] = reinterpret_cast<void*>(static_cast<std::intptr_t>(line));
+        module->RoutineEnds.Items[static_cast<std::size_t>(entry)] =
+            reinterpret_cast<void*>(static_cast<std::intptr_t>(line));
 }
 
 TSourceModule* TSourceModuleList::GetModule(int index) const {
