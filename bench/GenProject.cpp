@@ -1,5 +1,7 @@
-// Writes a large generated Delphi project.
+// Writes a large generated Delphi project, or with --routines a program that uses a unit of that many
+// small routines.
 // Usage: vordin_genproject OUTDIR [--units N] [--lines-per-unit M] [--seed S] [--simple] [--no-generics] [--check]
+//                              [--routines R]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,8 @@ using namespace vordin;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "Usage: vordin_genproject OUTDIR [--units N] [--lines-per-unit M] [--seed S] [--simple] [--no-generics] [--check]\n");
+    std::fprintf(stderr, "Usage: vordin_genproject OUTDIR [--units N] [--lines-per-unit M] [--seed S] [--simple] [--no-generics] [--check]\n"
+                         "                        [--routines R]\n");
     return 2;
 }
 
@@ -31,6 +34,7 @@ int main(int argc, char** argv) {
     std::string outDir;
     TGeneratorOptions options;
     bool check = false;
+    long long routines = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         long long v = 0;
@@ -40,12 +44,14 @@ int main(int argc, char** argv) {
             options.Realistic = false;
         } else if (arg == "--no-generics") {
             options.Generics = false;
-        } else if ((arg == "--units" || arg == "--lines-per-unit" || arg == "--seed") && i + 1 < argc) {
+        } else if ((arg == "--units" || arg == "--lines-per-unit" || arg == "--seed" || arg == "--routines") &&
+                   i + 1 < argc) {
             if (!ParseNumber(argv[++i], arg == "--seed" ? 0 : 1, v) || (arg != "--seed" && v > 1000000)) {
                 std::fprintf(stderr, "Invalid value for %s: %s\n", arg.c_str(), argv[i]);
                 return 2;
             }
             if (arg == "--units") options.Units = static_cast<int>(v);
+            else if (arg == "--routines") routines = v;
             else if (arg == "--lines-per-unit") options.LinesPerUnit = static_cast<int>(v);
             else options.Seed = static_cast<std::uint64_t>(v);
         } else if (!arg.empty() && arg[0] != '-' && outDir.empty()) {
@@ -54,10 +60,11 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    if (outDir.empty()) return Usage();
+    if (outDir.empty() || (check && routines > 0)) return Usage();  // the check knows the project only
     try {
         const auto t0 = std::chrono::steady_clock::now();
-        const TGeneratedProject project = GenerateProject(outDir, options);
+        const TGeneratedProject project = routines > 0 ? GenerateRoutineUnit(outDir, static_cast<int>(routines))
+                                                       : GenerateProject(outDir, options);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::printf("Main file: %s\n", project.MainFile.c_str());
         std::printf("Search folders:");

@@ -645,6 +645,28 @@ void CountConstructs(const std::string& text, std::map<std::string, long long>& 
     }
 }
 
+// Writes the files (relative path, text) below the project's folder and counts them in.
+void WriteFiles(const std::vector<std::pair<std::string, std::string>>& files, TGeneratedProject& project) {
+    const fs::path root(project.OutDir);
+    for (const auto& [rel, text] : files) {
+        const fs::path path = root / rel;
+        fs::create_directories(path.parent_path());
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        f.write(text.data(), static_cast<std::streamsize>(text.size()));
+        f.close();
+        if (!f) throw std::runtime_error("Cannot write " + path.string());
+        project.Files.push_back(rel);
+        project.Bytes += static_cast<long long>(text.size());
+    }
+}
+
+// The project's folder, absolute and without a trailing separator.
+std::string ProjectFolder(const std::string& outDir) {
+    std::string folder = fs::absolute(fs::path(outDir)).lexically_normal().string();
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
 }  // namespace
 
 TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOptions& options) {
@@ -655,8 +677,7 @@ TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOpt
     const int count = static_cast<int>(plans.size()) - 1;
 
     TGeneratedProject project;
-    project.OutDir = fs::absolute(fs::path(outDir)).lexically_normal().string();
-    if (!project.OutDir.empty() && project.OutDir.back() == '/') project.OutDir.pop_back();
+    project.OutDir = ProjectFolder(outDir);
     const fs::path root(project.OutDir);
 
     std::vector<std::pair<std::string, std::string>> files;  // relative path, text
@@ -1041,16 +1062,210 @@ TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOpt
     TTextOut manifest;
     manifest.Text = ManifestText(project, options);
     files.emplace_back("manifest.txt", std::move(manifest.Text));
-    for (const auto& [rel, text] : files) {
-        const fs::path path = root / rel;
-        fs::create_directories(path.parent_path());
-        std::ofstream f(path, std::ios::binary | std::ios::trunc);
-        f.write(text.data(), static_cast<std::streamsize>(text.size()));
-        f.close();
-        if (!f) throw std::runtime_error("Cannot write " + path.string());
-        project.Files.push_back(rel);
-        project.Bytes += static_cast<long long>(text.size());
-    }
+    WriteFiles(files, project);
+    return project;
+}
+
+namespace {
+
+// The classes and routine declarations of one group of the routine unit.
+const char* const kRoutineGroupInterface =
+    "  TItem%G% = class(TItemBase)\n"
+    "  private\n"
+    "    FName: string;\n"
+    "    procedure SetName(const AName: string);\n"
+    "  public\n"
+    "    constructor Create; overload;\n"
+    "    constructor Create(AValue: Integer); overload;\n"
+    "    procedure Assign(Source: TItem%G%);\n"
+    "    function Twice: Integer;\n"
+    "    property Name: string read FName write SetName;\n"
+    "  end;\n";
+
+const char* const kRoutineGroupDeclarations =
+    "function Calc%G%(A: Integer): Integer; overload;\n"
+    "function Calc%G%(const S: string): Integer; overload;\n"
+    "procedure Fill%G%(Item: TItem%G%; Count: Integer);\n";
+
+// The ten routine bodies of one group: the class's five methods, an implementation-only routine with a
+// nested one, the two overloads and a procedure.
+const char* const kRoutineGroupBodies =
+    "{ TItem%G% }\n"
+    "\n"
+    "constructor TItem%G%.Create;\n"
+    "begin\n"
+    "  Create(%K%);\n"
+    "end;\n"
+    "\n"
+    "constructor TItem%G%.Create(AValue: Integer);\n"
+    "begin\n"
+    "  inherited Create;\n"
+    "  FValue := AValue;\n"
+    "end;\n"
+    "\n"
+    "procedure TItem%G%.SetName(const AName: string);\n"
+    "begin\n"
+    "  if FName <> AName then\n"
+    "    FName := AName;\n"
+    "end;\n"
+    "\n"
+    "procedure TItem%G%.Assign(Source: TItem%G%);\n"
+    "begin\n"
+    "  FValue := Source.Value;\n"
+    "  Name := Source.Name;\n"
+    "end;\n"
+    "\n"
+    "function TItem%G%.Twice: Integer;\n"
+    "begin\n"
+    "  Result := Value * 2;\n"
+    "end;\n"
+    "\n"
+    "function Scale%G%(A: Integer): Integer;\n"
+    "var\n"
+    "  Total: Integer;\n"
+    "\n"
+    "  procedure Add(X: Integer);\n"
+    "  begin\n"
+    "    Total := Total + X;\n"
+    "  end;\n"
+    "\n"
+    "begin\n"
+    "  Total := 0;\n"
+    "  Add(A);\n"
+    "  Add(Clamp(A, 0, %K%));\n"
+    "  Result := Total;\n"
+    "end;\n"
+    "\n"
+    "function Calc%G%(A: Integer): Integer;\n"
+    "var\n"
+    "  B: Integer;\n"
+    "begin\n"
+    "  B := Scale%G%(A) + %K%;\n"
+    "  if B > 10 then\n"
+    "    Result := B - 1\n"
+    "  else\n"
+    "    Result := B * 2;\n"
+    "end;\n"
+    "\n"
+    "function Calc%G%(const S: string): Integer;\n"
+    "begin\n"
+    "  Result := Calc%G%(Length(S));\n"
+    "end;\n"
+    "\n"
+    "procedure Fill%G%(Item: TItem%G%; Count: Integer);\n"
+    "var\n"
+    "  I: Integer;\n"
+    "begin\n"
+    "  for I := 1 to Count do\n"
+    "    Item.Name := 'Item';\n"
+    "end;\n";
+
+const char* const kRoutineBaseUnit =
+    "unit ManyBase;\n"
+    "\n"
+    "interface\n"
+    "\n"
+    "type\n"
+    "  TItemBase = class\n"
+    "  protected\n"
+    "    FValue: Integer;\n"
+    "  public\n"
+    "    function GetValue: Integer; virtual;\n"
+    "    property Value: Integer read GetValue;\n"
+    "  end;\n"
+    "\n"
+    "implementation\n"
+    "\n"
+    "function TItemBase.GetValue: Integer;\n"
+    "begin\n"
+    "  Result := FValue;\n"
+    "end;\n"
+    "\n"
+    "end.\n";
+
+const char* const kRoutineToolsUnit =
+    "unit ManyTools;\n"
+    "\n"
+    "interface\n"
+    "\n"
+    "function Clamp(A, Low, High: Integer): Integer;\n"
+    "\n"
+    "implementation\n"
+    "\n"
+    "function Clamp(A, Low, High: Integer): Integer;\n"
+    "begin\n"
+    "  if A < Low then\n"
+    "    Result := Low\n"
+    "  else if A > High then\n"
+    "    Result := High\n"
+    "  else\n"
+    "    Result := A;\n"
+    "end;\n"
+    "\n"
+    "end.\n";
+
+const char* const kRoutineSpareUnit =
+    "unit ManySpare;\n"
+    "\n"
+    "interface\n"
+    "\n"
+    "const\n"
+    "  SpareLimit = 100;\n"
+    "\n"
+    "implementation\n"
+    "\n"
+    "end.\n";
+
+}  // namespace
+
+TGeneratedProject GenerateRoutineUnit(const std::string& outDir, int routines) {
+    const int groups = std::max(1, routines / kRoutinesPerGroup);
+    TGeneratedProject project;
+    project.OutDir = ProjectFolder(outDir);
+    std::vector<std::pair<std::string, std::string>> files;  // relative path, text
+    auto addFile = [&](const std::string& rel, const std::string& text) {
+        TTextOut out;
+        out.Block(text);
+        project.Lines += out.Lines;
+        files.emplace_back(rel, std::move(out.Text));
+    };
+    auto module = [&](const std::string& name, bool isProgram, std::vector<TGeneratedUsesEntry> intf,
+                      std::vector<TGeneratedUsesEntry> impl) {
+        TGeneratedModule m;
+        m.Name = name;
+        m.RelPath = name + (isProgram ? ".dpr" : ".pas");
+        m.IsProgram = isProgram;
+        m.InterfaceUses = std::move(intf);
+        m.ImplementationUses = std::move(impl);
+        project.Modules.push_back(std::move(m));
+    };
+    // Marks: the base class is needed in the interface, the tools only in the implementation, the spare
+    // unit nowhere.
+    module("ManyRoutines", true, {{"Many", 1, 1, {}}}, {});
+    module("Many", false, {{"ManyBase", 1, 2, {}}, {"ManySpare", 0, 4, {}}}, {{"ManyTools", 2, 3, {}}});
+    module("ManyBase", false, {}, {});
+    module("ManyTools", false, {}, {});
+    module("ManySpare", false, {}, {});
+
+    std::string text = "unit Many;\n\ninterface\n\nuses\n  ManyBase, ManySpare;\n\ntype\n";
+    // The classes are declared forward first, as generated units do.
+    for (int g = 0; g < groups; ++g) text += "  TItem" + N(g) + " = class;\n";
+    text += "\n";
+    for (int g = 0; g < groups; ++g) text += Expand(kRoutineGroupInterface, {{"G", N(g)}}) + "\n";
+    for (int g = 0; g < groups; ++g) text += Expand(kRoutineGroupDeclarations, {{"G", N(g)}});
+    text += "\nimplementation\n\nuses\n  ManyTools;\n\n";
+    for (int g = 0; g < groups; ++g) text += Expand(kRoutineGroupBodies, {{"G", N(g)}, {"K", N(g % 97)}}) + "\n";
+    text += "end.\n";
+    addFile("Many.pas", text);
+    addFile("ManyBase.pas", kRoutineBaseUnit);
+    addFile("ManyTools.pas", kRoutineToolsUnit);
+    addFile("ManySpare.pas", kRoutineSpareUnit);
+    addFile("ManyRoutines.dpr",
+            "program ManyRoutines;\n\nuses\n  Many;\n\nvar\n  Item: TItem0;\n\nbegin\n"
+            "  Item := TItem0.Create(1);\n  Fill0(Item, Calc0(2));\nend.\n");
+    project.SearchFolders.push_back(project.OutDir);
+    project.MainFile = (fs::path(project.OutDir) / "ManyRoutines.dpr").string();
+    WriteFiles(files, project);
     return project;
 }
 

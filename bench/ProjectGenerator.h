@@ -53,6 +53,16 @@ struct TGeneratedProject {
 // "manifest.txt". Throws std::runtime_error when a file cannot be written.
 TGeneratedProject GenerateProject(const std::string& outDir, const TGeneratorOptions& options);
 
+// Routine bodies in one group of the routine unit.
+constexpr int kRoutinesPerGroup = 10;
+
+// Writes below outDir a program that uses one unit of many small routines (routines / 10 groups of
+// a class with five methods, an implementation-only routine with a nested one, an overloaded pair and
+// a procedure; the classes declared forward first, class members and nested routines of the same name
+// in every group), and the three small units it uses. The modules carry the marks of their uses
+// entries, as for ManifestText.
+TGeneratedProject GenerateRoutineUnit(const std::string& outDir, int routines);
+
 // The manifest text: one line per uses entry, "module<TAB>section<TAB>entry<TAB>mark", CR LF lines.
 std::string ManifestText(const TGeneratedProject& project, const TGeneratorOptions& options);
 

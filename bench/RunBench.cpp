@@ -1,9 +1,11 @@
 // Benchmark of full analysis runs as the analysis driver makes them (process start to exit): the
-// generated project at 1x, 2x and 4x its size, the same project compiled by Free Pascal when `fpc` is
-// installed, and optionally a program that uses every unit of a folder of real code, with DelphiAST's
-// parser (no syntax tree) and its lexer on the same files when `fpc` and DelphiAST's sources are there.
+// generated project at 1x, 2x and 4x its size, a unit of 20,000 and one of 80,000 routines, the same
+// project compiled by Free Pascal when `fpc` is installed, and optionally a program that uses every unit
+// of a folder of real code, with DelphiAST's parser (no syntax tree) and its lexer on the same files when
+// `fpc` and DelphiAST's sources are there.
 // Usage: see Usage() below.
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -51,6 +53,13 @@ struct TProcessRun {
 
 // Runs a program with its output into a file, timed from start to exit, with its peak memory.
 TProcessRun RunProcess(const std::vector<std::string>& argv, const std::string& outputFile) {
+    // A program's peak memory starts at the peak of the process that starts it (Linux): ours gives
+    // its free heap back and sets its peak to what it holds now (a generated project's texts are gone).
+    ::malloc_trim(0);
+    if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
     TProcessRun run;
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -161,22 +170,28 @@ struct TDriverRun {
     std::string Error;
 };
 
-// Runs each driver repeat times on a main file, taking the drivers in turn (so that a change of the
-// machine's load falls on all of them); keeps each one's fastest run. With listFiles the first driver's
-// output names the file of every module parsed ("FILE" lines).
-std::vector<TDriverRun> RunDriversInTurn(const std::vector<std::string>& drivers, int target,
-                                         const std::vector<std::string>& folders, const std::string& mainFile,
-                                         const std::string& outputFile, int repeat, bool listFiles = false) {
-    std::string search;
-    for (const std::string& f : folders) search += f + ";";
-    std::vector<TDriverRun> runs(drivers.size());
-    std::vector<bool> failed(drivers.size(), false);
+// One driver on one main file.
+struct TDriverJob {
+    std::string Driver;
+    std::vector<std::string> Folders;
+    std::string MainFile;
+    bool ListFiles = false;  // the output names the file of every module parsed ("FILE" lines)
+};
+
+// Runs each job repeat times, taking the jobs in turn (so that a change of the machine's load falls on
+// all of them); keeps each one's fastest run.
+std::vector<TDriverRun> RunJobsInTurn(const std::vector<TDriverJob>& jobs, int target, const std::string& outputFile,
+                                      int repeat) {
+    std::vector<TDriverRun> runs(jobs.size());
+    std::vector<bool> failed(jobs.size(), false);
     for (int r = 0; r < repeat; ++r)
-        for (std::size_t d = 0; d < drivers.size(); ++d) {
+        for (std::size_t d = 0; d < jobs.size(); ++d) {
             if (failed[d]) continue;
-            std::vector<std::string> argv = {drivers[d], "--target", std::to_string(target), "--search", search};
-            if (listFiles && d == 0) argv.push_back("--list-files");
-            argv.push_back(mainFile);
+            std::string search;
+            for (const std::string& f : jobs[d].Folders) search += f + ";";
+            std::vector<std::string> argv = {jobs[d].Driver, "--target", std::to_string(target), "--search", search};
+            if (jobs[d].ListFiles) argv.push_back("--list-files");
+            argv.push_back(jobs[d].MainFile);
             TProcessRun run = RunProcess(argv, outputFile);
             TDriverRun& best = runs[d];
             best.Times.Seconds.push_back(run.Seconds);
@@ -191,6 +206,16 @@ std::vector<TDriverRun> RunDriversInTurn(const std::vector<std::string>& drivers
                 "exit code " + std::to_string(best.Process.ExitCode) + ": " + best.Process.Output.substr(0, 300);
     }
     return runs;
+}
+
+// Runs each driver repeat times on a main file, the drivers in turn. With listFiles the first driver's
+// output names the file of every module parsed.
+std::vector<TDriverRun> RunDriversInTurn(const std::vector<std::string>& drivers, int target,
+                                         const std::vector<std::string>& folders, const std::string& mainFile,
+                                         const std::string& outputFile, int repeat, bool listFiles = false) {
+    std::vector<TDriverJob> jobs;
+    for (const std::string& driver : drivers) jobs.push_back({driver, folders, mainFile, listFiles && jobs.empty()});
+    return RunJobsInTurn(jobs, target, outputFile, repeat);
 }
 
 TDriverRun RunDriver(const std::string& driver, int target, const std::vector<std::string>& folders,
@@ -349,6 +374,42 @@ void RunPeer(const std::string& peerDir, const std::string& tempDir, const TDriv
                     lexTimes.Fastest() / vordin.Times.Fastest(), lexTimes.Median() / vordin.Times.Median(), repeat);
 }
 
+// Analyses a program that uses a unit of 20,000 routines and one of 80,000, taken in turn, and prints
+// both with their time ratio against the goal (4x the routines within 4.5x the time). Returns false
+// when a run failed or a uses entry lost its mark.
+bool RunRoutineScaling(const std::string& driver, int target, const std::string& tempDir, const std::string& outputFile,
+                       int repeat, const TGeneratorOptions& options) {
+    constexpr int counts[] = {20000, 80000};
+    constexpr double goal = 4.5;
+    if (target < 4) {
+        std::printf("Routine scaling: skipped, the unit's overloaded routines need target 4 or later\n");
+        return true;
+    }
+    std::vector<TGeneratedProject> units;
+    std::vector<TDriverJob> jobs;
+    for (const int count : counts) {
+        const fs::path folder = fs::path(tempDir) / ("routines" + std::to_string(count));
+        units.push_back(GenerateRoutineUnit(folder.string(), count));
+        jobs.push_back({driver, units.back().SearchFolders, units.back().MainFile});
+    }
+    const std::vector<TDriverRun> runs = RunJobsInTurn(jobs, target, outputFile, repeat);
+    bool ok = true;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        PrintDriverRun(("Routines " + std::to_string(counts[k])).c_str(), runs[k]);
+        int matching = 0, total = 0;
+        CompareWithManifest(ManifestText(units[k], options), runs[k].Process.Output, matching, total);
+        if (matching != total) std::printf("  Uses entries with the expected mark: %d of %d\n", matching, total);
+        ok = ok && runs[k].Error.empty() && matching == total;
+        fs::remove_all(units[k].OutDir);
+    }
+    if (ok && runs[0].Process.Seconds > 0) {
+        const double ratio = runs[1].Process.Seconds / runs[0].Process.Seconds;
+        std::printf("Routine time ratio %d/%d: %.2f, goal %.1f%s\n", counts[1], counts[0], ratio, goal,
+                    ratio > goal ? " (above it: a part of the run grows faster than the routines)" : "");
+    }
+    return ok;
+}
+
 // Writes a program that uses every unit of a folder tree; returns it and the folders to search.
 std::string WriteRealCodeProgram(const fs::path& folderArg, const fs::path& outDir, std::vector<std::string>& folders) {
     // The driver takes search folders relative to the main file's folder, which is not ours.
@@ -471,6 +532,7 @@ int main(int argc, char** argv) {
                 std::printf("Time ratio 2x/1x: %.2f, 4x/1x: %.2f%s\n", r2, r4,
                             r2 > 2.3 ? " (above 2.3: a part of the run grows faster than the project)" : "");
             }
+            if (!RunRoutineScaling(driver, target, dir, outputFile, repeat, options)) exitCode = 1;
         }
         if (freePascal) RunFreePascal(project, dir, run.Times, repeat);
         // The default folder of real code is left out when it is not there.

@@ -16,7 +16,7 @@ namespace {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
 #define VORDIN_LARGE_PAGES 1
 constexpr std::uintptr_t LargePage = std::uintptr_t{2} << 20;
-constexpr int HeapStep = 32 << 20;
+constexpr int HeapStep = 128 << 20;
 // The heap's end up to which large pages were asked for; 0: not tuned. Runs on other threads may ask.
 std::atomic<std::uintptr_t> AdvisedEnd{0};
 
@@ -32,9 +32,9 @@ void TuneAllocator() {
     mallopt(M_MXFAST, 0);
 #endif
 #if defined(VORDIN_LARGE_PAGES)
-    // The heap grows by 32 MB at a time and keeps what a run released for the next one.
+    // The heap grows by 128 MB at a time and keeps what a run released for the next one.
     mallopt(M_TOP_PAD, HeapStep);
-    mallopt(M_TRIM_THRESHOLD, 8 * HeapStep);
+    mallopt(M_TRIM_THRESHOLD, 2 * HeapStep);
     const std::uintptr_t start = HeapEnd();
     void* volatile first = std::malloc(100 << 10);  // volatile: the pair is not optimised away
     std::free(first);

@@ -9,7 +9,7 @@ namespace vordin {
 // (a page fault per 2 MB instead of per 4 KB).
 void TuneAllocator();
 // Asks for large pages for the part of the heap grown since the last call. Cheap; called as a run
-// loads its files. Does nothing unless TuneAllocator ran.
+// loads its files and as a parser reports its progress. Does nothing unless TuneAllocator ran.
 void AdviseLargePages();
 
 }  // namespace vordin

@@ -185,7 +185,7 @@ TPascalElements::TNamesakeEntry& TPascalElements::NamesakeEntry(std::string_view
         GrowNamesakeSlots();
         i = FindSlot(name, hash);
     }
-    TNamesakeEntry& entry = FNamesakes.emplace_back(TNamesakeEntry{std::string(name), {}, {}, {}});
+    TNamesakeEntry& entry = FNamesakes.emplace_back(TNamesakeEntry{std::string(name), {}, {}, {}, nullptr});
     FNamesakeSlots[i] = TNamesakeSlot{hash, &entry};
     if (FDirectory != nullptr) FDirectory->Add(hash, FDirectoryBit);
     return entry;
@@ -216,7 +216,7 @@ void TPascalElements::AddPosition(TNamesakeEntry& entry, int module, std::uint32
     TModuleGroup* group = FindGroup(entry, module);
     if (group == nullptr) {
         constexpr std::size_t IndexFrom = 8;  // groups searched one by one below this count
-        entry.Groups.push_back(TModuleGroup{module, {}});
+        entry.Groups.push_back(TModuleGroup{module, {}, 0});
         group = &entry.Groups.back();
         if (entry.Groups.size() == IndexFrom) {
             for (std::size_t g = 0; g < entry.Groups.size(); ++g)
@@ -229,6 +229,7 @@ void TPascalElements::AddPosition(TNamesakeEntry& entry, int module, std::uint32
     }
     // Positions stay ascending: a new one is usually the last (not for the first namesake replaced by
     // AddFirst or an element moved to another module).
+    group->ImplementedBelow = std::min(group->ImplementedBelow, position);
     if (group->Positions.empty() || group->Positions.back() < position)
         group->Positions.push_back(position);
     else
@@ -238,6 +239,22 @@ void TPascalElements::AddPosition(TNamesakeEntry& entry, int module, std::uint32
 void TPascalElements::GroupNamesakes(TNamesakeEntry& entry) {
     for (std::size_t k = 0; k < entry.Items.size(); ++k)
         if (entry.Items[k] != nullptr) AddPosition(entry, entry.Items[k]->GetModuleIndex(), static_cast<std::uint32_t>(k));
+}
+
+const std::vector<std::uint32_t>* TPascalElements::TOwnerIndex::Positions(std::span<TAbsElement* const> list,
+                                                                        const TAbsElement* owner) {
+    for (; Read < list.size(); ++Read) {
+        const auto* base = ElementAs<TAbsBaseElement>(list[Read]);
+        if (base != nullptr && base->Owner != nullptr) ByOwner[base->Owner].push_back(static_cast<std::uint32_t>(Read));
+    }
+    const auto it = ByOwner.find(owner);
+    return it != ByOwner.end() ? &it->second : nullptr;
+}
+
+const std::vector<std::uint32_t>* TPascalElements::OwnedPositions(const TNamesakeEntry& entry,
+                                                                 const TAbsElement* owner) {
+    if (entry.Owners == nullptr) entry.Owners = std::make_unique<TOwnerIndex>();
+    return entry.Owners->Positions(entry.Items, owner);
 }
 
 void TPascalElements::AppendNamesakePositionsIn(const TName& name, int module,
@@ -280,6 +297,7 @@ void TPascalElements::AddFirst(TAbsElement* element) {
                 old != nullptr && !old->Positions.empty() && old->Positions.front() == 0)
                 old->Positions.erase(old->Positions.begin());
         entry.Items.front() = element;
+        entry.Owners.reset();  // read again at the next owner lookup
     }
     if (!entry.Groups.empty()) AddPosition(entry, element->GetModuleIndex(), 0);
     Append(element);
@@ -327,6 +345,26 @@ TAbsElement* TPascalElements::FirstNamesake(const TNamesakeEntry* entry, int mod
     }
     for (TAbsElement* e : entry->Items)
         if (e != nullptr && e->GetModuleIndex() == module && accept(e)) return e;
+    return nullptr;
+}
+
+template <typename Accept>
+TAbsElement* TPascalElements::FirstUnimplementedNamesake(const TNamesakeEntry* entry, int module, Accept&& accept) {
+    auto open = [&accept](const TAbsElement* e) { return !e->HasAttribute(eaImplemented) && accept(e); };
+    if (entry == nullptr || entry->Groups.empty()) return FirstNamesake(entry, module, open);
+    TModuleGroup* group = FindGroup(*entry, module);
+    if (group == nullptr) return nullptr;
+    bool implementedSoFar = true;
+    for (auto it = std::lower_bound(group->Positions.begin(), group->Positions.end(), group->ImplementedBelow);
+         it != group->Positions.end(); ++it) {
+        const TAbsElement* e = entry->Items[*it];
+        if (e != nullptr && e->HasAttribute(eaImplemented)) {
+            if (implementedSoFar) group->ImplementedBelow = *it + 1;
+            continue;
+        }
+        implementedSoFar = false;
+        if (e != nullptr && open(e)) return entry->Items[*it];
+    }
     return nullptr;
 }
 
@@ -416,19 +454,16 @@ TAbsElement* TPascalElements::FindTypeDeclaration(std::string_view name, int typ
 }
 
 TAbsElement* TPascalElements::FindForwardLocal(std::string_view name, int ownModule) {
-    const std::array<int, 1> modules{ownModule};
-    return FirstNamesakeInModules(name, modules, [ownModule](const TAbsElement* e) {
-        return e->HasDirective(drForward) && e->HasSourceLocation() && ScopeOf(e) == esLocal &&
-               e->GetModuleIndex() == ownModule && !e->HasAttribute(eaImplemented);
+    return FirstUnimplementedNamesake(FindNamesakeEntry(name), ownModule, [](const TAbsElement* e) {
+        return e->HasDirective(drForward) && e->HasSourceLocation() && ScopeOf(e) == esLocal;
     });
 }
 
 TAbsElement* TPascalElements::FindOpenGlobal(std::string_view name, int ownModule, bool unimplementedOnly) {
-    const std::array<int, 1> modules{ownModule};
-    return FirstNamesakeInModules(name, modules, [ownModule, unimplementedOnly](const TAbsElement* e) {
-        return e->HasSourceLocation() && e->GetModuleIndex() == ownModule && IsInterfacedOrGlobal(e) &&
-               !(unimplementedOnly && e->HasAttribute(eaImplemented));
-    });
+    auto accept = [](const TAbsElement* e) { return e->HasSourceLocation() && IsInterfacedOrGlobal(e); };
+    const TNamesakeEntry* entry = FindNamesakeEntry(name);
+    return unimplementedOnly ? FirstUnimplementedNamesake(entry, ownModule, accept)
+                             : FirstNamesake(entry, ownModule, accept);
 }
 
 TTypeKind TPascalElements::GetTypeKindAt(int index) const {
@@ -447,10 +482,12 @@ void TPascalElements::Pack() {
         if (TAbsElement* e = FItems[static_cast<std::size_t>(i)]) FItems[static_cast<std::size_t>(kept++)] = e;
     std::fill(FItems.begin() + kept, FItems.begin() + FCount, nullptr);
     FCount = kept;
+    FItemOwners.reset();
 }
 
 void TPascalElements::Clear() {
     FNamesakes.clear();
+    FItemOwners.reset();
     OverloadMemos.clear();
     OverloadOwners.clear();
     std::fill(FNamesakeSlots.begin(), FNamesakeSlots.end(), TNamesakeSlot{});

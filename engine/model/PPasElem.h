@@ -148,6 +148,10 @@ public:
     TAbsElement* Item(int index) const;
     // Sets entry index of Items to null (Pack then removes it); the key and the element stay.
     void ClearItem(int index);
+    // The first element of Items, in order, whose Owner is owner (not null) and that accept takes; a
+    // table of many items keeps them by owner, so that only the owner's are read.
+    template <typename Accept>
+    TAbsElement* FirstOwnedItem(const TAbsElement* owner, Accept&& accept) const;
 
     // Enters the element under name*1 without looking for the key; a second namesake entered this way
     // hides the first. Later Add calls of the name go on from 2.
@@ -169,6 +173,12 @@ public:
     TAbsElement* FirstNamesakeInModules(const TName& name, std::span<const int> modules, Accept&& accept) const {
         return FirstNamesakeInModules(Namesakes(name), modules, std::forward<Accept>(accept));
     }
+    // The first namesake in table order whose Owner is one of owners (a null owner owns nothing),
+    // declared in one of the modules (any module when there are none), that accept takes. A name of
+    // many namesakes keeps them by owner, so that only the owners' namesakes are read.
+    template <typename Accept>
+    static TAbsElement* FirstOwnedNamesake(TNamesakes namesakes, std::span<const TAbsElement* const> owners,
+                                           std::span<const int> modules, Accept&& accept);
 
     // Moves the element in the module groups after its source location changed (oldModule: its
     // GetModuleIndex before).
@@ -221,6 +231,16 @@ private:
     struct TModuleGroup {
         int Module = -1;
         std::vector<std::uint32_t> Positions;
+        // The group's namesakes at table positions below this one are implemented (which they stay).
+        std::uint32_t ImplementedBelow = 0;
+    };
+    // The positions of a list's elements by their Owner, ascending, for the first Read elements.
+    // Owners are read at a lookup: an element's owner is set before the next lookup after it was added.
+    struct TOwnerIndex {
+        std::size_t Read = 0;
+        std::unordered_map<const TAbsElement*, std::vector<std::uint32_t>> ByOwner;
+        // The positions of owner's elements in the list; null when it owns none.
+        const std::vector<std::uint32_t>* Positions(std::span<TAbsElement* const> list, const TAbsElement* owner);
     };
     struct TNamesakeEntry {
         std::string Name;
@@ -229,6 +249,8 @@ private:
         std::vector<TModuleGroup> Groups;
         // Group index by module (module, group), ascending; made once a name is declared in many modules.
         std::vector<std::pair<int, std::uint32_t>> GroupIndex;
+        // By owner; made at the first owner lookup of a name of OwnersFrom namesakes.
+        mutable std::unique_ptr<TOwnerIndex> Owners;
     };
     struct TNamesakeSlot {
         std::uint64_t Hash = 0;
@@ -241,6 +263,13 @@ private:
     TNamesakeEntry& NamesakeEntry(std::string_view name);
     const TNamesakeEntry* FindNamesakeEntry(const TName& name) const;
     static constexpr std::size_t GroupFrom = 8;
+    static constexpr std::size_t OwnersFrom = 16;
+    // The positions of the namesakes that owner owns, ascending; null when it owns none.
+    static const std::vector<std::uint32_t>* OwnedPositions(const TNamesakeEntry& entry, const TAbsElement* owner);
+    // The first element in table order at the positions of the lists (each ascending) that accept takes.
+    template <typename Accept>
+    static TAbsElement* FirstAtPositions(const TNamesakeEntry& entry,
+                                         std::span<const std::vector<std::uint32_t>* const> lists, Accept&& accept);
     static TModuleGroup* FindGroup(const TNamesakeEntry& entry, int module);
     static void AddPosition(TNamesakeEntry& entry, int module, std::uint32_t position);
     static void GroupNamesakes(TNamesakeEntry& entry);
@@ -249,6 +278,10 @@ private:
     // The first namesake in table order declared in the module (-1: without source location) that
     // accept takes.
     static TAbsElement* FirstNamesake(const TNamesakeEntry* entry, int module, Accept&& accept);
+    // The same among the namesakes not implemented; those implemented before the first one not
+    // implemented are not read again.
+    template <typename Accept>
+    static TAbsElement* FirstUnimplementedNamesake(const TNamesakeEntry* entry, int module, Accept&& accept);
     template <typename Accept>
     TAbsElement* FindInModules(const TNamesakeEntry* entry, int ownModule, int moduleFilter,
                                const TStringList* interfaceUses, const TStringList* implementationUses,
@@ -257,6 +290,8 @@ private:
 
     std::vector<TAbsElement*> FItems;
     int FCount = 0;
+    // Items by owner; made at the first owner lookup of a table of OwnersFrom items, dropped by Pack.
+    mutable std::unique_ptr<TOwnerIndex> FItemOwners;
     int FGrowMark = 63;
     std::vector<std::unique_ptr<TAbsElement>> FOwned;
     // The element of every key name*n at index n-1, per name; the next running number of a name is
@@ -457,25 +492,78 @@ TAbsElement* TPascalElements::FirstNamesakeInModules(TNamesakes namesakes, std::
                 return e;
         return nullptr;
     }
-    std::array<const TModuleGroup*, 8> groups{};
+    std::array<const std::vector<std::uint32_t>*, 8> groups{};
     std::size_t count = 0;
     for (std::size_t k = 0; k < modules.size() && count < groups.size(); ++k) {
         const TModuleGroup* group = FindGroup(*entry, modules[k]);
         if (group == nullptr || group->Positions.empty()) continue;
-        if (std::find(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(count), group) ==
+        if (std::find(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(count), &group->Positions) ==
             groups.begin() + static_cast<std::ptrdiff_t>(count))
-            groups[count++] = group;
+            groups[count++] = &group->Positions;
     }
-    // The groups' positions are ascending: merged by always taking the smallest next one.
+    return FirstAtPositions(*entry, std::span(groups.data(), count), std::forward<Accept>(accept));
+}
+
+template <typename Accept>
+TAbsElement* TPascalElements::FirstOwnedNamesake(TNamesakes namesakes, std::span<const TAbsElement* const> owners,
+                                                 std::span<const int> modules, Accept&& accept) {
+    const TNamesakeEntry* entry = namesakes.FEntry;
+    if (entry == nullptr) return nullptr;
+    auto declared = [modules](const TAbsElement* e) {
+        return modules.empty() || std::find(modules.begin(), modules.end(), e->GetModuleIndex()) != modules.end();
+    };
+    if (entry->Items.size() < OwnersFrom) {
+        for (TAbsElement* e : entry->Items) {
+            const auto* base = ElementAs<TAbsBaseElement>(e);
+            if (base != nullptr && base->Owner != nullptr &&
+                std::find(owners.begin(), owners.end(), base->Owner) != owners.end() && declared(e) && accept(e))
+                return e;
+        }
+        return nullptr;
+    }
+    std::array<const std::vector<std::uint32_t>*, 4> lists{};
+    std::size_t count = 0;
+    for (std::size_t k = 0; k < owners.size() && count < lists.size(); ++k)
+        if (owners[k] != nullptr && std::find(owners.begin(), owners.begin() + static_cast<std::ptrdiff_t>(k),
+                                              owners[k]) == owners.begin() + static_cast<std::ptrdiff_t>(k))
+            if (const std::vector<std::uint32_t>* positions = OwnedPositions(*entry, owners[k]))
+                lists[count++] = positions;
+    return FirstAtPositions(*entry, std::span(lists.data(), count),
+                            [&](TAbsElement* e) { return declared(e) && accept(e); });
+}
+
+template <typename Accept>
+TAbsElement* TPascalElements::FirstOwnedItem(const TAbsElement* owner, Accept&& accept) const {
+    if (owner == nullptr) return nullptr;
+    const std::span<TAbsElement* const> items = Items();
+    if (items.size() < OwnersFrom) {
+        for (TAbsElement* e : items) {
+            const auto* base = ElementAs<TAbsBaseElement>(e);
+            if (base != nullptr && base->Owner == owner && accept(e)) return e;
+        }
+        return nullptr;
+    }
+    if (FItemOwners == nullptr) FItemOwners = std::make_unique<TOwnerIndex>();
+    if (const std::vector<std::uint32_t>* positions = FItemOwners->Positions(items, owner))
+        for (const std::uint32_t position : *positions)
+            if (TAbsElement* e = items[position]; e != nullptr && accept(e)) return e;
+    return nullptr;
+}
+
+template <typename Accept>
+TAbsElement* TPascalElements::FirstAtPositions(const TNamesakeEntry& entry,
+                                               std::span<const std::vector<std::uint32_t>* const> lists,
+                                               Accept&& accept) {
+    // Merged by always taking the smallest next position.
     std::array<std::size_t, 8> next{};
+    const std::size_t count = std::min(lists.size(), next.size());
     for (;;) {
         std::size_t best = count;
         for (std::size_t g = 0; g < count; ++g)
-            if (next[g] < groups[g]->Positions.size() &&
-                (best == count || groups[g]->Positions[next[g]] < groups[best]->Positions[next[best]]))
+            if (next[g] < lists[g]->size() && (best == count || (*lists[g])[next[g]] < (*lists[best])[next[best]]))
                 best = g;
         if (best == count) return nullptr;
-        TAbsElement* e = entry->Items[groups[best]->Positions[next[best]++]];
+        TAbsElement* e = entry.Items[(*lists[best])[next[best]++]];
         if (e != nullptr && accept(e)) return e;
     }
 }

@@ -61,9 +61,9 @@ void CollectOwnerChain(TAbsBaseElement* element, TOwnerChain& chain) {
 
 TAbsBaseElement* FindOwnedNamesake(TPascalElements* table, std::string_view name, const TAbsElement* owner) {
     if (table == nullptr) return nullptr;
-    for (TAbsElement* e : table->Namesakes(name))
-        if (auto* base = ElementAs<TAbsBaseElement>(e); base != nullptr && base->Owner == owner) return base;
-    return nullptr;
+    const std::array<const TAbsElement*, 1> owners{owner};
+    return ElementAs<TAbsBaseElement>(TPascalElements::FirstOwnedNamesake(table->Namesakes(name), owners, {},
+                                                                        [](const TAbsElement*) { return true; }));
 }
 
 TAbsBaseElement* FindInheritedMember(const TAbsBaseElement* member, const TOwnerChain& chain, int start,
@@ -83,11 +83,8 @@ TAbsBaseElement* FindInheritedMember(const TAbsBaseElement* member, const TOwner
 
 TAbsBaseElement* FindDefaultArrayProperty(const TAbsElement* type, const TPascalElements* properties) {
     if (type == nullptr || properties == nullptr) return nullptr;
-    for (TAbsElement* e : properties->Items()) {
-        auto* base = ElementAs<TAbsBaseElement>(e);
-        if (base != nullptr && base->HasDirective(drDefaultProperty) && base->Owner == type) return base;
-    }
-    return nullptr;
+    return ElementAs<TAbsBaseElement>(
+        properties->FirstOwnedItem(type, [](const TAbsElement* e) { return e->HasDirective(drDefaultProperty); }));
 }
 
 TAbsSubProg* FindImplementedInterfaceMethod(const TAbsSubProg* method, const TPascalType* type,

@@ -45,7 +45,7 @@ bool IsAncestor(const TAbsElement* ancestor, const TAbsElement* element);
 // at one that is its own Owner, and where the chain comes back to an element already walked.
 void CollectOwnerChain(TAbsBaseElement* element, TOwnerChain& chain);
 
-// The first namesake of the table (in key order) whose Owner is owner.
+// The first namesake of the table (in key order) whose Owner is owner (none for a null owner).
 TAbsBaseElement* FindOwnedNamesake(TPascalElements* table, std::string_view name, const TAbsElement* owner);
 // The namesake of member declared by the first chain entry from start on, in the member tables that
 // fit the member's class; lastTried is the chain entry tried last (null when none was).

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/keywords/PKeyword.h"
+#include "platform/Allocator.h"
 #include "support/GAsmCode.h"
 #include "support/GErrors.h"
 
@@ -295,6 +296,8 @@ void TAbstractParser::StartTokenizer(std::string_view text) {
 
 // At end of input the last line of the text counts, not the position after it.
 void TAbstractParser::ReportProgress() {
+    // The heap that a long module grows while it is parsed gets large pages too.
+    AdviseLargePages();
     ProgressLine = GetLocation().Line + 1;
     if (OnProgress) OnProgress(ProgressLine, ProgressLine - LastReportedLine);
     LastReportedLine = ProgressLine;

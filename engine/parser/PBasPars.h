@@ -59,23 +59,31 @@ public:
 inline constexpr int MaxOpenRoutines = 256;
 using TRoutineStack = TFixedStack<TCurrentSubProg*, MaxOpenRoutines>;
 
-// The routines of a module declared "overload", per name (compared as FastSameText compares), in
-// order of declaration; an entry becomes null when a body has taken it.
+// The routines of a module declared "overload", in order of declaration; an entry becomes null when a
+// body has taken it. They are kept by owner and folded name hash (a routine's owner is set before its
+// directives are read), so a list may also hold routines of another owner or name.
 class TOverloadList {
 public:
-    void Add(std::string_view name, TAbsSubProg* routine) { FByName[FoldedText(name)].push_back(routine); }
-    // The entries of the name; null when there are none.
-    std::vector<TAbsSubProg*>* Find(std::string_view name) {
-        const auto it = FByName.find(FoldedText(name));
-        return it != FByName.end() ? &it->second : nullptr;
+    void Add(TAbsSubProg* routine) { FByKey[Key(routine->Owner, routine->Name)].push_back(routine); }
+    // The list that holds the owner's routines of the name; null when there are none.
+    std::vector<TAbsSubProg*>* Find(const TAbsElement* owner, std::string_view name) {
+        const auto it = FByKey.find(Key(owner, name));
+        return it != FByKey.end() ? &it->second : nullptr;
     }
-    const std::vector<TAbsSubProg*>* Find(std::string_view name) const {
-        const auto it = FByName.find(FoldedText(name));
-        return it != FByName.end() ? &it->second : nullptr;
+    const std::vector<TAbsSubProg*>* Find(const TAbsElement* owner, std::string_view name) const {
+        const auto it = FByKey.find(Key(owner, name));
+        return it != FByKey.end() ? &it->second : nullptr;
+    }
+    // Whether an entry of a list is a routine of that owner and name.
+    static bool Holds(const TAbsSubProg* entry, const TAbsElement* owner, std::string_view name) {
+        return entry != nullptr && entry->Owner == owner && FastSameText(entry->Name, name);
     }
 
 private:
-    std::unordered_map<std::string, std::vector<TAbsSubProg*>> FByName;
+    static std::uint64_t Key(const TAbsElement* owner, std::string_view name) {
+        return TPascalElements::FoldHash(name) ^ reinterpret_cast<std::uintptr_t>(owner) * 0x9E3779B97F4A7C15ull;
+    }
+    std::unordered_map<std::uint64_t, std::vector<TAbsSubProg*>> FByKey;
 };
 
 class TBaseCodeParser : public TAbstractParser {
@@ -113,6 +121,9 @@ public:
     std::int32_t PendingClasses = 0;
     std::int32_t PendingInterfaces = 0;
     std::int32_t PendingDispInterfaces = 0;
+    // Types declared as another name of a class or interface still forward: their kind follows the
+    // completion of that type.
+    std::int32_t ForwardAliases = 0;
     TStringList PendingPointerBases;
 
     // Header pass: reads the interface (or, with interfacePass clear, the implementation) uses

@@ -453,16 +453,20 @@ TAbsElement* TCodeFinder::FindOwnedElement(const TPascalElements::TNamesakes& na
         if (unimplementedOnly && (!IsSubProg(e) || e->HasAttribute(eaImplemented))) return false;
         return ArgumentCountAccepted(argumentCount, e);
     };
-    // Members are declared in the module of the type that owns them: only the modules of the types that
-    // OwnedBy accepts as owners (and the predefined ones) are read, in the table's order.
+    // Members are declared in the module of the type that owns them: only the namesakes of the owners
+    // that OwnedBy accepts, in the modules of those types (and the predefined ones), are read in the
+    // table's order.
     const auto* type = ElementAs<TAbsTypedElement>(owner);
+    const std::array<const TAbsElement*, 3> owners{
+        owner, type != nullptr && type->TypeKind == tkClassRef ? type->Owner : nullptr,
+        type != nullptr ? type->DeclaredType : nullptr};
     const std::array<int, 5> modules{owner->GetModuleIndex(),
                                      type != nullptr && type->Owner != nullptr ? type->Owner->GetModuleIndex() : -1,
                                      type != nullptr && type->DeclaredType != nullptr
                                          ? type->DeclaredType->GetModuleIndex()
                                          : -1,
                                      -1, PredefinedModule};
-    return TPascalElements::FirstNamesakeInModules(namesakes, modules, accept);
+    return TPascalElements::FirstOwnedNamesake(namesakes, owners, modules, accept);
 }
 
 TAbsElement* TCodeFinder::FindHelperMember(TPascalElements* table, std::string_view name, const TAbsElement* type) {

@@ -227,7 +227,7 @@ bool TCodeParser::ParseMethodDirective(TAbsSubProg* member) {
         break;
     case kwOverload:
         if (disp) SyntaxError(35);
-        Overloads.Add(member->Name, member);
+        Overloads.Add(member);
         set(drOverload);
         break;
     case kwOverride:

@@ -1,5 +1,6 @@
 // Routine headings of interface and implementation sections, their local declarations and bodies,
 // routine directives, external clauses and the matching of overloaded implementations.
+#include <algorithm>
 #include <array>
 
 #include "PCodPars.h"
@@ -323,10 +324,13 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord) {
             const std::array<int, 5> modules{
                 type->GetModuleIndex(), type->ElementType != nullptr ? type->ElementType->GetModuleIndex() : -1,
                 type->DeclaredType != nullptr ? type->DeclaredType->GetModuleIndex() : -1, -1, PredefinedModule};
-            found = ElementAs<TAbsSubProg>(members->FirstNamesakeInModules(std::string_view(name), modules, [&](TAbsElement* e) {
-                const auto* m = ElementAs<TAbsSubProg>(e);
-                return m != nullptr && OwnedBy(m, type) && m->GenericArity == memberArity && !m->IsImplemented();
-            }));
+            const std::array<const TAbsElement*, 3> owners{
+                type, type->TypeKind == tkClassRef ? type->ElementType : nullptr, type->DeclaredType};
+            found = ElementAs<TAbsSubProg>(TPascalElements::FirstOwnedNamesake(
+                members->Namesakes(name), owners, modules, [&](TAbsElement* e) {
+                    const auto* m = ElementAs<TAbsSubProg>(e);
+                    return m != nullptr && OwnedBy(m, type) && m->GenericArity == memberArity && !m->IsImplemented();
+                }));
         }
         if (found == nullptr) SyntaxError(145);
         NextToken();
@@ -438,7 +442,7 @@ int TCodeParser::ParseRoutineDirective(TAbsSubProg* routine) {
         break;
     case kwOverload:
         SetDirective(routine, drOverload);
-        Overloads.Add(routine->Name, routine);
+        Overloads.Add(routine);
         break;
     case kwPlatform: SetDirective(routine, drPlatform); break;
     case kwRegister: SetDirective(routine, drRegister); break;
@@ -537,20 +541,19 @@ void TCodeParser::StepOverExternalValue() {
 }
 
 bool TCodeParser::IsOverloaded(const TAbsSubProg* routine) const {
-    const std::vector<TAbsSubProg*>* entries = Overloads.Find(routine->Name);
+    const std::vector<TAbsSubProg*>* entries = Overloads.Find(routine->Owner, routine->Name);
     if (entries == nullptr) return false;
-    int n = 0;
-    for (const TAbsSubProg* entry : *entries)
-        if (entry != nullptr && entry->Owner == routine->Owner) ++n;
-    return n >= 2;
+    return std::count_if(entries->begin(), entries->end(), [routine](const TAbsSubProg* entry) {
+               return TOverloadList::Holds(entry, routine->Owner, routine->Name);
+           }) >= 2;
 }
 
 void TCodeParser::MatchOverload(TAbsSubProg*& routine) {
     // The latest declaration of the name is tried first.
-    std::vector<TAbsSubProg*>* entries = Overloads.Find(routine->Name);
+    std::vector<TAbsSubProg*>* entries = Overloads.Find(routine->Owner, routine->Name);
     for (std::size_t i = entries != nullptr ? entries->size() : 0; i-- > 0;) {
         TAbsSubProg* entry = (*entries)[i];
-        if (entry == nullptr || entry->Owner != routine->Owner) continue;
+        if (!TOverloadList::Holds(entry, routine->Owner, routine->Name)) continue;
         if (entry->GetParamCount() != HeadingParams.Count || entry->GenericArity != routine->GenericArity) continue;
         bool same = true;
         for (int p = 0; p < HeadingParams.Count && same; ++p)

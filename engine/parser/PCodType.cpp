@@ -106,9 +106,9 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* owner) {
 namespace {
 
 // The types of the table named name whose kind is from; the first one found takes kind to, and every
-// type declared as it follows.
+// type declared as it follows (looked for only with aliases: some type was declared as a forward one).
 TPascalType* CompleteForward(TPascalElements* types, std::string_view name, TTypeKind from, TTypeKind to,
-                             const TSourceLocation& location) {
+                             const TSourceLocation& location, bool aliases) {
     if (!types) return nullptr;
     TPascalType* found = nullptr;
     for (TAbsElement* e : types->Namesakes(name)) {
@@ -123,8 +123,9 @@ TPascalType* CompleteForward(TPascalElements* types, std::string_view name, TTyp
     const int oldModule = found->GetModuleIndex();
     found->SetLocation(location);
     types->Relocated(found, oldModule);
-    for (TAbsElement* item : types->Items())
-        if (auto* t = ElementAs<TPascalType>(item); t && t->DeclaredType == found) t->TypeKind = to;
+    if (aliases)
+        for (TAbsElement* item : types->Items())
+            if (auto* t = ElementAs<TPascalType>(item); t && t->DeclaredType == found) t->TypeKind = to;
     return found;
 }
 
@@ -132,14 +133,16 @@ TPascalType* CompleteForward(TPascalElements* types, std::string_view name, TTyp
 
 TPascalType* TCodeParser::FindPendingClass(std::string_view name) {
     if (PendingClasses <= 0 || (Scope != esInterfaced && Scope != esGlobal)) return nullptr;
-    TPascalType* t = CompleteForward(Context.Table(csTypes), name, tkClassForward, tkClass, GetLocation());
+    TPascalType* t =
+        CompleteForward(Context.Table(csTypes), name, tkClassForward, tkClass, GetLocation(), ForwardAliases > 0);
     if (t) --PendingClasses;
     return t;
 }
 
 TPascalType* TCodeParser::FindPendingInterface(std::string_view name) {
     if (TargetVersion <= 2 || PendingInterfaces <= 0 || Scope == esLocal) return nullptr;
-    TPascalType* t = CompleteForward(Context.Table(csTypes), name, tkInterfaceForward, tkInterface, GetLocation());
+    TPascalType* t = CompleteForward(Context.Table(csTypes), name, tkInterfaceForward, tkInterface, GetLocation(),
+                                     ForwardAliases > 0);
     if (t) --PendingInterfaces;
     return t;
 }
@@ -147,7 +150,8 @@ TPascalType* TCodeParser::FindPendingInterface(std::string_view name) {
 TPascalType* TCodeParser::FindPendingDispInterface(std::string_view name) {
     if (TargetVersion <= 2 || PendingDispInterfaces <= 0 || Scope == esLocal) return nullptr;
     TPascalType* t =
-        CompleteForward(Context.Table(csTypes), name, tkDispInterfaceForward, tkDispInterface, GetLocation());
+        CompleteForward(Context.Table(csTypes), name, tkDispInterfaceForward, tkDispInterface, GetLocation(),
+                        ForwardAliases > 0);
     if (t) --PendingDispInterfaces;
     return t;
 }
@@ -304,6 +308,9 @@ void TCodeParser::ApplyType(TAbsElement* type) {
         if (IsStructuredKind(e->TypeKind)) {
             e->ElementType = AliasedType(t);
         } else if (!e->DeclaredType && e->TypeKind == tkSimple) {
+            if (ElementIs<TPascalType>(e) && (t->TypeKind == tkClassForward || t->TypeKind == tkInterfaceForward ||
+                                              t->TypeKind == tkDispInterfaceForward))
+                ++ForwardAliases;
             e->DeclaredType = t;
             e->TypeKind = t->TypeKind;
             e->ElementType = t->ElementType;

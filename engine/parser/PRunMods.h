@@ -38,7 +38,8 @@ public:
     virtual std::string FormFileName(int index) const = 0;
     // Marks of a parse on its module; an unknown index is ignored.
     virtual void MarkEmptyInterface(int index) = 0;
-    // A routine or module block whose body starts at line (its end is set to the same line).
+    // A routine or module block whose body starts at line (its end is set to the same line); it is
+    // implemented from then on. Routines end in the reverse order of their starts.
     virtual void AddRoutineStart(int index, int line, TAbsElement* routine) = 0;
     virtual void SetRoutineEnd(int index, const TAbsElement* routine, int line) = 0;
 

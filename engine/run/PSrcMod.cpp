@@ -820,6 +820,7 @@ void TSourceModuleList::MarkEmptyInterface(int index) {
 void TSourceModuleList::AddRoutineStart(int index, int line, TAbsElement* routine) {
     if (TSourceModule* module = FindModule(index)) {
         void* start = reinterpret_cast<void*>(static_cast<std::intptr_t>(line));
+        module->OpenRoutineEntries.push_back(module->RoutineElements.Count);
         module->RoutineStarts.Append(start);
         module->RoutineEnds.Append(start);
         module->RoutineElements.Append(routine);
@@ -827,12 +828,22 @@ void TSourceModuleList::AddRoutineStart(int index, int line, TAbsElement* routin
 }
 
 void TSourceModuleList::SetRoutineEnd(int index, const TAbsElement* routine, int line) {
-    if (TSourceModule* module = FindModule(index)) {
-        const int i = module->RoutineElements.IndexOf(const_cast<TAbsElement*>(routine));
-        if (i >= 0)
-            module->RoutineEnds.Items[static_cast<std::size_t>(i)] =
-                reinterpret_cast<void*>(static_cast<std::intptr_t>(line));
+    TSourceModule* module = FindModule(index);
+    // A routine is entered when its body is reached, and it is implemented from then on: a forward
+    // declaration has no entry.
+    if (module == nullptr || !routine->HasAttribute(eaImplemented)) return;
+    std::vector<std::int32_t>& open = module->OpenRoutineEntries;
+    int entry = -1;
+    if (!open.empty() && module->RoutineElements[open.back()] == routine) {
+        entry = open.back();
+        open.pop_back();
+    } else {
+        // A routine that ends twice, or one of another module.
+        entry = module->RoutineElements.IndexOf(const_cast<TAbsElement*>(routine));
     }
+    if (entry >= 0)
+        module->RoutineEnds.Items[static_cast<std::size_t>(entry)] =
+            reinterpret_cast<void*>(static_cast<std::intptr_t>(line));
 }
 
 TSourceModule* TSourceModuleList::GetModule(int index) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "PCodElem.h"
 #include "PCodLine.h"
@@ -115,6 +116,9 @@ public:
     TDynPointerArray RoutineStarts{64, 64};
     TDynPointerArray RoutineEnds{64, 64};
     TDynPointerArray RoutineElements{64, 64};
+    // The entries of the routines whose end is not set yet, the innermost last: routines end in the
+    // reverse order of their starts, so an end is set without a search.
+    std::vector<std::int32_t> OpenRoutineEntries;
     bool EmptyInterface = false;
     std::string ByteOrderMark;
 

@@ -263,6 +263,54 @@ TEST(PascalElements, ManyNamesakesAreFoundThroughTheirModules) {
     EXPECT_EQ(ui, 9);
 }
 
+TEST(PascalElements, OwnedNamesakesComeInTableOrder) {
+    // Few namesakes are read one by one, many through their owners: both give the same answers, also
+    // for namesakes added after a lookup and for a first namesake that AddFirst replaces.
+    for (const int count : {5, 40}) {
+        SCOPED_TRACE(count);
+        TPascalElements table;
+        TPascalProcedure a("A", esGlobal, At(0, 1)), b("B", esGlobal, At(0, 1)), c("C", esGlobal, At(0, 1));
+        std::vector<TPascalProcedure*> m;  // owned by a, b, none, a, b, none, ...; modules 0, 1, 0, 1, ...
+        for (int i = 0; i < count; ++i) {
+            m.push_back(Proc(table, "M", esInterfaced, At(i % 2, i + 2)));
+            m.back()->Owner = i % 3 == 0 ? &a : i % 3 == 1 ? &b : nullptr;
+        }
+        auto first = [&](std::vector<const TAbsElement*> owners, std::vector<int> modules,
+                         const TAbsElement* refused = nullptr) {
+            return TPascalElements::FirstOwnedNamesake(table.Namesakes("m"), owners, modules,
+                                                       [&](const TAbsElement* e) { return e != refused; });
+        };
+        EXPECT_EQ(first({&b, &a}, {}), m[0]);
+        EXPECT_EQ(first({&b}, {}), m[1]);
+        EXPECT_EQ(first({&b}, {0, 7}), m[4]);
+        EXPECT_EQ(first({&a}, {}, m[0]), m[3]);
+        EXPECT_EQ(first({nullptr}, {}), nullptr);
+        EXPECT_EQ(first({&c}, {}), nullptr);
+        TPascalProcedure* late = Proc(table, "m", esInterfaced, At(1, 99));
+        late->Owner = &c;
+        EXPECT_EQ(first({&c, nullptr}, {}), late);
+        auto* front = new TPascalProcedure("M", esInterfaced, At(1, 100));
+        front->Owner = &c;
+        table.AddFirst(front);
+        EXPECT_EQ(first({&a}, {}), m[3]);
+        EXPECT_EQ(first({&c}, {}), front);
+        EXPECT_EQ(first({&c}, {1}, front), late);
+        // The table's items in order, by owner; a cleared item is passed over, also after packing.
+        auto item = [&](const TAbsElement* owner, const TAbsElement* refused = nullptr) {
+            return table.FirstOwnedItem(owner, [&](const TAbsElement* e) { return e != refused; });
+        };
+        EXPECT_EQ(item(&b), m[1]);
+        EXPECT_EQ(item(&c), late);
+        EXPECT_EQ(item(&c, late), front);
+        EXPECT_EQ(item(nullptr), nullptr);
+        table.ClearItem(1);
+        EXPECT_EQ(item(&b), m[4]);
+        table.Pack();
+        EXPECT_EQ(item(&b), m[4]);
+        EXPECT_EQ(item(&a), m[0]);
+    }
+}
+
 TEST(PascalElements, FindDeclarationByArgumentCount) {
     ResetPools();
     TPascalElements table;
@@ -339,6 +387,28 @@ TEST(PascalElements, ForwardLocalAndOpenGlobal) {
     EXPECT_EQ(table.FindOpenGlobal("G", 0, false), doneGlobal);
     EXPECT_EQ(table.FindOpenGlobal("G", 0, true), openGlobal);
     EXPECT_EQ(table.FindOpenGlobal("G", 1, false), nullptr);
+}
+
+TEST(PascalElements, OpenNamesakesAmongManyImplemented) {
+    // A name of many namesakes in one module: the implemented ones are passed over for good, but a
+    // namesake entered before them (AddFirst) or after them is found again.
+    TPascalElements table;
+    std::vector<TPascalProcedure*> r;
+    for (int i = 0; i < 20; ++i) r.push_back(Proc(table, "R", i == 3 ? esLocal : esGlobal, At(i == 5 ? 1 : 0, i)));
+    r[3]->DirectiveWords.Include(drForward);
+    for (int i : {0, 1, 2, 4, 6}) r[static_cast<std::size_t>(i)]->SetAttribute(eaImplemented, true);
+    EXPECT_EQ(table.FindOpenGlobal("r", 0, true), r[7]);
+    EXPECT_EQ(table.FindForwardLocal("r", 0), r[3]);
+    EXPECT_EQ(table.FindOpenGlobal("r", 0, false), r[0]);
+    for (auto* p : r) p->SetAttribute(eaImplemented, true);
+    EXPECT_EQ(table.FindOpenGlobal("r", 0, true), nullptr);
+    EXPECT_EQ(table.FindForwardLocal("r", 0), nullptr);
+    TPascalProcedure* last = Proc(table, "R", esGlobal, At(0, 30));
+    EXPECT_EQ(table.FindOpenGlobal("r", 0, true), last);
+    auto* first = new TPascalProcedure("R", esInterfaced, At(0, 31));
+    table.AddFirst(first);
+    EXPECT_EQ(table.FindOpenGlobal("r", 0, true), first);
+    EXPECT_EQ(table.FindOpenGlobal("r", 1, true), nullptr);
 }
 
 TEST(PascalElements, FoldHashAgreesWithFastSameText) {

@@ -118,3 +118,37 @@ TEST(SourceModuleList, ErrorExcerpt) {
     EXPECT_NE(ErrorContextLines(At(1, 1000000), m.Modules).find("1000001\r\n"), std::string::npos);
     EXPECT_EQ(ErrorContextLines(At(-1, 2), m.Modules), "...\r\n1     \r\n2     \r\n3     \r\n...");
 }
+
+TEST(SourceModuleList, RoutineStartsAndEndsStayParallel) {
+    TTwoModules m;
+    std::vector<std::unique_ptr<TModuleBlock>> r;
+    for (int i = 0; i < 6; ++i) r.push_back(std::make_unique<TModuleBlock>(At(1, i), bkMainBlock));
+    r[5]->SetAttribute(eaImplemented, false);  // a forward declaration
+    IRunModules& modules = m.Modules;
+    // r0 holds r1, which holds r2; r3 follows; r4 is a routine of the main file.
+    modules.AddRoutineStart(1, 10, r[0].get());
+    modules.AddRoutineStart(1, 11, r[1].get());
+    modules.SetRoutineEnd(1, r[5].get(), 99);  // ends without an entry
+    modules.AddRoutineStart(1, 12, r[2].get());
+    modules.SetRoutineEnd(1, r[2].get(), 13);
+    modules.SetRoutineEnd(1, r[1].get(), 14);
+    modules.SetRoutineEnd(1, r[0].get(), 15);
+    modules.AddRoutineStart(1, 20, r[3].get());
+    modules.AddRoutineStart(0, 30, r[4].get());
+    modules.SetRoutineEnd(1, r[4].get(), 99);  // not a routine of the unit: no entry changes
+    modules.SetRoutineEnd(1, r[0].get(), 16);  // a second end replaces the first
+    modules.SetRoutineEnd(7, r[3].get(), 99);  // no such module
+    const auto line = [](const TDynPointerArray& list, int i) { return reinterpret_cast<std::intptr_t>(list[i]); };
+    const TSourceModule& u = *m.Unit;
+    ASSERT_EQ(u.RoutineElements.Count, 4);
+    ASSERT_EQ(u.RoutineStarts.Count, 4);
+    ASSERT_EQ(u.RoutineEnds.Count, 4);
+    const int starts[] = {10, 11, 12, 20}, ends[] = {16, 14, 13, 20};  // r3 has no end yet: its start
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int k = static_cast<int>(i);
+        EXPECT_EQ(u.RoutineElements[k], r[i].get());
+        EXPECT_EQ(line(u.RoutineStarts, k), starts[i]);
+        EXPECT_EQ(line(u.RoutineEnds, k), ends[i]);
+    }
+    EXPECT_EQ(line(m.Main->RoutineEnds, 0), 30);
+}
