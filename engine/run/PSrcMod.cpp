@@ -832,15 +832,17 @@ void TSourceModuleList::SetRoutineEnd(int index, const TAbsElement* routine, int
     // A routine is entered when its body is reached, and it is implemented from then on: a forward
     // declaration has no entry.
     if (module == nullptr || !routine->HasAttribute(eaImplemented)) return;
+    // Routines end innermost first; open routines above this one never reached their end.
     std::vector<std::int32_t>& open = module->OpenRoutineEntries;
     int entry = -1;
-    if (!open.empty() && module->RoutineElements[open.back()] == routine) {
-        entry = open.back();
-        open.pop_back();
-    } else {
-        // A routine that ends twice, or one of another module.
-        entry = module->RoutineElements.IndexOf(const_cast<TAbsElement*>(routine));
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        if (module->RoutineElements[*it] != routine) continue;
+        entry = *it;
+        open.erase(std::prev(it.base()), open.end());
+        break;
     }
+    // A routine that ends twice, or one of another module.
+    if (entry < 0) entry = module->RoutineElements.IndexOf(const_cast<TAbsElement*>(routine));
     if (entry >= 0)
         module->RoutineEnds.Items[static_cast<std::size_t>(entry)] =
             reinterpret_cast<void*>(static_cast<std::intptr_t>(line));

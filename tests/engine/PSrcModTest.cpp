@@ -151,4 +151,16 @@ TEST(SourceModuleList, RoutineStartsAndEndsStayParallel) {
         EXPECT_EQ(line(u.RoutineEnds, k), ends[i]);
     }
     EXPECT_EQ(line(m.Main->RoutineEnds, 0), 30);
+    // An outer routine that ends while an inner one never did closes that one too.
+    TTwoModules n;
+    IRunModules& later = n.Modules;
+    later.AddRoutineStart(1, 40, r[0].get());
+    later.AddRoutineStart(1, 41, r[1].get());
+    later.SetRoutineEnd(1, r[0].get(), 42);
+    later.AddRoutineStart(1, 43, r[2].get());
+    later.SetRoutineEnd(1, r[2].get(), 44);
+    EXPECT_TRUE(n.Unit->OpenRoutineEntries.empty());
+    EXPECT_EQ(line(n.Unit->RoutineEnds, 0), 42);
+    EXPECT_EQ(line(n.Unit->RoutineEnds, 1), 41);
+    EXPECT_EQ(line(n.Unit->RoutineEnds, 2), 44);
 }
