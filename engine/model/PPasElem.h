@@ -528,8 +528,13 @@ TAbsElement* TPascalElements::FirstOwnedNamesake(TNamesakes namesakes, std::span
                                               owners[k]) == owners.begin() + static_cast<std::ptrdiff_t>(k))
             if (const std::vector<std::uint32_t>* positions = OwnedPositions(*entry, owners[k]))
                 lists[count++] = positions;
+    // The index keeps the owner an element had when it was read; the owner is taken as it is now.
+    const auto owned = [owners](const TAbsElement* e) {
+        const auto* base = ElementAs<TAbsBaseElement>(e);
+        return base != nullptr && std::find(owners.begin(), owners.end(), base->Owner) != owners.end();
+    };
     return FirstAtPositions(*entry, std::span(lists.data(), count),
-                            [&](TAbsElement* e) { return declared(e) && accept(e); });
+                            [&](TAbsElement* e) { return owned(e) && declared(e) && accept(e); });
 }
 
 template <typename Accept>
@@ -546,7 +551,9 @@ TAbsElement* TPascalElements::FirstOwnedItem(const TAbsElement* owner, Accept&& 
     if (FItemOwners == nullptr) FItemOwners = std::make_unique<TOwnerIndex>();
     if (const std::vector<std::uint32_t>* positions = FItemOwners->Positions(items, owner))
         for (const std::uint32_t position : *positions)
-            if (TAbsElement* e = items[position]; e != nullptr && accept(e)) return e;
+            if (TAbsElement* e = items[position];
+                e != nullptr && ElementAs<TAbsBaseElement>(e)->Owner == owner && accept(e))
+                return e;
     return nullptr;
 }
 
