@@ -15,6 +15,8 @@
 #   BUILD_DIR    build folder holding tests/vordin_analyze (default: build)
 #   TIMEOUT      seconds per file (default 20; 120 for a build with sanitizers); JOBS parallel runs
 #                (default: number of processors); TARGET compiler (default 21)
+#   MARKS_OUT    when set, the file that receives every run's USES lines, each behind its main file
+#                and a tab, sorted (compare two of them with diff to see every changed mark)
 #
 # sweep-allowed.txt: one entry a line, tab separated: the file the error names (relative to the
 # corpora folder), the message up to " at ", and why the target compiler rejects it too. An error
@@ -69,6 +71,7 @@ check_one() {
   out=$(mktemp) err=$(mktemp)
   timeout -k 5 "$timeout_s" "$driver" --target "$target" --search "$search" "$corpora/$file" >"$out" 2>"$err"
   rc=$?
+  [ -z "${marks_dir:-}" ] || grep -a $'^USES\t' "$out" | sed "s|^|$file\t|" >"$marks_dir/$(printf '%s' "$file" | tr '/' '%')"
   error=$(grep -a -m1 $'^ERROR\t' "$out" | cut -f2-)
   message=${error%% at *}
   where=$(printf '%s' "$error" | sed -nE 's/^.* at (.*) row [0-9]+.*$/\1/p' | head -1)
@@ -97,7 +100,9 @@ check_one() {
   rm -f "$out" "$err"
 }
 export -f check_one
-export driver timeout_s target corpora
+marks_dir=""
+[ -z "${MARKS_OUT:-}" ] || marks_dir=$(mktemp -d)
+export driver timeout_s target corpora marks_dir
 
 # Links every entry of folder $1 into folder $2 (made), but the entry named $3.
 mirror_folder() {
@@ -179,6 +184,11 @@ for base in "$corpora"/*/; do
   printf '%-20s %6s %6s %8s %8s %8s\n' "$name" "$total" "$ok" "$rejected" "$allowed_count" "$projects"
 done
 echo "Time: $(( $(date +%s) - start ))s"
+if [ -n "$marks_dir" ]; then
+  find "$marks_dir" -type f -exec cat {} + | LC_ALL=C sort >"$MARKS_OUT"
+  rm -rf "$marks_dir"
+  echo "Marks: $(wc -l <"$MARKS_OUT") uses entries in $MARKS_OUT"
+fi
 
 failures=$(grep -a '^FAIL' "$results" | sort)
 if [ -n "$failures" ]; then
