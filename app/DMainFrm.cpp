@@ -99,7 +99,8 @@ std::string RunOutcomeText(const std::string& error, std::int32_t linesParsed) {
 
 TActionStates ActionStates(const TActionInputs& in) {
     const bool r = !in.Running;
-    const bool viewer = r && in.ViewerOpen && in.ViewerFocused;
+    // The edit and search commands act on the report shown, wherever the focus is.
+    const bool viewer = r && in.ViewerOpen;
     TActionStates s;
     s.Idle = r;
     s.Save = r && in.HasProject && in.Modified;
@@ -189,10 +190,12 @@ TMF::TMF(TMainWindowArgs args, QWidget* parent) : QMainWindow(parent), FParams(s
     connect(ReportViewer, &TReportViewer::StatusChanged, this, Guarded([this] { UpdateActions(); }));
 
     const TZebAppOptions& o = Settings->Options;
+    // A corner that the settings found off the screen (and replaced) centres the window.
+    const QPoint corner = Settings->CornerOffScreen ? QPoint(-1, -1) : QPoint(o.Left, o.Top);
     // The screen of the stored corner, else the primary one.
-    const QScreen* screen = QGuiApplication::screenAt(QPoint(o.Left, o.Top));
+    const QScreen* screen = QGuiApplication::screenAt(corner);
     if (!screen) screen = QGuiApplication::primaryScreen();
-    const QRect bounds = StartBounds(QPoint(o.Left, o.Top), QSize(o.Width, o.Height), defaultSize,
+    const QRect bounds = StartBounds(corner, QSize(o.Width, o.Height), defaultSize,
                                      screen ? screen->availableGeometry() : QRect(0, 0, args.Screen.Width, args.Screen.Height));
     resize(bounds.size());
     move(bounds.topLeft());
@@ -425,7 +428,7 @@ void TMF::closeEvent(QCloseEvent* event) {
     bool accept = false;
     Guard([&] {
         if (Running) {
-            FQuitDuringRun = true;
+            AskStopAndClose();
             return;
         }
         if (IsProjectModified() && !AskSaveAndSave()) return;
@@ -434,6 +437,26 @@ void TMF::closeEvent(QCloseEvent* event) {
     });
     if (accept) event->accept();
     else event->ignore();
+}
+
+void TMF::AskStopAndClose() {
+    // One question at a time; once Yes was said the window closes after the run anyway.
+    if (FAskingToStop || FCloseAfterRun) return;
+    FAskingToStop = true;
+    TMsgResult answer = TMsgResult::No;
+    try {
+        answer = Services().MessageBox(this, QStringLiteral("Message"),
+                                       QStringLiteral("A run is in progress: stop it and close?"),
+                                       TMsgButtons::YesNo, TMsgIcon::Question);
+    } catch (...) {
+        FAskingToStop = false;
+        throw;
+    }
+    FAskingToStop = false;
+    if (answer != TMsgResult::Yes) return;
+    StopRequested = true;
+    FCloseAfterRun = true;
+    FQuitDuringRun = true;
 }
 
 QRect TMF::StoredBounds() const {
@@ -456,13 +479,14 @@ bool TMF::IsProjectModified() const { return ProjectHandler && ProjectHandler->M
 
 std::string TMF::GetProjectFileName() const { return ProjectHandler ? ProjectHandler->FileName : std::string(); }
 
-void TMF::CreateProject(const std::string& fileName) {
-    if (!CloseProject()) return;
+std::unique_ptr<TProjectHandler> TMF::NewProjectHandler(const std::string& fileName) {
     auto handler = std::make_unique<TProjectHandler>(
         fileName, Settings.get(), [this](const std::string& a, const std::string& b) { ShowStatus(a, b); },
         [this](std::int32_t, std::int32_t) { ProgressPane->UpdateCounters(false); }, true);
     handler->OnRunError = [this](const std::string& text) {
         FRunError = text;
+        // The stop of a close needs no word: the window goes.
+        if (FCloseAfterRun && text == ECancelled().what()) return;
         // A stop the user asked for is no error.
         const TMsgIcon icon = text == ECancelled().what() ? TMsgIcon::Information : TMsgIcon::Error;
         Services().MessageBox(this, ApplicationTitle, ToQ(text), TMsgButtons::Ok, icon);
@@ -473,6 +497,13 @@ void TMF::CreateProject(const std::string& fileName) {
         FQuitDuringRun = false;
         return quit;
     };
+    return handler;
+}
+
+void TMF::CreateProject(const std::string& fileName) {
+    // Read first: a file that cannot be read leaves the open project as it is.
+    auto handler = NewProjectHandler(fileName);
+    if (!CloseProject()) return;
     ProjectHandler = std::move(handler);
     Display->Project = ProjectHandler.get();
     Display->ForgetRun();
@@ -509,12 +540,21 @@ bool TMF::CloseProject() {
 
 void TMF::OpenProject(const std::string& fileName, bool raiseIfMissing) {
     if (!FileExistsNoCase(fileName)) {
-        if (raiseIfMissing) throw EVordinError("Cannot find " + fileName);
-        return;
+        if (!raiseIfMissing) return;
+        DropReopenEntry(fileName);
+        throw EVordinError("Cannot find " + fileName);
     }
     // A file that is not a project file is never opened as one: a save would overwrite it.
-    if (RefusedAsProject(fileName)) return;
-    CreateProject(fileName);
+    if (RefusedAsProject(fileName)) {
+        DropReopenEntry(fileName);
+        return;
+    }
+    try {
+        CreateProject(fileName);
+    } catch (...) {
+        DropReopenEntry(fileName);
+        throw;
+    }
     if (!ProjectHandler || ProjectHandler->FileName != fileName) return;
     RefreshReportTree();
     if (FileExistsNoCase(fileName)) AddToReopenList(fileName);
@@ -536,26 +576,12 @@ void TMF::SelectOpenProject() {
     args.Directory = ToQ(Settings->Options.ProjectDir);
     const QStringList files = Services().OpenFiles(this, args);
     if (files.isEmpty()) return;
-    const std::string file = QToPath(files.front());
-    if (!FileExistsNoCase(file)) throw EVordinError("Cannot find " + file);
-    if (RefusedAsProject(file)) return;
-    if (!CloseProject()) return;
-    OpenProject(file, true);
+    // A file that cannot be opened leaves the open project as it is.
+    OpenProject(QToPath(files.front()), true);
 }
 
 void TMF::ReOpenProject(int index) {
-    const std::string path = StripReopenPrefix(FromQ(ReopenActions[static_cast<std::size_t>(index)]->text()));
-    // A missing file is found before the open project is closed, and leaves the list.
-    if (!FileExistsNoCase(path)) {
-        DropReopenEntry(path);
-        throw EVordinError("Cannot find " + path);
-    }
-    if (RefusedAsProject(path)) {
-        DropReopenEntry(path);
-        return;
-    }
-    if (!CloseProject()) return;
-    OpenProject(path, true);
+    OpenProject(StripReopenPrefix(FromQ(ReopenActions[static_cast<std::size_t>(index)]->text())), true);
 }
 
 bool TMF::SaveProject() {
@@ -705,6 +731,7 @@ void TMF::RunAnalysis() {
     if (Settings->Options.AutoSave && ProjectHandler->Modified) SaveProject();
     TWaitCursor wait;
     FQuitDuringRun = false;
+    FCloseAfterRun = false;
     bool quit = false;
     try {
         Running = true;
@@ -738,8 +765,8 @@ void TMF::RunAnalysis() {
     }
     wait.Release();
     UpdateActions();
-    // A request to quit met during the run is passed on now that the window may close.
-    if (quit) GuardedQueued(this, [this] { close(); });
+    // A close asked for during the run is passed on now that the window may close.
+    if (quit || FCloseAfterRun) GuardedQueued(this, [this] { close(); });
 }
 
 void TMF::StopAnalysis() { StopRequested = true; }
@@ -799,7 +826,6 @@ void TMF::UpdateActions() {
     in.Modified = IsProjectModified();
     in.HasMainFile = ProjectHandler && !ProjectHandler->GetMainFile().empty();
     in.ViewerOpen = ReportViewer->IsFileOpen();
-    in.ViewerFocused = ReportViewer->hasFocus();
     in.ViewerHasLines = ReportViewer->LineCount() > 0;
     in.ViewerHasSelection = ReportViewer->textCursor().hasSelection();
     in.HasReopenEntries = !FReopen.Paths().empty();

@@ -65,7 +65,6 @@ struct TActionInputs {
     bool Modified = false;
     bool HasMainFile = false;
     bool ViewerOpen = false;
-    bool ViewerFocused = false;
     bool ViewerHasLines = false;
     bool ViewerHasSelection = false;
     bool HasReopenEntries = false;
@@ -153,8 +152,12 @@ public:
 
     // The project life cycle. CloseProject is false when the user cancelled its save question (or the
     // Save As it led to); the project then stays open.
+    // The file is read before the open project is closed: a file that cannot be read leaves that project
+    // open (and raises).
     void CreateProject(const std::string& fileName);
     bool CloseProject();
+    // A file that is missing (raiseIfMissing), refused or cannot be read leaves the reopen list and the
+    // open project stays.
     void OpenProject(const std::string& fileName, bool raiseIfMissing);
     bool HasProject() const { return ProjectHandler != nullptr; }
     bool IsProjectModified() const;
@@ -215,12 +218,20 @@ private:
     void ShowRefusal(const std::string& text);
     // Says why fileName is not opened as a project file; false (nothing said) when it is one.
     bool RefusedAsProject(const std::string& fileName);
+    // A handler of the project in fileName (read from it unless empty), wired to the window.
+    std::unique_ptr<TProjectHandler> NewProjectHandler(const std::string& fileName);
+    // Asked when the window is closed during a run: Yes stops the run, and the window closes after it.
+    void AskStopAndClose();
 
     TReopenList FReopen;
     std::vector<std::string> FParams;
     bool FShown = false;
     int FRestorePercent = 30;
+    // The pump's quit request: the window closes once the run ended.
     bool FQuitDuringRun = false;
+    // Closing was asked for during this run (the stop needs no box then); the question is open.
+    bool FCloseAfterRun = false;
+    bool FAskingToStop = false;
     // The idle text after the last run; the error text of that run.
     std::string FRunStatus;
     std::string FRunError;

@@ -421,27 +421,30 @@ void TReportDisplay::CloseReportViewer() {
     FMissingFile.clear();
 }
 
-bool TReportDisplay::IsViewerFocused() const { return Viewer.IsFileOpen() && Viewer.hasFocus(); }
+bool TReportDisplay::HasReport() const { return !Running && Viewer.IsFileOpen(); }
 
 void TReportDisplay::Copy() {
-    if (IsViewerFocused()) Viewer.copy();
+    if (HasReport()) Viewer.copy();
 }
 
 void TReportDisplay::SelectAll() {
-    if (IsViewerFocused()) Viewer.selectAll();
+    if (HasReport()) Viewer.selectAll();
 }
 
 void TReportDisplay::Find() {
-    if (!IsViewerFocused()) return;
+    if (!HasReport()) return;
     SearchViewer = &Viewer;
     TFindDialog& dialog = FindDialog();
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
+    // Typing replaces the last text; Enter finds.
+    dialog.FindText->setFocus();
+    dialog.FindText->selectAll();
 }
 
 bool TReportDisplay::FindNext() {
-    if (!IsViewerFocused()) return false;
+    if (!HasReport()) return false;
     if (FindDialog().FindText->text().isEmpty()) {
         Find();
         return false;

@@ -193,7 +193,9 @@ public:
     // How the run that was to write path ended.
     TRunEnd RunEndOf(const std::string& path) const;
     void CloseReportViewer();
-    bool IsViewerFocused() const;
+    // A report file is shown and no run is active: the edit and search actions act on it, wherever the
+    // focus is.
+    bool HasReport() const;
 
     // The actions.
     void Copy();

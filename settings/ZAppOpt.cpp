@@ -125,6 +125,7 @@ void TZebAppOptionsHandler::SetDefaults(bool apply) {
 
 void TZebAppOptionsHandler::LoadFromFile(TStringList* mru) {
     SetDefaults(true);
+    CornerOffScreen = false;
     const std::string fileName = GetFileName();
     if (Folders.AppData.empty()) return;
 
@@ -139,6 +140,7 @@ void TZebAppOptionsHandler::LoadFromFile(TStringList* mru) {
         if (Options.ProjectDir.empty()) Options.ProjectDir = Folders.ProjectsDir;
         if (Options.SplitterPos < 0) Options.SplitterPos = 0;
         if (Options.SourceSplitterPos < 0) Options.SourceSplitterPos = 0;
+        CornerOffScreen = Options.Left > Screen.Width || Options.Top > Screen.Height;
         if (Options.Left > Screen.Width) Options.Left = 100;
         if (Options.Top > Screen.Height) Options.Top = 100;
         if (Options.Height < 460) Options.Height = NineTenths(Screen.Height);

@@ -85,6 +85,9 @@ public:
     TZebAppOptions Options{};
     TProjectOptionsHandler TemplateOptions{true};
     TMultiProjectOptionsHandler MultiOptions;
+    // The last LoadFromFile found "Left" or "Top" beyond the screen's width or height (and read it as 100):
+    // the window is placed afresh.
+    bool CornerOffScreen = false;
 
     // The per-user folder followed by "VORDIN.INI"; the bare name without a per-user folder.
     std::string GetFileName() const;

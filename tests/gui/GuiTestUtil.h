@@ -44,11 +44,11 @@ inline QString SaveScreenshot(QWidget& widget, const QString& suffix = {}) {
     return path;
 }
 
-// Processes events until done() holds or ten seconds have passed (a loaded machine is slow).
-inline bool ProcessEventsUntil(const std::function<bool()>& done) {
+// Processes events until done() holds or the time (ten seconds: a loaded machine is slow) has passed.
+inline bool ProcessEventsUntil(const std::function<bool()>& done, int milliseconds = 10000) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && timer.elapsed() < milliseconds) QApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidgetItem>
@@ -168,19 +170,20 @@ TEST(MainWindowRules, EnableTable) {
     // Idle, Save, Project, Print, SelectAll, Copy, Find, Run, Stop, Reopen, Display
     const Case cases[] = {
         {"no project", {}, S{true, false, false, false, false, false, false, false, false, false, false}},
-        {"no project, reopen entries", {false, false, false, false, false, false, false, false, true},
+        {"no project, reopen entries", {false, false, false, false, false, false, false, true},
          S{true, false, false, false, false, false, false, false, false, true, false}},
         {"unnamed, no main file", {false, true}, S{true, false, true, false, false, false, false, false, false, false, true}},
         {"unmodified", {false, true, false, true}, S{true, false, true, false, false, false, false, true, false, false, true}},
         {"modified", {false, true, true, true}, S{true, true, true, false, false, false, false, true, false, false, true}},
-        {"running", {true, true, true, true, true, true, true, true, true},
+        {"running", {true, true, true, true, true, true, true, true},
          S{false, false, false, false, false, false, false, false, true, false, false}},
-        {"viewer focused, no selection", {false, true, false, true, true, true, true, false},
+        // The edit and search commands need a report shown, not the focus in the viewer.
+        {"report shown, no selection", {false, true, false, true, true, true, false},
          S{true, false, true, true, true, false, true, true, false, false, true}},
-        {"viewer focused, selection", {false, true, false, true, true, true, true, true},
+        {"report shown, selection", {false, true, false, true, true, true, true},
          S{true, false, true, true, true, true, true, true, false, false, true}},
-        {"viewer open, not focused", {false, true, false, true, true, false, true, true},
-         S{true, false, true, true, false, false, false, true, false, false, true}},
+        {"empty report shown", {false, true, false, true, true, false, false},
+         S{true, false, true, true, false, false, true, true, false, false, true}},
     };
     for (const auto& c : cases) EXPECT_EQ(ActionStates(c.in), c.out) << c.name;
 
@@ -731,12 +734,16 @@ TEST_F(MainWindowTest, BadStoredBoundsGiveAWindowOnTheScreen) {
         {"the largest numbers", "Left=2147483647\r\nTop=-2147483648\r\nWidth=2147483647\r\nHeight=2147483647\r\n", true},
         {"title bar off the screen", "Left=10\r\nTop=-40\r\n" + good, false},
         {"beyond the right edge", "Left=" + std::to_string(screen.right()) + "\r\nTop=10\r\n" + good, false},
+        {"off to the right", "Left=5000\r\nTop=10\r\n" + good, false},
+        {"below", "Left=10\r\nTop=5000\r\n" + good, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteSettings(c.common);
         auto w = Make();
         const QRect bounds(w->pos(), w->size());
+        // Centred, whichever value was bad.
+        EXPECT_LE((bounds.center() - screen.center()).manhattanLength(), 2) << bounds.x() << "," << bounds.y();
         EXPECT_TRUE(screen.contains(bounds)) << bounds.x() << "," << bounds.y() << " " << bounds.width() << "x"
                                              << bounds.height();
         if (c.defaultSize) {
@@ -838,20 +845,16 @@ TEST_F(MainWindowTest, StopDuringASlowRun) {
     auto w = Make({vdp});
     TSlowShell slow(static_cast<IShellMessages*>(w->Shell), 1000);
     SetShellMessages(&slow);
-    // A close request during the run is refused, then passed on once the run ended.
     QTimer stopper;
-    bool closedDuringRun = true;
     QObject::connect(&stopper, &QTimer::timeout, [&] {
         if (!w->Running || slow.Reports == 0) return;
         stopper.stop();
-        closedDuringRun = w->close();
         w->acStopAnalysis->trigger();
     });
     stopper.start(1);
     w->ProjectHandler->Modified = false;
     w->acRunAnalysis->trigger();
     SetShellMessages(static_cast<IShellMessages*>(w->Shell));
-    EXPECT_FALSE(closedDuringRun);
     int cancelled = 0;
     for (const auto& m : fake.Messages)
         if (m.Text == QStringLiteral("Cancelled by user")) {
@@ -873,10 +876,130 @@ TEST_F(MainWindowTest, StopDuringASlowRun) {
     EXPECT_TRUE(fake.Messages.empty()) << FromQ(fake.Messages.front().Text);
     EXPECT_TRUE(w->ReportViewer->IsFileOpen());
     EXPECT_NE(ReadFile(dir / "out/Uses.txt").find("UA in implementation"), std::string::npos);
+}
 
-    // The quit request met during the first run was passed on: the window closes.
+// Closing the window during a run asks first. Yes stops the run, and the window closes after it without
+// a further box; No lets the run go on to its end, and the window stays.
+TEST_F(MainWindowTest, ClosingDuringARunAsks) {
+    const std::string vdp = WriteDemoProject(dir);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        std::filesystem::remove(dir / "out/Uses.txt");
+        fake.Messages.clear();
+        fake.MessageAnswers = {yes ? TMsgResult::Yes : TMsgResult::No};
+        auto w = Make({vdp});
+        w->show();
+        TSlowShell slow(static_cast<IShellMessages*>(w->Shell), 1000);
+        SetShellMessages(&slow);
+        QTimer closer;
+        bool closedDuringRun = true;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (!w->Running || slow.Reports == 0) return;
+            closer.stop();
+            closedDuringRun = w->close();
+            // After Yes a second request during the run says nothing more.
+            if (yes) w->close();
+        });
+        closer.start(1);
+        w->ProjectHandler->Modified = false;
+        w->acRunAnalysis->trigger();
+        SetShellMessages(static_cast<IShellMessages*>(w->Shell));
+        EXPECT_FALSE(closedDuringRun);
+        ASSERT_EQ(fake.Messages.size(), 1u) << FromQ(fake.Messages.back().Text);
+        EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("Message"));
+        EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("A run is in progress: stop it and close?"));
+        EXPECT_EQ(fake.Messages[0].Buttons, TMsgButtons::YesNo);
+        EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Question);
+        EXPECT_FALSE(w->Running);
+        w->ProjectHandler->Modified = false;
+        if (yes) {
+            EXPECT_EQ(w->StatusPane->text(), QStringLiteral("Cancelled by user"));
+            EXPECT_FALSE(std::filesystem::exists(dir / "out/Uses.txt"));
+            EXPECT_TRUE(test::ProcessEventsUntil([&] { return !w->isVisible(); }));
+        } else {
+            EXPECT_NE(ReadFile(dir / "out/Uses.txt").find("UA in implementation"), std::string::npos);
+            EXPECT_FALSE(test::ProcessEventsUntil([&] { return !w->isVisible(); }, 300));
+        }
+    }
+}
+
+// Find, Search Again, Copy and Select All act on the report shown wherever the focus is: after start-up
+// with a project, with the focus in the tree, and after the Find box closed with Escape.
+TEST_F(MainWindowTest, SearchAndEditCommandsFollowTheReportShown) {
+    const std::string vdp = WriteDemoProject(dir);
+    dir.Write("out/Status.txt", "Status Report for Main\r\n\r\nfirst uses\r\nsecond uses\r\n");
+    WriteSettings("TreeExpandMode=2\r\n");
+    auto w = Make({vdp});
+    w->show();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return w->windowHandle()->isExposed(); }));
+    ASSERT_TRUE(w->ReportViewer->IsFileOpen());
+    QApplication::setActiveWindow(w.get());
+    w->TreeView->setFocus();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return w->TreeView->hasFocus(); }));
+    const auto enabled = [&] {
+        QApplication::processEvents();
+        return std::vector<bool>{w->acFind->isEnabled(), w->acFindNext->isEnabled(), w->acSelectAll->isEnabled(),
+                                 w->acCopy->isEnabled()};
+    };
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, false}));
+    // The tree leaves the keys to the window's actions.
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_F, QKeyCombination(Qt::Key_F3), Qt::CTRL | Qt::Key_C,
+                                      Qt::CTRL | Qt::Key_A}) {
+        QKeyEvent override(QEvent::ShortcutOverride, key.key(), key.keyboardModifiers());
+        QApplication::sendEvent(w->TreeView, &override);
+        EXPECT_FALSE(override.isAccepted()) << key.toCombined();
+    }
+
+    w->acFind->trigger();
+    TFindDialog& find = w->Display->FindDialog();
+    ASSERT_TRUE(find.isVisible());
+    EXPECT_EQ(find.focusWidget(), find.FindText);
+    QTest::keyClicks(find.FindText, QStringLiteral("uses"));
+    QTest::keyClick(find.FindText, Qt::Key_Return);
+    EXPECT_EQ(w->ReportViewer->CaretLine(), 2);
+    QTest::keyClick(&find, Qt::Key_Escape);
+    EXPECT_FALSE(find.isVisible());
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true}));
+    w->acFindNext->trigger();
+    EXPECT_EQ(w->ReportViewer->CaretLine(), 3);
+    w->acSelectAll->trigger();
+    w->acCopy->trigger();
+    EXPECT_TRUE(QApplication::clipboard()->text().endsWith(QStringLiteral("second uses")));
+    EXPECT_TRUE(fake.Messages.empty());
     w->ProjectHandler->Modified = false;
-    ASSERT_TRUE(test::ProcessEventsUntil([&] { return !w->isVisible(); }));
+}
+
+// A project file that cannot be opened (unreadable, not a project file, missing) through Open or Reopen:
+// the open project stays as it was, and the file leaves the reopen list.
+TEST_F(MainWindowTest, AProjectThatCannotBeOpenedKeepsTheOpenOneAndLeavesTheList) {
+    const std::string named = Project("Named.vdp");
+    const std::string files[] = {dir.Write("p/Bad.vdp", "[Parser]\r\nCompiler=abc\r\n"),
+                                 dir.Write("p/Garbage.vdp", "this is not\r\nsettings text\r\n"), dir / "p/Missing.vdp"};
+    for (const std::string& file : files)
+        for (const bool reopen : {false, true}) {
+            SCOPED_TRACE(file + (reopen ? " reopened" : " opened"));
+            WriteSettings("", {file});
+            auto w = Make();
+            w->OpenProject(named, true);
+            ASSERT_EQ(w->ReopenPaths(), (std::vector<std::string>{named, file}));
+            w->ProjectHandler->Modified = true;
+            fake.Messages.clear();
+            if (reopen) {
+                w->ReopenActions[1]->trigger();
+            } else {
+                fake.OpenAnswers.push_back({PathToQ(file)});
+                w->acSelectOpenProject->trigger();
+            }
+            // The reason, and no save question.
+            ASSERT_EQ(fake.Messages.size(), 1u);
+            EXPECT_NE(FromQ(fake.Messages[0].Text).find(file), std::string::npos) << FromQ(fake.Messages[0].Text);
+            EXPECT_EQ(w->GetProjectFileName(), named);
+            EXPECT_TRUE(w->IsProjectModified());
+            EXPECT_GT(w->TreeView->topLevelItemCount(), 0);
+            EXPECT_EQ(w->ReopenPaths(), (std::vector<std::string>{named}));
+            w->ProjectHandler->Modified = false;
+            ASSERT_TRUE(w->close());
+        }
 }
 
 // A Pascal source and a ".vdp" of binary bytes, through the command line, Open, Reopen and Save As:
@@ -907,17 +1030,16 @@ TEST_F(MainWindowTest, FilesThatAreNotProjectFilesAreRefusedAndNeverWritten) {
             auto w = Make({files[i]});
             refused(i);
             EXPECT_FALSE(w->HasProject());
+            const auto left = w->ReopenPaths();
+            EXPECT_EQ(std::count(left.begin(), left.end(), files[i]), 0);
             ASSERT_TRUE(w->close());
         }
+        WriteSettings("AutoSave=1\r\n", {source, binary, named});
         auto w = Make();
         w->OpenProject(named, true);
         w->ProjectHandler->Modified = true;
-        // Open: refused before the open project is closed (no save question).
-        fake.OpenAnswers.push_back({PathToQ(files[i])});
-        w->acSelectOpenProject->trigger();
-        refused(i);
-        EXPECT_EQ(w->GetProjectFileName(), named);
-        // Reopen: refused, and the entry leaves the list.
+        // Reopen: refused before the open project is closed (no save question), and the entry leaves
+        // the list.
         const auto paths = w->ReopenPaths();
         const auto at = std::find(paths.begin(), paths.end(), files[i]) - paths.begin();
         ASSERT_LT(at, static_cast<std::ptrdiff_t>(paths.size()));
@@ -926,6 +1048,11 @@ TEST_F(MainWindowTest, FilesThatAreNotProjectFilesAreRefusedAndNeverWritten) {
         EXPECT_EQ(w->GetProjectFileName(), named);
         const auto left = w->ReopenPaths();
         EXPECT_EQ(std::count(left.begin(), left.end(), files[i]), 0);
+        // Open: refused as well.
+        fake.OpenAnswers.push_back({PathToQ(files[i])});
+        w->acSelectOpenProject->trigger();
+        refused(i);
+        EXPECT_EQ(w->GetProjectFileName(), named);
         // Save As over it.
         fake.SaveAnswers.push_back(PathToQ(files[i]));
         EXPECT_FALSE(w->SaveProjectAs());

@@ -166,14 +166,21 @@ TEST_F(ReportViewerTest, FindTable) {
 
 }
 
-TEST_F(ReportViewerTest, EditActionsNeedTheFocusedViewerWithAFile) {
-    viewer.activateWindow();
-    QApplication::setActiveWindow(&viewer);
-    viewer.setFocus();
-    ASSERT_TRUE(test::ProcessEventsUntil([&] { return viewer.hasFocus(); }));
-    EXPECT_FALSE(display.IsViewerFocused());
+// Copy, Select All, Find and Search Again act on the report shown while the focus is elsewhere.
+TEST_F(ReportViewerTest, EditActionsNeedAReportNotTheFocus) {
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QApplication::setActiveWindow(&elsewhere);
+    elsewhere.setFocus();
+    ASSERT_TRUE(test::ProcessEventsUntil([&] { return elsewhere.hasFocus(); }));
+    EXPECT_FALSE(display.HasReport());
     ASSERT_TRUE(viewer.OpenFile(dir.Write("c.txt", "one two\nthree\n")));
-    EXPECT_TRUE(display.IsViewerFocused());
+    EXPECT_TRUE(display.HasReport());
+    display.Running = true;
+    EXPECT_FALSE(display.HasReport());
+    display.Running = false;
+    EXPECT_FALSE(viewer.hasFocus());
     display.SelectAll();
     EXPECT_EQ(viewer.textCursor().selectedText(), QString("one two") + QChar::ParagraphSeparator + "three");
     ASSERT_TRUE(viewer.Search("two", {false, false, true}));
@@ -194,12 +201,18 @@ TEST_F(ReportViewerTest, EditActionsNeedTheFocusedViewerWithAFile) {
     EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Cannot find \"e\" below the caret"));
     display.Find();
     EXPECT_EQ(display.SearchViewer, &viewer);
-    EXPECT_TRUE(display.FindDialog().isVisible());
-    display.FindDialog().close();
+    TFindDialog& dialog = display.FindDialog();
+    EXPECT_TRUE(dialog.isVisible());
+    // Closed with its Cancel button, it opens again with the focus in the text, the text selected: what
+    // is typed replaces it, and Enter finds.
+    dialog.CancelButton->setFocus();
+    dialog.CancelButton->click();
+    EXPECT_FALSE(dialog.isVisible());
+    display.Find();
+    EXPECT_EQ(dialog.focusWidget(), dialog.FindText);
+    EXPECT_EQ(dialog.FindText->selectedText(), QStringLiteral("e"));
+    dialog.close();
     // Search Again without a text to search for opens the find dialog.
-    viewer.activateWindow();
-    viewer.setFocus();
-    ASSERT_TRUE(test::ProcessEventsUntil([&] { return viewer.hasFocus(); }));
     display.FindDialog().FindText->clear();
     EXPECT_FALSE(display.FindNext());
     EXPECT_TRUE(display.FindDialog().isVisible());
