@@ -29,47 +29,183 @@ constexpr std::string_view Blanks = " \t\r\n";
 
 bool HasBlank(std::string_view text) { return text.find_first_of(Blanks) != std::string_view::npos; }
 
-// Position of the first occurrence of sub at or after from, ignoring case; npos when none.
-std::size_t FindText(std::string_view text, std::string_view sub, std::size_t from = 0) {
-    if (sub.empty() || sub.size() > text.size()) return std::string_view::npos;
-    const unsigned char first = FoldByte(static_cast<unsigned char>(sub[0]));
-    for (std::size_t i = from; i + sub.size() <= text.size(); ++i)
-        if (FoldByte(static_cast<unsigned char>(text[i])) == first && FastSameText(text.substr(i, sub.size()), sub))
-            return i;
-    return std::string_view::npos;
+bool IsNameChar(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_' || b >= 128;
 }
 
-// Replaces every occurrence of from, ignoring case, in one left-to-right pass; true when any.
-bool ReplaceAllText(std::string& text, std::string_view from, std::string_view to) {
-    std::size_t p = FindText(text, from);
-    if (p == std::string::npos) return false;
-    std::string out;
-    std::size_t done = 0;
-    while (p != std::string::npos) {
-        out.append(text, done, p - done);
-        out += to;
-        done = p + from.size();
-        p = FindText(text, from, done);
+// The leading run of name characters: a directive's name, or a symbol after its blanks are skipped.
+std::string_view LeadingName(std::string_view text) {
+    std::size_t n = 0;
+    while (n < text.size() && IsNameChar(text[n])) ++n;
+    return text.substr(0, n);
+}
+
+// One token of a $IF expression: a word (name or number), a quoted string, a two-character
+// comparison or any other character.
+struct TIfToken {
+    std::string_view Text;
+    bool BlankBefore = false;
+};
+
+std::vector<TIfToken> TokenizeIfExpression(std::string_view text) {
+    std::vector<TIfToken> tokens;
+    std::size_t p = 0;
+    while (p < text.size()) {
+        const std::size_t start = text.find_first_not_of(Blanks, p);
+        if (start == std::string_view::npos) break;
+        const bool blank = start > p;
+        std::size_t end = start + 1;
+        const char c = text[start];
+        if (IsNameChar(c) || c == '.') {
+            while (end < text.size() && (IsNameChar(text[end]) || text[end] == '.')) ++end;
+        } else if (c == '\'') {
+            const std::size_t close = text.find('\'', end);
+            end = close == std::string_view::npos ? text.size() : close + 1;
+        } else if (end < text.size() && ((c == '<' && (text[end] == '=' || text[end] == '>')) ||
+                                          ((c == '>' || c == ':') && text[end] == '='))) {
+            ++end;
+        }
+        tokens.push_back({text.substr(start, end - start), blank});
+        p = end;
     }
-    out.append(text, done);
-    text = std::move(out);
+    return tokens;
+}
+
+bool SameTokens(const std::vector<TIfToken>& tokens, std::size_t at, const std::vector<TIfToken>& sub) {
+    if (sub.empty() || at + sub.size() > tokens.size()) return false;
+    for (std::size_t k = 0; k < sub.size(); ++k)
+        if (!FastSameText(tokens[at + k].Text, sub[k].Text)) return false;
     return true;
 }
 
-void ReplaceUntilStable(std::string& text, std::string_view from, std::string_view to) {
-    while (ReplaceAllText(text, from, to)) {
+// Replaces every run of tokens equal to sub (ignoring case) by one token of the given text.
+void ReplaceTokens(std::vector<TIfToken>& tokens, const std::vector<TIfToken>& sub, std::string_view value) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (!SameTokens(tokens, i, sub)) continue;
+        tokens[i].Text = value;
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                     tokens.begin() + static_cast<std::ptrdiff_t>(i + sub.size()));
     }
 }
 
-// Replaces each call opener (and its argument up to the first ")" after at least one character)
-// by the given truth value; an opener without such ")" swallows the rest of the text.
-void ReplaceCalls(std::string& text, std::string_view opener, std::string_view value) {
-    for (std::size_t p = FindText(text, opener); p != std::string::npos; p = FindText(text, opener)) {
-        const std::size_t close = text.find(')', p + opener.size() + 1);
-        const std::size_t end = close == std::string::npos ? text.size() : close + 1;
-        text.replace(p, end - p, value);
+// "SizeOf(Pointer) = 4" and "= 8" hold by target; written with a blank on each side of "=" and
+// none before "(".
+void ReplacePointerSizeTests(std::vector<TIfToken>& tokens, bool pointer8) {
+    static const std::vector<TIfToken> pattern = TokenizeIfExpression("SizeOf(Pointer) =");
+    for (std::size_t i = 0; i + pattern.size() < tokens.size(); ++i) {
+        if (!SameTokens(tokens, i, pattern) || tokens[i + 1].BlankBefore || !tokens[i + 4].BlankBefore) continue;
+        const TIfToken& size = tokens[i + pattern.size()];
+        if (!size.BlankBefore || (size.Text != "4" && size.Text != "8")) continue;
+        tokens[i].Text = (size.Text == "8") == pointer8 ? "TRUE" : "FALSE";
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                     tokens.begin() + static_cast<std::ptrdiff_t>(i + pattern.size() + 1));
     }
 }
+
+// Evaluates a tokenized $IF expression as the compilers do: NOT before AND before OR and XOR,
+// parentheses to any depth. A part it cannot compute (a comparison, Declared(...), a constant)
+// is false; so is an expression that lacks an operand or does not parse to its end.
+class TIfParser {
+public:
+    TIfParser(const std::vector<TIfToken>& tokens, const TDirectiveHandler& handler)
+        : FTokens(tokens), FHandler(handler) {}
+
+    bool Evaluate() {
+        const bool value = Or();
+        return value && FPos == FTokens.size() && !FMalformed;
+    }
+
+private:
+    static constexpr int MaxDepth = 200;
+
+    bool Is(std::string_view word) const { return FPos < FTokens.size() && FastSameText(FTokens[FPos].Text, word); }
+    bool IsAt(std::size_t pos, std::string_view word) const {
+        return pos < FTokens.size() && FastSameText(FTokens[pos].Text, word);
+    }
+    bool AtOperandEnd() const { return FPos >= FTokens.size() || Is("AND") || Is("OR") || Is("XOR") || Is(")"); }
+
+    bool Or() {
+        bool value = And();
+        while (Is("OR") || Is("XOR")) {
+            const bool exclusive = Is("XOR");
+            ++FPos;
+            const bool right = And();
+            value = exclusive ? value != right : value || right;
+        }
+        return value;
+    }
+
+    bool And() {
+        bool value = Not();
+        while (Is("AND")) {
+            ++FPos;
+            value = Not() && value;
+        }
+        return value;
+    }
+
+    bool Not() {
+        if (!Is("NOT")) return Operand();
+        ++FPos;
+        if (!Enter()) return false;
+        const bool value = !Not();
+        --FDepth;
+        return value;
+    }
+
+    bool Operand() {
+        const std::size_t start = FPos;
+        bool value = false;
+        if (Is("(")) {
+            ++FPos;
+            if (!Enter()) return false;
+            value = Or();
+            --FDepth;
+            if (Is(")")) ++FPos;
+        } else if (Is("DEFINED") && IsAt(FPos + 1, "(") && IsAt(FPos + 3, ")") &&
+                   LeadingName(FTokens[FPos + 2].Text).size() == FTokens[FPos + 2].Text.size()) {
+            value = FHandler.IsDefined(FTokens[FPos + 2].Text);
+            FPos += 4;
+        } else if (Is("TRUE") || Is("FALSE")) {
+            value = Is("TRUE");
+            ++FPos;
+        } else {
+            SkipPart();
+            // An operator or the end where an operand should stand.
+            if (FPos == start) FMalformed = true;
+            return false;
+        }
+        if (AtOperandEnd()) return value;
+        // Something else follows, as in a comparison: the whole part is not computed.
+        FPos = start;
+        SkipPart();
+        return false;
+    }
+
+    // Steps over a part up to the next AND, OR, XOR or closing parenthesis outside its own parentheses.
+    void SkipPart() {
+        for (int depth = 0; FPos < FTokens.size(); ++FPos) {
+            if (depth == 0 && AtOperandEnd()) return;
+            if (Is("(")) ++depth;
+            else if (Is(")")) --depth;
+        }
+    }
+
+    bool Enter() {
+        if (++FDepth <= MaxDepth) return true;
+        FMalformed = true;
+        FPos = FTokens.size();
+        --FDepth;
+        return false;
+    }
+
+    const std::vector<TIfToken>& FTokens;
+    const TDirectiveHandler& FHandler;
+    std::size_t FPos = 0;
+    int FDepth = 0;
+    bool FMalformed = false;
+};
 
 int SwitchIndex(std::string_view name, const std::array<std::string_view, SwitchNameCount>& names) {
     for (int i = 0; i < SwitchNameCount; ++i)
@@ -191,13 +327,16 @@ int TDirectiveHandler::TopKind() const { return FBlockStack.Count() == 0 ? 0 : F
 
 int TDirectiveHandler::HandleDirective(std::string_view text, std::string& fileName) {
     text = TrimView(text);
-    const std::string_view first = ExtractWordView(1, text, Blanks);
-    if (FastSameText(first, "DEFINE") || FastSameText(first, "UNDEF")) {
+    // A conditional directive's name ends at the first character that cannot go on a name, and so
+    // does its symbol: the compilers read {$ELSE)} as ELSE and {$IFNDEF X)} as IFNDEF X.
+    const std::string_view name = LeadingName(text);
+    const std::string_view rest = TrimView(text.substr(name.size()));
+    if (FastSameText(name, "DEFINE") || FastSameText(name, "UNDEF")) {
         if (!Included()) return drNoChange;
-        const bool define = FastSameText(first, "DEFINE");
-        if (!HasBlank(text))
-            throw EDirectiveError(IfDefMessage(define ? "'$DEFINE'" : "'$UNDEF'"));
-        const std::string_view symbol = ExtractWordView(2, text, Blanks);
+        const bool define = FastSameText(name, "DEFINE");
+        if (rest.empty()) throw EDirectiveError(IfDefMessage(define ? "'$DEFINE'" : "'$UNDEF'"));
+        const std::string_view symbol = LeadingName(rest);
+        if (symbol.empty()) return drNoChange;
         if (define) {
             FSymbols.Add(symbol);
         } else {
@@ -207,48 +346,52 @@ int TDirectiveHandler::HandleDirective(std::string_view text, std::string& fileN
         SymbolsChanged();
         return drNoChange;
     }
-    if (FastSameText(first, "IFDEF")) return HandleIfDef(text, false);
-    if (FastSameText(first, "IFNDEF")) return HandleIfDef(text, true);
-    if (FastSameText(first, "IF")) return HandleIf(text);
-    if (FastSameText(first, "IFOPT")) {
-        const std::uint16_t state = Included() && IsSwitchOn(ExtractWordView(2, text, Blanks)) ? 1 : 2;
-        FBlockStack.Push({state, 5});
-        return state;
+    if (FastSameText(name, "IFDEF")) return HandleIfDef(rest, false);
+    if (FastSameText(name, "IFNDEF")) return HandleIfDef(rest, true);
+    if (FastSameText(name, "IF")) return HandleIf(rest);
+    if (FastSameText(name, "IFOPT")) {
+        // A switch state: a name and its sign, as in R+.
+        std::string_view state = LeadingName(rest);
+        if (state.size() < rest.size() && (rest[state.size()] == '+' || rest[state.size()] == '-'))
+            state = rest.substr(0, state.size() + 1);
+        const std::uint16_t result = Included() && IsSwitchOn(state) ? 1 : 2;
+        FBlockStack.Push({result, 5});
+        return result;
     }
-    if (FastSameText(first, "ELSE")) {
+    if (FastSameText(name, "ELSE")) {
         // Words after ELSE are a comment, except that "ELSE IF expr" in an $IF block is taken as
         // $ELSEIF: libraries write IF, ELSE IF, ELSE and mean a chain.
-        const std::string_view second = ExtractWordView(2, text, Blanks);
         const int kind = TopKind();
-        if (FTarget >= 6 && (kind == 6 || kind == 7) && FastSameText(second, "IF")) {
-            const auto expression = TrimView(TrimView(text.substr(4)).substr(2));
+        if (FTarget >= 6 && (kind == 6 || kind == 7) && FastSameText(LeadingName(rest), "IF")) {
+            const auto expression = TrimView(rest.substr(2));
             return HandleElseIf(expression, !expression.empty());
         }
         return HandleElse();
     }
-    if (FastSameText(first, "ELSEIF")) return HandleElseIf(text.substr(std::min<std::size_t>(6, text.size())), HasBlank(text));
-    if (FastSameText(first, "ENDIF")) return HandleEndif();
-    if (FastSameText(first, "IFEND")) return HandleIfEnd();
+    if (FastSameText(name, "ELSEIF")) return HandleElseIf(rest, !rest.empty());
+    if (FastSameText(name, "ENDIF")) return HandleEndif();
+    if (FastSameText(name, "IFEND")) return HandleIfEnd();
     if (Included()) HandleSwitchOrFile(text, fileName);
     return drNoChange;
 }
 
-int TDirectiveHandler::HandleIfDef(std::string_view text, bool negated) {
+int TDirectiveHandler::HandleIfDef(std::string_view symbol, bool negated) {
     std::uint16_t state = 2;
     if (Included()) {
-        if (!HasBlank(text)) throw EDirectiveError(IfDefMessage(negated ? "$IFnDEF" : "$IFDEF"));
-        state = IsDefined(ExtractWordView(2, text, Blanks)) != negated ? 1 : 2;
+        symbol = LeadingName(symbol);
+        if (symbol.empty()) throw EDirectiveError(IfDefMessage(negated ? "$IFnDEF" : "$IFDEF"));
+        state = IsDefined(symbol) != negated ? 1 : 2;
     }
     FBlockStack.Push({state, 1});
     return state;
 }
 
-int TDirectiveHandler::HandleIf(std::string_view text) {
+int TDirectiveHandler::HandleIf(std::string_view expression) {
     std::uint16_t state = 2;
     if (Included()) {
         if (FTarget < 6) throw EDirectiveError("Invalid compiler directive 'IF'");
-        if (!HasBlank(text)) throw EDirectiveError(IfDefMessage("'$IF'"));
-        state = EvaluateIfExpression(TrimView(text.substr(3))) ? 1 : 2;
+        if (expression.empty()) throw EDirectiveError(IfDefMessage("'$IF'"));
+        state = EvaluateIfExpression(expression) ? 1 : 2;
     }
     FBlockStack.Push({state, 6});
     return state;
@@ -404,47 +547,11 @@ bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const 
 }
 
 bool TDirectiveHandler::ReduceIfExpression(std::string_view expression) const {
-    std::string text = UpperCaseAscii(expression);
-    for (bool changed = true; changed;) {
-        changed = ReplaceAllText(text, "  ", " ");
-        changed = ReplaceAllText(text, "( ", "(") || changed;
-        changed = ReplaceAllText(text, " )", ")") || changed;
-    }
-    const bool pointer8 = FTarget == 19 || FTarget == 22;
-    ReplaceAllText(text, "SIZEOF(POINTER) = 8", pointer8 ? "TRUE" : "FALSE");
-    ReplaceAllText(text, "SIZEOF(POINTER) = 4", pointer8 ? "FALSE" : "TRUE");
-    // Replacing by "TRUE" or "FALSE" makes no new "DEFINED("; a symbol not in the text is in no call.
-    if (FindText(text, "DEFINED(") != std::string::npos) {
-        std::string folded = FoldedText(text);
-        const auto replace = [&](const std::string& symbol, std::string_view opener, std::string_view value) {
-            if (!symbol.empty() && folded.find(FoldedText(symbol)) == std::string::npos) return;
-            if (ReplaceAllText(text, std::string(opener) + symbol + ")", value)) folded = FoldedText(text);
-        };
-        for (const auto& symbol : FSymbols.Items) replace(symbol.Text, "NOT DEFINED(", "FALSE");
-        for (const auto& symbol : FSymbols.Items) replace(symbol.Text, "DEFINED(", "TRUE");
-    }
-    for (const auto& item : FTrueExpressions.Items) ReplaceAllText(text, item.Text, "TRUE");
-    ReplaceCalls(text, "NOT DEFINED(", "TRUE");
-    ReplaceCalls(text, "DEFINED(", "FALSE");
-    const auto unwrap = [&text] {
-        for (bool changed = true; changed;) {
-            changed = ReplaceAllText(text, "(TRUE)", "TRUE");
-            changed = ReplaceAllText(text, "(FALSE)", "FALSE") || changed;
-        }
-    };
-    unwrap();
-    ReplaceAllText(text, "NOT FALSE", "TRUE");
-    ReplaceAllText(text, "NOT TRUE", "FALSE");
-    // "and" binds tighter than "or" and "xor".
-    static constexpr std::string_view rules[][2] = {
-        {"TRUE AND TRUE", "TRUE"},   {"FALSE AND FALSE", "FALSE"}, {"TRUE AND FALSE", "FALSE"},
-        {"FALSE AND TRUE", "FALSE"}, {"TRUE OR TRUE", "TRUE"},     {"FALSE OR FALSE", "FALSE"},
-        {"TRUE OR FALSE", "TRUE"},   {"FALSE OR TRUE", "TRUE"},    {"TRUE XOR TRUE", "FALSE"},
-        {"FALSE XOR FALSE", "FALSE"}, {"TRUE XOR FALSE", "TRUE"},  {"FALSE XOR TRUE", "TRUE"},
-    };
-    for (const auto& rule : rules) ReplaceUntilStable(text, rule[0], rule[1]);
-    unwrap();
-    return FastSameText(text, "TRUE");
+    std::vector<TIfToken> tokens = TokenizeIfExpression(expression);
+    ReplacePointerSizeTests(tokens, FTarget == 19 || FTarget == 22);
+    // The project names the parts it takes as true.
+    for (const auto& item : FTrueExpressions.Items) ReplaceTokens(tokens, TokenizeIfExpression(item.Text), "TRUE");
+    return TIfParser(tokens, *this).Evaluate();
 }
 
 }  // namespace vordin

@@ -119,6 +119,10 @@ TEST(DirectiveHandler, ConditionalSequences) {
         {21, "A", "{$IF Defined(A)}{$ENDIF}", "11"},
         {23, "", "{$IF Defined(A)}{$ELSEIF True}{$ENDIF}", "211"},
         {23, "", "{$IF Defined(A)}{$ELSEIF Declared(A)}{$ENDIF}", "221"},
+        {21, "", "{$IF Defined(X)}{$ELSEIF not (Defined(X) or Defined(Y))}{$IF Defined(A) or (Defined(WIN32) and"
+                 " not Defined(B))}{$ENDIF}{$ELSE}{$IFEND}", "211121"},
+        {21, "", "{$IF Defined(X)}{$ELSEIF not (Defined(WIN32) or Defined(Y))}{$ELSEIF not Declared(Y)}{$IFEND}",
+         "2211"},
         {7, "", "{$IFDEF A}{$IF X}{$ELSE}{$ELSE}{$IFEND}{$ENDIF}", "222221"},
         // "ELSE IF" spelled apart continues an $IF chain; elsewhere the words after ELSE are a comment.
         {21, "B", "{$IF Defined(A)}{$ELSE IF Defined(B) or Defined(C)}{$ELSE}{$IFEND}", "2121"},
@@ -127,6 +131,16 @@ TEST(DirectiveHandler, ConditionalSequences) {
         {21, "", "{$IFDEF A}{$ELSE if x = 1 then Exit(2);}{$ENDIF}", "211"},
         {21, "", "{$IFDEF A}{$ELSE IFX}{$ENDIF}", "211"},
         {5, "A", "{$IFDEF A}{$ELSE IF B}{$ENDIF}", "121"},
+        // A conditional directive's name and symbol end at the first character that cannot go on a name.
+        {21, "A", "{$IFDEF A)}{$ELSE)}{$ENDIF;}", "121"},
+        {21, "", "{$IFNDEF X)}{$ELSE;}{$ENDIF)}", "121"},
+        {21, "", "{$ifndef X;}{$ELSE//x}{$IFEND.}", "121"},
+        {21, "", "{$DEFINE X)}{$IFDEF X}{$ENDIF}{$UNDEF X;}{$IFDEF X}{$ENDIF}{$DEFINE ;}", "0110210"},
+        {21, "", "{$IF(Defined(WIN32))}{$ELSEIF(Defined(X))}{$IFEND}", "131"},
+        {21, "", "{$IFDEF X}{$ELSE IF(Defined(WIN32))}{$ENDIF}", "211"},
+        {21, "", "{$IF Defined(X)}{$ELSE IF(Defined(WIN32))}{$ENDIF}", "211"},
+        {21, "", "{$IFOPT R-)}{$ENDIF}{$IFOPT R+;}{$ENDIF}", "1121"},
+        {21, "", "{$IFDEF NEVER}{$ENDIFX}{$ELSEX}{$ENDIF}", "2001"},
         // Errors
         {20, "A", "{$IF Defined(A)}{$ENDIF}", "$IFEND expected but $ENDIF found"},
         {6, "", "{$IF X}{$ELSE}{$ELSE}", "Invalid compiler directive: '$ELSE'"},
@@ -145,6 +159,8 @@ TEST(DirectiveHandler, ConditionalSequences) {
         {6, "", "{$UNDEF}", "Missing or invalid conditional symbol in '$UNDEF' directive"},
         {6, "", "{$IFDEF}", "Missing or invalid conditional symbol in $IFDEF directive"},
         {6, "", "{$IFNDEF}", "Missing or invalid conditional symbol in $IFnDEF directive"},
+        {21, "", "{$IFDEF(X)}", "Missing or invalid conditional symbol in $IFDEF directive"},
+        {21, "", "{$IFNDEF ;}", "Missing or invalid conditional symbol in $IFnDEF directive"},
         // Unknown directives change nothing.
         {7, "", "{$IFDEF WIN32}{$FOO bar}{$}{$WEAKPACKAGEUNIT ON}{$ENDIF}", "10001"},
     };
@@ -244,6 +260,7 @@ TEST(DirectiveHandler, ResourceAndLinkFiles) {
     EXPECT_EQ(fileName, "");
 }
 
+// Truth values of the Defined(...) cases are those of fpc -Mdelphi.
 TEST(DirectiveHandler, IfExpressions) {
     const struct {
         TTargetVersion target;
@@ -252,38 +269,93 @@ TEST(DirectiveHandler, IfExpressions) {
         bool result;
         const char* trueExpressions = "";
     } cases[] = {
+        // NOT before AND before OR and XOR; parentheses to any depth; names in any case.
         {21, "A", "Defined(A) and not Defined(B)", true},
-        {21, "A", "not (Defined(A) and Defined(B))", false},  // "NOT FALSE" only appears after the NOT step
+        {21, "A", "not (Defined(A) and Defined(B))", true},
         {21, "A", "Defined(A) or Defined(B) and Defined(C)", true},
         {21, "C", "Defined(A) and Defined(B) or Defined(C)", true},
         {21, "A;B", "Defined(A) and Defined(B) xor Defined(C)", true},
         {21, "A;B;C", "Defined(A) xor Defined(B) and Defined(C)", false},
+        {21, "B;C", "Defined(A) or Defined(B) xor Defined(C)", false},
+        {21, "A;B;C", "Defined(A) xor Defined(B) or Defined(C)", true},
         {21, "", "Defined(A) or Defined(B)", false},
         {21, "a", "DEFINED( A ) OR  defined(b)", true},
         {21, "", "not Defined(A)", true},
         {21, "A", "not Defined(A)", false},
-        {21, "", "Defined(MSWINDOWS) and Defined(VER240)", true},
-        {21, "", "(Defined(MSWINDOWS))", true},
-        {21, "", "DEFINED(X", false},
-        {21, "", "NOT DEFINED(X", true},
-        {21, "", "Defined()", false},
+        {21, "A", "not not Defined(A)", true},
+        {21, "A", "not (Defined(A) or Defined(B)) or Defined(A)", true},
+        {21, "", "DEFINED(CPUX86) OR (DEFINED(CPU386) AND NOT DEFINED(CPU64BITS))", true},
+        {18, "", "Defined(CPUX86) or (Defined(CPU386) and not Defined(CPU64BITS))", true},
+        {22, "", "DEFINED(CPUX86) OR (DEFINED(CPU386) AND NOT DEFINED(CPU64BITS))", false},
+        {17, "CPU64BITS", "DEFINED(CPUX86) OR (DEFINED(CPU386) AND NOT DEFINED(CPU64BITS))", false},
+        {21, "A", "Defined(A) or (Defined(B) or Defined(C))", true},
+        {21, "C", "Defined(A) or (Defined(B) or Defined(C))", true},
+        {21, "", "Defined(A) or (Defined(B) or Defined(C))", false},
+        {21, "A", "(Defined(B) and not Defined(C)) or Defined(A)", true},
+        {21, "B;C", "(Defined(B) and not Defined(C)) or Defined(A)", false},
+        {21, "A;C", "Defined(A) and (Defined(B) or Defined(C))", true},
+        {21, "A", "Defined(A) and (Defined(B) or Defined(C))", false},
+        {21, "", "not (Defined(A) or Defined(B))", true},
+        {21, "B", "not (Defined(A) or Defined(B))", false},
+        {21, "A", "((((Defined(A)))))", true},
+        {21, "A;B", "not ((Defined(A) and (Defined(B) xor (Defined(C) or not Defined(A)))))", false},
+        {21, "A", "Defined(a) AND NOT defined(b) AnD nOt DEFINED(c)", true},
+        {21, "", "\tdefined(MSWINDOWS) and Defined (VER240)", true},
+        {21, "", "not False and True", true},
+        // What the analysis cannot compute is a false part unless the project takes it as true.
+        {21, "", "CompilerVersion >= 20", false},
+        {21, "", "CompilerVersion >= 20", true, "CompilerVersion >= 20"},
+        {21, "", "CompilerVersion>=20", true, "compilerversion >= 20"},
+        {21, "", "compilerversion >= 20 and Declared(TBytes)", true, ";Declared(TBytes); CompilerVersion >= 20;;"},
+        {21, "", "CompilerVersion >= 20 and Declared(TBytes)", false, "Declared(TBytes)"},
+        {21, "", "Declared(TBytes) or Defined(A)", true, "Declared(TBytes)"},
+        {21, "", "Defined(FPC) or (CompilerVersion > 27.0)", false},
+        {21, "", "Defined(FPC) or (CompilerVersion > 27.0)", true, "CompilerVersion > 27.0"},
+        {21, "", "Defined(MSWINDOWS) or (CompilerVersion > 27.0)", true},
+        {21, "", "not (CompilerVersion >= 24)", true},
+        {21, "", "not (CompilerVersion >= 24)", false, "CompilerVersion >= 24"},
+        {21, "", "Defined(MSWINDOWS) and not Declared(RTLVersion211)", true},
+        {21, "", "DELPHI_XE2_UP", false},
+        {21, "", "RTLVersion > 14", false, ";"},
+        {21, "", "Defined(WIN32) = True", false},
+        {21, "", "Defined(WIN32) = True", true, "Defined(WIN32) = True"},
+        // The pointer size by target, written with a blank on each side of "=".
         {19, "", "SizeOf(Pointer) = 8", true},
         {22, "", "SizeOf(Pointer) = 8", true},
         {22, "", "SizeOf(Pointer) = 4", false},
         {21, "", "SizeOf(Pointer) = 8", false},
-        {21, "", "sizeof(pointer) = 4", true},
+        {21, "", "sizeof( pointer ) = 4", true},
+        {21, "", "SizeOf(Pointer) = 8", false, "SizeOf(Pointer) = 8"},
+        {21, "", "SizeOf(Pointer) = 4 and Defined(MSWINDOWS)", true},
+        {21, "", "SizeOf(Pointer) = 40", false},
         {19, "", "SizeOf(Pointer)=8", false},
-        {21, "", "CompilerVersion >= 20", false},
-        {21, "", "CompilerVersion >= 20", true, "CompilerVersion >= 20"},
-        {21, "", "compilerversion >= 20 and Declared(TBytes)", true, ";Declared(TBytes); CompilerVersion >= 20;;"},
-        {21, "", "Declared(TBytes) or Defined(A)", true, "Declared(TBytes)"},
-        {21, "", "RTLVersion > 14", false, ";"},
+        {19, "", "SizeOf (Pointer) = 8", false},
+        // Bad expressions: a broken part is false; so is an expression that lacks an operand or has more.
         {21, "", "", false},
+        {21, "X", "DEFINED(X", false},
+        {21, "", "NOT DEFINED(X", true},
+        {21, "", "Defined()", false},
+        {21, "", "not Defined()", true},
+        {21, "A", "(Defined(A)", true},
+        {21, "A", "Defined(A))", false},
+        {21, "A", "Defined(A) Defined(A)", false},
+        {21, "A", "Defined(A) or", false},
+        {21, "A", "Defined(A) or ()", false},
+        {21, "A", "and or not (", false},
+        {21, "A", "Defined(A) and 'x)", false},
+        {21, "A", "Defined(A) and )(", false},
     };
     for (const auto& c : cases) {
         const TDirectiveHandler handler(c.defines, {}, c.trueExpressions, c.target);
         EXPECT_EQ(handler.EvaluateIfExpression(c.expression), c.result) << c.target << " " << c.expression;
     }
+    // Deep or broken nesting ends without a crash.
+    const TDirectiveHandler handler("A", {}, "", 21);
+    EXPECT_FALSE(handler.EvaluateIfExpression(std::string(20000, '(') + "Defined(A)"));
+    std::string notNot;
+    for (int i = 0; i < 10000; ++i) notNot += "not ";
+    EXPECT_FALSE(handler.EvaluateIfExpression(notNot + "Defined(A)"));
+    EXPECT_FALSE(handler.EvaluateIfExpression(std::string(20000, ')')));
 }
 
 // One handler meets the same $IF again under other symbols (an include file in unit after unit): each

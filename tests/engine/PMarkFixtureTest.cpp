@@ -178,3 +178,27 @@ TEST(MarkFixtures, NestedRoutineInAMethodUsesAClassMember) {
 }
 
 }  // namespace
+
+// The branch a compiler takes keeps its uses entries: a directive name followed by a stray
+// character, and $IF expressions with groups.
+TEST(MarkFixtures, ConditionalBranchesKeepTheirUsesEntries) {
+    TParserFixture f(21);
+    const auto modules = f.ParseModules({
+        {"Main", "program Main;\r\n{$IFDEF NEVER}\r\nuses UOld;\r\n{$ELSE)}\r\nuses UNew, UAsm;\r\n{$ENDIF;}\r\n"
+                 "begin\r\n  New;\r\n"
+                 "  {$IF DEFINED(CPUX86) OR (DEFINED(CPU386) AND NOT DEFINED(CPU64BITS))}\r\n  Asm32;\r\n"
+                 "  {$ELSE}\r\n  New;\r\n  {$IFEND}\r\nend.\r\n"},
+        {"UNew", Unit("UNew", "{$IFNDEF NEVER)}\r\nuses UDep;\r\n{$ENDIF}\r\nprocedure New;",
+                      "procedure New;\r\nbegin\r\n  {$IF not (Defined(NEVER) and Defined(MSWINDOWS))}\r\n"
+                      "  Dep;\r\n  {$IFEND}\r\nend;")},
+        {"UAsm", Unit("UAsm", "procedure Asm32;", "procedure Asm32;\r\nbegin\r\nend;")},
+        {"UDep", Unit("UDep", "procedure Dep;", "procedure Dep;\r\nbegin\r\nend;")},
+        {"UOld", Unit("UOld", "procedure New;", "procedure New;\r\nbegin\r\nend;")},
+    }, TModuleFile::Project);
+    TSourceModule& main = *Module(modules, "Main");
+    EXPECT_EQ(main.InterfaceUses.Count(), 2);
+    EXPECT_EQ(TParserFixture::Mark(main, "UNew"), 1);
+    EXPECT_EQ(TParserFixture::Mark(main, "UAsm"), 1);
+    EXPECT_EQ(TParserFixture::Mark(main, "UOld"), -1);
+    EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UNew"), "UDep"), 2);
+}
