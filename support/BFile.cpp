@@ -170,6 +170,8 @@ int ForceDirectory(std::string_view dir) {
             current = existing;
             continue;
         }
+        // A file stands where a folder must be.
+        if (kind == TPathKind::pkFile) return ENOTDIR;
         std::error_code ec;
         ForgetFolderOf(next);
         if (!fs::create_directory(next, ec) && ec) return ec.value();
@@ -201,8 +203,9 @@ void ReplaceFile(const std::string& fileName, std::string_view bytes, bool keepB
         const int linked = MakeUniqueName(backup, held, [&old](const std::string& name) {
             return ::link(old.c_str(), name.c_str()) == 0 ? 0 : errno;
         });
-        if (linked != 0) {
-            held.clear();
+        if (linked != 0) held.clear();
+        // ENOENT: another writer has just replaced the old file and kept it.
+        if (linked != 0 && linked != ENOENT) {
             DeleteFileIfExists(backup);
             moved = ::rename(old.c_str(), backup.c_str()) == 0;
         }
@@ -216,10 +219,12 @@ void ReplaceFile(const std::string& fileName, std::string_view bytes, bool keepB
     }
     if (!held.empty()) {
         // An older backup in another letter case goes, as the backup takes its place.
-        const std::string older = ::lstat(backup.c_str(), &st) == 0 ? std::string() : ExistingFile(backup);
-        if (::rename(held.c_str(), backup.c_str()) != 0) {
-            ::unlink(held.c_str());
-        } else {
+        std::string older = ExistingFile(backup);
+        if (PathName(older) == PathName(backup)) older.clear();
+        const bool renamed = ::rename(held.c_str(), backup.c_str()) == 0;
+        // Gone unless it and the backup were already the same file (rename then does nothing).
+        ::unlink(held.c_str());
+        if (renamed) {
             if (!older.empty()) ::unlink(older.c_str());
             // The old file of another letter case lives on as the backup alone.
             if (!exact) ::unlink(old.c_str());

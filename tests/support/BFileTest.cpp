@@ -122,7 +122,7 @@ TEST_F(BFile, ReplaceFileGoesThroughATemporaryFileOfItsOwn) {
             --running;
         });
     }
-    int reads = 0, broken = 0, missing = 0;
+    int reads = 0, broken = 0, missing = 0, backupMissing = 0;
     bool backupSeen = false;
     while (running > 0) {
         std::ifstream in(file, std::ios::binary);
@@ -130,13 +130,14 @@ TEST_F(BFile, ReplaceFileGoesThroughATemporaryFileOfItsOwn) {
         if (!in) ++missing;
         else if (!whole((text << in.rdbuf(), text.str()))) ++broken;
         if (fs::exists(backup)) backupSeen = true;
-        else if (backupSeen) ++missing;
+        else if (backupSeen) ++backupMissing;
         ++reads;
     }
     for (auto& t : writers) t.join();
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(broken, 0) << reads << " reads";
     EXPECT_EQ(missing, 0) << reads << " reads";
+    EXPECT_EQ(backupMissing, 0) << reads << " reads";
     EXPECT_TRUE(whole(Content(file)) && Content(file) != "old");
     EXPECT_TRUE(whole(Content(backup)));
     EXPECT_EQ(test::FolderEntries(Tmp / "r"), (std::vector<std::string>{"Uses.txt", "Uses.txt.tmp", "Uses.~txt"}));
