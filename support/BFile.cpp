@@ -196,19 +196,19 @@ void ReplaceFile(const std::string& fileName, std::string_view bytes, bool keepB
     // The old file gets a second name first (a link), so that it stands under its own name until the
     // new one replaces it and the older backup until the old file replaces that; without links it is
     // moved to the backup name right before the new file takes its place.
-    std::string backup, held;
+    std::string backup, held, older;
     bool moved = false;
     if (keepBackup && !old.empty()) {
         backup = GetBackupFileName(old);
+        // An older backup in another letter case goes once the backup takes its place.
+        older = ExistingFile(backup);
+        if (PathName(older) == PathName(backup)) older.clear();
         const int linked = MakeUniqueName(backup, held, [&old](const std::string& name) {
             return ::link(old.c_str(), name.c_str()) == 0 ? 0 : errno;
         });
         if (linked != 0) held.clear();
         // ENOENT: another writer has just replaced the old file and kept it.
-        if (linked != 0 && linked != ENOENT) {
-            DeleteFileIfExists(backup);
-            moved = ::rename(old.c_str(), backup.c_str()) == 0;
-        }
+        if (linked != 0 && linked != ENOENT) moved = ::rename(old.c_str(), backup.c_str()) == 0;
     }
     if (::rename(temp.c_str(), fileName.c_str()) != 0) {
         const int code = errno;
@@ -217,19 +217,15 @@ void ReplaceFile(const std::string& fileName, std::string_view bytes, bool keepB
         if (moved) ::rename(backup.c_str(), old.c_str());
         fail(code);
     }
+    bool backedUp = moved;
     if (!held.empty()) {
-        // An older backup in another letter case goes, as the backup takes its place.
-        std::string older = ExistingFile(backup);
-        if (PathName(older) == PathName(backup)) older.clear();
-        const bool renamed = ::rename(held.c_str(), backup.c_str()) == 0;
+        backedUp = ::rename(held.c_str(), backup.c_str()) == 0;
         // Gone unless it and the backup were already the same file (rename then does nothing).
         ::unlink(held.c_str());
-        if (renamed) {
-            if (!older.empty()) ::unlink(older.c_str());
-            // The old file of another letter case lives on as the backup alone.
-            if (!exact) ::unlink(old.c_str());
-        }
+        // The old file of another letter case lives on as the backup alone.
+        if (backedUp && !exact) ::unlink(old.c_str());
     }
+    if (backedUp && !older.empty()) ::unlink(older.c_str());
     ForgetFolderOf(fileName);
 }
 

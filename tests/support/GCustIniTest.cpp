@@ -74,7 +74,7 @@ TEST_F(IniFile, ReadsGoToDiskWritesToMemoryUntilUpdateFile) {
     ini.EraseSection("General");
     ini.UpdateFile();
     EXPECT_EQ(Get(p), "[S]\r\nEmpty=\r\n\r\n");
-    EXPECT_FALSE(fs::exists(p + ".tmp"));
+    EXPECT_EQ(test::FolderEntries(Dir.string()), std::vector<std::string>{fs::path(p).filename().string()});
 }
 
 TEST_F(IniFile, ReadOnlyUseNeverCreatesOrRewritesTheFile) {
