@@ -235,8 +235,8 @@ TEST(ProjectRun, AReportFolderThatCannotBeMadeGivesItsReason) {
     h->Run();
     ASSERT_EQ(f.Errors.size(), 1U);
     EXPECT_EQ(f.Errors[0], expected("Not a directory"));
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
-    // A read-only report folder.
+    if (::geteuid() == 0) return;  // root may write anywhere
+    // A read-only report folder: the project's subfolder cannot be made in it.
     std::filesystem::remove(f.Out);
     std::filesystem::create_directory(f.Out);
     std::filesystem::permissions(f.Out, std::filesystem::perms(0555));
