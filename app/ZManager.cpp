@@ -451,6 +451,7 @@ void TProjectHandler::BuildReport(TReportKind kind, const std::atomic<bool>* thr
     args.UsesFrames = Options.UsesFrames();
     args.UseFrameBorder = o.UseFrameBorder;
     args.KeepBackup = o.KeepBackup;
+    args.ReplacedFiles = &FReplacedFiles;
     args.ReportTimeStamp = o.ReportTimeStamp;
     args.OutputFolder = GetReportFolder();
     args.StyleSheetPath = o.StyleSheetPath;
@@ -474,6 +475,7 @@ void TProjectHandler::BuildReport(TReportKind kind, const std::atomic<bool>* thr
 
 void BuildProjectReports(TProjectHandler& h) {
     h.FBuildingDone = false;
+    h.FReplacedFiles.clear();
     const TProjectOptions& o = h.Options.Options;
     // The messages of the reports that failed, a line each: every one of them is named.
     std::string failures;
@@ -530,7 +532,7 @@ void BuildProjectReports(TProjectHandler& h) {
         if (h.CombinedLines && parseFailed) h.ReportPositions[rkStatus] = OnlyInCombined;
         h.BuildReport(rkStatus, nullptr);
         if (h.CombinedLines) {
-            SaveReportText(NormalizePath(h.GetReportFilePath()), *h.CombinedLines);
+            SaveReportText(NormalizePath(h.GetReportFilePath()), *h.CombinedLines, false, &h.FReplacedFiles);
             h.CombinedLines.reset();
         }
     } catch (...) {

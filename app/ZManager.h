@@ -158,6 +158,8 @@ private:
     std::vector<TWrittenReport> FStampsBefore;
     TStringList FExcludedFolders;
     std::string FReportTime;
+    // The report files this report building has written.
+    TReplacedFiles FReplacedFiles;
     bool FBuildingDone = false;
     // The reports are built on the calling thread (after a failed parse).
     bool FBuildingHere = false;

@@ -1,12 +1,12 @@
 #include "reports/BAbsRpt.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
+#include "platform/FileIO.h"
 #include "platform/PathNames.h"
 #include "platform/VordinError.h"
 #include "support/BFile.h"
@@ -143,6 +143,7 @@ std::string CurrentDateTimeText() {
 
 TAbstractReport::TAbstractReport(const TReportArgs& args)
     : KeepBackup(args.KeepBackup),
+      ReplacedFiles(args.ReplacedFiles),
       OwnsLines(args.Lines == nullptr),
       SubprogramTerm(args.SubprogramTerm),
       ShowImplLineNumber(args.ShowImplLineNumber),
@@ -398,42 +399,21 @@ void TAbstractReport::Finish() {
     if (OwnsLines) SaveOwnLines();
 }
 
-void TAbstractReport::SaveOwnLines() { SaveReportText(NormalizePath(GetReportFileName()), *Lines, KeepBackup); }
+void TAbstractReport::SaveOwnLines() {
+    SaveReportText(NormalizePath(GetReportFileName()), *Lines, KeepBackup, ReplacedFiles);
+}
 
-void SaveReportText(const std::string& fileName, const TStringList& lines, bool keepBackup) {
-    const std::string text = lines.Text();
-    const std::string temp = fileName + ".tmp";
-    bool created = false;
-    const auto fail = [&](const std::string& reason) {
-        std::error_code ec;
-        if (created) std::filesystem::remove(temp, ec);
-        throw EVordinError("Cannot create file \"" + fileName + "\". " + reason);
-    };
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        created = static_cast<bool>(out);
-        if (out) {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            out.close();
-        }
-        if (!out) fail(std::generic_category().message(errno));
-    }
-    // The old file becomes the backup only once the new one is complete.
-    TPathKind kind = TPathKind::pkNone;
-    std::string old = keepBackup ? FindPathNoCase(fileName, &kind) : std::string();
-    if (kind != TPathKind::pkFile) old.clear();
-    if (!old.empty()) BackupFile(old);
+void SaveReportText(const std::string& fileName, const TStringList& lines, bool keepBackup,
+                    TReplacedFiles* replaced) {
+    // Made here when missing, so that a folder that cannot be made gives its own reason.
+    const std::string folder(PathFolder(fileName));
     std::error_code ec;
-    std::filesystem::rename(temp, fileName, ec);
-    if (ec) {
-        // The previous report goes back under its own name.
-        std::error_code ignored;
-        if (!old.empty() && !std::filesystem::exists(old, ignored))
-            std::filesystem::rename(GetBackupFileName(old), old, ignored);
-        ForgetFolderOf(fileName);
-        fail(ec.message());
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        if (const int code = ForceDirectory(folder))
+            throw EFileError("Cannot create file \"" + fileName + "\". " + std::strerror(code), code);
     }
-    ForgetFolderOf(fileName);
+    ReplaceFile(fileName, lines.Text(), keepBackup && !(replaced && replaced->contains(fileName)));
+    if (replaced) replaced->insert(fileName);
 }
 
 void RunReport(TAbstractReport& report, bool showReportTime) {

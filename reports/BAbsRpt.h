@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -47,10 +48,16 @@ std::string FormatSectionHeading(std::string_view heading, int count, bool showC
 std::string ReportFilePath(const TProjectOptions& options, std::string_view projectFileName);
 // The folder part of ReportFilePath: where every report file of the project goes.
 std::string ReportFolder(const TProjectOptions& options, std::string_view projectFileName);
-// Writes the lines (CR LF ends) into a temporary file beside fileName; once it is complete, keepBackup
-// moves an older file to its backup name, and the new file is renamed over fileName. Raises
-// EVordinError "Cannot create file ..." when that fails, leaving an older file as it was.
-void SaveReportText(const std::string& fileName, const TStringList& lines, bool keepBackup = false);
+// The report files one run has written already: a report saved twice in a run keeps as its backup the
+// file that stood before the run.
+using TReplacedFiles = std::set<std::string>;
+// Writes the lines (CR LF ends) through a temporary file of its own (ReplaceFile), keepBackup keeping
+// the older file under its backup name unless replaced lists fileName; a missing folder is created
+// first. Raises EVordinError 'Cannot create file "<fileName>". <reason>' with the reason of the step
+// that failed (the folder's creation, the temporary file, the rename), leaving an older file as it
+// was; on success fileName is added to replaced.
+void SaveReportText(const std::string& fileName, const TStringList& lines, bool keepBackup = false,
+                    TReplacedFiles* replaced = nullptr);
 // The local time as "yyyy-mm-dd hh:nn:ss".
 std::string CurrentDateTimeText();
 
@@ -70,6 +77,8 @@ struct TReportArgs {
     bool UsesFrames = false;
     bool UseFrameBorder = false;
     bool KeepBackup = false;
+    // The run's files written so far (see SaveReportText); nullptr for none.
+    TReplacedFiles* ReplacedFiles = nullptr;
     bool ReportTimeStamp = false;
     std::string OutputFolder;
     std::string StyleSheetPath;
@@ -95,6 +104,7 @@ public:
 
     bool FirstSection = true;
     bool KeepBackup;
+    TReplacedFiles* ReplacedFiles;
     std::unique_ptr<TTimeMeasurer> ReportTimer;
     std::unique_ptr<TTimeMeasurer> SectionTimer;
     // Bit s-1 wants section s.

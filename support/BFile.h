@@ -17,8 +17,17 @@ void BackupFile(std::string_view fileName);
 void DeleteFileIfExists(std::string_view fileName);
 // Copies every byte of source into dest (created or replaced); raises EFileError.
 void CopyFileContents(std::string_view source, std::string_view dest);
-// Creates dir and its missing parents; failures leave things as they are.
-void ForceDirectory(std::string_view dir);
+// Creates dir and its missing parents; failures leave things as they are. Returns 0 when dir exists
+// afterwards, else the system's reason (errno) of the step that failed.
+int ForceDirectory(std::string_view dir);
+// Replaces fileName by a file holding bytes in one step: the bytes go into a new temporary file of its
+// own in the same folder ("<name>.XXXXXX", created exclusively), which is renamed over fileName once it
+// is complete. The new file takes the old file's permissions (0666 less the umask for a new file).
+// keepBackup keeps the old file (found in any letter case) under its backup name, replacing an older
+// backup, only once the new file stands; fileName never goes missing on the way. Raises EFileError
+// 'Cannot create file "<fileName>". <reason>' with the reason of the step that failed: fileName and
+// its backup then stay as they were and the temporary file is gone.
+void ReplaceFile(const std::string& fileName, std::string_view bytes, bool keepBackup = false);
 
 bool HasPathDelimiter(std::string_view name);
 // 'C:...' or a network share '\\server\share'.
@@ -42,5 +51,10 @@ void LoadStringsWithRetry(const std::string& fileName, TStringList& list);
 // The wait between attempts (seconds); returns the previous one.
 using TRetryDelay = std::function<void(int seconds)>;
 TRetryDelay SetRetryDelay(TRetryDelay delay);
+
+// For tests: called by ReplaceFile with fileName before the bytes are written; a non-zero errno fails
+// the write with that reason (a full disk). Returns the previous one.
+using TWriteFault = std::function<int(const std::string& fileName)>;
+TWriteFault SetWriteFault(TWriteFault fault);
 
 }  // namespace vordin

@@ -1,8 +1,8 @@
 #include "support/GCustIni.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +12,7 @@
 
 #include "platform/FileIO.h"
 #include "platform/VordinError.h"
+#include "support/BFile.h"
 #include "support/GAsmCode.h"
 #include "support/GString.h"
 
@@ -297,26 +298,10 @@ void TExtendedIniFile::UpdateFile() const {
         text += "\r\n";
     }
 
-    const std::string temp = Name + ".tmp";
-    std::error_code ec;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) WriteFailed(Name, std::generic_category().message(errno));
-        errno = 0;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            // The system's reason (a full disk, a quota), taken before the clean-up can change it.
-            const int code = errno;
-            std::filesystem::remove(temp, ec);
-            WriteFailed(Name, code ? std::generic_category().message(code) : std::string("write error"));
-        }
-    }
-    std::filesystem::rename(temp, Name, ec);
-    if (ec) {
-        std::string reason = ec.message();
-        std::filesystem::remove(temp, ec);
-        WriteFailed(Name, reason);
+    try {
+        ReplaceFile(Name, text);
+    } catch (const EFileError& e) {
+        WriteFailed(Name, std::strerror(e.Code));
     }
     ForgetParsedFile();
 }

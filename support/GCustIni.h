@@ -86,7 +86,7 @@ public:
     void ReadSectionValues(std::string_view section, TStringList& lines) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
 
-    // Writes the memory copy to a temporary file in the same folder and renames it over the file,
+    // Writes the memory copy to a temporary file of its own in the same folder and renames it over the file,
     // with CR LF line ends: each section as "[name]", its lines and one empty line. A value that
     // would not read back unchanged (blanks at an end, or enclosing quotes) is written in quotes.
     // Raises EVordinError when the file cannot be written; the old file then stays as it was.

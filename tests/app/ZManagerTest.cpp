@@ -1,11 +1,13 @@
 #include "app/ZManager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <stdexcept>
 #include <thread>
 
 #include "app/AppTestUtil.h"
+#include "common/WriteFault.h"
 #include "PCodElem.h"
 #include "PPasElem.h"
 #include "reports/ZRptCat.h"
@@ -186,23 +188,62 @@ TEST(ProjectRun, AReportThatCannotBeWrittenKeepsThePreviousOneAndIsNamed) {
     ASSERT_FALSE(uses.empty());
     ASSERT_TRUE(f.Errors.empty());
 
-    // Writes that fail (as on a full file system): the new files cannot be made.
-    for (const char* name : {"Uses.txt.tmp", "Status.txt.tmp"}) std::filesystem::create_directory(f.ReportFile(name));
-    h->Run();
+    // Writes that fail on a full file system: the previous reports and their backups stay.
+    {
+        const TScopedWriteFault full(".txt");
+        h->Run();
+    }
     EXPECT_EQ(ReadText(f.ReportFile("Uses.txt")), uses);
     EXPECT_EQ(ReadText(f.ReportFile("Status.txt")), status);
     EXPECT_FALSE(Exists(f.ReportFile("Uses.~txt")));
     EXPECT_FALSE(Exists(f.ReportFile("Status.~txt")));
     ASSERT_EQ(f.Errors.size(), 1U);
-    const std::string expected = "Cannot create file \"" + f.ReportFile("Uses.txt") + "\". Is a directory\n" +
-                                 "Cannot create file \"" + f.ReportFile("Status.txt") + "\". Is a directory";
+    const std::string expected = "Cannot create file \"" + f.ReportFile("Uses.txt") + "\". No space left on device\n" +
+                                 "Cannot create file \"" + f.ReportFile("Status.txt") + "\". No space left on device";
     EXPECT_EQ(f.Errors[0], expected);
 
     // Once the files can be written again, the previous reports become the backups.
-    for (const char* name : {"Uses.txt.tmp", "Status.txt.tmp"}) std::filesystem::remove(f.ReportFile(name));
     h->Run();
     EXPECT_EQ(ReadText(f.ReportFile("Uses.~txt")), uses);
     EXPECT_EQ(ReadText(f.ReportFile("Uses.txt")), uses);
+    EXPECT_EQ(ReadText(f.ReportFile("Status.~txt")), status);
+
+    // Only the Uses report fails: the Status report is written twice in the run, and its backup is
+    // still the report that stood before the run.
+    {
+        const TScopedWriteFault full("Uses.txt");
+        h->Run();
+    }
+    ASSERT_EQ(f.Errors.size(), 2U);
+    EXPECT_EQ(f.Errors[1], "Cannot create file \"" + f.ReportFile("Uses.txt") + "\". No space left on device");
+    EXPECT_EQ(ReadText(f.ReportFile("Status.~txt")), status);
+    EXPECT_NE(ReadText(f.ReportFile("Status.txt")).find(f.Errors[1]), std::string::npos);
+    EXPECT_EQ(FolderEntries(f.ReportFile("")),
+              (std::vector<std::string>{"Status.txt", "Status.~txt", "Uses.txt", "Uses.~txt"}));
+}
+
+TEST(ProjectRun, AReportFolderThatCannotBeMadeGivesItsReason) {
+    TProjectFixture f;
+    f.App.Options.AutoSave = false;
+    auto h = f.Open(f.Vdp);
+    const auto expected = [&](const std::string& reason) {
+        return "Cannot create file \"" + f.ReportFile("Uses.txt") + "\". " + reason + "\n" + "Cannot create file \"" +
+               f.ReportFile("Status.txt") + "\". " + reason;
+    };
+    // The report folder's place is a file: the project's subfolder cannot be made.
+    f.Dir.Write("out", "a file");
+    h->Run();
+    ASSERT_EQ(f.Errors.size(), 1U);
+    EXPECT_EQ(f.Errors[0], expected("Not a directory"));
+    if (::geteuid() == 0) return;  // root may write anywhere
+    // A read-only report folder: the project's subfolder cannot be made in it.
+    std::filesystem::remove(f.Out);
+    std::filesystem::create_directory(f.Out);
+    std::filesystem::permissions(f.Out, std::filesystem::perms(0555));
+    h->Run();
+    std::filesystem::permissions(f.Out, std::filesystem::perms(0755));
+    ASSERT_EQ(f.Errors.size(), 2U);
+    EXPECT_EQ(f.Errors[1], expected("Permission denied"));
 }
 
 TEST(ProjectRun, UnnamedProjectWritesANamedCombinedFileAndStaysModified) {

@@ -1,11 +1,13 @@
 #include "reports/BAbsRpt.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <memory>
 
+#include "common/WriteFault.h"
 #include "reports/ReportTestUtil.h"
 #include "support/GErrors.h"
 
@@ -39,7 +41,7 @@ TEST_P(ReportGolden, TwoSectionsMatchTheGoldenFileAndAreWellFormed) {
     const std::string expected = ReadText(golden);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(ReadText(file), expected);
-    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Uses." + ReportFileExtension(GetParam(), false)});
     if (GetParam() != rfText && HaveXmllint()) {
         EXPECT_EQ(XmllintErrors(file, GetParam() == rfHTML), "");
     }
@@ -232,25 +234,47 @@ TEST(ReportFiles, BackupOnlyWithKeepBackupAndAnOldFile) {
     BuildSample(owner, rfText, dir.Path());
     EXPECT_EQ(ReadText(backup), "old report");
     EXPECT_EQ(ReadText(file), first);
-    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"Uses.txt", "Uses.~txt"}));
 }
 
-TEST(ReportFiles, UnwritableFileRaisesAndKeepsThePreviousReportUnderItsName) {
+TEST(ReportFiles, AFailedWriteGivesItsReasonAndKeepsThePreviousReportAndItsBackup) {
     TTempFolder dir;
     TTestOwner owner;
+    const auto keep = [](TReportArgs& a) { a.KeepBackup = true; };
+    const auto failure = [&](const std::string& folder) {
+        try {
+            BuildSample(owner, rfText, folder, keep);
+        } catch (const EVordinError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
     dir.Write("Uses.txt", "old report");
     dir.Write("Uses.~txt", "older report");
-    // A folder in the way of the temporary file makes the save fail.
-    dir.Folder("Uses.txt.tmp/x");
-    try {
-        BuildSample(owner, rfText, dir.Path(), [](TReportArgs& a) { a.KeepBackup = true; });
-        FAIL() << "no error";
-    } catch (const EVordinError& e) {
-        EXPECT_TRUE(std::string(e.what()).starts_with("Cannot create file")) << e.what();
+    {
+        const TScopedWriteFault full;
+        EXPECT_EQ(failure(dir.Path()), "Cannot create file \"" + dir / "Uses.txt" + "\". No space left on device");
     }
     EXPECT_EQ(ReadText(dir / "Uses.txt"), "old report");
     EXPECT_EQ(ReadText(dir / "Uses.~txt"), "older report");
-    EXPECT_TRUE(std::filesystem::exists(dir / "Uses.txt.tmp/x"));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"Uses.txt", "Uses.~txt"}));
+
+    // A folder named as a temporary file once was stops nothing.
+    dir.Folder("Uses.txt.tmp/x");
+    BuildSample(owner, rfText, dir.Path(), keep);
+    EXPECT_EQ(ReadText(dir / "Uses.~txt"), "old report");
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"Uses.txt", "Uses.txt.tmp", "Uses.~txt"}));
+
+    // A report folder that cannot be made: the reason is that of the folder.
+    dir.Write("plain");
+    EXPECT_EQ(failure(dir / "plain/sub"), "Cannot create file \"" + dir / "plain/sub/Uses.txt" + "\". Not a directory");
+    const std::string locked = dir.Folder("locked");
+    std::filesystem::permissions(locked, std::filesystem::perms(0555));
+    if (::geteuid() != 0) {  // root may write anywhere
+        EXPECT_EQ(failure(locked + "/sub"), "Cannot create file \"" + locked + "/sub/Uses.txt\". Permission denied");
+        EXPECT_EQ(failure(locked), "Cannot create file \"" + locked + "/Uses.txt\". Permission denied");
+    }
+    std::filesystem::permissions(locked, std::filesystem::perms(0755));
 }
 
 TEST(ReportFiles, ErrorInTheRunStillWritesTheFile) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "common/WriteFault.h"
 #include "settings/SettingsTestUtil.h"
 #include "settings/ZAppOpt.h"
 
@@ -89,7 +90,7 @@ TEST_F(SettingsFile, SavingWritesTheWholeFileAnew) {
 TEST_F(SettingsFile, AFailedSaveLeavesTheOldFile) {
     auto h = Load("FontSize=12\r\n");
     const std::string old = ReadText(File);
-    std::filesystem::create_directory(File + ".tmp");
+    const TScopedWriteFault full;
     EXPECT_THROW(h.SaveToFile(TStringList(), 0, 0, 700, 900), EVordinError);
     EXPECT_EQ(ReadText(File), old);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/WriteFault.h"
 #include "settings/SettingsTestUtil.h"
 #include "settings/ZCodOpt.h"
 
@@ -344,13 +345,13 @@ TEST_F(ProjectFile, SavingWithoutKeepWritesTheOptionsAloneAndWithKeepLeavesOther
     text = ReadText(File);
     EXPECT_EQ(Sections(text), (std::vector<std::string>{"General", "Project", "Parser", "Reports", "Format"}));
     EXPECT_FALSE(HasLine(text, "OldKey=1"));
-    EXPECT_EQ(std::filesystem::exists(File + ".tmp"), false);
+    EXPECT_EQ(FolderEntries(Dir.Path()), std::vector<std::string>{"p.vdp"});
 }
 
 TEST_F(ProjectFile, AFailedSaveLeavesTheOldFile) {
     const std::string old = "[General]\r\nReportFormat=1\r\n\r\n";
     Put(old);
-    std::filesystem::create_directory(File + ".tmp");  // the temporary file cannot be made
+    const TScopedWriteFault full;
     TProjectOptionsHandler h(false);
     EXPECT_THROW(h.SaveToFile(File, false), EVordinError);
     EXPECT_EQ(ReadText(File), old);

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "common/TempFolder.h"
+#include "common/WriteFault.h"
 #include "platform/FileIO.h"
 #include "platform/PathNames.h"
 #include "support/GTools.h"
@@ -77,10 +83,106 @@ TEST_F(BFile, ForceDirectoryReusesMisCasedFolders) {
     ForceDirectory(Tmp.Path() + "\\PROJ\\Out\\Deep\\");
     EXPECT_TRUE(fs::is_directory(Tmp / "Proj/Out/Deep"));
     EXPECT_FALSE(fs::exists(Tmp / "PROJ"));
-    ForceDirectory(Tmp / "Proj/Out");  // exists already
+    EXPECT_EQ(ForceDirectory(Tmp / "Proj/Out"), 0);  // exists already
+    // A failure changes nothing and gives the reason of the step that failed.
     Tmp.Write("file");
-    ForceDirectory(Tmp / "file/sub");  // a file in the way: nothing happens
+    EXPECT_EQ(ForceDirectory(Tmp / "file/sub/deeper"), ENOTDIR);
     EXPECT_FALSE(fs::exists(Tmp / "file/sub"));
+    const std::string locked = Tmp.Folder("locked");
+    fs::permissions(locked, fs::perms(0555));
+    if (::geteuid() != 0) {  // root may write anywhere
+        EXPECT_EQ(ForceDirectory(locked + "/sub"), EACCES);
+        EXPECT_FALSE(fs::exists(locked + "/sub"));
+    }
+    fs::permissions(locked, fs::perms(0755));
+}
+
+TEST_F(BFile, ReplaceFileGoesThroughATemporaryFileOfItsOwn) {
+    // Two writers of one file at once, with backups, while a reader watches: each writes through its
+    // own temporary file, so every file read is one whole text, the file is never missing, the backup
+    // is never missing once made, and nothing is left behind. A folder with the name of a fixed
+    // temporary name stops nothing.
+    const std::string file = Tmp.Write("r/Uses.txt", "old");
+    Tmp.Folder("r/Uses.txt.tmp/x");
+    const std::string backup = Tmp / "r/Uses.~txt";
+    const std::string texts[] = {"old", std::string(20000, 'a') + "A", std::string(30000, 'b') + "B"};
+    const auto whole = [&](const std::string& s) { return s == texts[0] || s == texts[1] || s == texts[2]; };
+    std::atomic<int> running{2};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int w = 1; w <= 2; ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < 100; ++i) {
+                try {
+                    ReplaceFile(file, texts[w], true);
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            }
+            --running;
+        });
+    }
+    int reads = 0, broken = 0, missing = 0, backupMissing = 0;
+    bool backupSeen = false;
+    while (running > 0) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        if (!in) ++missing;
+        else if (!whole((text << in.rdbuf(), text.str()))) ++broken;
+        if (fs::exists(backup)) backupSeen = true;
+        else if (backupSeen) ++backupMissing;
+        ++reads;
+    }
+    for (auto& t : writers) t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(broken, 0) << reads << " reads";
+    EXPECT_EQ(missing, 0) << reads << " reads";
+    EXPECT_EQ(backupMissing, 0) << reads << " reads";
+    EXPECT_TRUE(whole(Content(file)) && Content(file) != "old");
+    EXPECT_TRUE(whole(Content(backup)));
+    EXPECT_EQ(test::FolderEntries(Tmp / "r"), (std::vector<std::string>{"Uses.txt", "Uses.txt.tmp", "Uses.~txt"}));
+}
+
+TEST_F(BFile, ReplaceFileModesBackupsAndFailures) {
+    // A new file is made as any other (0666 less the umask); a replaced one keeps its mode.
+    const mode_t umask = ::umask(027);
+    const std::string file = Tmp / "Status.txt";
+    ReplaceFile(file, "one");
+    ::umask(umask);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
+    fs::permissions(file, fs::perms(0604));
+    ReplaceFile(file, "two", true);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0604));
+    EXPECT_EQ(Content(Tmp / "Status.~txt"), "one");
+
+    // A full disk: the reason is given; the file and its backup stay, and nothing is left behind.
+    {
+        const test::TScopedWriteFault full;
+        try {
+            ReplaceFile(file, "three", true);
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + file + "\". No space left on device");
+            EXPECT_EQ(e.Code, ENOSPC);
+        }
+    }
+    EXPECT_EQ(Content(file), "two");
+    EXPECT_EQ(Content(Tmp / "Status.~txt"), "one");
+    // The name taken by a folder: the rename fails, and the backup stays.
+    Tmp.Write("Taken.txt/inside", "keep");
+    Tmp.Write("Taken.~txt", "older");
+    EXPECT_THROW(ReplaceFile(Tmp / "Taken.txt", "new", true), EFileError);
+    EXPECT_EQ(Content(Tmp / "Taken.~txt"), "older");
+    EXPECT_EQ(test::FolderEntries(Tmp.Path()),
+              (std::vector<std::string>{"Status.txt", "Status.~txt", "Taken.txt", "Taken.~txt"}));
+
+    // The old file in another letter case becomes the backup of its name; an older backup in
+    // another letter case goes.
+    Tmp.Write("c/USES.TXT", "old");
+    Tmp.Write("c/uses.~txt", "older");
+    ReplaceFile(Tmp / "c/Uses.txt", "new", true);
+    EXPECT_EQ(test::FolderEntries(Tmp / "c"), (std::vector<std::string>{"USES.~TXT", "Uses.txt"}));
+    EXPECT_EQ(Content(Tmp / "c/USES.~TXT"), "old");
 }
 
 TEST(BFileNames, PathNameTests) {

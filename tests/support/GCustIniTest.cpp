@@ -8,6 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "common/WriteFault.h"
 #include "platform/VordinError.h"
 #include "support/GCustIni.h"
 
@@ -73,7 +74,7 @@ TEST_F(IniFile, ReadsGoToDiskWritesToMemoryUntilUpdateFile) {
     ini.EraseSection("General");
     ini.UpdateFile();
     EXPECT_EQ(Get(p), "[S]\r\nEmpty=\r\n\r\n");
-    EXPECT_FALSE(fs::exists(p + ".tmp"));
+    EXPECT_EQ(test::FolderEntries(Dir.string()), std::vector<std::string>{fs::path(p).filename().string()});
 }
 
 TEST_F(IniFile, ReadOnlyUseNeverCreatesOrRewritesTheFile) {
@@ -231,14 +232,19 @@ TEST_F(IniFile, WriteFailuresAreReportedAndKeepTheOldFile) {
         noFolder.UpdateFile();
         FAIL() << "no error";
     } catch (const EVordinError& e) {
-        EXPECT_NE(std::string(e.what()).find("absent/x.ini"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()), "Cannot write file " + Path("absent/x.ini") + ": No such file or directory");
     }
 
     // The folder is a file.
     Put(Path("plain"), "data");
     TExtendedIniFile underFile(Path("plain/x.ini"));
     underFile.WriteString("S", "K", "v");
-    EXPECT_THROW(underFile.UpdateFile(), EVordinError);
+    try {
+        underFile.UpdateFile();
+        FAIL() << "no error";
+    } catch (const EVordinError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot write file " + Path("plain/x.ini") + ": Not a directory");
+    }
     EXPECT_EQ(Get(Path("plain")), "data");
 
     // The file name is taken by a folder that holds a file: the rename fails, nothing is lost.
@@ -255,22 +261,25 @@ TEST_F(IniFile, WriteFailuresAreReportedAndKeepTheOldFile) {
         }(),
         EVordinError);
     EXPECT_EQ(Get(Path("other.ini/inside")), "keep");
-    EXPECT_FALSE(fs::exists(Path("other.ini.tmp")));
 
     // A full disk: the message gives the system's reason, and the old file stays.
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     Put(Path("full.ini"), "[S]\r\nK=old\r\n");
-    fs::create_symlink("/dev/full", Path("full.ini.tmp"));
     TExtendedIniFile full(Path("full.ini"));
     full.WriteString("S", "K", "new");
     try {
+        const test::TScopedWriteFault fault;
         full.UpdateFile();
         FAIL() << "no error";
     } catch (const EVordinError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot write file " + Path("full.ini") + ": No space left on device");
     }
     EXPECT_EQ(Get(Path("full.ini")), "[S]\r\nK=old\r\n");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("full.ini.tmp"))));
+    // A folder named as a temporary file once was stops nothing; nothing else is left behind.
+    fs::create_directories(Dir / "full.ini.tmp");
+    full.UpdateFile();
+    EXPECT_EQ(Get(Path("full.ini")), "[S]\r\nK=new\r\n\r\n");
+    EXPECT_EQ(test::FolderEntries(Dir.string()),
+              (std::vector<std::string>{"full.ini", "full.ini.tmp", "other.ini", "plain", "taken.ini"}));
 }
 
 TEST_F(IniFile, ChangesOnDiskBetweenReadsAreSeen) {
