@@ -117,8 +117,10 @@ std::string ReportFilePath(const TProjectOptions& options, std::string_view proj
     const std::string ext = ReportFileExtension(options.ReportFormat, true);
     const std::string_view named = projectFileName.empty() ? std::string_view(options.ParserOptions.Path)
                                                            : projectFileName;
-    std::string path = options.ReportDir;
-    // A relative (or empty) folder lies beside the project file, as the project's other paths do.
+    // An empty folder is the per-user report folder, as a project file without one reads.
+    std::string path = options.ReportDir.empty() ? DefaultReportDir : options.ReportDir;
+    // A relative folder (an empty one without a per-user folder) lies beside the project file, as the
+    // project's other paths do.
     if (!projectFileName.empty() && !IsAbsolutePathName(path)) path = MakeAbsoluteTo(path, PathFolder(projectFileName));
     if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
     if (options.UseSubFolders) path.append(WithoutExtension(BareName(named))).append("/");

@@ -41,8 +41,8 @@ std::string ApplyHeadingMask(std::string_view heading, int count, int oldCount, 
 // the heading. addColon appends ":".
 std::string FormatSectionHeading(std::string_view heading, int count, bool showCounts, bool addColon, int oldCount,
                                  std::string_view mask, std::string_view code);
-// The combined report file of a project: the report folder ("ReportDir", taken relative to the project
-// file's folder when it is relative or empty), with "UseSubFolders" the
+// The combined report file of a project: the report folder ("ReportDir"; DefaultReportDir when empty;
+// taken relative to the project file's folder when relative or still empty), with "UseSubFolders" the
 // subfolder named after the project file (after the main file for a project without one), then the
 // project file's name with the format's extension. Names may be written with "\\" or "/".
 std::string ReportFilePath(const TProjectOptions& options, std::string_view projectFileName);

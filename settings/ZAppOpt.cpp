@@ -105,8 +105,9 @@ TSettingsFolders UserSettingsFolders() {
             ProgramFolder()};
 }
 
-void InitSettingsFolders() {
-    DefaultReportDir = ForceDocumentsSubFolder("Quendal", "VORDIN", "Projects\\Output\\");
+void InitSettingsFolders(bool createReportFolder) {
+    DefaultReportDir = (createReportFolder ? ForceDocumentsSubFolder : GetDocumentsSubFolder)(
+        "Quendal", "VORDIN", "Projects\\Output\\");
 }
 
 TZebAppOptionsHandler::TZebAppOptionsHandler(TSettingsFolders folders, TScreenSize screen)

@@ -31,8 +31,10 @@ struct TSettingsFolders {
 // The folders of the running program and its user (AppDataFolder must be set up first).
 TSettingsFolders UserSettingsFolders();
 
-// Start-up, before any handler exists: DefaultReportDir is set and its folder created when missing.
-void InitSettingsFolders();
+// Start-up, before any handler exists: DefaultReportDir := the per-user report folder,
+// documents/VORDIN/Projects/Output/ (empty without a documents folder), created when missing when
+// createReportFolder.
+void InitSettingsFolders(bool createReportFolder = true);
 
 // Plain data, empty until the handler loads or sets defaults.
 struct TZebAppOptions {

@@ -153,20 +153,23 @@ bool EndsWithText(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && FastSameText(s.substr(s.size() - suffix.size()), suffix);
 }
 
-std::string QuotedValue(std::string_view value) {
+std::string EscapedText(std::string_view text, bool keepTabs) {
     static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string quoted = "'";
-    for (const char c : value) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            quoted += c;
+        if ((byte >= 0x20 && byte < 0x7F) || (keepTabs && c == '\t')) {
+            escaped += c;
         } else {
-            quoted += "\\x";
-            quoted += Hex[byte >> 4];
-            quoted += Hex[byte & 15];
+            escaped += "\\x";
+            escaped += Hex[byte >> 4];
+            escaped += Hex[byte & 15];
         }
     }
-    return quoted + "'";
+    return escaped;
 }
+
+std::string QuotedValue(std::string_view value) { return "'" + EscapedText(value) + "'"; }
 
 }  // namespace vordin

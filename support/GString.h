@@ -37,8 +37,10 @@ int AnsiCompareText(std::string_view a, std::string_view b);
 bool StartsWithText(std::string_view s, std::string_view prefix);
 bool EndsWithText(std::string_view s, std::string_view suffix);
 
-// The value in single quotes for a message, each byte that is not printable ASCII (below 0x20, 0x7F,
-// 0x80 and above) written as \xHH: '16777215\x8C'.
+// The text for a message, each byte that is not printable ASCII (below 0x20, 0x7F, 0x80 and above)
+// written as \xHH: 16777215\x8C. keepTabs leaves tabs as they are.
+std::string EscapedText(std::string_view text, bool keepTabs = false);
+// EscapedText in single quotes: '16777215\x8C'.
 std::string QuotedValue(std::string_view value);
 
 }  // namespace vordin

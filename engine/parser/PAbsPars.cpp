@@ -8,6 +8,7 @@
 #include "platform/Allocator.h"
 #include "support/GAsmCode.h"
 #include "support/GErrors.h"
+#include "support/GString.h"
 
 namespace vordin {
 
@@ -441,9 +442,9 @@ std::string TAbstractParser::SyntaxErrorMessage(int number, std::string_view exp
         encoding = Modules->EncodingNameAt(l);
         context = Modules->ContextLinesAt(l);
     }
-    std::string m = "Syntax error type #" + std::to_string(number) + " (" + TokenText + ") at " + fileName + " row " +
-                    row;
-    if (!explanation.empty()) m += ": " + std::string(explanation);
+    std::string m = "Syntax error type #" + std::to_string(number) + " (" + EscapedText(TokenText) + ") at " +
+                    fileName + " row " + row;
+    if (!explanation.empty()) m += ": " + EscapedText(explanation);
     else if (TokenKind == tkEndOfInput) m += ": unexpected end of the file";
     m += "\r\n\r\n";
     m += "Format: " + encoding + "\r\n";

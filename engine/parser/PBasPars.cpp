@@ -8,6 +8,7 @@
 #include "platform/TextFold.h"
 #include "support/GAsmCode.h"
 #include "support/GErrors.h"
+#include "support/GString.h"
 
 namespace vordin {
 
@@ -88,7 +89,7 @@ void TBaseCodeParser::AddModuleElement(std::string_view name, int moduleKind) {
 
 void TBaseCodeParser::SkipToImplementation() {
     while (TokenKind != tkEndOfInput && !TokenIs("implementation")) NextToken();
-    if (TokenKind == tkEndOfInput) throw EOwnHandledError("Implementation expected in " + ModuleName);
+    if (TokenKind == tkEndOfInput) throw EOwnHandledError("Implementation expected in " + EscapedText(ModuleName));
 }
 
 // The module word at the start of a header pass and the (dotted) name after it.
@@ -253,7 +254,7 @@ void TBaseCodeParser::CheckForwardDeclarations() {
         if (pending <= 0) return;
         for (int i = 0; i < types->Count(); ++i)
             if (types->Item(i) && types->GetTypeKindAt(i) == kind)
-                throw EOwnHandledError(prefix + types->GetNameAt(i));
+                throw EOwnHandledError(prefix + EscapedText(types->GetNameAt(i)));
     };
     check(PendingClasses, tkClassForward, "ClassForwardError ");
     check(PendingInterfaces, tkInterfaceForward, "InterfaceForwardError ");

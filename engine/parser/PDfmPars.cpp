@@ -7,6 +7,7 @@
 #include "PObjPool.h"
 #include "support/GAsmCode.h"
 #include "support/GErrors.h"
+#include "support/GString.h"
 
 namespace vordin {
 
@@ -352,8 +353,8 @@ void TDfmParser::SyntaxError(int number) {
         row = std::to_string(Modules->FormLineNumberAt(l));
         excerpt = Modules->FormContextLinesAt(l);
     }
-    throw EOwnHandledError("DFM Syntax error #" + std::to_string(number) + " (" + TokenText + ") at " + file +
-                           " row " + row + excerpt);
+    throw EOwnHandledError("DFM Syntax error #" + std::to_string(number) + " (" + EscapedText(TokenText) + ") at " +
+                           file + " row " + row + excerpt);
 }
 
 // --- Lookups in the run's symbol tables

@@ -460,13 +460,14 @@ private:
 void TWalkStep::await_suspend(THandle caller) { caller.promise().Walk->Push(Release()); }
 
 [[noreturn]] void CircularReference(const TSourceModule& first, const TSourceModule& second) {
-    throw EOwnHandledError("Circular reference between " + first.Name + " and " + second.Name);
+    throw EOwnHandledError("Circular reference between " + EscapedText(first.Name) + " and " +
+                           EscapedText(second.Name));
 }
 
 TSourceModule& CreateUsedModule(const TSourceModule& user, const std::string& name) {
     if (user.Run.Modules && user.Run.Modules->Count() >= MaxModules)
-        throw EOwnHandledError("More than " + std::to_string(MaxModules) + " modules in one run (at " + name + " in " +
-                               user.Name + ")");
+        throw EOwnHandledError("More than " + std::to_string(MaxModules) + " modules in one run (at " +
+                               EscapedText(name) + " in " + EscapedText(user.Name) + ")");
     // The module list holds the new module; the run's cleanup frees it.
     auto* unit = new TSourceModule(user.Level + 1, name, "", user.MainFolder, false, false, user.Run);
     if (user.Files.Count() > 0) unit->UserFile = user.Files[0];
@@ -937,7 +938,7 @@ std::string ContextLines(const TSourceLocation& l, const TCodeLines* lines) {
         std::string number = std::to_string(known(*it) ? lines->GetFileLine(line) + 1 : *it + 1);
         if (number.size() < 6) number.resize(6, ' ');
         text += number;
-        if (lines) text += lines->LineText(line);
+        if (lines) text += EscapedText(lines->LineText(line), true);
         text += "\r\n";
     }
     text += "...";

@@ -356,7 +356,7 @@ void TCodeLines::TakeResourceFile(std::string name) {
 void TCodeLines::HandleDirective(int i, const std::string& text, bool& active) {
     int namePos = 0;
     if (active && FBreakOnMissingInc && IsIncludeDirective(text, 1, namePos)) {
-        throw EOwnHandledError("Cannot find " + text.substr(static_cast<std::size_t>(namePos - 1)) +
+        throw EOwnHandledError("Cannot find " + EscapedText(text.substr(static_cast<std::size_t>(namePos - 1))) +
                                " referenced in " + FileNameOfLine(i));
     }
     if (!FDirectiveHandler) return;

@@ -16,7 +16,18 @@ std::vector<std::string> OutputLines(const std::string& text) {
     return lines;
 }
 
-TEST(AnalyzeProjectMode, RunsTheProjectAndNamesTheReportsWritten) {
+// The per-user folders lie in a temporary home: no run writes into the real user's.
+class AnalyzeProjectMode : public ::testing::Test {
+protected:
+    TTempFolder Home;
+    TScopedEnv HomeVar{"HOME", Home / "home"};
+    TScopedEnv Config{"XDG_CONFIG_HOME", Home / "config"};
+    TScopedEnv Documents{"XDG_DOCUMENTS_DIR", std::nullopt};
+
+    void TearDown() override { DefaultReportDir.clear(); }
+};
+
+TEST_F(AnalyzeProjectMode, RunsTheProjectAndNamesTheReportsWritten) {
     TProjectFixture f;
     const std::string before = ReadText(f.Vdp);
     std::ostringstream out;
@@ -38,7 +49,7 @@ TEST(AnalyzeProjectMode, RunsTheProjectAndNamesTheReportsWritten) {
     EXPECT_EQ(ReadText(f.Vdp), before);  // the driver leaves the project file alone
 }
 
-TEST(AnalyzeProjectMode, FailedRunsAndMissingProjects) {
+TEST_F(AnalyzeProjectMode, FailedRunsAndMissingProjects) {
     TProjectFixture f;
     f.Dir.Write("proj/Demo.vdp", Replaced(ReadText(f.Vdp), "MultipleReportFiles=1", "MultipleReportFiles=0"));
     f.Dir.Write("proj/src/Main.dpr", "program Main;\r\n{$IFDEF X}\r\nbegin\r\nend.\r\n");
@@ -69,7 +80,7 @@ TEST(AnalyzeProjectMode, FailedRunsAndMissingProjects) {
     EXPECT_EQ(ReadText(f.Vdp), bad);
 }
 
-TEST(AnalyzeProjectMode, RelativeReportFolderLiesBesideTheProjectAndOnlyWrittenFilesAreNamed) {
+TEST_F(AnalyzeProjectMode, RelativeReportFolderLiesBesideTheProjectAndOnlyWrittenFilesAreNamed) {
     TProjectFixture f;
     const std::string vdp = ReadText(f.Vdp);
     const auto withReportDir = [&](const std::string& dir) {
@@ -95,6 +106,21 @@ TEST(AnalyzeProjectMode, RelativeReportFolderLiesBesideTheProjectAndOnlyWrittenF
               std::string::npos)
         << failed.str();
     EXPECT_EQ(failed.str().find("REPORT"), std::string::npos) << failed.str();
+}
+
+// An empty report folder is the per-user one, as in the window; nothing lands beside the project.
+TEST_F(AnalyzeProjectMode, EmptyReportFolderIsThePerUserOutputFolder) {
+    TProjectFixture f;
+    f.Dir.Write("proj/Demo.vdp", Replaced(ReadText(f.Vdp), "ReportDir=" + f.Out, "ReportDir="));
+    std::ostringstream out;
+    EXPECT_EQ(RunProjectMode(f.Vdp, out), 0);
+    const std::string folder = Home / "home/Documents/VORDIN/Projects/Output/Demo/";
+    const auto lines = OutputLines(out.str());
+    ASSERT_EQ(lines.size(), 9U) << out.str();
+    EXPECT_EQ(lines[7], "REPORT\t" + folder + "Uses.txt");
+    EXPECT_EQ(lines[8], "REPORT\t" + folder + "Status.txt");
+    EXPECT_TRUE(Exists(folder + "Status.txt"));
+    EXPECT_FALSE(Exists(f.Dir / "proj/Demo"));
 }
 
 }  // namespace

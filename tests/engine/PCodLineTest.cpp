@@ -255,6 +255,8 @@ TEST(CodeLinesScan, DirectiveErrorsNameRowAndFile) {
     TScanFixture f;
     f.Run.BreakOnMissingInc = true;
     EXPECT_EQ(f.Scan({"x;", "{$I missing.inc}"}), Lines{"error: Cannot find missing.inc referenced in Unit1"});
+    // The name as the source spells it, its bytes beyond printable ASCII escaped.
+    EXPECT_EQ(f.Scan({"{$I m\xE9s\x7F.inc}"}), Lines{"error: Cannot find m\\xE9s\\x7F.inc referenced in Unit1"});
     EXPECT_EQ(f.Scan({"{$IFDEF NEVER}{$I missing.inc}{$ENDIF}"}), Lines{"   "});
 }
 

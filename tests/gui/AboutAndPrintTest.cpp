@@ -8,8 +8,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "GuiTestUtil.h"
@@ -115,6 +117,47 @@ TEST_F(PrintViewerTextTest, PageCountMatchesThePdf) {
     EXPECT_EQ(PdfPageCount(dir.filePath("out.pdf")), pages);
     EXPECT_EQ(printer.docName(), "VORDIN - Uses List Analyzer for Delphi");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A line several pages wide is printed whole, its continuations indented, never cut at the page's edge.
+TEST_F(PrintViewerTextTest, LongLineWrapsWhole) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    std::string folder = "/home/someone/Documents/VORDIN/Projects/Output";
+    for (int i = 0; folder.size() < 400; ++i) folder += "/Folder" + std::to_string(i);
+    const std::string tail = "x" + std::string(150, 'y') + "z";  // no place to break
+    const std::string lines[] = {"Status Report", "   Output folder:        " + folder + "/PrjValt",
+                                 "  " + tail, "Compiler:  Delphi XE3"};
+    const int pages = PrintViewerText(printer, "t", {4, [&](int i) { return lines[i]; }}, font);
+    EXPECT_EQ(pages, 1);
+    QProcess run;
+    run.start(pdftotext, {QStringLiteral("-layout"), dir.filePath("out.pdf"), QStringLiteral("-")});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    const QStringList rows = QString::fromLatin1(run.readAllStandardOutput()).split(u'\n');
+    // Every line, read back with the row breaks and the continuations' indent taken out.
+    const QString joined = rows.join(QString()).remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const std::string& line : lines)
+        EXPECT_TRUE(joined.contains(QString::fromStdString(line).remove(u' '))) << line << "\n" << FromQ(joined);
+    const auto rowOf = [&](const QString& text) {
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (rows[i].contains(text)) return i;
+        return qsizetype{-1};
+    };
+    const qsizetype folderRow = rowOf(QStringLiteral("Output folder:"));
+    const qsizetype endRow = rowOf(QStringLiteral("/PrjValt"));
+    ASSERT_GE(folderRow, 0);
+    ASSERT_GT(endRow, folderRow);
+    // A continuation starts further in than its line, and the row before it ends after a "/".
+    const auto indent = [](const QString& row) {
+        qsizetype n = 0;
+        while (n < row.size() && row[n] == u' ') ++n;
+        return n;
+    };
+    for (qsizetype i = folderRow + 1; i <= endRow; ++i) {
+        EXPECT_GT(indent(rows[i]), indent(rows[folderRow])) << FromQ(rows[i]);
+        EXPECT_TRUE(rows[i - 1].trimmed().endsWith(u'/')) << FromQ(rows[i - 1]);
+    }
+    EXPECT_GT(rowOf(QStringLiteral("z")), rowOf(QStringLiteral("xy")));
 }
 
 TEST_F(PrintViewerTextTest, SelectionAndEmptyText) {

@@ -391,6 +391,10 @@ TEST(ReportFolderRules, CombinedFileAndFolder) {
         EXPECT_EQ(ReportFilePath(o, "/p/q/demo.vdp"), path) << dir;
     }
     EXPECT_EQ(ReportFolder(o, "/p/q/demo.vdp"), "/p/q");
+    // Given a per-user report folder, an empty one is that folder, as when the project file is read.
+    DefaultReportDir = "/home/u/Documents/VORDIN/Projects/Output/";
+    EXPECT_EQ(ReportFilePath(o, "/p/q/demo.vdp"), DefaultReportDir + "demo.txt");
+    DefaultReportDir.clear();
 }
 
 }  // namespace

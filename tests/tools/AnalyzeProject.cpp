@@ -10,6 +10,7 @@
 #include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
 #include "reports/ZRptCat.h"
+#include "settings/ZAppOpt.h"
 #include "support/BFile.h"
 #include "support/GThread.h"
 #include "tests/tools/AnalyzeRun.h"
@@ -78,6 +79,9 @@ int RunProjectMode(const std::string& vdp, std::ostream& out) {
         out << tools::ErrorLine("Cannot find " + vdp);
         return 2;
     }
+    // An empty "ReportDir" is the per-user report folder, as in the window; the folder is made only
+    // when the reports go there.
+    InitSettingsFolders(false);
     // The defaults of the per-user settings, without saving the project after the run.
     TZebAppOptionsHandler app(TSettingsFolders{}, TScreenSize{});
     app.SetDefaults(true);
