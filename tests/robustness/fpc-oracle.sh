@@ -142,7 +142,7 @@ compare() {
 # advise NAME MAIN_FILE...: the advice of every run applied at once to a copy of the code base,
 # which Free Pascal must build. Writes the summary of the advice and the build to $dir/advice-summary.
 advise() {
-  local name=$1 dir=$work/$1 main round log file module broken=() rel
+  local name=$1 dir=$work/$1 main round log module broken=() rel
   shift
   # One mark per entry: the most careful of the runs' marks (1 keeps it in the interface, 2 keeps it,
   # 0 drops it); runs that differ are listed.
@@ -182,29 +182,44 @@ advise() {
     END { if (held) printf ", %d held (conditional)", held }' "$dir/advice.txt")
   mkdir -p "$dir/out-advised"
   log=$dir/advised.log
-  for round in $(seq 1 40); do
-    local ok=1
+  build_advised() {
     for main in "$@"; do
-      if ! (cd "$dir/advised" && fpc -Mdelphi -FU"$dir/out-advised" "${units[@]}" "$main") >"$log" 2>&1; then
-        ok=0
-        break
-      fi
+      (cd "$dir/advised" && fpc -Mdelphi -FU"$dir/out-advised" "${units[@]}" "$main") >"$log" 2>&1 || return 1
     done
-    [ $ok = 1 ] && break
-    # The unit Free Pascal stopped in: the file of its first error, or the user of a unit it cannot find.
+  }
+  # The unit Free Pascal stopped in: the file of its first error, or the user of a unit it cannot find.
+  failed_module() {
+    local file
     file=$(sed -nE 's/^([^ (]+)\([0-9]+(,[0-9]+)?\) (Error|Fatal): .*/\1/p' "$log" | head -1)
     [ -n "$file" ] || file=$(sed -nE 's/.*Can.t find unit .* used by ([^ ]+).*/\1.pas/p' "$log" | head -1)
-    module=$(basename "${file%.*}")
+    basename "${file%.*}"
+  }
+  for round in $(seq 1 40); do
+    build_advised "$@" && break
+    module=$(failed_module)
     rel=$(cd "$dir/advised" && find . -iname "$module.pas" | head -1)
     echo "$name: the advised copy does not build in $module:"
     grep -E '(Error|Fatal):' "$log" | grep -vE 'There were [0-9]* errors|Compilation aborted|returned an error exitcode' | head -4 | sed 's/^/    /'
-    if [ -z "$rel" ] || ! grep -qiE $'^EDIT\t[^\t]*/'"$module"$'\\.pas\t' "$dir/advice.txt" || cmp -s "$dir/src/$rel" "$dir/advised/$rel"; then
+    broken+=("$module")
+    if [ -z "$rel" ] || cmp -s "$dir/src/$rel" "$dir/advised/$rel"; then
       echo "    (not a unit the advice changed: the build stops here)"
-      broken+=("$module")
       break
     fi
-    grep -iE $'^EDIT\t[^\t]*/'"$module"$'\\.pas\t' "$dir/advice.txt" | cut -f3,4 | tr '\t' ' ' | sed 's/^/    advice applied: /'
-    broken+=("$module")
+    local edits=() edit action unit
+    mapfile -t edits < <(grep -iE $'^EDIT\t[^\t]*/'"$module"$'\\.pas\t' "$dir/advice.txt" | cut -f3,4)
+    printf '    advice applied: %s\n' "${edits[@]//$'\t'/ }"
+    # Each piece of the unit's advice alone, to name the one that breaks the build.
+    if [ ${#edits[@]} -gt 1 ] && [ ${#edits[@]} -le 12 ]; then
+      for edit in "${edits[@]}"; do
+        action=${edit%%$'\t'*} unit=${edit#*$'\t'}
+        cp "$dir/src/$rel" "$dir/advised/$rel"
+        awk -F'\t' -v OFS='\t' -v m="$module" -v u="$unit" 'tolower($1) == tolower(m) {
+            if (tolower($4) != tolower(u) && ($5 == 0 || $5 == 2)) $5 = 1; print }' "$dir/merged" >"$dir/merged-one"
+        python3 "$here/apply-advice.py" "$dir/advised" "$dir/merged-one" "$dir/hold" >/dev/null
+        build_advised "$@" || [ "$(failed_module | lower)" != "$(lower <<<"$module")" ] ||
+          echo "    breaks the build alone: $action $unit"
+      done
+    fi
     cp "$dir/src/$rel" "$dir/advised/$rel"
     touch "$dir/advised/$rel"
   done
