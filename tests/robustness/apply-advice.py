@@ -166,8 +166,7 @@ def align(clause, names):
     """Maps the driver's entries (names, in order) onto the clause's entries: the last occurrences
     that keep the order. None when they do not fit."""
     def same(a, b):
-        a, b = a.lower(), b.lower()
-        return a == b or a.endswith('.' + b) or b.endswith('.' + a)
+        return a.lower() == b.lower()
     result, j = [None] * len(names), len(clause.entries) - 1
     for i in range(len(names) - 1, -1, -1):
         while j >= 0 and not same(clause.entries[j].name, names[i]):
@@ -342,6 +341,13 @@ def edit_file(path, clauses_marks, own, hold, report):
     module = os.path.splitext(os.path.basename(path))[0]
     removals = moves = skipped = 0
     moved = []  # entry texts to add to the implementation uses
+    seen = {}  # clause -> the entries of it that the driver lists
+    first_line = len(report)
+
+    def give_up(why):
+        report[first_line:] = [line for line in report[first_line:] if not line.startswith('EDIT')]
+        report.append(f'SKIP\t{module}\t*\t{why}')
+        return 0, 0, skipped + removals + moves
     for name, entries in clauses_marks.items():
         clause = clause_of.get(name)
         wanted = [(i, u, m) for i, (u, m) in enumerate(entries)
@@ -352,6 +358,8 @@ def edit_file(path, clauses_marks, own, hold, report):
         if not wanted:
             continue
         placed = align(clause, [u for u, _ in entries]) if clause else None
+        if placed is not None:
+            seen[name] = placed
         if placed is None:
             for _, unit, _ in wanted:
                 report.append(f'SKIP\t{module}\t{unit}\tthe {name} uses clause in the text does not hold the entries the driver lists')
@@ -378,6 +386,12 @@ def edit_file(path, clauses_marks, own, hold, report):
                 moves += 1
                 moved.append((entry_text, opening, closing))
                 report.append(f'EDIT\t{path}\tmove\t{unit}')
+    # A clause that keeps only entries of conditional branches the driver did not take would be
+    # empty where it took them: such a file is left as it is.
+    for name, placed in seen.items():
+        clause = clause_of[name]
+        if all(tokens[e.first].deleted for e in placed) and not clause_empty(tokens, clause):
+            return give_up(f'its {name} uses clause would keep only entries of branches the driver did not take')
     for name, clause in clause_of.items():
         if clause and name != 'program' and clause_empty(tokens, clause):
             for k in range(clause.uses, clause.end + 1):
@@ -402,8 +416,7 @@ def edit_file(path, clauses_marks, own, hold, report):
         elif moved:
             # Only conditional entries: each gets a clause inside its conditions when they are the same.
             if len({(o, c) for _, o, c in moved}) > 1:
-                report.append(f'SKIP\t{module}\t*\tmoves from different conditional branches into a new clause are not handled')
-                return 0, 0, skipped + removals + moves
+                return give_up('moves from different conditional branches into a new clause are not handled')
             _, o, c = moved[0]
             tokens[implementation].text += '\n\n%s\nuses\n  %s;\n%s' % (o, ', '.join(t for t, _, _ in moved), c)
     if removals or moves:
