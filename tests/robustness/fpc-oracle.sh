@@ -223,6 +223,14 @@ advise() {
     cp "$dir/src/$rel" "$dir/advised/$rel"
     touch "$dir/advised/$rel"
   done
+  # Edited units that no main file reaches under Free Pascal's conditions are not checked.
+  local unchecked
+  unchecked=$(awk -F'\t' '$1 == "EDIT" { n = split($2, p, "/"); sub(/\.[^.]*$/, "", p[n]); print p[n] }' "$dir/advice.txt" |
+    sort -u | while IFS= read -r module; do
+      [ -e "$dir/out-advised/$(lower <<<"$module").ppu" ] || [ -e "$dir/out-advised/$module.ppu" ] || printf '%s\n' "$module"
+    done | paste -sd ' ')
+  [ -z "$unchecked" ] || echo "$name: advice in units Free Pascal does not compile here (not checked by the build): $unchecked"
+  [ -z "$unchecked" ] || applied="$applied, edited units not compiled: $(wc -w <<<"$unchecked")"
   if [ ${#broken[@]} = 0 ]; then
     echo "$applied, build ok" >"$dir/advice-summary"
   else
