@@ -980,8 +980,14 @@ void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
         case tkLeftParen: {
             // While its list is open the call takes the arguments' notes and outlives the calls of
             // the arguments.
-            if (own != nullptr) own->Open = true;
-            const int count = ParseArgumentList(routine);
+            TTokenKind next = tkEndOfInput;
+            if (own != nullptr) {
+                own->Open = true;
+                std::string_view text;
+                PeekToken(next, text);
+            }
+            const int parsed = ParseArgumentList(routine);
+            const int count = next == tkRightParen ? 0 : parsed;  // "()" holds no argument
             if (own != nullptr) {
                 own->Open = false;
                 while (static_cast<int>(own->Arguments.size()) < count)

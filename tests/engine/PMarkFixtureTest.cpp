@@ -145,9 +145,11 @@ TEST(MarkFixtures, OverloadsOfSeveralUnitsCreditTheUnitOfTheOverloadChosen) {
     // UT's overloads are procedures, UJ's functions; the name alone finds UJ's.
     const std::string ut = Unit("UT",
                                 "procedure Fmt(const F: string; const A: array of const; var R: string); overload;\r\n"
-                                "procedure Put(const F: string; var R: string); overload;",
+                                "procedure Put(const F: string; var R: string); overload;\r\n"
+                                "procedure Put; overload;",
                                 "procedure Fmt(const F: string; const A: array of const; var R: string);\r\n"
-                                "begin\r\nend;\r\nprocedure Put(const F: string; var R: string);\r\nbegin\r\nend;");
+                                "begin\r\nend;\r\nprocedure Put(const F: string; var R: string);\r\nbegin\r\nend;\r\n"
+                                "procedure Put;\r\nbegin\r\nend;");
     const std::string uj = Unit("UJ",
                                 "function Fmt(const F: string; const A, P: array of const): string; overload;\r\n"
                                 "function Put(const F: string): string; overload;",
@@ -162,6 +164,7 @@ TEST(MarkFixtures, OverloadsOfSeveralUnitsCreditTheUnitOfTheOverloadChosen) {
         {"Put('x', R);", 2, 0},            // the number of arguments takes UT's
         {"S := Fmt('x', [1], [R]);", 0, 2},
         {"S := Put(R);", 0, 2},
+        {"Put();", 2, 0},                  // an empty list holds no argument
         {"Fmt('x', [1], U);", 2, 2},       // an argument of unknown type: either may be the one
         {"Fmt('x', [IntToText(1)], R);", 2, 0},  // a call inside the arguments ends nothing
     };
