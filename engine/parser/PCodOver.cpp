@@ -11,7 +11,7 @@ namespace vordin {
 
 namespace {
 
-bool IsLiteralKind(int kind) { return kind >= okInteger && kind <= okChar; }
+bool IsLiteralKind(int kind) { return kind >= okInteger && kind <= okConstructor; }
 
 bool HasRealType(const TPascalParameter* p) {
     for (const TAbsElement* t : {static_cast<const TAbsElement*>(WellKnownDouble),
@@ -23,8 +23,14 @@ bool HasRealType(const TPascalParameter* p) {
     return false;
 }
 
-// The candidate's parameters accept the noted arguments.
-bool ArgumentsFit(const TAbsSubProg* m, const TOverloadCall& call) {
+// A type that tells nothing: none, or a placeholder of a name that was not resolved.
+bool UnknownType(const TAbsElement* type) {
+    return type == nullptr || (!type->HasSourceLocation() && !type->IsPredefined());
+}
+
+// The candidate's parameters accept the noted arguments. Loosely, an element argument of an unknown
+// type is compared by its type kind only, when both sides have one.
+bool ArgumentsFit(const TAbsSubProg* m, const TOverloadCall& call, bool loose = false) {
     const int n = std::min(m->GetParamCount(), static_cast<int>(call.Arguments.size()));
     for (int i = 0; i < n; ++i) {
         const TOverloadCallParam& entry = call.Arguments[static_cast<std::size_t>(i)];
@@ -37,9 +43,17 @@ bool ArgumentsFit(const TAbsSubProg* m, const TOverloadCall& call) {
             const TAbsElement* x = entry.LastElement;
             if (x == nullptr) break;
             const auto* base = ElementAs<TAbsBaseElement>(x);
-            if (!ParamHasType(p, base ? base->DeclaredType : nullptr)) return false;
-            if (const auto* typed = ElementAs<TAbsTypedElement>(x); typed != nullptr && typed->TypeKind != p->TypeKind)
-                return false;
+            const TAbsElement* type = base ? base->DeclaredType : nullptr;
+            const auto* typed = ElementAs<TAbsTypedElement>(x);
+            if (loose && UnknownType(type)) {
+                // Only kinds that both sides determine still tell.
+                if (typed != nullptr && typed->TypeKind != tkSimple && p->TypeKind != tkSimple &&
+                    typed->TypeKind != p->TypeKind)
+                    return false;
+                break;
+            }
+            if (!ParamHasType(p, type)) return false;
+            if (typed != nullptr && typed->TypeKind != p->TypeKind) return false;
             break;
         }
         case okInteger:
@@ -63,12 +77,27 @@ bool ArgumentsFit(const TAbsSubProg* m, const TOverloadCall& call) {
 
 }  // namespace
 
-void TCodeParser::NoteLiteralArgument(TTokenKind kind, int argumentIndex) {
-    if (OverloadCalls.empty()) return;
-    TOverloadCall& call = *OverloadCalls.back();
-    if (argumentIndex != static_cast<int>(call.Arguments.size())) return;
-    TOverloadCallParam& entry = call.Arguments.emplace_back();
-    entry.Kind = kind == tkString ? okString : kind == tkIntegerLiteral ? okInteger : kind == tkReal ? okReal : okChar;
+TOverloadCall* TCodeParser::PendingCallOf(const TAbsSubProg* routine) {
+    if (routine == nullptr || OverloadCalls.empty()) return nullptr;
+    TOverloadCall* call = OverloadCalls.back().get();
+    return call->FirstCandidate == routine && !call->Open ? call : nullptr;
+}
+
+TOverloadCall* TCodeParser::OpenCallOf(const TAbsSubProg* routine) {
+    if (routine == nullptr || OverloadCalls.empty()) return nullptr;
+    TOverloadCall* call = OverloadCalls.back().get();
+    return call->FirstCandidate == routine && call->Open ? call : nullptr;
+}
+
+void TCodeParser::NoteLiteralArgument(TTokenKind kind, int argumentIndex, const TAbsSubProg* routine) {
+    TOverloadCall* call = OpenCallOf(routine);
+    if (call == nullptr || argumentIndex != static_cast<int>(call->Arguments.size())) return;
+    TOverloadCallParam& entry = call->Arguments.emplace_back();
+    entry.Kind = kind == tkString       ? okString
+                 : kind == tkIntegerLiteral ? okInteger
+                 : kind == tkReal           ? okReal
+                 : kind == tkLeftBracket    ? okConstructor
+                                            : okChar;
     entry.Location = GetLocation();
     if (entry.Kind == okInteger) entry.ParseValue(TokenText);
 }
@@ -91,7 +120,8 @@ void TCodeParser::NoteElementArgument(TAbsElement* element, int argumentIndex, T
 }
 
 void TCodeParser::ResolvePendingCalls() {
-    while (!OverloadCalls.empty()) ResolveOverloadCall();
+    // An open call belongs to the list around an anonymous method's body.
+    while (!OverloadCalls.empty() && !OverloadCalls.back()->Open) ResolveOverloadCall();
 }
 
 void TCodeParser::PushOverloadCall(TAbsSubProg* firstCandidate) {
@@ -121,38 +151,56 @@ void TCodeParser::ResolveOverloadCall() {
 
 void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
                                       std::vector<TAbsSubProg*>& candidates) {
-    // Plain routines of the own module and of the used units.
-    modules.Modules.assign(1, ModuleIndex);
-    for (const TStringList* uses : {InterfaceUses, ImplementationUses})
-        for (int i = 0; uses != nullptr && i < uses->Count(); ++i) {
-            const std::intptr_t module = uses->Object(i);
-            if (module >= 0 && module <= INT_MAX) modules.Modules.push_back(static_cast<int>(module));
-        }
-    CollectOverloadCandidates(Context, call.FirstCandidate, static_cast<int>(call.Arguments.size()), candidates,
-                              &modules);
-    // A plain routine of another unit is a candidate when it is interfaced and the unit is used.
-    auto visible = [this](const TAbsSubProg* m) {
-        const int module = m->GetModuleIndex();
-        if (m->Owner != nullptr || module < 0 || module == ModuleIndex) return true;
-        if (m->GetScope() != esInterfaced) return false;
-        for (const TStringList* uses : {InterfaceUses, ImplementationUses})
-            for (int i = 0; uses != nullptr && i < uses->Count(); ++i)
-                if (uses->Object(i) == module) return true;
-        return false;
-    };
-    std::erase_if(candidates, [&](const TAbsSubProg* m) { return !visible(m) || !ArgumentsFit(m, call); });
-
+    TAbsSubProg* const first = call.FirstCandidate;
+    const int n = static_cast<int>(call.Arguments.size());
     // Integer literals keep the candidates whose parameter type ranks best for the value.
-    for (std::size_t i = 0; i < call.Arguments.size() && candidates.size() > 1; ++i) {
-        const TOverloadCallParam& entry = call.Arguments[i];
-        if (entry.Kind != okInteger) continue;
-        auto distance = [&](const TAbsSubProg* m) {
-            const TPascalParameter* p = m->GetParam(static_cast<int>(i));
-            return p != nullptr ? IntegerDistance(entry.IntValue, p) : INT_MAX;
-        };
-        int best = INT_MAX;
-        for (const TAbsSubProg* m : candidates) best = std::min(best, distance(m));
-        std::erase_if(candidates, [&](const TAbsSubProg* m) { return distance(m) > best; });
+    auto narrow = [&](std::vector<TAbsSubProg*>& list) {
+        for (std::size_t i = 0; i < call.Arguments.size() && list.size() > 1; ++i) {
+            const TOverloadCallParam& entry = call.Arguments[i];
+            if (entry.Kind != okInteger) continue;
+            auto distance = [&](const TAbsSubProg* m) {
+                const TPascalParameter* p = m->GetParam(static_cast<int>(i));
+                return p != nullptr ? IntegerDistance(entry.IntValue, p) : INT_MAX;
+            };
+            int best = INT_MAX;
+            for (const TAbsSubProg* m : list) best = std::min(best, distance(m));
+            std::erase_if(list, [&](const TAbsSubProg* m) { return distance(m) > best; });
+        }
+    };
+    const bool plain = IsPlainRoutine(first);
+    if (plain) {
+        // Plain routines of several units: the unit of every overload the call may choose is marked.
+        std::vector<TAbsSubProg*>& counted = modules.Counted;
+        std::vector<TAbsSubProg*>& loose = modules.Loose;
+        CollectPlainCandidates(Context, first, n, ModuleIndex, InterfaceUses, ImplementationUses, counted, modules);
+        candidates.clear();
+        loose.clear();
+        for (TAbsSubProg* m : counted) {
+            if (ArgumentsFit(m, call)) candidates.push_back(m);
+            if (ArgumentsFit(m, call, true)) loose.push_back(m);
+        }
+        narrow(candidates);
+        narrow(loose);
+        if (!candidates.empty()) MarkUnitUsed(candidates.front()->GetModuleIndex());
+        // Arguments of unknown type, or none that fits as far as the types tell: every overload
+        // that may be the one counts; with no number of arguments fitting either, every overload.
+        if (loose.empty() && counted.empty()) {
+            MarkUnitUsed(first->GetModuleIndex());
+            CollectPlainCandidates(Context, first, -1, ModuleIndex, InterfaceUses, ImplementationUses, loose,
+                                   modules);
+        }
+        for (const TAbsSubProg* m : loose.empty() ? counted : loose) MarkUnitUsed(m->GetModuleIndex());
+    } else {
+        // Nested routines of the own module and of the used units.
+        modules.Modules.assign(1, ModuleIndex);
+        for (const TStringList* uses : {InterfaceUses, ImplementationUses})
+            for (int i = 0; uses != nullptr && i < uses->Count(); ++i) {
+                const std::intptr_t module = uses->Object(i);
+                if (module >= 0 && module <= INT_MAX) modules.Modules.push_back(static_cast<int>(module));
+            }
+        CollectOverloadCandidates(Context, first, n, candidates, &modules);
+        std::erase_if(candidates, [&](const TAbsSubProg* m) { return !ArgumentsFit(m, call); });
+        narrow(candidates);
     }
 
     // Per argument position, its noted elements in the order noted.
@@ -163,7 +211,7 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
                     record(i, noted.Element, noted.Name, noted.Context);
     };
     if (candidates.empty()) {
-        MarkUnitUsed(call.FirstCandidate->GetModuleIndex());
+        if (!plain) MarkUnitUsed(first->GetModuleIndex());
         forEachNoted([&](int, TAbsElement* e, const std::string& name, TAbsElement* context) {
             if (ElementIs<TAbsPascalVariable>(e))
                 RecordArgument(e, name);
@@ -177,7 +225,7 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
         caller->AddCallee(chosen);
     }
     chosen->AddTaggedReference(GetLocation(), InLoop() ? rtReadInLoop : rtRead);
-    MarkUnitUsed(chosen->GetModuleIndex());
+    if (!plain) MarkUnitUsed(chosen->GetModuleIndex());
     const std::string& firstName = call.FirstCandidate->Name;
     if (ReportDetails && !chosen->Name.empty() && chosen->Name != firstName && FastSameText(chosen->Name, firstName))
         if (TBadCaseArray* badCases = Context.BadCases()) badCases->Add(firstName, GetLocation(), chosen);

@@ -586,7 +586,7 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     }
     // An argument of an overloaded routine is noted for the pending call instead of being recorded.
     const bool noted = d.ArgumentIndex >= 0 && d.Routine != nullptr && d.Routine->HasDirective(drOverload) &&
-                       !OverloadCalls.empty();
+                       OpenCallOf(d.Routine) != nullptr;
     if (e == nullptr && noted) NoteElementArgument(nullptr, d.ArgumentIndex, d.Previous, d.Name);
     if (e != nullptr) {
         if (!noted) {
@@ -839,7 +839,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
             if (ReportDetails)
                 if (TStringSourceLocationArray* literals = Context.StringLocations(csLiterals))
                     literals->Add(TokenText, GetLocation());
-            if (!OverloadCalls.empty()) NoteLiteralArgument(TokenKind, argumentIndex);
+            NoteLiteralArgument(TokenKind, argumentIndex, routine);
             afterDesignator = false;
             break;
         case tkColon:
@@ -869,6 +869,8 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                 ParseExpression(written, 2, nullptr, -1, nullptr);
                 afterDesignator = false;
             } else {
+                // A set or open array constructor is not compared with a parameter.
+                if (brackets == 0 && parens == 0) NoteLiteralArgument(TokenKind, argumentIndex, routine);
                 ++brackets;
             }
             break;
@@ -901,8 +903,8 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         case tkDot:
         case tkOperator:
             if (TokenKind == tkEquals) RecordBooleanComparison();
-            if ((TokenKind == tkIntegerLiteral || TokenKind == tkReal) && !OverloadCalls.empty())
-                NoteLiteralArgument(TokenKind, argumentIndex);
+            if (TokenKind == tkIntegerLiteral || TokenKind == tkReal)
+                NoteLiteralArgument(TokenKind, argumentIndex, routine);
             afterDesignator = false;
             break;
         default:
@@ -913,11 +915,12 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
     SyntaxError(119);
 }
 
-void TCodeParser::ParseArgumentList(TAbsSubProg* routine) {
+int TCodeParser::ParseArgumentList(TAbsSubProg* routine) {
     int i = 0;
     do {
         ParseExpression(false, 1, routine, i++, nullptr);
     } while (TokenKind == tkComma);
+    return i;
 }
 
 void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
@@ -926,6 +929,8 @@ void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
         TAbsSubProg* caller = CurrentRoutine();
         caller->AddCallee(routine);
     }
+    // The call of this routine, pending since its name was resolved.
+    TOverloadCall* const own = PendingCallOf(routine);
     bool stop = false, closed = false;
     while (!stop && TokenKind != tkEndOfInput) {
         Advance = true;
@@ -972,11 +977,26 @@ void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
         case tkColon:
             InSizeOfArgs = false;
             return;
-        case tkLeftParen:
-            ParseArgumentList(routine);
+        case tkLeftParen: {
+            // While its list is open the call takes the arguments' notes and outlives the calls of
+            // the arguments.
+            TTokenKind next = tkEndOfInput;
+            if (own != nullptr) {
+                own->Open = true;
+                std::string_view text;
+                PeekToken(next, text);
+            }
+            const int parsed = ParseArgumentList(routine);
+            const int count = next == tkRightParen ? 0 : parsed;  // "()" holds no argument
+            if (own != nullptr) {
+                own->Open = false;
+                while (static_cast<int>(own->Arguments.size()) < count)
+                    own->Arguments.emplace_back().Location = GetLocation();
+            }
             closed = TokenKind == tkRightParen;
             stop = true;
             break;
+        }
         case tkComma:
             Advance = false;
             stop = true;
@@ -988,7 +1008,13 @@ void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
         }
         if (!stop && Advance) NextToken();
     }
-    if (routine != nullptr && !OverloadCalls.empty()) ResolveOverloadCall();
+    // Calls queued since and not resolved yet go first; an open call belongs to an enclosing list.
+    if (routine != nullptr)
+        while (!OverloadCalls.empty() && !OverloadCalls.back()->Open) {
+            const bool last = OverloadCalls.back().get() == own;
+            ResolveOverloadCall();
+            if (last) break;
+        }
     InSizeOfArgs = false;
     // The list's closing parenthesis belongs to the call, not to the expression around it.
     if (closed) NextToken();

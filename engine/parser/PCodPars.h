@@ -94,7 +94,8 @@ public:
                                  int argumentIndex, TAbsElement* castType);
     // mode 0 plain, 1 argument, 2 index; reads the next token first.
     void ParseExpression(bool written, int mode, TAbsSubProg* routine, int argumentIndex, TAbsElement* castType);
-    void ParseArgumentList(TAbsSubProg* routine);
+    // The arguments up to the token after the last; their number.
+    int ParseArgumentList(TAbsSubProg* routine);
     void ParseCallArguments(TAbsSubProg* routine);
     bool NextIsBooleanLiteral();
     void RecordBooleanComparison();
@@ -168,8 +169,13 @@ public:
     void DropDecisionPoint();
 
     // Overload resolution (PCodOver.cpp).
-    void NoteLiteralArgument(TTokenKind kind, int argumentIndex);
+    // A literal (or, for a left bracket, a constructor) beginning an argument of routine's open call.
+    void NoteLiteralArgument(TTokenKind kind, int argumentIndex, const TAbsSubProg* routine);
     void NoteElementArgument(TAbsElement* element, int argumentIndex, TAbsElement* context, std::string_view name);
+    // The pending call of routine when its argument list has not been opened yet, else null.
+    TOverloadCall* PendingCallOf(const TAbsSubProg* routine);
+    // The pending call of routine while its argument list is being parsed, else null.
+    TOverloadCall* OpenCallOf(const TAbsSubProg* routine);
     // A call of firstCandidate's name becomes the pending one.
     void PushOverloadCall(TAbsSubProg* firstCandidate);
     // Pops the pending call and records it on the overload its arguments choose.

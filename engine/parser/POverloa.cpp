@@ -9,6 +9,7 @@
 #include "PPreDef.h"
 #include "PUtilCla.h"
 #include "support/BUtils.h"
+#include "support/StringList.h"
 #include "support/GAsmCode.h"
 
 namespace vordin {
@@ -123,6 +124,79 @@ int IntegerDistance(std::int64_t value, const TAbsElement* parameter) {
     for (int i = 0; i < tiCount; ++i)
         if (row.Distance[i] >= 0 && IntegerType(i) == p->DeclaredType) return row.Distance[i];
     return NoDistance;
+}
+
+bool IsPlainRoutine(const TAbsSubProg* routine) {
+    const int slot = CandidateSlot(routine);
+    return routine->Owner == nullptr && (slot == csFunctions || slot == csProcedures);
+}
+
+void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* first, int n, int ownModule,
+                            const TStringList* interfaceUses, const TStringList* implementationUses,
+                            std::vector<TAbsSubProg*>& list, TCandidateModules& scratch) {
+    list.clear();
+    const TPascalElements::TName name(first->Name);
+    const int firstSlot = CandidateSlot(first);
+    TPascalElements* const tables[] = {context.Table(firstSlot),
+                                       context.Table(firstSlot == csFunctions ? csProcedures : csFunctions)};
+    TPascalElements::TNamesakes namesakes[2];
+    for (int t = 0; t < 2; ++t)
+        if (tables[t] != nullptr) namesakes[t] = tables[t]->Namesakes(name);
+    std::vector<std::uint32_t>& positions = scratch.Positions;
+    auto reachable = [&](const TAbsSubProg* m, int module) {
+        return m != nullptr && m->Owner == nullptr && (module == ownModule || module < 0 || m->GetScope() == esInterfaced);
+    };
+    // The modules in the order name resolution walks them, up to the first that hides the rest.
+    std::vector<int>& modules = scratch.Modules;
+    modules.clear();
+    bool hidden = false;
+    auto visit = [&](int module) {
+        if (hidden || module < 0) return;
+        bool declares = false;
+        for (int t = 0; t < 2; ++t) {
+            if (namesakes[t].size() == 0) continue;
+            positions.clear();
+            tables[t]->AppendNamesakePositionsIn(name, module, positions);
+            for (const std::uint32_t position : positions) {
+                const auto* m = ElementAs<TAbsSubProg>(namesakes[t][position]);
+                if (!reachable(m, module)) continue;
+                declares = true;
+                if (!m->HasDirective(drOverload)) hidden = true;
+            }
+        }
+        if (declares) modules.push_back(module);
+    };
+    visit(ownModule);
+    for (const TStringList* uses : {implementationUses, interfaceUses})
+        for (int i = uses != nullptr ? uses->Count() - 1 : -1; i >= 0; --i) {
+            const std::intptr_t module = uses->Object(i);
+            if (module >= 0 && module <= INT_MAX) visit(static_cast<int>(module));
+        }
+    const std::size_t walked = modules.size();
+    if (!hidden) {
+        modules.push_back(-1);
+        modules.push_back(PredefinedModule);
+    }
+    // The last module walked may be the one without the directive: its routines count all the same.
+    const int hider = hidden && walked > 0 ? modules[walked - 1] : INT_MIN;
+    auto countFits = [n](const TAbsSubProg* m) {
+        if (n < 0) return true;
+        const int all = m->GetParamCount();
+        return n >= all ? n == all : n >= m->GetRequiredParamCount();
+    };
+    for (int t = 0; t < 2; ++t) {
+        if (namesakes[t].size() == 0) continue;
+        positions.clear();
+        for (const int module : modules) tables[t]->AppendNamesakePositionsIn(name, module, positions);
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        for (const std::uint32_t position : positions) {
+            auto* m = ElementAs<TAbsSubProg>(namesakes[t][position]);
+            const int module = m != nullptr ? m->GetModuleIndex() : -1;
+            if (reachable(m, module) && (m->HasDirective(drOverload) || module == hider) && countFits(m))
+                list.push_back(m);
+        }
+    }
 }
 
 void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first, int n,

@@ -14,6 +14,7 @@ namespace vordin {
 class TAbsElement;
 class TAbsSubProg;
 class TParseContext;
+class TStringList;
 
 // What one argument position of a pending call holds.
 enum TOverloadArgKind : std::int32_t {
@@ -23,6 +24,7 @@ enum TOverloadArgKind : std::int32_t {
     okReal = 3,
     okString = 4,
     okChar = 5,
+    okConstructor = 6,  // a set or open array constructor: fits no var or out parameter, else not compared
 };
 
 class TOverloadCallParam {
@@ -55,25 +57,40 @@ public:
         CallingRoutine = callingRoutine;
         Arguments.clear();
         Noted.clear();
+        Open = false;
     }
 
     std::vector<TOverloadCallParam> Arguments;
     std::vector<TNotedArgument> Noted;  // in the order noted
     TAbsSubProg* FirstCandidate = nullptr;
     TAbsSubProg* CallingRoutine = nullptr;
+    bool Open = false;  // its argument list is being parsed
 };
 
 // Scratch lists of a candidate search, kept by the caller between searches.
 struct TCandidateModules {
     std::vector<int> Modules;  // the modules whose plain routines count
     std::vector<std::uint32_t> Positions;
+    std::vector<TAbsSubProg*> Counted, Loose;  // candidates by argument count, and by loose types
 };
+
+// A routine of no class, record or interface and not nested in another routine.
+bool IsPlainRoutine(const TAbsSubProg* routine);
 
 // The overloads of first's table that share its name and (ancestor) owner and accept n arguments,
 // in table order. With modules, plain routines (which have no owner) of other modules than these are
 // left out, predefined ones kept.
 void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first, int n,
                                std::vector<TAbsSubProg*>& list, TCandidateModules* modules = nullptr);
+
+// The plain routines (no owner) of first's name that a call from ownModule reaches and that accept n
+// arguments (any number when n < 0), in table order, first's routine table before the other: the own
+// module's, those interfaced by the used units in the order name resolution walks them, then the
+// predefined ones. A unit whose routine of the name lacks the overload directive ends the walk: it is
+// a candidate, the units after it and the predefined ones are not.
+void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* first, int n, int ownModule,
+                            const TStringList* interfaceUses, const TStringList* implementationUses,
+                            std::vector<TAbsSubProg*>& list, TCandidateModules& scratch);
 
 // The parameter has the type: its declared type is it, or its declared type's own declared type is it
 // (null equals null, so an unpublished type is had by every parameter without one).

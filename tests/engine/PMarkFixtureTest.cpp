@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "PPreDef.h"
 #include "ParserFixture.h"
 
 using namespace vordin;
@@ -25,6 +26,12 @@ TSourceModule* Module(const std::vector<TSourceModule*>& modules, std::string_vi
         if (FastSameText(m->Name, name)) return m;
     return nullptr;
 }
+
+// A fixture with the System unit of its target, whose published types overload resolution compares.
+struct TSystemFixture : TParserFixture {
+    TSystemFixture() { LoadPredefined(Context, Target); }
+    ~TSystemFixture() { ClearWellKnownElements(); }
+};
 
 TEST(MarkFixtures, UnitNeededOnlyInsideARoutineBody) {
     TParserFixture f;
@@ -109,7 +116,7 @@ TEST(MarkFixtures, InheritedReachesTheAncestorsMethodInAnotherUnit) {
 }
 
 TEST(MarkFixtures, OverloadedCallResolvesToTheUnitOfTheRightOverload) {
-    TParserFixture f;
+    TSystemFixture f;
     const auto modules = f.ParseModules({
         {"UCall", Unit("UCall", "", "uses UInt, UStr, UReal;\r\nprocedure Go;\r\nbegin\r\n  Show(5);\r\nend;")},
         {"UInt", Unit("UInt", "procedure Show(X: Integer); overload;", "procedure Show(X: Integer);\r\nbegin\r\nend;")},
@@ -132,6 +139,66 @@ TEST(MarkFixtures, OverloadedCallResolvesToTheUnitOfTheRightOverload) {
     TSourceModule& v = *Module(strings, "UCall");
     EXPECT_EQ(TParserFixture::Mark(v, "UInt", true), 0);
     EXPECT_EQ(TParserFixture::Mark(v, "UStr", true), 2);
+}
+
+TEST(MarkFixtures, OverloadsOfSeveralUnitsCreditTheUnitOfTheOverloadChosen) {
+    // UT's overloads are procedures, UJ's functions; the name alone finds UJ's.
+    const std::string ut = Unit("UT",
+                                "procedure Fmt(const F: string; const A: array of const; var R: string); overload;\r\n"
+                                "procedure Put(const F: string; var R: string); overload;\r\n"
+                                "procedure Put; overload;",
+                                "procedure Fmt(const F: string; const A: array of const; var R: string);\r\n"
+                                "begin\r\nend;\r\nprocedure Put(const F: string; var R: string);\r\nbegin\r\nend;\r\n"
+                                "procedure Put;\r\nbegin\r\nend;");
+    const std::string uj = Unit("UJ",
+                                "function Fmt(const F: string; const A, P: array of const): string; overload;\r\n"
+                                "function Put(const F: string): string; overload;",
+                                "function Fmt(const F: string; const A, P: array of const): string;\r\n"
+                                "begin\r\nend;\r\nfunction Put(const F: string): string;\r\nbegin\r\nend;");
+    struct TCase {
+        const char* Statement;
+        int MarkT, MarkJ;
+    };
+    const TCase cases[] = {
+        {"Fmt('x', [1], R);", 2, 0},       // the var argument takes UT's
+        {"Put('x', R);", 2, 0},            // the number of arguments takes UT's
+        {"S := Fmt('x', [1], [R]);", 0, 2},
+        {"S := Put(R);", 0, 2},
+        {"Put();", 2, 0},                  // an empty list holds no argument
+        {"Fmt('x', [1], U);", 2, 2},       // an argument of unknown type: either may be the one
+        {"Fmt('x', [IntToText(1)], R);", 2, 0},  // a call inside the arguments ends nothing
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Statement);
+        TSystemFixture f;
+        const auto modules = f.ParseModules({
+            {"UCall", Unit("UCall", "", std::string("uses UT, UJ;\r\nfunction IntToText(I: Integer): string;\r\n"
+                                                    "begin\r\nend;\r\nprocedure Go;\r\nvar R, S: string;\r\n"
+                                                    "  U: TNotDeclared;\r\nbegin\r\n  ") +
+                                            c.Statement + "\r\nend;")},
+            {"UT", ut},
+            {"UJ", uj},
+        });
+        TSourceModule& u = *Module(modules, "UCall");
+        EXPECT_EQ(TParserFixture::Mark(u, "UT", true), c.MarkT);
+        EXPECT_EQ(TParserFixture::Mark(u, "UJ", true), c.MarkJ);
+    }
+}
+
+TEST(MarkFixtures, RoutineWithoutOverloadHidesTheUnitsBeforeIt) {
+    // UB's Show is no overload: UA's is out of reach, UB's takes the string.
+    TSystemFixture f;
+    const auto modules = f.ParseModules({
+        {"UCall", Unit("UCall", "", "uses UA, UB, UC;\r\nprocedure Go;\r\nbegin\r\n  Show('x');\r\nend;")},
+        {"UA", Unit("UA", "procedure Show(const S: string); overload;",
+                    "procedure Show(const S: string);\r\nbegin\r\nend;")},
+        {"UB", Unit("UB", "procedure Show(const S: string);", "procedure Show(const S: string);\r\nbegin\r\nend;")},
+        {"UC", Unit("UC", "procedure Show(D: Double); overload;", "procedure Show(D: Double);\r\nbegin\r\nend;")},
+    });
+    TSourceModule& u = *Module(modules, "UCall");
+    EXPECT_EQ(TParserFixture::Mark(u, "UA", true), 0);
+    EXPECT_EQ(TParserFixture::Mark(u, "UB", true), 2);
+    EXPECT_EQ(TParserFixture::Mark(u, "UC", true), 0);
 }
 
 TEST(MarkFixtures, NestedOverloadOfAUsedUnitIsNoCandidate) {
