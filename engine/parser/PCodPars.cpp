@@ -477,11 +477,9 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 if (FastSameText(d.Name, "System")) d.ModuleFilter = -2;
                 Resolve(d, false, GeneralKinds);
                 if (d.Current != nullptr) d.Current->SetAttribute(eaNamedBeforeDot, true);
-                // A receiver not found, or found without a type, may still take a helper's member.
-                const bool unknownReceiver =
-                    d.Current == nullptr ? d.ModuleFilter == -1 : d.Resolving && d.Qualifier == nullptr;
-                if (d.Current == nullptr && d.ModuleFilter == -1) d.Resolving = false;
-                if (unknownReceiver && HelperMemberFollows()) d.Resolving = d.HelperReceiver = true;
+                // A receiver not found (a routine of a unit without source) may still take a helper's
+                // member.
+                if (d.Current == nullptr && d.ModuleFilter == -1) d.Resolving = d.HelperReceiver = HelperMemberFollows();
                 if (IsFunctionElement(d.Current)) d.Current->SetAttribute(eaResultUsed, true);
             }
             if (TAbsBaseElement* element = ElementTypeOf(d.Qualifier)) d.Qualifier = element;

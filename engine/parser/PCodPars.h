@@ -303,7 +303,7 @@ private:
         TAbsSubProg* Routine = nullptr;
         int ArgumentIndex = -1;
         TAbsElement* CastType = nullptr;
-        bool HelperReceiver = false;  // the receiver's type is unknown: the next name is a helper's member
+        bool HelperReceiver = false;  // the receiver was not found: the next name is a helper's member
     };
     // Counts one level of expression recursion for as long as it lives.
     class TDepthGuard {

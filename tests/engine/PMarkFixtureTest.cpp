@@ -180,7 +180,7 @@ TEST(MarkFixtures, NestedRoutineInAMethodUsesAClassMember) {
 // Members of class and record helpers credit the helper's unit: properties, helpers of an alias,
 // members called on Result, and receivers whose type or ancestry has no source (SysUtils and
 // Classes are not among the modules). UUse's implementation uses UHelp, which Free Pascal needs to
-// build it in every case but the last.
+// build it in every case but the last two.
 TEST(MarkFixtures, HelperMembersCreditTheHelpersUnit) {
     const std::string box = Unit("UBox", "type\r\n  TBox = class\r\n    Value: Integer;\r\n  end;\r\n"
                                          "  TPair = record\r\n    X: Integer;\r\n  end;");
@@ -225,6 +225,12 @@ TEST(MarkFixtures, HelperMembersCreditTheHelpersUnit) {
                        "    function Value: Integer;\r\n  end;",
               "function TPersistentHelper.Value: Integer;\r\nbegin\r\n  Result := 2;\r\nend;"),
          "function Get(B: TBox): Integer;\r\nbegin\r\n  Result := B.Value;\r\nend;", 0},
+        // A constant's member comes from the helper of its own type (SysUtils'), not from one in scope.
+        {"constant receiver",
+         Unit("UHelp", "uses UBox;\r\ntype\r\n  TPairHelper = record helper for TPair\r\n"
+                       "    function ToString: string;\r\n  end;",
+              "function TPairHelper.ToString: string;\r\nbegin\r\n  Result := '';\r\nend;"),
+         "function Port: string;\r\nconst\r\n  cPort = 9098;\r\nbegin\r\n  Result := cPort.ToString;\r\nend;", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
