@@ -10,8 +10,8 @@ namespace vordin {
 
 namespace {
 
-bool IsTarget8Or10Up(int target) { return target == 8 || target >= 10; }
-bool IsDotNetTarget(int target) { return target == 8 || target == 10 || target == 12 || target == 14; }
+constexpr bool IsTarget8Or10Up(int target) { return target == 8 || target >= 10; }
+constexpr bool IsDotNetTarget(int target) { return target == 8 || target == 10 || target == 12 || target == 14; }
 
 // Owner test of FindOwnedElement: the owner itself, a class reference's class, or the type a type names.
 bool OwnedBy(const TAbsBaseElement* e, const TAbsElement* owner) {
@@ -46,7 +46,7 @@ constexpr std::array<TMemberTable, 14> MemberTables{{
 }};
 
 // A member table holds members of the kinds asked for on that target.
-bool MemberTableSearched(const TMemberTable& m, TKindSet kinds, int target) {
+constexpr bool MemberTableSearched(const TMemberTable& m, TKindSet kinds, int target) {
     if (!kinds.Has(m.Kind1) && !(m.Kind2 >= 0 && kinds.Has(m.Kind2))) return false;
     if (m.RecordTargets && !IsTarget8Or10Up(target)) return false;
     return !m.DotNetOnly || IsDotNetTarget(target);
