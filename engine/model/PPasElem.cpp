@@ -440,6 +440,11 @@ TAbsElement* TPascalElements::FindDeclaration(const TName& name, int ownModule, 
     return FirstNamesake(entry, -1, [](const TAbsElement*) { return true; });
 }
 
+TAbsElement* TPascalElements::FindWithoutSource(std::string_view name) {
+    // Module -1 is that of every namesake without source location.
+    return FirstNamesake(FindNamesakeEntry(TName(name)), -1, [](const TAbsElement*) { return true; });
+}
+
 TAbsElement* TPascalElements::FindTypeDeclaration(std::string_view name, int typeKind, int ownModule,
                                                   int moduleFilter, int genericArity,
                                                   const TStringList* interfaceUses,

@@ -189,6 +189,8 @@ public:
     bool FindNext(std::string_view name, TAbsElement*& element);
     // The element of name*1 when it has no source location.
     bool FindPredefined(std::string_view name, TAbsElement*& element);
+    // The first namesake without source location (predefined, or a name whose unit has no source).
+    TAbsElement* FindWithoutSource(std::string_view name);
 
     // The declaration of a name as name resolution sees it: the own module's (or the filter module's),
     // then the interfaced ones of used units (implementation uses last to first, then interface uses

@@ -191,7 +191,7 @@ bool TCodeParser::HelperFollows() {
 
 // The helped type's name from the current identifier, qualified by any number of dotted parts (a
 // unit, outer types); the unit is the longest qualifying prefix that names one. Without a type
-// (a record the parser does not keep) the name is only read.
+// (a record the parser does not keep) the name is only read. An alias is followed to its type.
 void TCodeParser::ReadHelpedType(TPascalType* type) {
     std::string qualifier, name = TokenText;
     int unit = -1;
@@ -212,11 +212,14 @@ void TCodeParser::ReadHelpedType(TPascalType* type) {
     int interfaceUse = -1, implementationUse = -1;
     TAbsElement* helped = types->FindDeclaration(name, ModuleIndex, unit, InterfaceUses, ImplementationUses, true,
                                                  -1, interfaceUse, implementationUse);
-    type->HelpedType = ElementAs<TPascalType>(helped);
-    if (type->HelpedType) {
-        type->HelpedType->SetAttribute(eaHasHelper, true);
-        RecordTypeUse(type->HelpedType, name);
-    }
+    // A name without source gets the placeholder every other reference to it gets.
+    if (helped == nullptr) helped = DeclareUnknownType(tkSimple, name);
+    auto* written = ElementAs<TPascalType>(helped);
+    if (written == nullptr) return;
+    RecordTypeUse(written, name);
+    // A helper of an alias helps the type the alias names.
+    type->HelpedType = ElementAs<TPascalType>(AliasedType(written));
+    if (type->HelpedType) type->HelpedType->SetAttribute(eaHasHelper, true);
 }
 
 bool TCodeParser::IsVisibilityWord() const {

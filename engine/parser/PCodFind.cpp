@@ -10,8 +10,8 @@ namespace vordin {
 
 namespace {
 
-bool IsTarget8Or10Up(int target) { return target == 8 || target >= 10; }
-bool IsDotNetTarget(int target) { return target == 8 || target == 10 || target == 12 || target == 14; }
+constexpr bool IsTarget8Or10Up(int target) { return target == 8 || target >= 10; }
+constexpr bool IsDotNetTarget(int target) { return target == 8 || target == 10 || target == 12 || target == 14; }
 
 // Owner test of FindOwnedElement: the owner itself, a class reference's class, or the type a type names.
 bool OwnedBy(const TAbsBaseElement* e, const TAbsElement* owner) {
@@ -20,6 +20,48 @@ bool OwnedBy(const TAbsBaseElement* e, const TAbsElement* owner) {
     if (type == nullptr) return false;
     if (type->TypeKind == tkClassRef && e->Owner != nullptr && e->Owner == type->Owner) return true;
     return type->DeclaredType != nullptr && type->DeclaredType == e->Owner;
+}
+
+// The member tables in the order FindMember tries them.
+struct TMemberTable {
+    int Slot, Kind1, Kind2, HelperFrom;  // HelperFrom: helpers are tried first above that target; -1 never
+    bool RecordTargets, DotNetOnly;
+    int Reported;
+};
+constexpr std::array<TMemberTable, 14> MemberTables{{
+    {csClassFields, ekVariable, ekClassField, 8, false, false, ekClassField},
+    {csProperties, ekClassProperty, -1, 8, false, false, ekClassProperty},
+    {csRecordProperties, ekRecordProperty, -1, -1, true, false, ekRecordProperty},
+    {csMethodProcedures, ekMethodProcedure, -1, 8, false, false, ekMethodProcedure},
+    {csMethodFunctions, ekMethodFunction, -1, 8, false, false, ekMethodFunction},
+    {csRecordProcedures, ekRecordProcedure, -1, 10, true, false, ekRecordProcedure},
+    {csRecordFunctions, ekRecordFunction, -1, 10, true, false, ekRecordFunction},
+    {csRecordFields, ekRecordField, -1, 10, true, false, ekRecordField},
+    {csClassOperators, ekClassOperator, -1, -1, false, true, ekClassOperator},
+    {csRecordOperators, ekRecordOperator, -1, -1, true, false, ekRecordOperator},
+    {csConstructors, ekConstructor, -1, 8, false, false, ekConstructor},
+    {csDestructors, ekDestructor, -1, 8, false, false, ekDestructor},
+    {csRecordConstructors, ekRecordConstructor, -1, 8, true, false, ekRecordConstructor},
+    {csRecordDestructors, ekRecordDestructor, -1, 8, true, false, ekRecordDestructor},
+}};
+
+// A member table holds members of the kinds asked for on that target.
+constexpr bool MemberTableSearched(const TMemberTable& m, TKindSet kinds, int target) {
+    if (!kinds.Has(m.Kind1) && !(m.Kind2 >= 0 && kinds.Has(m.Kind2))) return false;
+    if (m.RecordTargets && !IsTarget8Or10Up(target)) return false;
+    return !m.DotNetOnly || IsDotNetTarget(target);
+}
+
+// The owner chain of a type ends at a type without source that is not predefined: a name whose
+// unit has no source, so its members and ancestors are unknown.
+bool AncestryUnknown(const TAbsElement* type) {
+    const auto* t = ElementAs<TAbsBaseElement>(type);
+    for (int steps = 0; t != nullptr && steps < 1024; ++steps) {
+        if (t->Owner == nullptr || t->Owner == t)
+            return ElementIs<TPascalType>(t) && !t->HasSourceLocation() && t->StartLocation.Module != PredefinedModule;
+        t = t->Owner;
+    }
+    return false;
 }
 
 }  // namespace
@@ -218,6 +260,9 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                 return f;
             }
         if (TAbsElement* m = FindMember(name, qualifier, afterInherited, arity, argumentCount, kinds, kind)) return m;
+        // A type whose ancestry is unknown may descend from the type a helper in scope helps.
+        if (AncestryUnknown(qualifier))
+            if (TAbsElement* m = FindHelperMemberInScope(name, kinds, kind)) return m;
         // A member constant, an enumeration value or a nested type is declared in the unit of the type
         // before it; that unit is searched first.
         const int typeModule =
@@ -376,40 +421,13 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
     auto* t = ElementAs<TAbsBaseElement>(type);
     if (t == nullptr) return nullptr;
     if (afterInherited && t->Owner != nullptr) t = t->Owner;
-    struct TMemberTable {
-        int Slot, Kind1, Kind2, HelperFrom;  // HelperFrom: helpers are tried first above that target; -1 never
-        bool RecordTargets, DotNetOnly;
-    };
-    static constexpr std::array<TMemberTable, 14> tables{{
-        {csClassFields, ekVariable, ekClassField, 8, false, false},
-        {csProperties, ekClassProperty, -1, -1, false, false},
-        {csRecordProperties, ekRecordProperty, -1, -1, true, false},
-        {csMethodProcedures, ekMethodProcedure, -1, 8, false, false},
-        {csMethodFunctions, ekMethodFunction, -1, 8, false, false},
-        {csRecordProcedures, ekRecordProcedure, -1, 10, true, false},
-        {csRecordFunctions, ekRecordFunction, -1, 10, true, false},
-        {csRecordFields, ekRecordField, -1, 10, true, false},
-        {csClassOperators, ekClassOperator, -1, -1, false, true},
-        {csRecordOperators, ekRecordOperator, -1, -1, true, false},
-        {csConstructors, ekConstructor, -1, 8, false, false},
-        {csDestructors, ekDestructor, -1, 8, false, false},
-        {csRecordConstructors, ekRecordConstructor, -1, 8, true, false},
-        {csRecordDestructors, ekRecordDestructor, -1, 8, true, false},
-    }};
-    static constexpr std::array<int, 14> reported{ekClassField,       ekClassProperty,     ekRecordProperty,
-                                                  ekMethodProcedure,  ekMethodFunction,    ekRecordProcedure,
-                                                  ekRecordFunction,   ekRecordField,       ekClassOperator,
-                                                  ekRecordOperator,   ekConstructor,       ekDestructor,
-                                                  ekRecordConstructor, ekRecordDestructor};
     const int target = static_cast<int>(TargetVersion);
     // The tables searched: those of the kinds and target that hold the name at all, with its namesakes.
-    std::array<TPascalElements*, tables.size()> searched{};
-    std::array<TPascalElements::TNamesakes, tables.size()> namesakes{};
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        const TMemberTable& m = tables[i];
-        if (!kinds.Has(m.Kind1) && !(m.Kind2 >= 0 && kinds.Has(m.Kind2))) continue;
-        if (m.RecordTargets && !IsTarget8Or10Up(target)) continue;
-        if (m.DotNetOnly && !IsDotNetTarget(target)) continue;
+    std::array<TPascalElements*, MemberTables.size()> searched{};
+    std::array<TPascalElements::TNamesakes, MemberTables.size()> namesakes{};
+    for (std::size_t i = 0; i < MemberTables.size(); ++i) {
+        const TMemberTable& m = MemberTables[i];
+        if (!MemberTableSearched(m, kinds, target)) continue;
         TPascalElements* table = Context.Table(m.Slot);
         if (table == nullptr) continue;
         namesakes[i] = table->Namesakes(name);
@@ -417,16 +435,15 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
     }
     // The owner walk ends at an element that is its own owner and at a chain that comes back.
     for (int steps = 0; t != nullptr && steps < 1024; ++steps) {
-        for (std::size_t i = 0; i < tables.size(); ++i) {
-            const TMemberTable& m = tables[i];
-            TPascalElements* table = searched[i];
-            if (table == nullptr) continue;
+        for (std::size_t i = 0; i < MemberTables.size(); ++i) {
+            const TMemberTable& m = MemberTables[i];
+            if (searched[i] == nullptr) continue;
             TAbsElement* hit = nullptr;
             if (m.HelperFrom >= 0 && target > m.HelperFrom && t->HasAttribute(eaHasHelper))
-                hit = FindHelperMember(table, name.Text, t);
+                hit = FindHelperMember(namesakes[i], t);
             if (hit == nullptr) hit = FindOwnedElement(namesakes[i], false, arity, argumentCount, t);
             if (hit != nullptr) {
-                kind = reported[i];
+                kind = m.Reported;
                 return hit;
             }
         }
@@ -470,11 +487,42 @@ TAbsElement* TCodeFinder::FindOwnedElement(const TPascalElements::TNamesakes& na
 }
 
 TAbsElement* TCodeFinder::FindHelperMember(TPascalElements* table, std::string_view name, const TAbsElement* type) {
-    if (table == nullptr) return nullptr;
-    for (TAbsElement* e : table->Namesakes(name)) {
+    return table != nullptr ? FindHelperMember(table->Namesakes(name), type) : nullptr;
+}
+
+TAbsElement* TCodeFinder::FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TAbsElement* type) {
+    for (TAbsElement* e : namesakes) {
         const auto* base = ElementAs<TAbsBaseElement>(e);
         const auto* helper = ElementAs<TPascalType>(base ? base->Owner : nullptr);
         if (helper != nullptr && helper->HelpedType == type) return e;
+    }
+    return nullptr;
+}
+
+bool TCodeFinder::InScope(int module) const {
+    if (module == ModuleIndex) return true;
+    for (const TStringList* uses : {InterfaceUses, ImplementationUses})
+        if (uses != nullptr)
+            for (int i = 0; i < uses->Count(); ++i)
+                if (static_cast<int>(uses->Object(i)) == module) return true;
+    return false;
+}
+
+TAbsElement* TCodeFinder::FindHelperMemberInScope(const TPascalElements::TName& name, TKindSet kinds, int& kind) {
+    const int target = static_cast<int>(TargetVersion);
+    for (const TMemberTable& m : MemberTables) {
+        if (m.HelperFrom < 0 || target <= m.HelperFrom || !MemberTableSearched(m, kinds, target)) continue;
+        TPascalElements* table = Context.Table(m.Slot);
+        if (table == nullptr) continue;
+        for (TAbsElement* e : table->Namesakes(name)) {
+            const auto* base = ElementAs<TAbsBaseElement>(e);
+            const TAbsBaseElement* helper = base ? base->Owner : nullptr;
+            if (helper == nullptr || !helper->HasAttribute(eaIsHelper) || !e->HasSourceLocation() ||
+                !InScope(e->GetModuleIndex()))
+                continue;
+            kind = m.Reported;
+            return e;
+        }
     }
     return nullptr;
 }

@@ -142,6 +142,9 @@ public:
     TAbsElement* FindOwnedElement(const TPascalElements::TNamesakes& namesakes, bool unimplementedOnly, int arity,
                                   int argumentCount, const TAbsElement* owner);
     TAbsElement* FindHelperMember(TPascalElements* table, std::string_view name, const TAbsElement* type);
+    // A member of the name declared by a helper of this module or of a unit of its uses clauses, for a
+    // receiver whose type or ancestry is unknown.
+    TAbsElement* FindHelperMemberInScope(const TPascalElements::TName& name, TKindSet kinds, int& kind);
     static bool ArgumentCountAccepted(int argumentCount, const TAbsElement* element);
     // The routine of the innermost frame that holds a function.
     TAbsPascalFunction* CurrentFunction() const;
@@ -164,6 +167,9 @@ private:
     TAbsElement* FindInTable(int slot, const TPascalElements::TName& name, int moduleFilter, int argumentCount,
                              int& interfaceModule, int& implementationModule);
     int FindUnitFrom(std::string_view name, int depth) const;
+    TAbsElement* FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TAbsElement* type);
+    // The module itself or a module of its uses clauses.
+    bool InScope(int module) const;
 
     std::vector<TFindCacheRec> FCache;  // grows with the stores: parsers outlive their module's parse
     // One bit per value of a name hash's top byte, set by every record stored since the cache was cleared.

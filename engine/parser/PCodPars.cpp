@@ -477,7 +477,9 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 if (FastSameText(d.Name, "System")) d.ModuleFilter = -2;
                 Resolve(d, false, GeneralKinds);
                 if (d.Current != nullptr) d.Current->SetAttribute(eaNamedBeforeDot, true);
-                if (d.Current == nullptr && d.ModuleFilter == -1) d.Resolving = false;
+                // A receiver not found (a routine of a unit without source) may still take a helper's
+                // member.
+                if (d.Current == nullptr && d.ModuleFilter == -1) d.Resolving = d.HelperReceiver = HelperMemberFollows();
                 if (IsFunctionElement(d.Current)) d.Current->SetAttribute(eaResultUsed, true);
             }
             if (TAbsBaseElement* element = ElementTypeOf(d.Qualifier)) d.Qualifier = element;
@@ -529,6 +531,16 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
     return d.Current;
 }
 
+// At a dot: true when a helper of this module or of a used unit declares the name after it.
+bool TCodeParser::HelperMemberFollows() {
+    TTokenKind kind;
+    std::string_view text;
+    PeekToken(kind, text);
+    int found = 0;
+    return kind == tkIdentifier &&
+           FFinder->FindHelperMemberInScope(TPascalElements::TName(StripAmpersand(text)), GeneralKinds, found) != nullptr;
+}
+
 // At a "<" after a name: true when type arguments follow, that is type names (dotted, generic)
 // separated by commas up to the matching ">", and after it a token that goes on a designator or ends
 // an operand: "(", ".", ")", "]", ",", ";" or ":=".
@@ -569,7 +581,12 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     }
     TAbsElement* e = nullptr;
     TAbsElement* withTarget = nullptr;
-    if (d.DotPending && d.Qualifier == nullptr && !d.AtDot) {
+    if (d.HelperReceiver) {
+        d.HelperReceiver = false;
+        d.DotPending = false;
+        int kind = 0;
+        e = FFinder->FindHelperMemberInScope(TPascalElements::TName(d.Name), d.Kinds, kind);
+    } else if (d.DotPending && d.Qualifier == nullptr && !d.AtDot) {
         d.DotPending = false;
     } else {
         int kind = 0;
@@ -1201,12 +1218,11 @@ TPascalType* TCodeParser::DeclareUnknownType(int typeKind, std::string_view name
     EarlyTypeReferences.Add(name, GetLocation());
     TPascalElements* types = Context.Table(csTypes);
     if (types == nullptr) return nullptr;
-    TAbsElement* existing = nullptr;
-    if (types->FindPredefined(name, existing)) {
-        if (auto* type = ElementAs<TPascalType>(existing)) {
-            if (type->TypeKind == tkSimple) type->TypeKind = static_cast<TTypeKind>(typeKind);
-            return type;
-        }
+    // One element per name without source, wherever the name is met first: the one name resolution
+    // finds for it.
+    if (auto* type = ElementAs<TPascalType>(types->FindWithoutSource(name))) {
+        if (type->TypeKind == tkSimple) type->TypeKind = static_cast<TTypeKind>(typeKind);
+        return type;
     }
     TPascalType* type = TakeType(name, NullLocation, Scope, typeKind);
     types->Add(type);

@@ -309,6 +309,7 @@ private:
         TAbsSubProg* Routine = nullptr;
         int ArgumentIndex = -1;
         TAbsElement* CastType = nullptr;
+        bool HelperReceiver = false;  // the receiver was not found: the next name is a helper's member
     };
     // Counts one level of expression recursion for as long as it lives.
     class TDepthGuard {
@@ -365,6 +366,7 @@ private:
     // Raises the nesting error at the current place.
     [[noreturn]] void NestingError();
     void ReadHelpedType(TPascalType* type);
+    bool HelperMemberFollows();
     bool GenericArgumentsFollow();
     // The current word starts a visibility section of a class or record.
     bool IsVisibilityWord() const;

@@ -187,7 +187,7 @@ void TCodeParser::ParseRoutine(int headingWord) {
             auto* f = ElementAs<TAbsPascalFunction>(d);
             if (f == nullptr || (headingWord != kwFunction && headingWord != kwOperator)) SyntaxError(184);
             ParseResultType(f);
-            if (IsFunctionElement(f) && TargetVersion != 0) CurrentFrame()->SetResultType(f);
+            if (IsFunctionElement(f) && TargetVersion != 0) CurrentFrame()->SetResultType(f->ResultType);
         } else if (TokenKind == tkLeftParen) {
             if (d->HasDirective(drOverload))
                 ParseParamList(nullptr, true);

@@ -244,6 +244,92 @@ TEST(MarkFixtures, NestedRoutineInAMethodUsesAClassMember) {
     EXPECT_EQ(TParserFixture::Mark(u, "UGlobal", true), 0);  // Count is the inherited field
 }
 
+// Members of class and record helpers credit the helper's unit: properties, helpers of an alias,
+// members called on Result, and receivers whose type or ancestry has no source (SysUtils and
+// Classes are not among the modules). UUse's implementation uses UHelp, which Free Pascal needs to
+// build it in every case but the last two.
+TEST(MarkFixtures, HelperMembersCreditTheHelpersUnit) {
+    const std::string box = Unit("UBox", "type\r\n  TBox = class\r\n    Value: Integer;\r\n  end;\r\n"
+                                         "  TPair = record\r\n    X: Integer;\r\n  end;");
+    struct Case {
+        const char* Name;
+        std::string Help, Use;
+        int Mark = 2;
+    };
+    const Case cases[] = {
+        {"class helper property",
+         Unit("UHelp", "uses UBox;\r\ntype\r\n  TBoxHelper = class helper for TBox\r\n    function GetCaption: string;\r\n"
+                       "    property Caption: string read GetCaption;\r\n  end;",
+              "function TBoxHelper.GetCaption: string;\r\nbegin\r\n  Result := '';\r\nend;"),
+         "function Caption(B: TBox): string;\r\nbegin\r\n  Result := B.Caption;\r\nend;"},
+        {"record helper property",
+         Unit("UHelp", "uses UBox;\r\ntype\r\n  TPairHelper = record helper for TPair\r\n    function GetSum: Integer;\r\n"
+                       "    property Sum: Integer read GetSum;\r\n  end;",
+              "function TPairHelper.GetSum: Integer;\r\nbegin\r\n  Result := X;\r\nend;"),
+         "function Sum(const P: TPair): Integer;\r\nbegin\r\n  Result := P.Sum;\r\nend;"},
+        {"helper of an alias",
+         Unit("UHelp", "uses UBox;\r\ntype\r\n  TPair = UBox.TPair;\r\n  TPairHelper = record helper for TPair\r\n"
+                       "    function Twice: Integer;\r\n  end;",
+              "function TPairHelper.Twice: Integer;\r\nbegin\r\n  Result := X * 2;\r\nend;"),
+         "function Twice(const P: UBox.TPair): Integer;\r\nbegin\r\n  Result := P.Twice;\r\nend;"},
+        {"method called on Result",
+         Unit("UHelp", "uses UBox;\r\ntype\r\n  TBoxHelper = class helper for TBox\r\n    procedure Extra;\r\n  end;",
+              "procedure TBoxHelper.Extra;\r\nbegin\r\nend;"),
+         "function Touched(B: TBox): TBox;\r\nbegin\r\n  Result := B;\r\n  Result.Extra;\r\nend;"},
+        {"result of a routine without source",
+         Unit("UHelp", "uses SysUtils;\r\ntype\r\n  TDateTimeHelper = record helper for TDateTime\r\n"
+                       "    function ToUniversalTime: TDateTime;\r\n  end;",
+              "function TDateTimeHelper.ToUniversalTime: TDateTime;\r\nbegin\r\n  Result := Self;\r\nend;"),
+         "function Stamp: TDateTime;\r\nbegin\r\n  Result := Now.ToUniversalTime();\r\nend;"},
+        {"helper of an ancestor without source",
+         Unit("UHelp", "uses Classes;\r\ntype\r\n  TPersistentHelper = class helper for TPersistent\r\n"
+                       "    function Tag2: Integer;\r\n  end;",
+              "function TPersistentHelper.Tag2: Integer;\r\nbegin\r\n  Result := 2;\r\nend;"),
+         "function Count2(L: TStringList): Integer;\r\nbegin\r\n  Result := L.Tag2;\r\nend;"},
+        // A type with source and a known ancestry takes no helper of another type.
+        {"helper of another type",
+         Unit("UHelp", "uses Classes;\r\ntype\r\n  TPersistentHelper = class helper for TPersistent\r\n"
+                       "    function Value: Integer;\r\n  end;",
+              "function TPersistentHelper.Value: Integer;\r\nbegin\r\n  Result := 2;\r\nend;"),
+         "function Get(B: TBox): Integer;\r\nbegin\r\n  Result := B.Value;\r\nend;", 0},
+        // A constant's member comes from the helper of its own type (SysUtils'), not from one in scope.
+        {"constant receiver",
+         Unit("UHelp", "uses UBox;\r\ntype\r\n  TPairHelper = record helper for TPair\r\n"
+                       "    function ToString: string;\r\n  end;",
+              "function TPairHelper.ToString: string;\r\nbegin\r\n  Result := '';\r\nend;"),
+         "function Port: string;\r\nconst\r\n  cPort = 9098;\r\nbegin\r\n  Result := cPort.ToString;\r\nend;", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TParserFixture f;
+        const auto modules = f.ParseModules({
+            {"UUse", Unit("UUse", "", "uses SysUtils, Classes, UBox, UHelp;\r\n" + c.Use)},
+            {"UBox", box},
+            {"UHelp", c.Help},
+        });
+        EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UUse"), "UHelp", true), c.Mark);
+    }
+}
+
+// A helper of a type without source applies whether the type was met before the helper or only
+// after it (in an implementation, parsed later): the same units in two orders give the same marks.
+TEST(MarkFixtures, HelperOfATypeWithoutSourceDoesNotDependOnTheOrderOfUnits) {
+    const std::string help = Unit("UHelp", "uses Classes;\r\ntype\r\n  TListHelper = class helper for TList\r\n"
+                                           "    function Second: Pointer;\r\n  end;",
+                                  "function TListHelper.Second: Pointer;\r\nbegin\r\n  Result := nil;\r\nend;");
+    const std::string call = Unit("UCall", "function Pick: Pointer;",
+                                  "uses Classes, UHelp;\r\nfunction Pick: Pointer;\r\nvar\r\n  L: TList;\r\nbegin\r\n"
+                                  "  L := TList.Create;\r\n  Result := L.Second;\r\nend;");
+    const std::string shared = Unit("UShared", "uses Classes;\r\nvar\r\n  Shared: TList;");
+    for (bool helperFirst : {true, false}) {
+        SCOPED_TRACE(helperFirst ? "helper first" : "TList met first");
+        TParserFixture f;
+        const auto modules = helperFirst ? f.ParseModules({{"UHelp", help}, {"UCall", call}, {"UShared", shared}})
+                                         : f.ParseModules({{"UShared", shared}, {"UHelp", help}, {"UCall", call}});
+        EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UCall"), "UHelp", true), 2);
+    }
+}
+
 }  // namespace
 
 // The branch a compiler takes keeps its uses entries: a directive name followed by a stray

@@ -192,6 +192,19 @@ TEST(PascalElements, FindPredefinedLooksAtNumberOneOnly) {
     EXPECT_FALSE(table.FindPredefined("Z", e));
 }
 
+TEST(PascalElements, FindWithoutSourceLooksBehindDeclaredNamesakes) {
+    TPascalElements table;
+    table.DoesNotOwn = true;
+    TPascalType declared, placeholder;
+    declared.Name = placeholder.Name = "TList";
+    declared.SetLocation(At(0, 5));
+    placeholder.SetLocation(NullLocation);
+    table.Add(&declared);
+    EXPECT_EQ(table.FindWithoutSource("TList"), nullptr);
+    table.Add(&placeholder);
+    EXPECT_EQ(table.FindWithoutSource("tlist"), &placeholder);
+}
+
 TEST(PascalElements, FindDeclarationOrder) {
     TPascalElements table;
     auto* own = Proc(table, "X", esInterfaced, At(0, 1));
