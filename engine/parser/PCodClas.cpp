@@ -43,6 +43,7 @@ void TCodeParser::NoteVisibility(TPascalType* owner) {
 
 void TCodeParser::ParseClassType(TPascalType* type) {
     TKeepResolutions keep(MethodResolutions);
+    TTypeBodyGuard body(*this, type);
     type->Owner = WellKnownTObject;
     type->TypeKind = tkClass;
     Visibility = viDefault;
@@ -313,6 +314,7 @@ void TCodeParser::ParseAncestorList(bool several, TPascalType* type) {
 
 void TCodeParser::ParseObjectType(TPascalType* type) {
     TKeepResolutions keep(MethodResolutions);
+    TTypeBodyGuard body(*this, type);
     type->TypeKind = tkObject;
     ResolvePointerBases(type);
     Visibility = viPublic;
@@ -375,6 +377,7 @@ void TCodeParser::ParseObjectType(TPascalType* type) {
 // --- Records --------------------------------------------------------------------------------
 
 void TCodeParser::ParseRecordType(TPascalType* type) {
+    TTypeBodyGuard body(*this, type);
     ApplyTypeKind(tkRecord);
     if (type) ResolvePointerBases(type);
     DeclaredNames.Clear();

@@ -22,6 +22,27 @@ bool OwnedBy(const TAbsBaseElement* e, const TAbsElement* owner) {
     return type->DeclaredType != nullptr && type->DeclaredType == e->Owner;
 }
 
+// outer is the type itself, one it is nested in, or an ancestor or helped type of one of those.
+bool InScopeOf(const TAbsElement* type, const TAbsElement* outer) {
+    const auto* t = ElementAs<TAbsTypedElement>(type);
+    for (int depth = 0; t != nullptr && depth < 256; t = t->Outer, ++depth) {
+        const TAbsBaseElement* a = t;
+        for (int steps = 0; a != nullptr && steps < 1024; ++steps) {
+            if (a == outer) return true;
+            if (const auto* helper = ElementAs<TPascalType>(a); helper != nullptr && helper->HelpedType == outer)
+                return true;
+            if (a->Owner == a) break;
+            a = a->Owner;
+        }
+    }
+    return false;
+}
+
+bool IsInterfaceType(const TAbsElement* e) {
+    const auto* type = ElementAs<TAbsTypedElement>(e);
+    return type != nullptr && (type->TypeKind == tkInterface || type->TypeKind == tkDispInterface);
+}
+
 }  // namespace
 
 // --- TWithStack
@@ -208,6 +229,9 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                     return f;
                 }
         }
+        // Types and constants nested in the class around come before those of the units.
+        if (qualifier == nullptr && moduleFilter == -1)
+            if (TAbsElement* n = FindNestedInScope(name, written, kinds, kind)) return n;
     }
     int implementationModule = -1, interfaceModule = -1;
     // Qualified names.
@@ -218,14 +242,15 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                 return f;
             }
         if (TAbsElement* m = FindMember(name, qualifier, afterInherited, arity, argumentCount, kinds, kind)) return m;
+        if (IsInterfaceType(qualifier)) return nullptr;  // an interface declares no constants or types
         // A member constant, an enumeration value or a nested type is declared in the unit of the type
         // before it; that unit is searched first.
         const int typeModule =
             moduleFilter == -1 && qualifier->HasSourceLocation() ? qualifier->GetModuleIndex() : moduleFilter;
         auto find = [&](int slot) {
-            TAbsElement* e = FindInTable(slot, name, typeModule, -1, interfaceModule, implementationModule);
+            TAbsElement* e = FindInTable(slot, name, typeModule, -1, interfaceModule, implementationModule, nullptr);
             if (e == nullptr && typeModule != moduleFilter)
-                e = FindInTable(slot, name, moduleFilter, -1, interfaceModule, implementationModule);
+                e = FindInTable(slot, name, moduleFilter, -1, interfaceModule, implementationModule, nullptr);
             return e;
         };
         if (kinds.Has(ekConstant))
@@ -261,7 +286,7 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
         if (!kinds.Has(code)) continue;
         const bool routineTable = code == ekFunction || code == ekProcedure;
         TAbsElement* e = FindInTable(slot, name, moduleFilter, routineTable ? argumentCount : -1, interfaceModule,
-                                     implementationModule);
+                                     implementationModule, this);
         if (e == nullptr) continue;
         if (code == ekConstant && written) {
             const auto* constant = ElementAs<TPascalConstant>(e);
@@ -302,12 +327,52 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
 }
 
 TAbsElement* TCodeFinder::FindInTable(int slot, const TPascalElements::TName& name, int moduleFilter,
-                                      int argumentCount, int& interfaceModule, int& implementationModule) {
+                                      int argumentCount, int& interfaceModule, int& implementationModule,
+                                      const INestedScope* scope) {
     interfaceModule = implementationModule = -1;
     TPascalElements* table = Context.Table(slot);
     if (table == nullptr) return nullptr;
     return table->FindDeclaration(name, ModuleIndex, moduleFilter, InterfaceUses, ImplementationUses, true,
-                                  argumentCount, interfaceModule, implementationModule);
+                                  argumentCount, interfaceModule, implementationModule, scope);
+}
+
+TAbsElement* TCodeFinder::FindNestedInScope(const TPascalElements::TName& name, bool written, TKindSet kinds,
+                                            int& kind) {
+    if ((TypeBodies == nullptr || TypeBodies->empty()) && MethodClass() == nullptr) return nullptr;
+    static constexpr std::array<std::pair<int, int>, 2> tables{{{csTypes, ekType}, {csConstants, ekConstant}}};
+    for (const auto& [slot, code] : tables) {
+        if (!kinds.Has(code)) continue;
+        TPascalElements* table = Context.Table(slot);
+        if (table == nullptr) continue;
+        for (TAbsElement* e : table->Namesakes(name)) {
+            const auto* typed = ElementAs<TAbsTypedElement>(e);
+            if (typed == nullptr || typed->Outer == nullptr || !Sees(typed->Outer)) continue;
+            if (code == ekConstant && written) {
+                const auto* constant = ElementAs<TPascalConstant>(e);
+                if (constant == nullptr || !constant->IsTyped()) continue;
+            }
+            kind = code;
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+bool TCodeFinder::Sees(const TAbsElement* outer) const {
+    if (TypeBodies != nullptr)
+        for (auto body = TypeBodies->rbegin(); body != TypeBodies->rend(); ++body)
+            if (InScopeOf(*body, outer)) return true;
+    const TAbsElement* methodClass = MethodClass();
+    return methodClass != nullptr && InScopeOf(methodClass, outer);
+}
+
+const TAbsElement* TCodeFinder::MethodClass() const {
+    if (Routines != nullptr)
+        for (int i = Routines->Count - 1; i >= 0; --i) {
+            const TCurrentSubProg* frame = Routines->Items[static_cast<std::size_t>(i)];
+            if (frame != nullptr && frame->IsMethod()) return frame->Routine->Owner;
+        }
+    return nullptr;
 }
 
 TAbsElement* TCodeFinder::FindInWithTargets(std::string_view name, bool afterInherited, int arity, int argumentCount,
@@ -379,8 +444,9 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
     struct TMemberTable {
         int Slot, Kind1, Kind2, HelperFrom;  // HelperFrom: helpers are tried first above that target; -1 never
         bool RecordTargets, DotNetOnly;
+        bool InterfaceOnly = false;  // methods of interfaces: searched only when the type is one
     };
-    static constexpr std::array<TMemberTable, 14> tables{{
+    static constexpr std::array<TMemberTable, 17> tables{{
         {csClassFields, ekVariable, ekClassField, 8, false, false},
         {csProperties, ekClassProperty, -1, -1, false, false},
         {csRecordProperties, ekRecordProperty, -1, -1, true, false},
@@ -395,13 +461,19 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
         {csDestructors, ekDestructor, -1, 8, false, false},
         {csRecordConstructors, ekRecordConstructor, -1, 8, true, false},
         {csRecordDestructors, ekRecordDestructor, -1, 8, true, false},
+        {csInterfaceProcedures, ekInterfaceProcedure, -1, -1, false, false, true},
+        {csInterfaceFunctions, ekInterfaceFunction, -1, -1, false, false, true},
+        {csDispInterfaceMethods, ekDispInterfaceProcedure, ekDispInterfaceFunction, -1, false, false, true},
     }};
-    static constexpr std::array<int, 14> reported{ekClassField,       ekClassProperty,     ekRecordProperty,
+    static constexpr std::array<int, 17> reported{ekClassField,       ekClassProperty,     ekRecordProperty,
                                                   ekMethodProcedure,  ekMethodFunction,    ekRecordProcedure,
                                                   ekRecordFunction,   ekRecordField,       ekClassOperator,
                                                   ekRecordOperator,   ekConstructor,       ekDestructor,
-                                                  ekRecordConstructor, ekRecordDestructor};
+                                                  ekRecordConstructor, ekRecordDestructor, ekInterfaceProcedure,
+                                                  ekInterfaceFunction, ekDispInterfaceProcedure};
     const int target = static_cast<int>(TargetVersion);
+    // A name after an interface is one of its methods, never a routine of the unit.
+    const bool interfaceType = IsInterfaceType(t);
     // The tables searched: those of the kinds and target that hold the name at all, with its namesakes.
     std::array<TPascalElements*, tables.size()> searched{};
     std::array<TPascalElements::TNamesakes, tables.size()> namesakes{};
@@ -410,6 +482,7 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
         if (!kinds.Has(m.Kind1) && !(m.Kind2 >= 0 && kinds.Has(m.Kind2))) continue;
         if (m.RecordTargets && !IsTarget8Or10Up(target)) continue;
         if (m.DotNetOnly && !IsDotNetTarget(target)) continue;
+        if (m.InterfaceOnly && !interfaceType) continue;
         TPascalElements* table = Context.Table(m.Slot);
         if (table == nullptr) continue;
         namesakes[i] = table->Namesakes(name);
@@ -426,7 +499,8 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
                 hit = FindHelperMember(table, name.Text, t);
             if (hit == nullptr) hit = FindOwnedElement(namesakes[i], false, arity, argumentCount, t);
             if (hit != nullptr) {
-                kind = reported[i];
+                kind = m.Slot == csDispInterfaceMethods && IsFunctionElement(hit) ? ekDispInterfaceFunction
+                                                                                  : reported[i];
                 return hit;
             }
         }
