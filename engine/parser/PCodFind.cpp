@@ -22,20 +22,33 @@ bool OwnedBy(const TAbsBaseElement* e, const TAbsElement* owner) {
     return type->DeclaredType != nullptr && type->DeclaredType == e->Owner;
 }
 
-// outer is the type itself, one it is nested in, or an ancestor or helped type of one of those.
-bool InScopeOf(const TAbsElement* type, const TAbsElement* outer) {
+// Whether test holds for the type, a type it is nested in, an ancestor of one of those, or the type
+// such a helper helps: the types whose members are in scope inside the type.
+template <typename Test>
+bool AnyInScope(const TAbsElement* type, Test&& test) {
     const auto* t = ElementAs<TAbsTypedElement>(type);
     for (int depth = 0; t != nullptr && depth < 256; t = t->Outer, ++depth) {
         const TAbsBaseElement* a = t;
         for (int steps = 0; a != nullptr && steps < 1024; ++steps) {
-            if (a == outer) return true;
-            if (const auto* helper = ElementAs<TPascalType>(a); helper != nullptr && helper->HelpedType == outer)
+            if (test(a)) return true;
+            if (const auto* helper = ElementAs<TPascalType>(a); helper != nullptr && helper->HelpedType != nullptr &&
+                                                                 test(helper->HelpedType))
                 return true;
             if (a->Owner == a) break;
             a = a->Owner;
         }
     }
     return false;
+}
+
+bool InScopeOf(const TAbsElement* type, const TAbsElement* outer) {
+    return AnyInScope(type, [outer](const TAbsElement* a) { return a == outer; });
+}
+
+bool DeclaresNested(const TAbsElement* type) {
+    return AnyInScope(type, [](const TAbsElement* a) {
+        return a->HasAttribute(eaHasNestedTypes) || a->HasAttribute(eaHasConstants);
+    });
 }
 
 bool IsInterfaceType(const TAbsElement* e) {
@@ -338,7 +351,7 @@ TAbsElement* TCodeFinder::FindInTable(int slot, const TPascalElements::TName& na
 
 TAbsElement* TCodeFinder::FindNestedInScope(const TPascalElements::TName& name, bool written, TKindSet kinds,
                                             int& kind) {
-    if ((TypeBodies == nullptr || TypeBodies->empty()) && MethodClass() == nullptr) return nullptr;
+    if (!NestedInScope()) return nullptr;
     static constexpr std::array<std::pair<int, int>, 2> tables{{{csTypes, ekType}, {csConstants, ekConstant}}};
     for (const auto& [slot, code] : tables) {
         if (!kinds.Has(code)) continue;
@@ -364,6 +377,19 @@ bool TCodeFinder::Sees(const TAbsElement* outer) const {
             if (InScopeOf(*body, outer)) return true;
     const TAbsElement* methodClass = MethodClass();
     return methodClass != nullptr && InScopeOf(methodClass, outer);
+}
+
+bool TCodeFinder::NestedInScope() {
+    if (TypeBodies != nullptr)
+        for (const TAbsElement* body : *TypeBodies)
+            if (DeclaresNested(body)) return true;
+    const TAbsElement* methodClass = MethodClass();
+    if (methodClass == nullptr) return false;
+    if (methodClass != FNestedClass) {
+        FNestedClass = methodClass;
+        FNestedDeclared = DeclaresNested(methodClass);
+    }
+    return FNestedDeclared;
 }
 
 const TAbsElement* TCodeFinder::MethodClass() const {

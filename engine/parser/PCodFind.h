@@ -154,6 +154,7 @@ public:
     void ClearCache() {
         CacheCount = 0;
         FCacheFilter.fill(0);
+        FNestedClass = nullptr;
     }
     const TFindCacheRec& CacheEntry(int i) const { return FCache[static_cast<std::size_t>(i)]; }
 
@@ -172,6 +173,9 @@ private:
     int FindUnitFrom(std::string_view name, int depth) const;
     // The class of the innermost method frame (a routine nested in a method sees it too); none outside.
     const TAbsElement* MethodClass() const;
+    // Whether a type of the lookup's scope declares nested types or constants at all (known per
+    // method class until the cache is cleared).
+    bool NestedInScope();
     // A nested type or constant of a class whose scope the lookup is in.
     TAbsElement* FindNestedInScope(const TPascalElements::TName& name, bool written, TKindSet kinds, int& kind);
 
@@ -179,6 +183,8 @@ private:
     // One bit per value of a name hash's top byte, set by every record stored since the cache was cleared.
     std::array<std::uint64_t, 4> FCacheFilter{};
     std::string FWithName;  // "Qualifier.Name" of a with lookup, reused
+    const TAbsElement* FNestedClass = nullptr;  // the method class NestedInScope last answered for
+    bool FNestedDeclared = false;
 };
 
 }  // namespace vordin
