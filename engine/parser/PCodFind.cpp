@@ -470,7 +470,6 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
     struct TMemberTable {
         int Slot, Kind1, Kind2, HelperFrom;  // HelperFrom: helpers are tried first above that target; -1 never
         bool RecordTargets, DotNetOnly;
-        bool InterfaceOnly = false;  // methods of interfaces: searched only when the type is one
     };
     static constexpr std::array<TMemberTable, 17> tables{{
         {csClassFields, ekVariable, ekClassField, 8, false, false},
@@ -487,9 +486,9 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
         {csDestructors, ekDestructor, -1, 8, false, false},
         {csRecordConstructors, ekRecordConstructor, -1, 8, true, false},
         {csRecordDestructors, ekRecordDestructor, -1, 8, true, false},
-        {csInterfaceProcedures, ekInterfaceProcedure, -1, -1, false, false, true},
-        {csInterfaceFunctions, ekInterfaceFunction, -1, -1, false, false, true},
-        {csDispInterfaceMethods, ekDispInterfaceProcedure, ekDispInterfaceFunction, -1, false, false, true},
+        {csInterfaceProcedures, ekInterfaceProcedure, -1, -1, false, false},
+        {csInterfaceFunctions, ekInterfaceFunction, -1, -1, false, false},
+        {csDispInterfaceMethods, ekDispInterfaceProcedure, ekDispInterfaceFunction, -1, false, false},
     }};
     static constexpr std::array<int, 17> reported{ekClassField,       ekClassProperty,     ekRecordProperty,
                                                   ekMethodProcedure,  ekMethodFunction,    ekRecordProcedure,
@@ -498,17 +497,18 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
                                                   ekRecordConstructor, ekRecordDestructor, ekInterfaceProcedure,
                                                   ekInterfaceFunction, ekDispInterfaceProcedure};
     const int target = static_cast<int>(TargetVersion);
-    // A name after an interface is one of its methods, never a routine of the unit.
+    // A name after an interface is one of its methods, never a routine of the unit; the rows of the
+    // interface tables come last and are read only then.
     const bool interfaceType = IsInterfaceType(t);
+    const std::size_t rows = interfaceType ? tables.size() : tables.size() - 3;
     // The tables searched: those of the kinds and target that hold the name at all, with its namesakes.
     std::array<TPascalElements*, tables.size()> searched{};
     std::array<TPascalElements::TNamesakes, tables.size()> namesakes{};
-    for (std::size_t i = 0; i < tables.size(); ++i) {
+    for (std::size_t i = 0; i < rows; ++i) {
         const TMemberTable& m = tables[i];
         if (!kinds.Has(m.Kind1) && !(m.Kind2 >= 0 && kinds.Has(m.Kind2))) continue;
         if (m.RecordTargets && !IsTarget8Or10Up(target)) continue;
         if (m.DotNetOnly && !IsDotNetTarget(target)) continue;
-        if (m.InterfaceOnly && !interfaceType) continue;
         TPascalElements* table = Context.Table(m.Slot);
         if (table == nullptr) continue;
         namesakes[i] = table->Namesakes(name);
@@ -516,7 +516,7 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
     }
     // The owner walk ends at an element that is its own owner and at a chain that comes back.
     for (int steps = 0; t != nullptr && steps < 1024; ++steps) {
-        for (std::size_t i = 0; i < tables.size(); ++i) {
+        for (std::size_t i = 0; i < rows; ++i) {
             const TMemberTable& m = tables[i];
             TPascalElements* table = searched[i];
             if (table == nullptr) continue;
