@@ -426,12 +426,25 @@ TAbsElement* TPascalElements::FindInModules(const TNamesakeEntry* entry, int own
     });
 }
 
+namespace {
+
+// A nested type or constant is a member of its class: outside the class's scope it is no candidate.
+bool VisibleIn(const INestedScope* scope, const TAbsElement* e) {
+    if (scope == nullptr) return true;
+    const auto* typed = ElementAs<TAbsTypedElement>(e);
+    return typed == nullptr || typed->Outer == nullptr || scope->Sees(typed->Outer);
+}
+
+}  // namespace
+
 TAbsElement* TPascalElements::FindDeclaration(const TName& name, int ownModule, int moduleFilter,
                                               const TStringList* interfaceUses,
                                               const TStringList* implementationUses, bool searchUsedUnits,
                                               int argumentCount, int& interfaceUseModule,
-                                              int& implementationUseModule) {
-    auto accept = [argumentCount](const TAbsElement* e) { return AcceptsArgumentCount(e, argumentCount); };
+                                              int& implementationUseModule, const INestedScope* scope) {
+    auto accept = [argumentCount, scope](const TAbsElement* e) {
+        return AcceptsArgumentCount(e, argumentCount) && VisibleIn(scope, e);
+    };
     const TNamesakeEntry* entry = FindNamesakeEntry(name);
     if (TAbsElement* found = FindInModules(entry, ownModule, moduleFilter, interfaceUses, implementationUses,
                                            searchUsedUnits, accept, interfaceUseModule, implementationUseModule))
@@ -448,10 +461,16 @@ TAbsElement* TPascalElements::FindWithoutSource(std::string_view name) {
 TAbsElement* TPascalElements::FindTypeDeclaration(std::string_view name, int typeKind, int ownModule,
                                                   int moduleFilter, int genericArity,
                                                   const TStringList* interfaceUses,
-                                                  const TStringList* implementationUses, bool searchUsedUnits) {
-    auto accept = [typeKind, genericArity](const TAbsElement* e) {
+                                                  const TStringList* implementationUses, bool searchUsedUnits,
+                                                  const INestedScope* scope) {
+    auto accept = [typeKind, genericArity, scope](const TAbsElement* e) {
         const auto* typed = ElementAs<TAbsTypedElement>(e);
-        return typed != nullptr && typed->TypeKind == typeKind && typed->GenericArity == genericArity;
+        if (typed == nullptr || typed->GenericArity != genericArity || !VisibleIn(scope, e)) return false;
+        if (typed->TypeKind == typeKind) return true;
+        // An alias of a type without source (TBase = TComponent, its unit not found) has no kind to tell.
+        if (typed->TypeKind != tkSimple) return false;
+        const TAbsBaseElement* aliased = AliasedType(const_cast<TAbsTypedElement*>(typed));
+        return aliased != typed && !aliased->HasSourceLocation();
     };
     int interfaceUseModule = -1, implementationUseModule = -1;
     return FindInModules(FindNamesakeEntry(name), ownModule, moduleFilter, interfaceUses, implementationUses,

@@ -51,6 +51,16 @@ private:
     int FShift = 54;  // 64 - log2 of the slot count
 };
 
+// Where a plain name is looked up: whether the members of a class or record (its nested types and
+// constants) are visible there without qualification.
+class INestedScope {
+public:
+    virtual bool Sees(const TAbsElement* outer) const = 0;
+
+protected:
+    ~INestedScope() = default;
+};
+
 // Symbol table of one element kind. Every element gets n, its running number among the namesakes of
 // the table (1, 2, 3, ...), written name*n below, and is appended to Items in order of addition.
 // Lookups go through the namesakes.
@@ -196,11 +206,12 @@ public:
     // then the interfaced ones of used units (implementation uses last to first, then interface uses
     // last to first), then a predefined one. Uses lists hold unit names with module indexes as objects;
     // argumentCount -1 accepts any routine. interfaceUseModule and implementationUseModule tell which
-    // uses entry decided (-1 when none).
+    // uses entry decided (-1 when none). With a scope, a nested type or constant counts only where
+    // the scope sees its class.
     TAbsElement* FindDeclaration(const TName& name, int ownModule, int moduleFilter,
                                  const TStringList* interfaceUses, const TStringList* implementationUses,
                                  bool searchUsedUnits, int argumentCount, int& interfaceUseModule,
-                                 int& implementationUseModule);
+                                 int& implementationUseModule, const INestedScope* scope = nullptr);
     TAbsElement* FindDeclaration(std::string_view name, int ownModule, int moduleFilter,
                                  const TStringList* interfaceUses, const TStringList* implementationUses,
                                  bool searchUsedUnits, int argumentCount, int& interfaceUseModule,
@@ -211,7 +222,8 @@ public:
     // The same for types of one type kind and generic arity, without the predefined fallback.
     TAbsElement* FindTypeDeclaration(std::string_view name, int typeKind, int ownModule, int moduleFilter,
                                      int genericArity, const TStringList* interfaceUses,
-                                     const TStringList* implementationUses, bool searchUsedUnits);
+                                     const TStringList* implementationUses, bool searchUsedUnits,
+                                     const INestedScope* scope = nullptr);
     // The first local routine of the own module declared "forward" and not implemented yet (routine
     // tables: elements keep the module they were added with).
     TAbsElement* FindForwardLocal(std::string_view name, int ownModule);

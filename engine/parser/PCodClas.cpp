@@ -43,6 +43,7 @@ void TCodeParser::NoteVisibility(TPascalType* owner) {
 
 void TCodeParser::ParseClassType(TPascalType* type) {
     TKeepResolutions keep(MethodResolutions);
+    TTypeBodyGuard body(*this, type);
     type->Owner = WellKnownTObject;
     type->TypeKind = tkClass;
     Visibility = viDefault;
@@ -316,6 +317,7 @@ void TCodeParser::ParseAncestorList(bool several, TPascalType* type) {
 
 void TCodeParser::ParseObjectType(TPascalType* type) {
     TKeepResolutions keep(MethodResolutions);
+    TTypeBodyGuard body(*this, type);
     type->TypeKind = tkObject;
     ResolvePointerBases(type);
     Visibility = viPublic;
@@ -378,6 +380,7 @@ void TCodeParser::ParseObjectType(TPascalType* type) {
 // --- Records --------------------------------------------------------------------------------
 
 void TCodeParser::ParseRecordType(TPascalType* type) {
+    TTypeBodyGuard body(*this, type);
     ApplyTypeKind(tkRecord);
     if (type) ResolvePointerBases(type);
     DeclaredNames.Clear();

@@ -28,7 +28,7 @@ struct TMemberTable {
     bool RecordTargets, DotNetOnly;
     int Reported;
 };
-constexpr std::array<TMemberTable, 14> MemberTables{{
+constexpr std::array<TMemberTable, 17> MemberTables{{
     {csClassFields, ekVariable, ekClassField, 8, false, false, ekClassField},
     {csProperties, ekClassProperty, -1, 8, false, false, ekClassProperty},
     {csRecordProperties, ekRecordProperty, -1, -1, true, false, ekRecordProperty},
@@ -43,7 +43,12 @@ constexpr std::array<TMemberTable, 14> MemberTables{{
     {csDestructors, ekDestructor, -1, 8, false, false, ekDestructor},
     {csRecordConstructors, ekRecordConstructor, -1, 8, true, false, ekRecordConstructor},
     {csRecordDestructors, ekRecordDestructor, -1, 8, true, false, ekRecordDestructor},
+    // Read only after an interface: they come last.
+    {csInterfaceProcedures, ekInterfaceProcedure, -1, -1, false, false, ekInterfaceProcedure},
+    {csInterfaceFunctions, ekInterfaceFunction, -1, -1, false, false, ekInterfaceFunction},
+    {csDispInterfaceMethods, ekDispInterfaceProcedure, ekDispInterfaceFunction, -1, false, false, ekDispInterfaceProcedure},
 }};
+constexpr std::size_t InterfaceMemberTables = 3;
 
 // A member table holds members of the kinds asked for on that target.
 constexpr bool MemberTableSearched(const TMemberTable& m, TKindSet kinds, int target) {
@@ -62,6 +67,40 @@ bool AncestryUnknown(const TAbsElement* type) {
         t = t->Owner;
     }
     return false;
+}
+
+// Whether test holds for the type, a type it is nested in, an ancestor of one of those, or the type
+// such a helper helps: the types whose members are in scope inside the type.
+template <typename Test>
+bool AnyInScope(const TAbsElement* type, Test&& test) {
+    const auto* t = ElementAs<TAbsTypedElement>(type);
+    for (int depth = 0; t != nullptr && depth < 256; t = t->Outer, ++depth) {
+        const TAbsBaseElement* a = t;
+        for (int steps = 0; a != nullptr && steps < 1024; ++steps) {
+            if (test(a)) return true;
+            if (const auto* helper = ElementAs<TPascalType>(a); helper != nullptr && helper->HelpedType != nullptr &&
+                                                                 test(helper->HelpedType))
+                return true;
+            if (a->Owner == a) break;
+            a = a->Owner;
+        }
+    }
+    return false;
+}
+
+bool InScopeOf(const TAbsElement* type, const TAbsElement* outer) {
+    return AnyInScope(type, [outer](const TAbsElement* a) { return a == outer; });
+}
+
+bool DeclaresNested(const TAbsElement* type) {
+    return AnyInScope(type, [](const TAbsElement* a) {
+        return a->HasAttribute(eaHasNestedTypes) || a->HasAttribute(eaHasConstants);
+    });
+}
+
+bool IsInterfaceType(const TAbsElement* e) {
+    const auto* type = ElementAs<TAbsTypedElement>(e);
+    return type != nullptr && (type->TypeKind == tkInterface || type->TypeKind == tkDispInterface);
 }
 
 }  // namespace
@@ -250,6 +289,9 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                     return f;
                 }
         }
+        // Types and constants nested in the class around come before those of the units.
+        if (qualifier == nullptr && moduleFilter == -1)
+            if (TAbsElement* n = FindNestedInScope(name, written, kinds, kind)) return n;
     }
     int implementationModule = -1, interfaceModule = -1;
     // Qualified names.
@@ -260,6 +302,7 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                 return f;
             }
         if (TAbsElement* m = FindMember(name, qualifier, afterInherited, arity, argumentCount, kinds, kind)) return m;
+        if (IsInterfaceType(qualifier)) return nullptr;  // an interface declares no constants or types
         // A type whose ancestry is unknown may descend from the type a helper in scope helps.
         if (AncestryUnknown(qualifier))
             if (TAbsElement* m = FindHelperMemberInScope(name, kinds, kind)) return m;
@@ -268,9 +311,9 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
         const int typeModule =
             moduleFilter == -1 && qualifier->HasSourceLocation() ? qualifier->GetModuleIndex() : moduleFilter;
         auto find = [&](int slot) {
-            TAbsElement* e = FindInTable(slot, name, typeModule, -1, interfaceModule, implementationModule);
+            TAbsElement* e = FindInTable(slot, name, typeModule, -1, interfaceModule, implementationModule, nullptr);
             if (e == nullptr && typeModule != moduleFilter)
-                e = FindInTable(slot, name, moduleFilter, -1, interfaceModule, implementationModule);
+                e = FindInTable(slot, name, moduleFilter, -1, interfaceModule, implementationModule, nullptr);
             return e;
         };
         if (kinds.Has(ekConstant))
@@ -306,7 +349,7 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
         if (!kinds.Has(code)) continue;
         const bool routineTable = code == ekFunction || code == ekProcedure;
         TAbsElement* e = FindInTable(slot, name, moduleFilter, routineTable ? argumentCount : -1, interfaceModule,
-                                     implementationModule);
+                                     implementationModule, this);
         if (e == nullptr) continue;
         if (code == ekConstant && written) {
             const auto* constant = ElementAs<TPascalConstant>(e);
@@ -347,12 +390,65 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
 }
 
 TAbsElement* TCodeFinder::FindInTable(int slot, const TPascalElements::TName& name, int moduleFilter,
-                                      int argumentCount, int& interfaceModule, int& implementationModule) {
+                                      int argumentCount, int& interfaceModule, int& implementationModule,
+                                      const INestedScope* scope) {
     interfaceModule = implementationModule = -1;
     TPascalElements* table = Context.Table(slot);
     if (table == nullptr) return nullptr;
     return table->FindDeclaration(name, ModuleIndex, moduleFilter, InterfaceUses, ImplementationUses, true,
-                                  argumentCount, interfaceModule, implementationModule);
+                                  argumentCount, interfaceModule, implementationModule, scope);
+}
+
+TAbsElement* TCodeFinder::FindNestedInScope(const TPascalElements::TName& name, bool written, TKindSet kinds,
+                                            int& kind) {
+    if (!NestedInScope()) return nullptr;
+    static constexpr std::array<std::pair<int, int>, 2> tables{{{csTypes, ekType}, {csConstants, ekConstant}}};
+    for (const auto& [slot, code] : tables) {
+        if (!kinds.Has(code)) continue;
+        TPascalElements* table = Context.Table(slot);
+        if (table == nullptr) continue;
+        for (TAbsElement* e : table->Namesakes(name)) {
+            const auto* typed = ElementAs<TAbsTypedElement>(e);
+            if (typed == nullptr || typed->Outer == nullptr || !Sees(typed->Outer)) continue;
+            if (code == ekConstant && written) {
+                const auto* constant = ElementAs<TPascalConstant>(e);
+                if (constant == nullptr || !constant->IsTyped()) continue;
+            }
+            kind = code;
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+bool TCodeFinder::Sees(const TAbsElement* outer) const {
+    if (TypeBodies != nullptr)
+        for (auto body = TypeBodies->rbegin(); body != TypeBodies->rend(); ++body)
+            if (InScopeOf(*body, outer)) return true;
+    const TAbsElement* methodClass = MethodClass();
+    return methodClass != nullptr && InScopeOf(methodClass, outer);
+}
+
+bool TCodeFinder::NestedInScope() {
+    if (TypeBodies != nullptr)
+        for (const TAbsElement* body : *TypeBodies)
+            if (DeclaresNested(body)) return true;
+    const TAbsElement* methodClass = MethodClass();
+    if (methodClass == nullptr) return false;
+    if (methodClass != FNestedClass) {
+        FNestedClass = methodClass;
+        FNestedDeclared = DeclaresNested(methodClass);
+    }
+    return FNestedDeclared;
+}
+
+const TAbsElement* TCodeFinder::MethodClass() const {
+    if (Routines != nullptr)
+        for (int i = Routines->Count - 1; i >= 0; --i) {
+            const TCurrentSubProg* frame = Routines->Items[static_cast<std::size_t>(i)];
+            if (frame != nullptr && frame->IsMethod()) return frame->Routine->Owner;
+        }
+    return nullptr;
 }
 
 TAbsElement* TCodeFinder::FindInWithTargets(std::string_view name, bool afterInherited, int arity, int argumentCount,
@@ -422,10 +518,14 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
     if (t == nullptr) return nullptr;
     if (afterInherited && t->Owner != nullptr) t = t->Owner;
     const int target = static_cast<int>(TargetVersion);
+    // A name after an interface is one of its methods, never a routine of the unit; the rows of the
+    // interface tables come last and are read only then.
+    const bool interfaceType = IsInterfaceType(t);
+    const std::size_t rows = interfaceType ? MemberTables.size() : MemberTables.size() - InterfaceMemberTables;
     // The tables searched: those of the kinds and target that hold the name at all, with its namesakes.
     std::array<TPascalElements*, MemberTables.size()> searched{};
     std::array<TPascalElements::TNamesakes, MemberTables.size()> namesakes{};
-    for (std::size_t i = 0; i < MemberTables.size(); ++i) {
+    for (std::size_t i = 0; i < rows; ++i) {
         const TMemberTable& m = MemberTables[i];
         if (!MemberTableSearched(m, kinds, target)) continue;
         TPascalElements* table = Context.Table(m.Slot);
@@ -435,7 +535,7 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
     }
     // The owner walk ends at an element that is its own owner and at a chain that comes back.
     for (int steps = 0; t != nullptr && steps < 1024; ++steps) {
-        for (std::size_t i = 0; i < MemberTables.size(); ++i) {
+        for (std::size_t i = 0; i < rows; ++i) {
             const TMemberTable& m = MemberTables[i];
             if (searched[i] == nullptr) continue;
             TAbsElement* hit = nullptr;
@@ -443,7 +543,8 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
                 hit = FindHelperMember(namesakes[i], t);
             if (hit == nullptr) hit = FindOwnedElement(namesakes[i], false, arity, argumentCount, t);
             if (hit != nullptr) {
-                kind = m.Reported;
+                kind = m.Slot == csDispInterfaceMethods && IsFunctionElement(hit) ? ekDispInterfaceFunction
+                                                                                  : m.Reported;
                 return hit;
             }
         }

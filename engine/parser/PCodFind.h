@@ -103,7 +103,7 @@ struct TFindCacheRec {
 
 inline constexpr int FindCacheSize = 512;
 
-class TCodeFinder {
+class TCodeFinder : public INestedScope {
 public:
     TCodeFinder(TTargetVersion target, int moduleIndex, const TStringList* aliasTargets,
                 const TStringList* aliasNames, const TStringList* interfaceNames,
@@ -124,6 +124,12 @@ public:
     const TStringList* AliasTargets;
     int CacheCount = 0;
     bool ReportDetails = false;
+    // The class, object and record bodies being read, innermost last (the parser's).
+    const std::vector<const TAbsElement*>* TypeBodies = nullptr;
+
+    // A nested type or constant of outer is visible unqualified: inside the body of outer, of a type
+    // nested in it or of a descendant, and in the methods of those types.
+    bool Sees(const TAbsElement* outer) const override;
 
     // The lookup; kind reports the table of the hit, withTarget the with target of a record field
     // found through one.
@@ -151,6 +157,7 @@ public:
     void ClearCache() {
         CacheCount = 0;
         FCacheFilter.fill(0);
+        FNestedClass = nullptr;
     }
     const TFindCacheRec& CacheEntry(int i) const { return FCache[static_cast<std::size_t>(i)]; }
 
@@ -165,16 +172,25 @@ private:
     TAbsElement* FindInRoutineFrames(std::string_view name, const TAbsElement* qualifier, int argumentCount,
                                      TKindSet kinds, int& kind) const;
     TAbsElement* FindInTable(int slot, const TPascalElements::TName& name, int moduleFilter, int argumentCount,
-                             int& interfaceModule, int& implementationModule);
+                             int& interfaceModule, int& implementationModule, const INestedScope* scope);
     int FindUnitFrom(std::string_view name, int depth) const;
     TAbsElement* FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TAbsElement* type);
     // The module itself or a module of its uses clauses.
     bool InScope(int module) const;
+    // The class of the innermost method frame (a routine nested in a method sees it too); none outside.
+    const TAbsElement* MethodClass() const;
+    // Whether a type of the lookup's scope declares nested types or constants at all (known per
+    // method class until the cache is cleared).
+    bool NestedInScope();
+    // A nested type or constant of a class whose scope the lookup is in.
+    TAbsElement* FindNestedInScope(const TPascalElements::TName& name, bool written, TKindSet kinds, int& kind);
 
     std::vector<TFindCacheRec> FCache;  // grows with the stores: parsers outlive their module's parse
     // One bit per value of a name hash's top byte, set by every record stored since the cache was cleared.
     std::array<std::uint64_t, 4> FCacheFilter{};
     std::string FWithName;  // "Qualifier.Name" of a with lookup, reused
+    const TAbsElement* FNestedClass = nullptr;  // the method class NestedInScope last answered for
+    bool FNestedDeclared = false;
 };
 
 }  // namespace vordin

@@ -29,6 +29,7 @@ TCodeParser::TCodeParser(std::string_view moduleName, TProgressEvent onProgress,
       FFinder(std::make_unique<TCodeFinder>(target, 0, aliasTargets, aliasNames, interfaceNames, implementationNames,
                                             interfaceUses, implementationUses, context, &WithTargets, &Routines)) {
     Finder = FFinder.get();
+    FFinder->TypeBodies = &TypeBodies;
 }
 
 void TCodeParser::ModuleIndexSet() {

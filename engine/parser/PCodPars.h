@@ -349,6 +349,23 @@ private:
     void SetMark(TDynPointerArray* marks, int index, TUsesMark mark);
 
     int TypeNesting = 0;
+    // The class, object and record bodies being read, innermost last; the finder sees their members.
+    std::vector<const TAbsElement*> TypeBodies;
+    class TTypeBodyGuard {
+    public:
+        TTypeBodyGuard(TCodeParser& parser, const TAbsElement* type) : FBodies(parser.TypeBodies), FPushed(type != nullptr) {
+            if (FPushed) FBodies.push_back(type);
+        }
+        ~TTypeBodyGuard() {
+            if (FPushed) FBodies.pop_back();
+        }
+        TTypeBodyGuard(const TTypeBodyGuard&) = delete;
+        TTypeBodyGuard& operator=(const TTypeBodyGuard&) = delete;
+
+    private:
+        std::vector<const TAbsElement*>& FBodies;
+        bool FPushed;
+    };
     class TKeepResolutions;
     // Counts one level of nested type declarations (types, variant parts) for as long as it lives.
     class TTypeNestingGuard {

@@ -682,12 +682,13 @@ TAbsBaseElement* TCodeParser::ResolveTypeName(int typeKind, bool classReference)
     std::string_view text;
     PeekToken(kind, text);
     if (kind == tkOperator && text == "<") {
+        // Type arguments (TBase<IItem>): each is a type reference of its own.
         NextToken();
-        arity = ParseGenericParams(nullptr);
+        arity = ParseGenericArgs();
     }
     TPascalElements* types = Context.Table(csTypes);
     TAbsElement* hit = types ? types->FindTypeDeclaration(name, typeKind, ModuleIndex, unit, arity, InterfaceUses,
-                                                           ImplementationUses, true)
+                                                           ImplementationUses, true, FFinder.get())
                              : nullptr;
     if (auto* t = ElementAs<TAbsBaseElement>(hit)) {
         RecordTypeUse(t, name);

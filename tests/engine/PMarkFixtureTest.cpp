@@ -330,6 +330,87 @@ TEST(MarkFixtures, HelperOfATypeWithoutSourceDoesNotDependOnTheOrderOfUnits) {
     }
 }
 
+TEST(MarkFixtures, AliasOfATypeWithoutSourceAsAncestor) {
+    // Classes is not found: TComponent has no source, and its alias is still a class to descend from.
+    TParserFixture f;
+    const auto modules = f.ParseModules({
+        {"UUser", Unit("UUser", "uses UAlias;\r\ntype\r\n  TMine = class(TBase)\r\n  end;")},
+        {"UAlias", Unit("UAlias", "uses Classes;\r\ntype\r\n  TBase = TComponent;")},
+    });
+    EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UUser"), "UAlias"), 1);
+}
+
+TEST(MarkFixtures, NestedTypesAndConstantsAreSeenOnlyInTheirClassesScope) {
+    const std::string factory = Unit("UB", "type\r\n  TFactory = class\r\n  type\r\n    TMac = class\r\n    end;\r\n"
+                                           "  const\r\n    Size = 4;\r\n  end;");
+    const std::string mac = Unit("UA", "type\r\n  TMac = class\r\n  end;\r\nconst\r\n  Size = 8;");
+    TParserFixture f;
+    const auto modules = f.ParseModules({
+        {"UUse", Unit("UUse", "", "uses UA, UB;\r\nprocedure Go;\r\nbegin\r\n  TMac.Create.Free;\r\n"
+                                  "  if Size > 0 then Exit;\r\nend;")},
+        // A descendant's methods see the nested ones first.
+        {"USub", Unit("USub", "uses UB;\r\ntype\r\n  TSub = class(TFactory)\r\n    procedure Go(M: TMac);\r\n  end;",
+                      "uses UA;\r\nprocedure TSub.Go(M: TMac);\r\nbegin\r\n  TMac.Create.Free;\r\n"
+                      "  if Size > 0 then Exit;\r\nend;")},
+        // A unit's own nested type hides nothing outside its class.
+        {"UOwn", Unit("UOwn", "uses UA;\r\ntype\r\n  TOwn = class\r\n  type\r\n    TMac = class\r\n    end;\r\n"
+                              "    function Make: TMac;\r\n  end;\r\nvar\r\n  Global: TMac;",
+                      "function TOwn.Make: TMac;\r\nbegin\r\n  Result := TMac.Create;\r\nend;")},
+        {"UA", mac},
+        {"UB", factory},
+    });
+    TSourceModule& use = *Module(modules, "UUse");
+    EXPECT_EQ(TParserFixture::Mark(use, "UA", true), 2);
+    EXPECT_EQ(TParserFixture::Mark(use, "UB", true), 0);
+    TSourceModule& sub = *Module(modules, "USub");
+    EXPECT_EQ(TParserFixture::Mark(sub, "UB"), 1);
+    EXPECT_EQ(TParserFixture::Mark(sub, "UA", true), 0);
+    EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UOwn"), "UA"), 1);
+    // The method's result and its body reach the unit's own nested type.
+    const TPascalElements& functions = *f.Context.Table(csMethodFunctions);
+    auto* make = ElementAs<TAbsPascalFunction>(functions.Item(0));
+    ASSERT_NE(make, nullptr);
+    ASSERT_NE(make->ResultType, nullptr);
+    EXPECT_TRUE(make->ResultType->HasAttribute(eaNestedType));
+}
+
+TEST(MarkFixtures, TypeArgumentsInAncestorLists) {
+    TParserFixture f;
+    const auto modules = f.ParseModules({
+        {"USel", Unit("USel", "uses UGen, UItem, UPair;\r\ntype\r\n  IItemSel = interface(ISel<IItem>)\r\n  end;\r\n"
+                              "  TItemList = class(TBase<TPair<Integer, IItem>>, ISel<TPair<IItem, Integer>>)\r\n  end;")},
+        {"UGen", Unit("UGen", "type\r\n  ISel<T> = interface\r\n  end;\r\n  TBase<T> = class(TInterfacedObject)\r\n  end;")},
+        {"UItem", Unit("UItem", "type\r\n  IItem = interface\r\n  end;")},
+        {"UPair", Unit("UPair", "type\r\n  TPair<A, B> = record\r\n  end;")},
+    });
+    TSourceModule& u = *Module(modules, "USel");
+    EXPECT_EQ(TParserFixture::Mark(u, "UGen"), 1);
+    EXPECT_EQ(TParserFixture::Mark(u, "UItem"), 1);
+    EXPECT_EQ(TParserFixture::Mark(u, "UPair"), 1);
+}
+
+TEST(MarkFixtures, InterfaceMethodIsNoRoutineOfAnotherUnit) {
+    TParserFixture f;
+    const auto modules = f.ParseModules({
+        {"UUse", Unit("UUse", "uses ULog;\r\nprocedure Go(W: ILogger; D: IDispLog);",
+                      "uses UOther;\r\nprocedure Go(W: ILogger; D: IDispLog);\r\nbegin\r\n  W.Log('x');\r\n"
+                      "  W.Child.Log('y');\r\n  D.Log('z');\r\nend;")},
+        {"ULog", Unit("ULog", "type\r\n  IBaseLogger = interface\r\n    procedure Log(const S: string);\r\n  end;\r\n"
+                              "  ILogger = interface(IBaseLogger)\r\n    function Child: ILogger;\r\n  end;\r\n"
+                              "  IDispLog = dispinterface\r\n    ['{8F5A6E2B-1C3D-4E5F-9A0B-1C2D3E4F5A6B}']\r\n    procedure Log(const S: string);\r\n  end;")},
+        {"UOther", Unit("UOther", "procedure Log(const S: string);\r\nfunction Child: Integer;",
+                        "procedure Log(const S: string);\r\nbegin\r\nend;\r\nfunction Child: Integer;\r\nbegin\r\n"
+                        "  Result := 0;\r\nend;")},
+    });
+    TSourceModule& u = *Module(modules, "UUse");
+    EXPECT_EQ(TParserFixture::Mark(u, "ULog"), 1);
+    EXPECT_EQ(TParserFixture::Mark(u, "UOther", true), 0);
+    // The call is recorded on the interface's method, inherited from its ancestor.
+    const TPascalElements& procedures = *f.Context.Table(csInterfaceProcedures);
+    ASSERT_GT(procedures.Count(), 0);
+    EXPECT_EQ(ElementAs<TAbsBaseElement>(procedures.Item(0))->GetReferenceCount(), 2);
+}
+
 }  // namespace
 
 // The branch a compiler takes keeps its uses entries: a directive name followed by a stray

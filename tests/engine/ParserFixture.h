@@ -12,6 +12,7 @@
 #include "PCodPars.h"
 #include "PNamspac.h"
 #include "PPasElem.h"
+#include "PPreDef.h"
 #include "PSrcMod.h"
 #include "engine/keywords/PKeyword.h"
 #include "support/GErrors.h"
@@ -33,6 +34,8 @@ struct TParserFixture {
         Run.Target = target;
         UsesInUnitNames.Clear();
         UsesInFileNames.Clear();
+        // No predefined identifiers are loaded: TObject of an earlier run would be a reused pool element.
+        ClearWellKnownElements();
     }
     ~TParserFixture() {
         for (int i = 0; i < Modules.Count(); ++i) Modules.GetModule(i)->FreeParser();
