@@ -551,7 +551,7 @@ void TCodeParser::ParseCallResult(TDesignator& d) {
     d.AfterArguments = tkEndOfInput;
     if (IsFunctionElement(called)) called->SetAttribute(eaResultUsed, true);
     TAbsSubProg* const reached = ParseCallArguments(called);
-    if (reached != called && !ElementIs<TPascalClassConstructor>(reached)) {
+    if (reached != called && !ElementIs<TPascalClassConstructor>(called)) {
         const auto* function = ElementAs<TAbsPascalFunction>(reached);
         d.Qualifier = function != nullptr ? AliasedType(function->ResultType) : nullptr;
     }
@@ -674,7 +674,9 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
                 d.Qualifier = AliasedType(variable->DeclaredType);
             }
         } else if (auto* function = ElementAs<TAbsPascalFunction>(e)) {
-            d.Qualifier = AliasedType(function->ResultType);
+            // A constructor called on a class makes that class, which may descend from the constructor's.
+            if (!ElementIs<TPascalClassConstructor>(e) || !IsTypeElement(d.Qualifier))
+                d.Qualifier = AliasedType(function->ResultType);
         }
         d.ModuleFilter = -1;
     } else {
