@@ -136,21 +136,22 @@ void TCodeParser::PushOverloadCall(TAbsSubProg* firstCandidate) {
     OverloadCalls.push_back(std::move(call));
 }
 
-void TCodeParser::ResolveOverloadCall() {
-    if (OverloadCalls.empty()) return;
+TAbsSubProg* TCodeParser::ResolveOverloadCall() {
+    if (OverloadCalls.empty()) return nullptr;
     std::unique_ptr<TOverloadCall> call = std::move(OverloadCalls.back());
     OverloadCalls.pop_back();
     // The scratch lists are taken out while in use: recording a use can start another call.
     TCandidateModules modules = std::move(CandidateModules);
     std::vector<TAbsSubProg*> candidates = std::move(Candidates);
-    ResolveOverloadCall(*call, modules, candidates);
+    TAbsSubProg* const chosen = ResolveOverloadCall(*call, modules, candidates);
     CandidateModules = std::move(modules);
     Candidates = std::move(candidates);
     SpareOverloadCalls.push_back(std::move(call));
+    return chosen;
 }
 
-void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
-                                      std::vector<TAbsSubProg*>& candidates) {
+TAbsSubProg* TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
+                                              std::vector<TAbsSubProg*>& candidates) {
     TAbsSubProg* const first = call.FirstCandidate;
     const int n = static_cast<int>(call.Arguments.size());
     // Integer literals keep the candidates whose parameter type ranks best for the value.
@@ -218,7 +219,7 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
             else
                 RecordUse(e, name, false, context);
         });
-        return;
+        return nullptr;
     }
     TAbsSubProg* chosen = candidates.front();
     if (TAbsSubProg* caller = call.CallingRoutine) {
@@ -240,6 +241,7 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
         else
             RecordUse(e, name, false, context);
     });
+    return chosen;
 }
 
 }  // namespace vordin

@@ -402,6 +402,10 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                                                         Context.Table(csProperties));
                 } else if (IsTypeElement(indexed)) {
                     property = FindDefaultArrayProperty(indexed, Context.Table(csProperties));
+                } else if (IsFunctionElement(indexed) && IsArrayTypeElement(d.Qualifier)) {
+                    d.Qualifier = ElementTypeOf(d.Qualifier);  // an element of the call's result
+                } else if (IsFunctionElement(indexed)) {
+                    property = FindDefaultArrayProperty(d.Qualifier, Context.Table(csProperties));
                 }
                 if (property != nullptr) {
                     d.Qualifier = ElementTypeOf(property);
@@ -450,6 +454,8 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 TAbsElement* cast = d.Current;
                 ParseExpression(d.Written, 1, routine, argumentIndex, cast);
                 d.Qualifier = cast;
+            } else if (TokenKind == tkLeftParen && CallResultFollows(d)) {
+                ParseCallResult(d);
             } else {
                 end();
             }
@@ -532,6 +538,27 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
     return d.Current;
 }
 
+// At the "(" of a called routine: its result goes on the designator ("F(X).Member", "F(X)[I]").
+bool TCodeParser::CallResultFollows(const TDesignator& d) const {
+    const TTokenKind after = d.AfterArguments;
+    return ElementIs<TAbsSubProg>(d.Current) && (after == tkDot || after == tkLeftBracket || after == tkCaret);
+}
+
+// The call's arguments inside the designator. What follows takes the result type as after a call
+// without arguments, of the overload chosen when it is another one (a constructor keeps the class it
+// was called on); when the choice is not known, the name after a dot is a helper's member.
+void TCodeParser::ParseCallResult(TDesignator& d) {
+    auto* called = static_cast<TAbsSubProg*>(d.Current);
+    d.AfterArguments = tkEndOfInput;
+    if (IsFunctionElement(called)) called->SetAttribute(eaResultUsed, true);
+    TAbsSubProg* const reached = ParseCallArguments(called);
+    if (reached != called && !ElementIs<TPascalClassConstructor>(called)) {
+        const auto* function = ElementAs<TAbsPascalFunction>(reached);
+        d.Qualifier = function != nullptr ? AliasedType(function->ResultType) : nullptr;
+    }
+    if (d.Qualifier == nullptr && TokenKind == tkDot) d.Resolving = d.HelperReceiver = HelperMemberFollows();
+}
+
 // At a dot: true when a helper of this module or of a used unit declares the name after it.
 bool TCodeParser::HelperMemberFollows() {
     TTokenKind kind;
@@ -574,11 +601,12 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     if (d.Name.empty()) return nullptr;
     const bool written = assigned || d.Written;
     int argumentCount = -1;
+    d.AfterArguments = tkEndOfInput;
     if (ContextCode != 1 && TokenKind == tkLeftParen) {
         TTokenKind next;
         std::string_view text;
         PeekToken(next, text);
-        argumentCount = LookAhead.CountArguments();
+        argumentCount = LookAhead.CountArguments(&d.AfterArguments);
     }
     TAbsElement* e = nullptr;
     TAbsElement* withTarget = nullptr;
@@ -647,7 +675,9 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
                 d.Qualifier = AliasedType(variable->DeclaredType);
             }
         } else if (auto* function = ElementAs<TAbsPascalFunction>(e)) {
-            d.Qualifier = AliasedType(function->ResultType);
+            // A constructor called on a class makes that class, which may descend from the constructor's.
+            if (!ElementIs<TPascalClassConstructor>(e) || !IsTypeElement(d.Qualifier))
+                d.Qualifier = AliasedType(function->ResultType);
         }
         d.ModuleFilter = -1;
     } else {
@@ -941,7 +971,7 @@ int TCodeParser::ParseArgumentList(TAbsSubProg* routine) {
     return i;
 }
 
-void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
+TAbsSubProg* TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
     InSizeOfArgs = routine != nullptr && routine == WellKnownSizeOf;
     if (routine != nullptr && !routine->HasDirective(drOverload) && Routines.Count > 0) {
         TAbsSubProg* caller = CurrentRoutine();
@@ -994,7 +1024,7 @@ void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
             break;
         case tkColon:
             InSizeOfArgs = false;
-            return;
+            return nullptr;
         case tkLeftParen: {
             // While its list is open the call takes the arguments' notes and outlives the calls of
             // the arguments.
@@ -1027,16 +1057,21 @@ void TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
         if (!stop && Advance) NextToken();
     }
     // Calls queued since and not resolved yet go first; an open call belongs to an enclosing list.
+    TAbsSubProg* reached = routine != nullptr && !routine->HasDirective(drOverload) ? routine : nullptr;
     if (routine != nullptr)
         while (!OverloadCalls.empty() && !OverloadCalls.back()->Open) {
             const bool last = OverloadCalls.back().get() == own;
-            ResolveOverloadCall();
-            if (last) break;
+            TAbsSubProg* const chosen = ResolveOverloadCall();
+            if (last) {
+                reached = chosen;
+                break;
+            }
         }
     InSizeOfArgs = false;
     // The list's closing parenthesis belongs to the call, not to the expression around it.
     if (closed) NextToken();
     Advance = false;
+    return reached;
 }
 
 bool TCodeParser::NextIsBooleanLiteral() {

@@ -96,7 +96,9 @@ public:
     void ParseExpression(bool written, int mode, TAbsSubProg* routine, int argumentIndex, TAbsElement* castType);
     // The arguments up to the token after the last; their number.
     int ParseArgumentList(TAbsSubProg* routine);
-    void ParseCallArguments(TAbsSubProg* routine);
+    // What follows a called routine's name; the routine the call reaches (the overload chosen), or
+    // null when that is not known.
+    TAbsSubProg* ParseCallArguments(TAbsSubProg* routine);
     bool NextIsBooleanLiteral();
     void RecordBooleanComparison();
 
@@ -178,10 +180,11 @@ public:
     TOverloadCall* OpenCallOf(const TAbsSubProg* routine);
     // A call of firstCandidate's name becomes the pending one.
     void PushOverloadCall(TAbsSubProg* firstCandidate);
-    // Pops the pending call and records it on the overload its arguments choose.
-    void ResolveOverloadCall();
-    void ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
-                             std::vector<TAbsSubProg*>& candidates);
+    // Pops the pending call and records it on the overload its arguments choose; that overload, or
+    // null when none fits.
+    TAbsSubProg* ResolveOverloadCall();
+    TAbsSubProg* ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
+                                     std::vector<TAbsSubProg*>& candidates);
     // Resolves every call still pending at the end of a body.
     void ResolvePendingCalls();
     // Calls of overloaded routines waiting for their arguments; the last is the pending one.
@@ -310,6 +313,7 @@ private:
         int ArgumentIndex = -1;
         TAbsElement* CastType = nullptr;
         bool HelperReceiver = false;  // the receiver was not found: the next name is a helper's member
+        TTokenKind AfterArguments = tkEndOfInput;  // the token after the argument list of the name resolved
     };
     // Counts one level of expression recursion for as long as it lives.
     class TDepthGuard {
@@ -384,6 +388,8 @@ private:
     [[noreturn]] void NestingError();
     void ReadHelpedType(TPascalType* type);
     bool HelperMemberFollows();
+    bool CallResultFollows(const TDesignator& d) const;
+    void ParseCallResult(TDesignator& d);
     bool GenericArgumentsFollow();
     // The current word starts a visibility section of a class or record.
     bool IsVisibilityWord() const;

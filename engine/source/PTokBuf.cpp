@@ -79,8 +79,9 @@ void TStatementBuf::Fill() {
     Unread = Total;
 }
 
-int TStatementBuf::CountArguments() const {
+int TStatementBuf::CountArguments(TTokenKind* after) const {
     int parens = 0, brackets = 0, result = 1;
+    if (after != nullptr) *after = tkEndOfInput;
     for (int i = Total - Unread; i < Total; ++i) {
         switch (TokenKind(i)) {
         case tkComma:
@@ -96,7 +97,10 @@ int TStatementBuf::CountArguments() const {
             --brackets;
             break;
         case tkRightParen:
-            if (parens == 0) return result;
+            if (parens == 0) {
+                if (after != nullptr && i + 1 < Total) *after = TokenKind(i + 1);
+                return result;
+            }
             --parens;
             break;
         default:

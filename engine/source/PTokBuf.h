@@ -22,8 +22,9 @@ public:
     void SetTokenizer(TCodeTokenizer* tokenizer);
     // When every buffered token has been taken, buffers the tokens of the next statement.
     void Fill();
-    // Arguments in the parentheses that follow the current token (the "(" just taken).
-    int CountArguments() const;
+    // Arguments in the parentheses that follow the current token (the "(" just taken); after, when
+    // given, gets the kind of the token after the closing ")" (end of input when it is not buffered).
+    int CountArguments(TTokenKind* after = nullptr) const;
 
     // Texts stay valid until the next Fill that refills the buffer (and, for views into the
     // input, as long as the tokenizer's input).

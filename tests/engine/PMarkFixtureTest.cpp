@@ -311,6 +311,65 @@ TEST(MarkFixtures, HelperMembersCreditTheHelpersUnit) {
     }
 }
 
+// A member after a call with arguments is looked up in the result type of the routine the call
+// reaches (of the overload chosen), as after a call without arguments. Free Pascal's "not used"
+// hints agree with every mark, and UUse builds without each unit marked 0.
+TEST(MarkFixtures, MemberOfACallResultWithArguments) {
+    const std::string ua = Unit("UA",
+                                "uses UB, UC;\r\ntype\r\n  TBs = array of TB;\r\nfunction MakeB(N: Integer): TB;\r\n"
+                                "function Make(N: Integer): TB; overload;\r\n"
+                                "function Make(const S: string): TC; overload;\r\nfunction Items(N: Integer): TBs;",
+                                "function MakeB(N: Integer): TB;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+                                "function Make(N: Integer): TB;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+                                "function Make(const S: string): TC;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+                                "function Items(N: Integer): TBs;\r\nbegin\r\n  Result := nil;\r\nend;");
+    const std::string ub = Unit("UB",
+                                "uses UC;\r\ntype\r\n  TB = class(TC)\r\n    procedure Run;\r\n"
+                                "    function ToC(N: Integer): TC;\r\n  end;",
+                                "procedure TB.Run;\r\nbegin\r\nend;\r\nfunction TB.ToC(N: Integer): TC;\r\nbegin\r\n"
+                                "  Result := nil;\r\nend;");
+    const std::string uc = Unit("UC",
+                                "type\r\n  TC = class\r\n    constructor Create(N: Integer);\r\n    procedure Run;\r\n"
+                                "    procedure Finish;\r\n  end;",
+                                "constructor TC.Create(N: Integer);\r\nbegin\r\nend;\r\nprocedure TC.Run;\r\nbegin\r\n"
+                                "end;\r\nprocedure TC.Finish;\r\nbegin\r\nend;");
+    const std::string help = Unit("UHelp",
+                                  "uses UB;\r\ntype\r\n  TBHelper = class helper for TB\r\n"
+                                  "    function Extra(N: Integer): Integer;\r\n  end;",
+                                  "function TBHelper.Extra(N: Integer): Integer;\r\nbegin\r\n  Result := N;\r\nend;");
+    struct TCase {
+        const char* Statement;
+        int MarkA = 2, MarkB, MarkC, MarkHelp;
+    };
+    const TCase cases[] = {
+        {"MakeB(1).Run;", 2, 2, 0, 0},               // TB is named only in UB
+        {"I := MakeB(1).Extra(2);", 2, 0, 0, 2},     // a helper's method on the result
+        {"Make('x').Run;", 2, 0, 2, 0},              // the overload chosen gives the type
+        {"Make(1).Run;", 2, 2, 0, 0},
+        {"MakeB(1).ToC(2).Finish;", 2, 2, 2, 0},     // a chain of calls
+        {"Items(1)[0].Run;", 2, 2, 0, 0},            // an element of the result
+        {"I := TB.Create(1).Extra(2);", 0, 2, 2, 2}, // TC's constructor makes a TB
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Statement);
+        TSystemFixture f;
+        const auto modules = f.ParseModules({
+            {"UUse", Unit("UUse", "", std::string("uses UA, UB, UC, UHelp;\r\nprocedure Go;\r\nvar I: Integer;\r\n"
+                                                  "begin\r\n  ") +
+                                          c.Statement + "\r\nend;")},
+            {"UA", ua},
+            {"UB", ub},
+            {"UC", uc},
+            {"UHelp", help},
+        });
+        TSourceModule& u = *Module(modules, "UUse");
+        EXPECT_EQ(TParserFixture::Mark(u, "UA", true), c.MarkA);
+        EXPECT_EQ(TParserFixture::Mark(u, "UB", true), c.MarkB);
+        EXPECT_EQ(TParserFixture::Mark(u, "UC", true), c.MarkC);
+        EXPECT_EQ(TParserFixture::Mark(u, "UHelp", true), c.MarkHelp);
+    }
+}
+
 // A helper of a type without source applies whether the type was met before the helper or only
 // after it (in an implementation, parsed later): the same units in two orders give the same marks.
 TEST(MarkFixtures, HelperOfATypeWithoutSourceDoesNotDependOnTheOrderOfUnits) {

@@ -108,15 +108,18 @@ TEST(StatementBuf, CountArguments) {
     struct Case {
         const char* Input;  // the first two tokens are taken before counting: a name and "("
         int Expected;
+        TTokenKind After;  // the token after the matching ")"
     };
     const std::vector<Case> cases = {
-        {"f(a, f(b, c), d[1, 2]);", 3},
-        {"f();", 1},
-        {"f(a);", 1},
-        {"f([1, 2], (3, 4), x);", 3},
-        {"f(a, b", 2},                   // the statement ends before ")"
-        {"f(a) + g(b, c);", 1},          // counting stops at the matching ")"
-        {"f(a, b) := 1; g(c, d, e);", 2},
+        {"f(a, f(b, c), d[1, 2]);", 3, tkSemicolon},
+        {"f();", 1, tkSemicolon},
+        {"f(a);", 1, tkSemicolon},
+        {"f([1, 2], (3, 4), x);", 3, tkSemicolon},
+        {"f(a, b", 2, tkEndOfInput},                   // the statement ends before ")"
+        {"f(a) + g(b, c);", 1, tkOperator},            // counting stops at the matching ")"
+        {"f(a, b) := 1; g(c, d, e);", 2, tkAssign},
+        {"f(g(1).h, 2).k(3);", 2, tkDot},
+        {"f(a)[1]^;", 1, tkLeftBracket},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Input);
@@ -127,5 +130,8 @@ TEST(StatementBuf, CountArguments) {
         buf.Fill();
         buf.Unread -= 1;  // "(" becomes current; the tokenizer's first token "f" was current before
         EXPECT_EQ(buf.CountArguments(), c.Expected);
+        TTokenKind after = tkComment;
+        EXPECT_EQ(buf.CountArguments(&after), c.Expected);
+        EXPECT_EQ(after, c.After);
     }
 }
