@@ -92,11 +92,6 @@ std::string MainCaption(bool hasProject, const std::string& projectFile) {
     return caption;
 }
 
-std::string RunOutcomeText(const std::string& error, std::int32_t linesParsed) {
-    if (!error.empty()) return std::string(SplitLines(error).front());
-    return "Done: " + std::to_string(linesParsed) + " lines parsed";
-}
-
 TActionStates ActionStates(const TActionInputs& in) {
     const bool r = !in.Running;
     // The edit and search commands act on the report shown, wherever the focus is.
@@ -480,9 +475,15 @@ bool TMF::IsProjectModified() const { return ProjectHandler && ProjectHandler->M
 std::string TMF::GetProjectFileName() const { return ProjectHandler ? ProjectHandler->FileName : std::string(); }
 
 std::unique_ptr<TProjectHandler> TMF::NewProjectHandler(const std::string& fileName) {
-    auto handler = std::make_unique<TProjectHandler>(
-        fileName, Settings.get(), [this](const std::string& a, const std::string& b) { ShowStatus(a, b); },
-        [this](std::int32_t, std::int32_t) { ProgressPane->UpdateCounters(false); }, true);
+    std::unique_ptr<TProjectHandler> handler;
+    try {
+        handler = std::make_unique<TProjectHandler>(
+            fileName, Settings.get(), [this](const std::string& a, const std::string& b) { ShowStatus(a, b); },
+            [this](std::int32_t, std::int32_t) { ProgressPane->UpdateCounters(false); }, true);
+    } catch (...) {
+        // A project file that cannot be read is a condition of the file, not a fault.
+        RethrowAsUserCondition();
+    }
     handler->OnRunError = [this](const std::string& text) {
         FRunError = text;
         // The stop of a close needs no word: the window goes.
@@ -507,6 +508,8 @@ void TMF::CreateProject(const std::string& fileName) {
     ProjectHandler = std::move(handler);
     Display->Project = ProjectHandler.get();
     Display->ForgetRun();
+    // How the project's last run went, as the project file keeps it.
+    FRunStatus = ProjectHandler->LastRunOutcome;
     Settings->Options.CurrentProjectPath = fileName;
     ProgressPane->ResetCounters();
     UpdateActions();
@@ -542,7 +545,7 @@ void TMF::OpenProject(const std::string& fileName, bool raiseIfMissing) {
     if (!FileExistsNoCase(fileName)) {
         if (!raiseIfMissing) return;
         DropReopenEntry(fileName);
-        throw EVordinError("Cannot find " + fileName);
+        throw EOwnHandledError("Cannot find " + fileName);
     }
     // A file that is not a project file is never opened as one: a save would overwrite it.
     if (RefusedAsProject(fileName)) {
@@ -590,7 +593,12 @@ bool TMF::SaveProject() {
     if (ProjectHandler->FileName.empty()) {
         saved = SaveProjectAs();
     } else {
-        saved = ProjectHandler->Save();
+        try {
+            saved = ProjectHandler->Save();
+        } catch (...) {
+            // A file that cannot be written is a condition of the file, not a fault.
+            RethrowAsUserCondition();
+        }
     }
     UpdateActions();
     return saved;
@@ -620,7 +628,7 @@ bool TMF::SaveProjectAs() {
         ProjectHandler->Save();
     } catch (...) {
         ProjectHandler->FileName = std::move(previous);
-        throw;
+        RethrowAsUserCondition();
     }
     Settings->Options.CurrentProjectPath = ProjectHandler->FileName;
     Settings->Options.ProjectDir = std::string(PathFolder(ProjectHandler->FileName));
@@ -744,10 +752,14 @@ void TMF::RunAnalysis() {
             quit = ProjectHandler->QuitRequested;
             Running = false;
             Display->Running = false;
-            FRunStatus = RunOutcomeText(FRunError, ProgressTotalLines.load());
+            // The error as the run stored it: every failure a line, also those no box showed.
+            if (!ProjectHandler->CodeHandler->ErrorText.empty()) FRunError = ProjectHandler->CodeHandler->ErrorText;
+            FRunStatus = ProjectHandler->LastRunOutcome.empty() ? RunOutcomeText(FRunError, ProgressTotalLines.load())
+                                                                : ProjectHandler->LastRunOutcome;
             Display->NoteRunEnd(FRunError.empty()                         ? TRunEnd::Done
                                 : FRunError == ECancelled().what() ? TRunEnd::Stopped
-                                                                   : TRunEnd::Failed);
+                                                                   : TRunEnd::Failed,
+                                FRunError);
             if (Display->LoadReport()) RefreshReportTree();
         } catch (...) {
             Running = false;
@@ -760,7 +772,8 @@ void TMF::RunAnalysis() {
         // A run that raised tells so until the next one, as a failed run does.
         const std::string text = CurrentExceptionText();
         FRunStatus = RunOutcomeText(text, 0);
-        Display->NoteRunEnd(TRunEnd::Failed);
+        ProjectHandler->LastRunOutcome = FRunStatus;
+        Display->NoteRunEnd(TRunEnd::Failed, text);
         Services().MessageBox(this, QStringLiteral("Error"), ToQ(text), TMsgButtons::Ok, TMsgIcon::Error, true);
     }
     wait.Release();
@@ -787,9 +800,7 @@ void TMF::ShowIdleStatus() {
     else StatusPane->setText(FRunStatus.empty() ? QStringLiteral("-") : ToQ(FRunStatus));
 }
 
-void TMF::ShowRefusal(const std::string& text) {
-    Services().MessageBox(this, ApplicationTitle, ToQ(text), TMsgButtons::Ok, TMsgIcon::Warning);
-}
+void TMF::ShowRefusal(const std::string& text) { ShowUserCondition(this, ToQ(text)); }
 
 bool TMF::RefusedAsProject(const std::string& fileName) {
     const std::string refusal = ProjectFileRefusal(fileName);

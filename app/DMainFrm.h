@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ui/ExceptionGuard.h"
 #include "settings/ZAppOpt.h"
 
 class QAction;
@@ -30,7 +31,7 @@ class TReportTree;
 class TReportViewer;
 
 inline constexpr int MaxReopenEntries = 10;
-inline constexpr const char* ApplicationTitle = "VORDIN";
+inline constexpr const char* ApplicationTitle = ProgramCaption;
 
 // The reopen list: at most ten paths, the newest first.
 class TReopenList {
@@ -53,10 +54,6 @@ std::string StripReopenPrefix(std::string_view caption);
 
 // The window caption: the product title, then " - [file]" or " - [noname]" with a project.
 std::string MainCaption(bool hasProject, const std::string& projectFile);
-
-// What the status pane shows after a run until the next: the first line of the run's error text, or the
-// lines parsed.
-std::string RunOutcomeText(const std::string& error, std::int32_t linesParsed);
 
 // What the enabled states of the actions depend on.
 struct TActionInputs {

@@ -155,7 +155,7 @@ TFileStamp ReportFileStamp(const std::string& path) {
     return TFileStamp{0, stamp.Inode, stamp.Size, stamp.ModifiedNs, 0};
 }
 
-std::vector<TWrittenReport> LoadWrittenReports(const std::string& fileName) {
+std::vector<TWrittenReport> LoadWrittenReports(const std::string& fileName, std::string& outcome) {
     std::vector<TWrittenReport> reports;
     const TExtendedIniFile ini(fileName);
     for (int i = 1;; ++i) {
@@ -163,11 +163,13 @@ std::vector<TWrittenReport> LoadWrittenReports(const std::string& fileName) {
         if (path.empty()) break;
         reports.push_back({std::move(path), StampFromText(ini.ReadString(LastRunSection, "ReportStamp" + std::to_string(i), ""))});
     }
+    outcome = ini.ReadString(LastRunSection, "Outcome", "");
     return reports;
 }
 
-void WriteWrittenReports(TExtendedIniFile& ini, const std::vector<TWrittenReport>& reports) {
+void WriteWrittenReports(TExtendedIniFile& ini, const std::vector<TWrittenReport>& reports, const std::string& outcome) {
     ini.EraseSection(LastRunSection);
+    if (!outcome.empty()) ini.WriteString(LastRunSection, "Outcome", outcome);
     for (std::size_t i = 0; i < reports.size(); ++i) {
         ini.WriteString(LastRunSection, "ReportFile" + std::to_string(i + 1), reports[i].Path);
         ini.WriteString(LastRunSection, "ReportStamp" + std::to_string(i + 1), StampText(reports[i].Stamp));
@@ -185,6 +187,11 @@ std::string CurrentExceptionText() {
     } catch (...) {
     }
     return text.empty() ? std::string("Unknown exception") : text;
+}
+
+std::string RunOutcomeText(const std::string& error, std::int64_t linesParsed) {
+    if (!error.empty()) return std::string(SplitLines(error).front());
+    return "Done: " + std::to_string(linesParsed) + " lines parsed";
 }
 
 std::string ProjectFileRefusal(const std::string& fileName) {
@@ -222,7 +229,7 @@ TProjectHandler::TProjectHandler(std::string fileName, TZebAppOptionsHandler* ap
     if (!FileName.empty()) {
         Options.LoadFromFile(FileName);
         TProjectOptionsHandler::LoadModules(FileName, ModuleNames, ModulePaths);
-        LastRunReports = LoadWrittenReports(FileName);
+        LastRunReports = LoadWrittenReports(FileName, LastRunOutcome);
     } else if (AppOptions) {
         CopyProjectOptions(AppOptions->TemplateOptions.Options, Options.Options);
     }
@@ -297,7 +304,7 @@ bool TProjectHandler::Save() {
     if (FileName.empty()) return false;
     // One save of the whole file, the reports of the last run with it.
     Options.SaveToFile(FileName, false, &ModuleNames, &ModulePaths,
-                       [this](TExtendedIniFile& ini) { WriteWrittenReports(ini, LastRunReports); });
+                       [this](TExtendedIniFile& ini) { WriteWrittenReports(ini, LastRunReports, LastRunOutcome); });
     Modified = false;
     return true;
 }
@@ -347,6 +354,7 @@ void TProjectHandler::FillRunView() {
 void TProjectHandler::Run() {
     FStampsBefore = StampReportFiles();
     LastRunReports.clear();
+    LastRunOutcome.clear();
     try {
         RunSteps();
     } catch (...) {
@@ -379,6 +387,7 @@ void TProjectHandler::RunSteps() {
     if (!parseFailed) ShowRunError();
     NoteWrittenReports();
 
+    LastRunOutcome = RunOutcomeText(CodeHandler->ErrorText, ParsedLines.load());
     // A failed parse saw only part of the project: the stored module lists stay as they were.
     if (!parseFailed) CollectModuleFiles();
     Options.Options.RefreshReports = false;

@@ -42,6 +42,9 @@ std::string ProjectFileRefusal(const std::string& fileName);
 // empty when it can.
 std::string ProjectSaveRefusal(const std::string& fileName);
 
+// How a run went, as the status bar tells it: the first line of the run's error text, or the lines parsed.
+std::string RunOutcomeText(const std::string& error, std::int64_t linesParsed);
+
 // A report file that a run wrote, with the stamp it left.
 struct TWrittenReport {
     std::string Path;
@@ -121,6 +124,9 @@ public:
     std::vector<TWrittenReport> LastRunReports;
     // The file at path is still the one that the project's last run wrote.
     bool LastRunWrote(const std::string& path) const;
+    // How the project's last run went (RunOutcomeText), kept in the project file with its reports; empty
+    // before the first run.
+    std::string LastRunOutcome;
 
     // Takes out of the run's symbol tables every element the reports must not see.
     void PurgeElements();

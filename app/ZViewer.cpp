@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QTreeWidgetItem>
 #include <algorithm>
+#include <cctype>
 
 #include "app/ZManager.h"
 #include "app/ZTree.h"
@@ -67,10 +68,38 @@ std::string ReportBannerText(TReportKind kind, TReportFormat format) {
     return ReportFullTitle(kind) + " for";
 }
 
+namespace {
+
+// text holds path as a whole: not followed by more of a longer path.
+bool NamesWholePath(std::string_view text, std::string_view path) {
+    if (path.empty()) return false;
+    const auto byteAt = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
+    for (std::size_t at = text.find(path); at != std::string_view::npos; at = text.find(path, at + 1)) {
+        const unsigned char next = byteAt(at + path.size());
+        // A dot goes on with a name only when a letter or digit follows ("out.old"), not at a sentence's end.
+        const bool goesOn = next == '/' || next == '\\' || next == '_' || next == '-' || std::isalnum(next) ||
+                            (next == '.' && std::isalnum(byteAt(at + path.size() + 1)));
+        if (!goesOn) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TReportFailure ReportFailure(const std::string& error, const std::string& path, const std::string& folder) {
+    const std::vector<std::string_view> lines = SplitLines(error);
+    for (const std::string_view line : lines)
+        if (NamesWholePath(line, path) || NamesWholePath(line, folder)) return {true, std::string(line)};
+    if (error.empty()) return {};
+    return {false, std::string(lines.front())};
+}
+
 TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbsence absence, TRunEnd end,
-                                bool hasMainFile) {
+                                bool hasMainFile, const std::string& failure) {
     const QString file = PathToQ(path);
+    const QString why = ToQ(failure);
     QString reason, sentence;
+    bool runWillWrite = true;
     switch (end) {
         case TRunEnd::NotRun:
             reason = QStringLiteral("the project has not been run");
@@ -82,7 +111,25 @@ TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbse
             break;
         case TRunEnd::Failed:
             reason = QStringLiteral("the last run failed");
-            sentence = QStringLiteral("The last run failed before it wrote this report.");
+            sentence = QStringLiteral("The last run failed before it wrote this report");
+            if (!why.isEmpty()) {
+                reason += QStringLiteral(": ") + why;
+                sentence += QStringLiteral(":\n") + why;
+            } else {
+                sentence += QLatin1Char('.');
+            }
+            break;
+        case TRunEnd::WriteFailed:
+            // The next run meets the same fault unless the file can be written by then.
+            runWillWrite = false;
+            reason = QStringLiteral("the last run could not write it");
+            sentence = QStringLiteral("The last run could not write this report");
+            if (!why.isEmpty()) {
+                reason += QStringLiteral(": ") + why;
+                sentence += QStringLiteral(":\n") + why;
+            } else {
+                sentence += QLatin1Char('.');
+            }
             break;
         case TRunEnd::Unknown:
         case TRunEnd::Done:
@@ -103,11 +150,17 @@ TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbse
             break;
     }
     const QString heading = QStringLiteral("No ") + ToQ(ReportTitle(kind)) + QStringLiteral(" report yet");
-    const QString run = hasMainFile ? QStringLiteral("Analysis > Run (Ctrl+R) writes it to ")
-                                    : QStringLiteral("Once the project has a main file (Options > Project Properties, "
-                                                     "F11), Analysis > Run (Ctrl+R) writes it to ");
-    return {heading + QStringLiteral(": ") + reason,
-            heading + QStringLiteral(".\n\n") + sentence + QStringLiteral("\n\n") + run + file + QLatin1Char('.')};
+    QString run;
+    if (!runWillWrite)
+        run = QStringLiteral("Analysis > Run (Ctrl+R) writes it to ") + file +
+              QStringLiteral(" once that can be written, or into another report root folder "
+                             "(Options > Project Properties, F11).");
+    else
+        run = (hasMainFile ? QStringLiteral("Analysis > Run (Ctrl+R) writes it to ")
+                           : QStringLiteral("Once the project has a main file (Options > Project Properties, "
+                                            "F11), Analysis > Run (Ctrl+R) writes it to ")) +
+              file + QLatin1Char('.');
+    return {heading + QStringLiteral(": ") + reason, heading + QStringLiteral(".\n\n") + sentence + QStringLiteral("\n\n") + run};
 }
 
 bool HasEqualAdvances(const QFont& font) {
@@ -376,8 +429,12 @@ bool TReportDisplay::LoadReport() {
 std::string TReportDisplay::ReportFileName() const { return Project ? Project->ReportFile(CurrentReportKind) : std::string(); }
 
 bool TReportDisplay::ShowAbsent(const std::string& path, TAbsence absence) {
+    const TRunEnd end = RunEndOf(path);
+    const std::string failure = end == TRunEnd::Failed || end == TRunEnd::WriteFailed
+                                    ? ReportFailure(FRunError, path, FRunFolder).Line
+                                    : std::string();
     const TAbsentReport texts =
-        AbsentReportTexts(CurrentReportKind, path, absence, RunEndOf(path), !Project->GetMainFile().empty());
+        AbsentReportTexts(CurrentReportKind, path, absence, end, !Project->GetMainFile().empty(), failure);
     FMissingFile = path;
     FAbsentLine = texts.Line;
     Viewer.ShowPage(texts.Page);
@@ -397,15 +454,19 @@ QString TReportDisplay::ShownReportNote() const {
     return Viewer.IsFileOpen() && Viewer.FileName() == FNoteFile ? FNote : QString();
 }
 
-void TReportDisplay::NoteRunEnd(TRunEnd end) {
+void TReportDisplay::NoteRunEnd(TRunEnd end, const std::string& error) {
     FRunEnd = end;
+    FRunError = error;
     FRunFiles.clear();
+    FRunFolder = Project ? NormalizePath(Project->GetReportFolder()) : std::string();
     if (Project)
         for (const TReportKind kind : {rkStatus, rkUses}) FRunFiles.push_back(NormalizePath(Project->ReportFile(kind)));
 }
 
 void TReportDisplay::ForgetRun() {
     FRunEnd = TRunEnd::NotRun;
+    FRunError.clear();
+    FRunFolder.clear();
     FRunFiles.clear();
 }
 
@@ -413,7 +474,10 @@ TRunEnd TReportDisplay::RunEndOf(const std::string& path) const {
     if (FRunEnd == TRunEnd::NotRun)
         return Project && Project->LastRunReports.empty() ? TRunEnd::NotRun : TRunEnd::Unknown;
     // After a Save As under another name or a change of the report folder the run wrote elsewhere.
-    return std::find(FRunFiles.begin(), FRunFiles.end(), path) != FRunFiles.end() ? FRunEnd : TRunEnd::Unknown;
+    if (std::find(FRunFiles.begin(), FRunFiles.end(), path) == FRunFiles.end()) return TRunEnd::Unknown;
+    if (FRunEnd == TRunEnd::Failed && ReportFailure(FRunError, path, FRunFolder).WriteFailed)
+        return TRunEnd::WriteFailed;
+    return FRunEnd;
 }
 
 void TReportDisplay::CloseReportViewer() {

@@ -54,21 +54,33 @@ QString ReportBytesToText(std::string_view bytes);
 std::string ReportBannerText(TReportKind kind, TReportFormat format);
 
 // How the project's last run ended, as far as the window knows: not run at all, a run of which only the
-// project file tells (or whose report files were elsewhere), or this session's run that ended so.
-enum class TRunEnd { NotRun, Unknown, Done, Stopped, Failed };
+// project file tells (or whose report files were elsewhere), or this session's run that ended so; of a
+// failed run, whether it failed writing the report in question.
+enum class TRunEnd { NotRun, Unknown, Done, Stopped, Failed, WriteFailed };
+
+// What a failed run's error text (a line per failure) says of a report file that the run did not leave:
+// writing it failed when a line names the file, or its folder as a whole path (not as the start of a longer
+// one); that line tells why. Otherwise the first line tells why the run failed.
+struct TReportFailure {
+    bool WriteFailed = false;
+    std::string Line;
+    bool operator==(const TReportFailure&) const = default;
+};
+TReportFailure ReportFailure(const std::string& error, const std::string& path, const std::string& folder);
 
 // Why a report's file does not show it: there is no such file, it cannot be read, or it is the combined
 // file and holds no such report.
 enum class TAbsence { Missing, Unreadable, NotInFile };
 
 // What the window says of a report it cannot show: a line for the status bar and the viewer's page, which
-// also says how the report comes (a project without a main file cannot run yet).
+// also says how the report comes (a project without a main file cannot run yet). failure is the line of
+// the run's error that tells why a failed run left no report.
 struct TAbsentReport {
     QString Line;
     QString Page;
 };
 TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbsence absence, TRunEnd end,
-                                bool hasMainFile);
+                                bool hasMainFile, const std::string& failure = {});
 
 // Narrow and wide letters (and the blank) advance by the same width: report columns line up.
 bool HasEqualAdvances(const QFont& font);
@@ -186,11 +198,11 @@ public:
     // its file is not what the project's last run wrote (an older file or another project's). Empty for
     // a report of the last run.
     QString ShownReportNote() const;
-    // How the project's last run ended; the report files of the project then are the ones it was to
-    // write. Forgotten when the project changes.
-    void NoteRunEnd(TRunEnd end);
+    // How the project's last run ended, with its error text as stored; the report files of the project
+    // then are the ones it was to write. Forgotten when the project changes.
+    void NoteRunEnd(TRunEnd end, const std::string& error = {});
     void ForgetRun();
-    // How the run that was to write path ended.
+    // How the run that was to write path ended (WriteFailed when it failed writing that file).
     TRunEnd RunEndOf(const std::string& path) const;
     void CloseReportViewer();
     // A report file is shown and no run is active: the edit and search actions act on it, wherever the
@@ -226,6 +238,9 @@ private:
     std::string FMissingFile;
     QString FAbsentLine;
     TRunEnd FRunEnd = TRunEnd::NotRun;
+    std::string FRunError;
+    // The report folder and files of that run.
+    std::string FRunFolder;
     std::vector<std::string> FRunFiles;
     // The note on the file shown, and that file.
     QString FNote;

@@ -1,5 +1,6 @@
 // Nothing lets an exception reach Qt's event loop: slots, event handlers, timers and queued calls run
-// their work through Guard, which shows the "Application Error" box and lets the program go on.
+// their work through Guard, which shows the exception in a box and lets the program go on: an ordinary
+// condition in the program's warning box, anything else in the "Application Error" box.
 #pragma once
 
 #include <concepts>
@@ -8,13 +9,28 @@
 #include <utility>
 
 class QObject;
+class QString;
+class QWidget;
 
 namespace vordin {
 
 inline constexpr const char* ApplicationErrorCaption = "Application Error";
+// The caption of the boxes that tell of ordinary conditions, the program's name.
+inline constexpr const char* ProgramCaption = "VORDIN";
 
-// Shows the exception in the "Application Error" box (error icon, in the foreground), range errors
-// included. Never throws.
+// An ordinary condition that the user can meet, not a fault of the program: a file that cannot be
+// opened, read or written, a stored value that cannot be read, no printer (EOwnHandledError, EFileError,
+// EConvertError).
+bool IsUserCondition(const std::exception& error);
+// In a catch block: a condition and anything that is not one of the system's errors are rethrown as they
+// are; any other of the system's errors becomes a condition with its message (EOwnHandledError).
+[[noreturn]] void RethrowAsUserCondition();
+
+// The box of an ordinary condition: captioned with the program's name, warning icon.
+void ShowUserCondition(QWidget* owner, const QString& text, bool foreground = false);
+
+// Shows an ordinary condition in the program's warning box (in the foreground), anything else in the
+// "Application Error" box (error icon, in the foreground), range errors included. Never throws.
 void HandleApplicationException(std::exception_ptr error) noexcept;
 
 template <class F>

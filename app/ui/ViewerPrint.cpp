@@ -10,7 +10,7 @@
 
 #include "app/ui/QtText.h"
 #include "app/ui/WaitCursor.h"
-#include "platform/VordinError.h"
+#include "support/GErrors.h"
 
 namespace vordin {
 
@@ -76,14 +76,14 @@ int PrintViewerText(QPrinter& printer, const QString& title, const TViewerText& 
     // Without a printer Qt falls back to a PDF file that nobody named.
     if (printer.outputFileName().isEmpty() &&
         (printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty()))
-        throw EVordinError(QPrinterInfo::availablePrinterNames().isEmpty()
+        throw EOwnHandledError(QPrinterInfo::availablePrinterNames().isEmpty()
                                ? "No printer is installed. Printer Setup can print into a PDF file instead."
                                : "No printer is chosen. Choose one with Printer Setup.");
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (!printer.outputFileName().isEmpty())
-            throw EVordinError("Cannot print into \"" + FromQ(printer.outputFileName()) + "\"");
-        throw EVordinError("The printer \"" + FromQ(printer.printerName()) + "\" could not start printing");
+            throw EOwnHandledError("Cannot print into \"" + FromQ(printer.outputFileName()) + "\"");
+        throw EOwnHandledError("The printer \"" + FromQ(printer.printerName()) + "\" could not start printing");
     }
     painter.setFont(font);
     const QFontMetrics metrics(font, &printer);
@@ -95,7 +95,7 @@ int PrintViewerText(QPrinter& printer, const QString& title, const TViewerText& 
             if (onPage == perPage) {
                 if (!printer.newPage()) {
                     painter.end();
-                    throw EVordinError("The printer could not start page " + std::to_string(pages + 1));
+                    throw EOwnHandledError("The printer could not start page " + std::to_string(pages + 1));
                 }
                 ++pages;
                 onPage = 0;
@@ -105,7 +105,7 @@ int PrintViewerText(QPrinter& printer, const QString& title, const TViewerText& 
             ++onPage;
         }
     }
-    if (!painter.end()) throw EVordinError("The printer could not finish printing");
+    if (!painter.end()) throw EOwnHandledError("The printer could not finish printing");
     return pages;
 }
 

@@ -166,14 +166,15 @@ TEST_F(PrintViewerTextTest, SelectionAndEmptyText) {
     EXPECT_EQ(PrintViewerText(printer, "t", Lines(0), font), 1);
 }
 
-TEST_F(PrintViewerTextTest, PrinterThatCannotStartReachesTheApplicationErrorBox) {
+// A printer or print file that cannot be used is a condition, not a fault: the program's warning box.
+TEST_F(PrintViewerTextTest, PrinterThatCannotStartReachesTheWarningBox) {
     printer.setOutputFileName(dir.filePath("missing/folder/out.pdf"));
     EXPECT_THROW(PrintViewerText(printer, "t", Lines(3), font), EVordinError);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     Guard([&] { PrintViewerText(printer, "t", Lines(3), font); });
     ASSERT_EQ(fake.Messages.size(), 1u);
-    EXPECT_EQ(fake.Messages[0].Caption, "Application Error");
-    EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Error);
+    EXPECT_EQ(fake.Messages[0].Caption, "VORDIN");
+    EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Warning);
     EXPECT_EQ(fake.Messages[0].Text, "Cannot print into \"" + dir.filePath("missing/folder/out.pdf") + "\"");
 
     // No printer to print on (Qt then offers a PDF file without a name): the box says so.
@@ -181,6 +182,7 @@ TEST_F(PrintViewerTextTest, PrinterThatCannotStartReachesTheApplicationErrorBox)
     fake.Messages.clear();
     Guard([&] { PrintViewerText(printer, "t", Lines(3), font); });
     ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Warning);
     EXPECT_TRUE(fake.Messages[0].Text.startsWith(QPrinterInfo::availablePrinterNames().isEmpty()
                                                     ? "No printer is installed."
                                                     : "No printer is chosen."))

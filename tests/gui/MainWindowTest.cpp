@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +32,7 @@
 #include "app/ui/Colors.h"
 #include "app/ui/QtText.h"
 #include "common/TempFolder.h"
+#include "platform/FileIO.h"
 #include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
 #include "settings/ZAppOpt.h"
@@ -472,8 +474,8 @@ TEST_F(MainWindowTest, ABadValueInTheSettingsFileIsShownAndTheWindowStarts) {
                                         value + "\r\n[Format]\r\nUseFrames=0\r\n");
         auto w = Make();
         ASSERT_EQ(fake.Messages.size(), 1U);
-        EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("Application Error"));
-        EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Error);
+        EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("VORDIN"));
+        EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Warning);
         EXPECT_EQ(FromQ(fake.Messages[0].Text), "'" + value +
                                                     "' is not a valid integer value (key \"UsesReportSections\" in "
                                                     "section [Reports] of " + ini + ")");
@@ -967,6 +969,132 @@ TEST_F(MainWindowTest, SearchAndEditCommandsFollowTheReportShown) {
     EXPECT_TRUE(QApplication::clipboard()->text().endsWith(QStringLiteral("second uses")));
     EXPECT_TRUE(fake.Messages.empty());
     w->ProjectHandler->Modified = false;
+}
+
+// A run whose reports cannot be written (the report folder lies under a file): the page of each report and
+// the status bar say that writing it failed and why, in the line of the run's error that names its file.
+TEST_F(MainWindowTest, AFailedWriteSaysWhyOnThePageAndInTheStatusBar) {
+    const std::string vdp = WriteDemoProject(dir);
+    dir.Write("blocker", "a file where the report folder should be");
+    WriteSettings("Left=-1\r\nTop=-1\r\nWidth=900\r\nHeight=600\r\nTreeExpandMode=3\r\n");
+    auto w = Make({vdp});
+    w->ProjectHandler->Options.Options.ReportDir = dir / "blocker/out";
+    w->show();
+    w->acRunAnalysis->trigger();
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    const std::string error = FromQ(fake.Messages[0].Text);
+    const auto lines = SplitLines(error);
+    const auto lineOfError = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    // Right after the run the Status report is the one chosen.
+    EXPECT_EQ(FromQ(w->StatusPane->text()).rfind("No Status report yet: the last run could not write it: ", 0), 0u)
+        << FromQ(w->StatusPane->text());
+    for (const std::string report : {"Status", "Uses"}) {
+        SCOPED_TRACE(report);
+        const std::string said = "page No " + report + " report yet: the last run could not write it: ";
+        const std::string shown = Choose(*w, ToQ(report));
+        ASSERT_EQ(shown.rfind(said, 0), 0u) << shown;
+        const std::string line = shown.substr(said.size());
+        EXPECT_PRED1(lineOfError, line);
+        EXPECT_NE(line.find(dir / "blocker/out"), std::string::npos) << line;
+        const std::string page = FromQ(w->ReportViewer->Page());
+        EXPECT_NE(page.find("The last run could not write this report:\n" + line + "\n\n"), std::string::npos) << page;
+        EXPECT_NE(page.find(dir / "blocker/out/" + report + ".txt once that can be written"), std::string::npos) << page;
+        EXPECT_EQ(page.find("before it wrote"), std::string::npos) << page;
+    }
+    test::SaveScreenshot(*w);
+    w->ProjectHandler->Modified = false;
+}
+
+// A project opened again tells in the status bar how its last run went, as right after that run.
+TEST_F(MainWindowTest, AReopenedProjectTellsHowItsLastRunWent) {
+    const std::string vdp = WriteDemoProject(dir);
+    WriteSettings("TreeExpandMode=2\r\n");
+    auto w = Make({vdp});
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed run" : "clean run");
+        if (fails) w->ProjectHandler->Options.Options.ParserOptions.Path = dir / "demo/Gone.dpr";
+        w->acRunAnalysis->trigger();
+        const QString after = w->StatusPane->text();
+        EXPECT_TRUE(after.startsWith(fails ? "Cannot find " : "Done: ")) << FromQ(after);
+        ASSERT_TRUE(w->SaveProject());
+        ASSERT_TRUE(w->CloseProject());
+        EXPECT_EQ(w->StatusPane->text(), QStringLiteral("- no active project -"));
+        w->OpenProject(vdp, true);
+        EXPECT_EQ(w->ReportViewer->FileName(), dir / "out/Status.txt");
+        EXPECT_EQ(w->StatusPane->text(), after);
+    }
+}
+
+// An ordinary condition (a project file that is missing or holds a value that cannot be read, a project
+// file that cannot be written, no printer, a print file that cannot be written) gets the box captioned with
+// the program's name and the warning icon on every path; "Application Error" is kept for faults.
+TEST_F(MainWindowTest, OrdinaryConditionsGetTheProgramsWarningBoxOnEveryPath) {
+    const std::string vdp = WriteDemoProject(dir);
+    dir.Write("out/Status.txt", "Status Report for\r\n");
+    const std::string missing = dir / "p/Missing.vdp";
+    const std::string bad = dir.Write("p/Bad.vdp", "[Parser]\r\nCompiler=abc\r\n");
+    const std::string badValue = "'abc' is not a known target compiler";
+    dir.Write("blocker", "a file where a folder should be");
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::vector<std::string> params;
+        std::function<void(TMF&)> act;
+        std::string said;  // how the text starts
+    };
+    const auto reopen = [](TMF& w) { w.ReopenActions[0]->trigger(); };
+    const auto open = [this](const std::string& file) {
+        return [this, file](TMF& w) {
+            fake.OpenAnswers.push_back({PathToQ(file)});
+            w.acSelectOpenProject->trigger();
+        };
+    };
+    const auto print = [](TMF& w) {
+        ASSERT_TRUE(w.acPrint->isEnabled());
+        w.acPrint->trigger();
+    };
+    const std::string mru = "TreeExpandMode=3\r\n";
+    const Case cases[] = {
+        {"Open, missing", mru, {}, open(missing), "Cannot find " + missing},
+        {"Open, a bad value", mru, {}, open(bad), badValue},
+        {"Reopen, missing", mru, {}, reopen, "Cannot find " + missing},
+        {"Reopen, a bad value", mru, {}, reopen, badValue},
+        {"command line, missing", mru, {missing}, [](TMF&) {}, "Cannot find " + missing},
+        {"command line, a bad value", mru, {bad}, [](TMF&) {}, badValue},
+        {"last project, a bad value", mru + "LoadProject=1\r\nCurrentProjectPath=" + bad + "\r\n", {}, [](TMF&) {},
+         badValue},
+        {"Save, a folder that is a file", mru, {vdp},
+         [this](TMF& w) {
+             w.ProjectHandler->FileName = dir / "blocker/Demo.vdp";
+             w.ProjectHandler->Modified = true;
+             w.UpdateActions();
+             w.acSaveProject->trigger();
+             w.ProjectHandler->Modified = false;
+         },
+         "Cannot write file " + dir / "blocker/Demo.vdp"},
+        {"Print, no printer", mru, {vdp}, print, "No printer is"},
+        {"Print into a file that cannot be written", mru, {vdp},
+         [&](TMF& w) {
+             w.Display->Printer->setOutputFileName(PathToQ(dir / "blocker/out.pdf"));
+             print(w);
+         },
+         "Cannot print into \"" + dir / "blocker/out.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string which = std::string(c.name).find("missing") != std::string::npos ? missing : bad;
+        WriteSettings(c.settings, {which});
+        fake.Messages.clear();
+        auto w = Make(c.params);
+        c.act(*w);
+        ASSERT_EQ(fake.Messages.size(), 1u);
+        EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("VORDIN"));
+        EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Warning);
+        EXPECT_EQ(FromQ(fake.Messages[0].Text).rfind(c.said, 0), 0u) << FromQ(fake.Messages[0].Text);
+        if (w->ProjectHandler) w->ProjectHandler->Modified = false;
+    }
 }
 
 // A project file that cannot be opened (unreadable, not a project file, missing) through Open or Reopen:

@@ -286,17 +286,49 @@ TEST_F(ReportViewerTest, CombinedFileJumpsToTheReportsBanner) {
     EXPECT_EQ(ReportBannerText(2, rfXML), "<report name=\"Status Report\"");
 }
 
+// Which line of a failed run's error tells why a report file is missing, and whether writing it failed.
+TEST(ReportFailure, LineThatNamesTheFileOrItsFolder) {
+    const std::string file = "/r/out/Uses.txt", folder = "/r/out";
+    struct Case {
+        std::string error;
+        TReportFailure expected;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"Cannot find /r/Main.dpr", {false, "Cannot find /r/Main.dpr"}},
+        {"Syntax error\nCannot create file \"/r/out/Uses.txt\". Not a directory\nCannot create file "
+         "\"/r/out/Status.txt\". Not a directory",
+         {true, "Cannot create file \"/r/out/Uses.txt\". Not a directory"}},
+        // The folder as a whole path, also at a sentence's end; not as the start of a longer path.
+        {"Cannot create folder /r/out.", {true, "Cannot create folder /r/out."}},
+        {"Cannot create folder \"/r/out\": Not a directory", {true, "Cannot create folder \"/r/out\": Not a directory"}},
+        {"Cannot find /r/out/Unit1.pas\nCannot read /r/out.old", {false, "Cannot find /r/out/Unit1.pas"}},
+        {"Cannot find /r/output/A.pas", {false, "Cannot find /r/output/A.pas"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(ReportFailure(c.error, file, folder), c.expected);
+    }
+}
+
 // A report without its file never leaves another report in the viewer: an empty page says that it does
 // not exist yet and why, as far as the window knows.
 TEST_F(ReportViewerTest, AMissingReportShowsAPageThatSaysWhy) {
     dir.Write("Uses.txt", ReportLines(60, {{3, "Uses Report for"}}));
     const QString status = PathToQ(dir / "Status.txt");
+    const QString runWrites = "Analysis > Run (Ctrl+R) writes it to " + status + ".";
+    // Writing failed: the next run writes it only once the fault is gone.
+    const QString runCannot = "Analysis > Run (Ctrl+R) writes it to " + status +
+                              " once that can be written, or into another report root folder (Options > Project "
+                              "Properties, F11).";
+    const std::string cannotCreate = "Cannot create file \"" + dir / "Status.txt" + "\". Not a directory";
     QStringList texts;
     QObject::connect(&display, &TReportDisplay::ReportFileMissing, [&](const QString& t) { texts << t; });
     struct Case {
         const char* name;
         std::function<void()> before;
         QString line, sentence;
+        QString run = {};
     };
     const Case cases[] = {
         {"never run", [] {}, "No Status report yet: the project has not been run", "The project has not been run yet."},
@@ -304,6 +336,13 @@ TEST_F(ReportViewerTest, AMissingReportShowsAPageThatSaysWhy) {
          "The last run was stopped before it wrote this report."},
         {"failed", [&] { display.NoteRunEnd(TRunEnd::Failed); }, "No Status report yet: the last run failed",
          "The last run failed before it wrote this report."},
+        {"failed, with its error", [&] { display.NoteRunEnd(TRunEnd::Failed, "Cannot find Main.dpr\nsecond"); },
+         "No Status report yet: the last run failed: Cannot find Main.dpr",
+         "The last run failed before it wrote this report:\nCannot find Main.dpr"},
+        {"failed writing it",
+         [&] { display.NoteRunEnd(TRunEnd::Failed, "Cannot find Main.dpr\n" + cannotCreate); },
+         "No Status report yet: the last run could not write it: " + ToQ(cannotCreate),
+         "The last run could not write this report:\n" + ToQ(cannotCreate), runCannot},
         {"written, then removed", [&] { display.NoteRunEnd(TRunEnd::Done); }, "No Status report yet: cannot find " + status,
          "There is no file " + status + "."},
         // A Save As under another name: the stopped run wrote into another folder.
@@ -335,8 +374,7 @@ TEST_F(ReportViewerTest, AMissingReportShowsAPageThatSaysWhy) {
         EXPECT_EQ(display.MissingFile(), dir / "Status.txt");
         EXPECT_EQ(texts, QStringList{c.line});
         EXPECT_EQ(display.ShownReportNote(), c.line);
-        EXPECT_EQ(viewer.Page(), "No Status report yet.\n\n" + c.sentence + "\n\nAnalysis > Run (Ctrl+R) writes it to " +
-                                     status + ".");
+        EXPECT_EQ(viewer.Page(), "No Status report yet.\n\n" + c.sentence + "\n\n" + (c.run.isEmpty() ? runWrites : c.run));
     }
     viewer.resize(640, 200);
     test::SaveScreenshot(viewer);

@@ -17,7 +17,9 @@
 #include "app/ui/QtText.h"
 #include "app/ui/WaitCursor.h"
 #include "platform/ConstExpr.h"
+#include "platform/FileIO.h"
 #include "platform/VordinError.h"
+#include "support/GErrors.h"
 
 namespace vordin {
 namespace {
@@ -134,6 +136,36 @@ TEST_F(ExceptionGuardTest, RangeErrorsAreShownLikeOthers) {
     ASSERT_EQ(fake.Messages.size(), 1u);
     EXPECT_EQ(fake.Messages[0].Caption, ApplicationErrorCaption);
     EXPECT_FALSE(fake.Messages[0].Text.isEmpty());
+}
+
+// What the user can meet in ordinary use gets the program's warning box; anything else is a fault.
+TEST_F(ExceptionGuardTest, ConditionsAndFaultsGetTheirOwnBox) {
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        const char* caption;
+        TMsgIcon icon;
+    };
+    const Case cases[] = {
+        {"a message for the user", [] { throw EOwnHandledError("Cannot find x.vdp"); }, "VORDIN", TMsgIcon::Warning},
+        {"a file that cannot be opened", [] { throw EFileError("Cannot open file", 2); }, "VORDIN", TMsgIcon::Warning},
+        {"a value that cannot be read", [] { throw EConvertError("'abc' is not valid"); }, "VORDIN", TMsgIcon::Warning},
+        {"the system's own error", [] { throw EVordinError("List index"); }, "Application Error", TMsgIcon::Error},
+        {"a standard exception", [] { throw std::logic_error("bad"); }, "Application Error", TMsgIcon::Error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Guard(c.raise);
+        ASSERT_EQ(fake.Messages.size(), 1u);
+        EXPECT_EQ(fake.Messages[0].Caption, c.caption);
+        EXPECT_EQ(fake.Messages[0].Icon, c.icon);
+        EXPECT_TRUE(fake.Messages[0].Foreground);
+        fake.Messages.clear();
+    }
+    // Read or written where a file's fault shows as the system's own error, it is passed on as a condition.
+    EXPECT_THROW(
+        try { throw EVordinError("Cannot write file x"); } catch (...) { RethrowAsUserCondition(); }, EOwnHandledError);
+    EXPECT_THROW(try { throw std::bad_alloc(); } catch (...) { RethrowAsUserCondition(); }, std::bad_alloc);
 }
 
 TEST(WaitCursor, RestoredOnEveryPath) {
