@@ -78,6 +78,16 @@ constexpr TReportFlagSetting ReportFlagSettings[] = {
     {51, &O::Events},
 };
 
+// What stands at path after the run's last save of the Status report failed there; empty when that save
+// did not fail or nothing stands.
+std::string StatusFileNote(const TReplacedFiles& files, const std::string& path, bool ownFile) {
+    if (!files.Failed.contains(path) || !FileExistsNoCase(path)) return {};
+    const std::string quoted = "\"" + path + "\"";
+    if (files.Replaced.contains(path)) return "The Status report in " + quoted + " was written before this error.";
+    return ownFile ? "The Status report of an earlier run stands in " + quoted + "."
+                   : "The reports of an earlier run stand in " + quoted + ".";
+}
+
 // Positions of the report plan.
 constexpr TReportPosition FirstInCombined = 1;
 constexpr TReportPosition MiddleInCombined = 2;
@@ -276,21 +286,21 @@ bool TProjectHandler::LastRunWrote(const std::string& path) const {
     return false;
 }
 
-std::vector<TWrittenReport> TProjectHandler::StampReportFiles() const {
-    std::vector<TWrittenReport> stamps;
+std::vector<std::string> TProjectHandler::RunReportFiles() const {
+    std::vector<std::string> files;
     for (const TReportKind kind : {rkUses, rkStatus}) {
         std::string path = ReportFile(kind);
-        if (stamps.empty() || stamps.back().Path != path) stamps.push_back({path, ReportFileStamp(path)});
+        if (files.empty() || files.back() != path) files.push_back(std::move(path));
     }
-    return stamps;
+    return files;
 }
 
 void TProjectHandler::NoteWrittenReports() {
     LastRunReports.clear();
-    for (const auto& before : FStampsBefore) {
-        const TFileStamp now = ReportFileStamp(before.Path);
-        if (now.Inode != 0 && now != before.Stamp) LastRunReports.push_back({before.Path, now});
-    }
+    // What the writer did, not what the folder shows: a file may have been written and then failed to
+    // take the run's last content.
+    for (const std::string& path : RunReportFiles())
+        if (FReplacedFiles.Written(path)) LastRunReports.push_back({path, ReportFileStamp(path)});
 }
 
 bool TProjectHandler::ShowRunError() {
@@ -352,7 +362,7 @@ void TProjectHandler::FillRunView() {
 }
 
 void TProjectHandler::Run() {
-    FStampsBefore = StampReportFiles();
+    FReplacedFiles.Clear();
     LastRunReports.clear();
     LastRunOutcome.clear();
     try {
@@ -484,7 +494,7 @@ void TProjectHandler::BuildReport(TReportKind kind, const std::atomic<bool>* thr
 
 void BuildProjectReports(TProjectHandler& h) {
     h.FBuildingDone = false;
-    h.FReplacedFiles.clear();
+    h.FReplacedFiles.Clear();
     const TProjectOptions& o = h.Options.Options;
     // The messages of the reports that failed, a line each: every one of them is named.
     std::string failures;
@@ -495,6 +505,8 @@ void BuildProjectReports(TProjectHandler& h) {
         failures += text;
     };
     const std::string parseError = h.CodeHandler->ErrorText;
+    // The Status report that stands was built with every error of the run.
+    bool statusShowsErrors = false;
     // The parse's own error stays in front.
     const auto errorText = [&] { return parseError.empty() ? failures : parseError + "\n" + failures; };
     try {
@@ -537,6 +549,9 @@ void BuildProjectReports(TProjectHandler& h) {
         } catch (...) {
             noteFailure();
         }
+        // The Status report shows what failed so far: what stands after a write that fails later is
+        // then never a report of a clean run.
+        if (!failures.empty()) h.CodeHandler->ErrorText = errorText();
         // Alone in a combined file, the Status report makes the whole document.
         if (h.CombinedLines && parseFailed) h.ReportPositions[rkStatus] = OnlyInCombined;
         h.BuildReport(rkStatus, nullptr);
@@ -544,22 +559,32 @@ void BuildProjectReports(TProjectHandler& h) {
             SaveReportText(NormalizePath(h.GetReportFilePath()), *h.CombinedLines, false, &h.FReplacedFiles);
             h.CombinedLines.reset();
         }
+        statusShowsErrors = true;
     } catch (...) {
         noteFailure();
     }
     if (!failures.empty()) {
         h.CombinedLines.reset();
         h.CodeHandler->ErrorText = errorText();
+        // What stands where the Status report could not be written, said after the errors.
+        const auto withStatusNote = [&h] {
+            const std::string path = NormalizePath(h.ReportFile(rkStatus));
+            const std::string note = StatusFileNote(h.FReplacedFiles, path, h.MultipleReportFiles);
+            return note.empty() ? h.CodeHandler->ErrorText : h.CodeHandler->ErrorText + "\n" + note;
+        };
         const int threads = h.AppOptions ? h.AppOptions->Options.NumReportThreads : DefaultNumReportThreads;
-        if (h.MultipleReportFiles && threads > 1) {
+        if (!statusShowsErrors && h.MultipleReportFiles && threads > 1) {
             h.ReportPositions[rkStatus] = FirstOwnFile;
             try {
                 h.BuildReport(rkStatus, nullptr);
             } catch (...) {
                 noteFailure();
                 h.CodeHandler->ErrorText = errorText();
+                h.CodeHandler->ErrorText = withStatusNote();
                 throw EVordinError(h.CodeHandler->ErrorText);
             }
+        } else if (!statusShowsErrors) {
+            h.CodeHandler->ErrorText = withStatusNote();
         }
     }
     h.FBuildingDone = true;

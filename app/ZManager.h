@@ -151,9 +151,9 @@ private:
     friend void BuildProjectReports(TProjectHandler& handler);
 
     void RunSteps();
-    // The stamps of the files the reports of a run may write.
-    std::vector<TWrittenReport> StampReportFiles() const;
-    // LastRunReports := the files whose stamps differ from those taken before the run.
+    // The files the reports of a run may write.
+    std::vector<std::string> RunReportFiles() const;
+    // LastRunReports := the report files that the run's last save of each wrote, with their stamps.
     void NoteWrittenReports();
     void FillRunView();
     // A worker that ended with an escaped exception leaves its message as the run's error text.
@@ -161,7 +161,6 @@ private:
     bool IsElementKept(const TAbsElement* element) const;
 
     TReportRunView FView;
-    std::vector<TWrittenReport> FStampsBefore;
     TStringList FExcludedFolders;
     std::string FReportTime;
     // The report files this report building has written.
@@ -173,7 +172,9 @@ private:
 
 // Plans and builds the reports of the handler's last run: the Uses report after a clean parse, the
 // Status report always and last. The message of every report that failed becomes a line of the run's
-// error text (after the parse's error); only a failure of the repeated Status report leaves it.
+// error text (after the parse's error); the Status report is built once that text is known, and again
+// when its own build failed. When the Status file could not be written, the error text says what
+// stands in its place. Only a failure of the repeated Status report leaves it.
 void BuildProjectReports(TProjectHandler& handler);
 
 }  // namespace vordin

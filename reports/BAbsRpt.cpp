@@ -407,15 +407,28 @@ void TAbstractReport::SaveOwnLines() {
 
 void SaveReportText(const std::string& fileName, const TStringList& lines, bool keepBackup,
                     TReplacedFiles* replaced) {
-    // Made here when missing, so that a folder that cannot be made gives its own reason.
-    const std::string folder(PathFolder(fileName));
-    std::error_code ec;
-    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-        if (const int code = ForceDirectory(folder))
-            throw EFileError("Cannot create file \"" + fileName + "\". " + std::strerror(code), code);
+    const auto written = [&] {
+        if (!replaced) return;
+        replaced->Replaced.insert(fileName);
+        replaced->Failed.erase(fileName);
+    };
+    try {
+        // Made here when missing, so that a folder that cannot be made gives its own reason.
+        const std::string folder(PathFolder(fileName));
+        std::error_code ec;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+            if (const int code = ForceDirectory(folder))
+                throw EFileError("Cannot create file \"" + fileName + "\". " + std::strerror(code), code);
+        }
+        ReplaceFile(fileName, lines.Text(), keepBackup && !(replaced && replaced->Replaced.contains(fileName)));
+    } catch (const EBackupError&) {
+        written();
+        throw;
+    } catch (...) {
+        if (replaced) replaced->Failed.insert(fileName);
+        throw;
     }
-    ReplaceFile(fileName, lines.Text(), keepBackup && !(replaced && replaced->contains(fileName)));
-    if (replaced) replaced->insert(fileName);
+    written();
 }
 
 void RunReport(TAbstractReport& report, bool showReportTime) {

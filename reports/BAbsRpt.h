@@ -48,14 +48,26 @@ std::string FormatSectionHeading(std::string_view heading, int count, bool showC
 std::string ReportFilePath(const TProjectOptions& options, std::string_view projectFileName);
 // The folder part of ReportFilePath: where every report file of the project goes.
 std::string ReportFolder(const TProjectOptions& options, std::string_view projectFileName);
-// The report files one run has written already: a report saved twice in a run keeps as its backup the
-// file that stood before the run.
-using TReplacedFiles = std::set<std::string>;
+// The report files of one run: those it has replaced (a report saved twice in a run keeps as its backup
+// the file that stood before the run) and those whose last save failed (they hold what stood before).
+struct TReplacedFiles {
+    std::set<std::string> Replaced;
+    std::set<std::string> Failed;
+    // The file holds what the run's last save of it wrote.
+    bool Written(const std::string& fileName) const {
+        return Replaced.contains(fileName) && !Failed.contains(fileName);
+    }
+    void Clear() {
+        Replaced.clear();
+        Failed.clear();
+    }
+};
 // Writes the lines (CR LF ends) through a temporary file of its own (ReplaceFile), keepBackup keeping
-// the older file under its backup name unless replaced lists fileName; a missing folder is created
-// first. Raises EVordinError 'Cannot create file "<fileName>". <reason>' with the reason of the step
-// that failed (the folder's creation, the temporary file, the rename), leaving an older file as it
-// was; on success fileName is added to replaced.
+// the older file under its backup name unless the run has replaced fileName already; a missing folder
+// is created first. Raises EVordinError 'Cannot create file "<fileName>". <reason>' with the reason of
+// the step that failed (the folder's creation, the temporary file, the rename), leaving an older file
+// as it was, or EBackupError when only the backup could not be kept (the new file stands). Notes the
+// outcome in replaced.
 void SaveReportText(const std::string& fileName, const TStringList& lines, bool keepBackup = false,
                     TReplacedFiles* replaced = nullptr);
 // The local time as "yyyy-mm-dd hh:nn:ss".

@@ -198,6 +198,8 @@ void ReplaceFile(const std::string& fileName, std::string_view bytes, bool keepB
     // moved to the backup name right before the new file takes its place.
     std::string backup, held, older;
     bool moved = false;
+    // Why the old file cannot be kept under the backup name.
+    int backupCode = 0;
     if (keepBackup && !old.empty()) {
         backup = GetBackupFileName(old);
         // An older backup in another letter case goes once the backup takes its place.
@@ -208,7 +210,10 @@ void ReplaceFile(const std::string& fileName, std::string_view bytes, bool keepB
         });
         if (linked != 0) held.clear();
         // ENOENT: another writer has just replaced the old file and kept it.
-        if (linked != 0 && linked != ENOENT) moved = ::rename(old.c_str(), backup.c_str()) == 0;
+        if (linked != 0 && linked != ENOENT) {
+            moved = ::rename(old.c_str(), backup.c_str()) == 0;
+            if (!moved) backupCode = errno;
+        }
     }
     if (::rename(temp.c_str(), fileName.c_str()) != 0) {
         const int code = errno;
@@ -220,6 +225,7 @@ void ReplaceFile(const std::string& fileName, std::string_view bytes, bool keepB
     bool backedUp = moved;
     if (!held.empty()) {
         backedUp = ::rename(held.c_str(), backup.c_str()) == 0;
+        if (!backedUp) backupCode = errno;
         // Gone unless it and the backup were already the same file (rename then does nothing).
         ::unlink(held.c_str());
         // The old file of another letter case lives on as the backup alone.
@@ -227,6 +233,8 @@ void ReplaceFile(const std::string& fileName, std::string_view bytes, bool keepB
     }
     if (backedUp && !older.empty()) ::unlink(older.c_str());
     ForgetFolderOf(fileName);
+    if (backupCode != 0)
+        throw EBackupError("Cannot create backup file \"" + backup + "\". " + std::strerror(backupCode), backupCode);
 }
 
 bool HasPathDelimiter(std::string_view name) { return name.find_first_of("\\/") != std::string_view::npos; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileIO.h"
 #include "support/StringList.h"
 
 namespace vordin {
@@ -26,8 +27,15 @@ int ForceDirectory(std::string_view dir);
 // keepBackup keeps the old file (found in any letter case) under its backup name, replacing an older
 // backup, only once the new file stands; fileName never goes missing on the way. Raises EFileError
 // 'Cannot create file "<fileName>". <reason>' with the reason of the step that failed: fileName and
-// its backup then stay as they were and the temporary file is gone.
+// its backup then stay as they were and the temporary file is gone. When the new file stands but the
+// old one cannot be kept as its backup (a folder has the backup's name), raises EBackupError instead.
 void ReplaceFile(const std::string& fileName, std::string_view bytes, bool keepBackup = false);
+
+// The new file was written, but the old one is not kept: 'Cannot create backup file "<backup>". <reason>'.
+class EBackupError : public EFileError {
+public:
+    using EFileError::EFileError;
+};
 
 bool HasPathDelimiter(std::string_view name);
 // 'C:...' or a network share '\\server\share'.

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/AppTestUtil.h"
+#include "common/WriteFault.h"
 
 namespace vordin::test {
 namespace {
@@ -106,6 +107,29 @@ TEST_F(AnalyzeProjectMode, RelativeReportFolderLiesBesideTheProjectAndOnlyWritte
               std::string::npos)
         << failed.str();
     EXPECT_EQ(failed.str().find("REPORT"), std::string::npos) << failed.str();
+}
+
+// A nearly full disk, backups on, earlier reports in the folder: the Uses report does not fit, the
+// Status report fits once. The Status report that stands shows the error, and only it is named.
+TEST_F(AnalyzeProjectMode, NearlyFullDiskNamesOnlyTheReportWrittenAndItShowsTheError) {
+    TProjectFixture f;
+    f.Dir.Write("proj/Demo.vdp", Replaced(ReadText(f.Vdp), "KeepBackup=0", "KeepBackup=1"));
+    f.Dir.Write("out/Demo/Uses.txt", "earlier Uses");
+    f.Dir.Write("out/Demo/Status.txt", "earlier Status");
+    int statusWrites = 0;
+    const TScopedWriteFault nearlyFull([&](const std::string& name) {
+        return name.ends_with("Uses.txt") || (name.ends_with("Status.txt") && ++statusWrites > 1) ? ENOSPC : 0;
+    });
+    std::ostringstream out;
+    EXPECT_EQ(RunProjectMode(f.Vdp, out), 1);
+    const std::string error = "Cannot create file \"" + f.ReportFile("Uses.txt") + "\". No space left on device";
+    const auto lines = OutputLines(out.str());
+    ASSERT_EQ(lines.size(), 9U) << out.str();
+    EXPECT_EQ(lines[5], "ERROR\t" + error);
+    EXPECT_EQ(lines[8], "REPORT\t" + f.ReportFile("Status.txt"));
+    EXPECT_EQ(ReadText(f.ReportFile("Uses.txt")), "earlier Uses");
+    EXPECT_NE(ReadText(f.ReportFile("Status.txt")).find("Error:                  " + error), std::string::npos);
+    EXPECT_EQ(ReadText(f.ReportFile("Status.~txt")), "earlier Status");
 }
 
 // An empty report folder is the per-user one, as in the window; nothing lands beside the project.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -140,8 +141,8 @@ TEST(ProjectRun, StopDuringTheUsesReportStillWritesTheStatusReport) {
     EXPECT_NE(uses.find("Cancelled by user, report may be incomplete!\r\n"), std::string::npos);
     EXPECT_NE(ReadText(f.ReportFile("Status.txt")).find(std::string(ErrorLabel) + "Cancelled by user"),
               std::string::npos);
-    // Built once after the Uses report and once more for the error.
-    EXPECT_EQ(f.Shell.Count("Building Status Report"), 2);
+    // Built once, after the Uses report, with its error: nothing to build again.
+    EXPECT_EQ(f.Shell.Count("Building Status Report"), 1);
     EXPECT_EQ(f.WindowTexts, (std::vector<std::string>{"Done building"}));
     EXPECT_EQ(h->ModuleNames.Texts(), FixtureModules);  // the parse itself was complete
 }
@@ -199,7 +200,8 @@ TEST(ProjectRun, AReportThatCannotBeWrittenKeepsThePreviousOneAndIsNamed) {
     EXPECT_FALSE(Exists(f.ReportFile("Status.~txt")));
     ASSERT_EQ(f.Errors.size(), 1U);
     const std::string expected = "Cannot create file \"" + f.ReportFile("Uses.txt") + "\". No space left on device\n" +
-                                 "Cannot create file \"" + f.ReportFile("Status.txt") + "\". No space left on device";
+                                 "Cannot create file \"" + f.ReportFile("Status.txt") + "\". No space left on device\n" +
+                                 "The Status report of an earlier run stands in \"" + f.ReportFile("Status.txt") + "\".";
     EXPECT_EQ(f.Errors[0], expected);
 
     // Once the files can be written again, the previous reports become the backups.
@@ -208,8 +210,8 @@ TEST(ProjectRun, AReportThatCannotBeWrittenKeepsThePreviousOneAndIsNamed) {
     EXPECT_EQ(ReadText(f.ReportFile("Uses.txt")), uses);
     EXPECT_EQ(ReadText(f.ReportFile("Status.~txt")), status);
 
-    // Only the Uses report fails: the Status report is written twice in the run, and its backup is
-    // still the report that stood before the run.
+    // Only the Uses report fails: the Status report shows its error, and its backup is the report
+    // that stood before the run.
     {
         const TScopedWriteFault full("Uses.txt");
         h->Run();
@@ -220,6 +222,115 @@ TEST(ProjectRun, AReportThatCannotBeWrittenKeepsThePreviousOneAndIsNamed) {
     EXPECT_NE(ReadText(f.ReportFile("Status.txt")).find(f.Errors[1]), std::string::npos);
     EXPECT_EQ(FolderEntries(f.ReportFile("")),
               (std::vector<std::string>{"Status.txt", "Status.~txt", "Uses.txt", "Uses.~txt"}));
+}
+
+// Earlier reports stand in the folder and backups are kept. Whatever fails, the Status report that
+// stands shows the run's error, or the error says what stands instead; only files that hold what the
+// run's last save wrote count as written by the run.
+TEST(ProjectRun, AFailedRunNeverLeavesAStatusReportThatReadsClean) {
+    const std::string earlier = "an earlier report";
+    const std::string usesHead = "Uses Report for";
+    const struct {
+        const char* name;
+        bool combined;
+        // The errno of the nth write (from 1) of a file in the run, or 0.
+        std::function<int(const std::string& name, int nth)> fault;
+        // Folders in the report folder.
+        std::vector<std::string> folders;
+        bool stopInStatus;
+        // With "<U>", "<S>", "<C>" for the Uses, Status and combined file, "<Ub>", "<Sb>" for the backups.
+        std::string error;
+        // Per report file of the run: a text it holds, or empty for the earlier report, whole.
+        std::vector<std::string> holds;
+        std::vector<bool> written;
+    } cases[] = {
+        // Room for one page: the Uses report does not fit, the Status report does, once.
+        {"nearly full disk",
+         false,
+         [](const std::string& name, int nth) {
+             return name.ends_with("Uses.txt") || (name.ends_with("Status.txt") && nth > 1) ? ENOSPC : 0;
+         },
+         {},
+         false,
+         "Cannot create file \"<U>\". No space left on device",
+         {"", ErrorLabel + std::string("Cannot create file")},
+         {false, true}},
+        // The Status report cut short by a stop is written; its rebuild with the error is not.
+        {"stop in the Status report, then a full disk",
+         false,
+         [](const std::string& name, int nth) { return name.ends_with("Status.txt") && nth > 1 ? ENOSPC : 0; },
+         {},
+         true,
+         "Cancelled by user\nCannot create file \"<S>\". No space left on device\n"
+         "The Status report in \"<S>\" was written before this error.",
+         {usesHead, std::string(CancelledReportLine)},
+         {true, false}},
+        {"combined file on a full disk",
+         true,
+         [](const std::string& name, int) { return name.ends_with("Demo.txt") ? ENOSPC : 0; },
+         {},
+         false,
+         "Cannot create file \"<C>\". No space left on device\nThe reports of an earlier run stand in \"<C>\".",
+         {""},
+         {false}},
+        // The new report stands; the backup that could not be made is named.
+        {"Uses backup name is a folder",
+         false,
+         nullptr,
+         {"Uses.~txt/x"},
+         false,
+         "Cannot create backup file \"<Ub>\". Is a directory",
+         {usesHead, ErrorLabel + std::string("Cannot create backup file")},
+         {true, true}},
+        {"Status backup name is a folder",
+         false,
+         nullptr,
+         {"Status.~txt/x"},
+         false,
+         "Cannot create backup file \"<Sb>\". Is a directory",
+         {usesHead, ErrorLabel + std::string("Cannot create backup file")},
+         {true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProjectFixture f;
+        f.App.Options.AutoSave = false;
+        auto h = f.Open(f.Vdp);
+        h->Options.Options.KeepBackup = true;
+        h->Options.Options.MultipleReportFiles = !c.combined;
+        std::vector<std::string> files{h->ReportFile(rkUses)};
+        if (!c.combined) files.push_back(h->ReportFile(rkStatus));
+        std::filesystem::create_directories(f.ReportFile(""));
+        for (const std::string& file : files) std::ofstream(file, std::ios::binary) << earlier;
+        for (const std::string& folder : c.folders) std::filesystem::create_directories(f.ReportFile(folder));
+        bool stopped = false;
+        if (c.stopInStatus)
+            f.Shell.OnText = [&stopped](const std::string& text) {
+                if (text == "Building Status Report" && !stopped) StopRequested = stopped = true;
+            };
+        std::map<std::string, int> writes;
+        {
+            const TScopedWriteFault fault([&](const std::string& name) {
+                const int nth = ++writes[name];
+                return c.fault ? c.fault(name, nth) : 0;
+            });
+            h->Run();
+        }
+        std::string error = c.error;
+        for (const auto& [token, name] : std::vector<std::pair<std::string, std::string>>{
+                 {"<U>", "Uses.txt"}, {"<S>", "Status.txt"}, {"<C>", "Demo.txt"}, {"<Ub>", "Uses.~txt"}, {"<Sb>", "Status.~txt"}})
+            error = Replaced(error, token, f.ReportFile(name));
+        EXPECT_EQ(f.Errors, (std::vector<std::string>{error}));
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i]);
+            const std::string text = ReadText(files[i]);
+            if (c.holds[i].empty()) EXPECT_EQ(text, earlier);
+            else EXPECT_NE(text.find(c.holds[i]), std::string::npos) << text;
+            EXPECT_EQ(h->LastRunWrote(files[i]), c.written[i]);
+        }
+        // A backup made in the run holds the report that stood before it.
+        if (!c.combined && c.folders.empty()) EXPECT_EQ(ReadText(f.ReportFile("Status.~txt")), earlier);
+    }
 }
 
 TEST(ProjectRun, AReportFolderThatCannotBeMadeGivesItsReason) {

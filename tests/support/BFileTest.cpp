@@ -175,6 +175,19 @@ TEST_F(BFile, ReplaceFileModesBackupsAndFailures) {
     EXPECT_EQ(Content(Tmp / "Taken.~txt"), "older");
     EXPECT_EQ(test::FolderEntries(Tmp.Path()),
               (std::vector<std::string>{"Status.txt", "Status.~txt", "Taken.txt", "Taken.~txt"}));
+    // The backup's name taken by a folder: the new file stands, and the backup that was not made is
+    // named with its reason.
+    Tmp.Write("b/Uses.txt", "old");
+    Tmp.Write("b/Uses.~txt/inside", "keep");
+    try {
+        ReplaceFile(Tmp / "b/Uses.txt", "new", true);
+        ADD_FAILURE() << "no error";
+    } catch (const EBackupError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create backup file \"" + Tmp / "b/Uses.~txt" + "\". Is a directory");
+    }
+    EXPECT_EQ(Content(Tmp / "b/Uses.txt"), "new");
+    EXPECT_EQ(Content(Tmp / "b/Uses.~txt/inside"), "keep");
+    EXPECT_EQ(test::FolderEntries(Tmp / "b"), (std::vector<std::string>{"Uses.txt", "Uses.~txt"}));
 
     // The old file in another letter case becomes the backup of its name; an older backup in
     // another letter case goes.

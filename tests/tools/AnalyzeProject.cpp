@@ -2,14 +2,13 @@
 
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/ZManager.h"
-#include "platform/FileIO.h"
 #include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
-#include "reports/ZRptCat.h"
 #include "settings/ZAppOpt.h"
 #include "support/BFile.h"
 #include "support/GThread.h"
@@ -33,42 +32,10 @@ public:
     }
 };
 
-// The report files a run may write, each with its stamp before the run (none when it did not exist).
-class TReportFiles {
-public:
-    explicit TReportFiles(const TProjectHandler& project) {
-        const TProjectOptions& o = project.Options.Options;
-        if (!o.MultipleReportFiles) {
-            Add(project.GetReportFilePath());
-        } else {
-            const std::string folder = project.GetReportFolder() + "/";
-            const std::string ext = ReportFileExtension(o.ReportFormat, true);
-            Add(folder + ReportTitle(rkUses) + ext);
-            Add(folder + ReportTitle(rkStatus) + ext);
-        }
-    }
-    // A "REPORT" line for each file the run wrote: every report file is saved under a new stamp.
-    void WriteWritten(std::ostream& out) const {
-        for (const TFile& f : Files) {
-            TFileStamp now;
-            if (ReadFileStamp(NormalizePath(f.Path), now) && !(f.Existed && now == f.Before))
-                out << "REPORT\t" << f.Path << "\n";
-        }
-    }
-
-private:
-    struct TFile {
-        std::string Path;
-        bool Existed = false;
-        TFileStamp Before;
-    };
-    std::vector<TFile> Files;
-
-    void Add(const std::string& path) {
-        TFile& f = Files.emplace_back(TFile{path, false, {}});
-        f.Existed = ReadFileStamp(NormalizePath(path), f.Before);
-    }
-};
+// A "REPORT" line for each file whose last save in the run wrote it.
+void WriteWrittenReports(const TProjectHandler& project, std::ostream& out) {
+    for (const TWrittenReport& report : project.LastRunReports) out << "REPORT\t" << report.Path << "\n";
+}
 
 }  // namespace
 
@@ -87,18 +54,19 @@ int RunProjectMode(const std::string& vdp, std::ostream& out) {
     app.SetDefaults(true);
     app.Options.AutoSave = false;
     StopRequested = false;
+    std::unique_ptr<TDriverProject> project;
     try {
-        TDriverProject project(MakeAbsolutePath(found), &app, TShellStatusEvent{}, TShellProgressEvent{}, true);
-        const TReportFiles reports(project);
+        project = std::make_unique<TDriverProject>(MakeAbsolutePath(found), &app, TShellStatusEvent{},
+                                                   TShellProgressEvent{}, true);
         const auto start = std::chrono::steady_clock::now();
-        project.Run();
+        project->Run();
         tools::TAnalyzeResult result;
         result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        result.UsesLines = std::move(project.UsesLines);
-        result.Error = project.CodeHandler->ErrorText;
+        result.UsesLines = std::move(project->UsesLines);
+        result.Error = project->CodeHandler->ErrorText;
         result.Lines = ParsedLines.load();
         out << tools::ResultText(result);
-        reports.WriteWritten(out);
+        WriteWrittenReports(*project, out);
         return result.Error.empty() ? 0 : 1;
     } catch (const std::exception& e) {
         // A project file with more than one bad value gives an error of a line each.
@@ -106,6 +74,8 @@ int RunProjectMode(const std::string& vdp, std::ostream& out) {
     } catch (...) {
         out << "ERROR\tUnknown exception\n";
     }
+    // A run that raised may still have written a report.
+    if (project) WriteWrittenReports(*project, out);
     return 2;
 }
 
