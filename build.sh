@@ -11,6 +11,8 @@ command -v make >/dev/null || need+=(make)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 # The report tests check their XML and HTML with xmllint.
 command -v xmllint >/dev/null || need+=(libxml2-utils)
+# The print test reads the printed PDF back with pdftotext.
+command -v pdftotext >/dev/null || need+=(poppler-utils)
 # The user interface is built with Qt 6 Widgets and PrintSupport.
 if [ ! -d /usr/include/x86_64-linux-gnu/qt6/QtWidgets ] && [ ! -d /usr/include/qt6/QtWidgets ]; then
   need+=(qt6-base-dev libgl-dev)

@@ -235,7 +235,8 @@ void TAbstractReport::AddItems(const TStringList& items, bool /*checkStop*/) {
 }
 
 void TAbstractReport::AddIncludeLines(const TStringList& lines) {
-    for (int i = 0; i < lines.Count(); ++i) AddLine(lines[i]);
+    // Markup of the user's own; only its characters outside ASCII become references, as in every text.
+    for (int i = 0; i < lines.Count(); ++i) AddLine(HtmlCharRefs(lines[i]));
 }
 
 bool TAbstractReport::IsSectionWanted(std::uint64_t bits) const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "support/GAsmCode.h"
+#include "support/GTextChar.h"
 
 namespace vordin {
 
@@ -37,7 +38,13 @@ std::string Attr(std::string_view name, int value) {
 std::string HtmlEncode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char c = text[pos];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            AppendCharRef(out, NextTextChar(text, pos));
+            continue;
+        }
+        ++pos;
         switch (c) {
             case '\0': return out;
             case '&': out += "&amp;"; break;
@@ -46,6 +53,16 @@ std::string HtmlEncode(std::string_view text) {
             case '"': out += "&quot;"; break;
             default: out += c;
         }
+    }
+    return out;
+}
+
+std::string HtmlCharRefs(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (static_cast<unsigned char>(text[pos]) >= 0x80) AppendCharRef(out, NextTextChar(text, pos));
+        else out += text[pos++];
     }
     return out;
 }

@@ -7,8 +7,11 @@
 
 namespace vordin {
 
-// "&", "<", ">" and the double quote as entities; other bytes copied; a zero byte ends the text.
+// "&", "<", ">" and the double quote as entities, each character outside ASCII (UTF-8, else Latin-1) as a
+// numeric character reference, other bytes copied; a zero byte ends the text.
 std::string HtmlEncode(std::string_view text);
+// Markup as it is, with each character outside ASCII as a numeric character reference.
+std::string HtmlCharRefs(std::string_view text);
 
 std::string HtmlBegin(int indent);
 std::string HtmlEnd(int indent);

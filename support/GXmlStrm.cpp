@@ -1,8 +1,8 @@
 #include "support/GXmlStrm.h"
 
 #include "platform/VordinError.h"
-#include "support/GAsmCode.h"
 #include "support/GString.h"
+#include "support/GTextChar.h"
 #include "support/GTools.h"
 
 namespace vordin {
@@ -14,23 +14,30 @@ TXmlStreamWriter::TXmlStreamWriter(bool standalone, bool writeProlog) {
 }
 
 std::string TXmlStreamWriter::XmlEscape(std::string_view text) {
+    // What XML 1.0 has no character for, not even as a reference.
+    constexpr char32_t Replacement = 0xFFFD;
     std::string out;
     out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 128) {
-            out += "&#";
-            out += FastIntToStr(c);
-            out += ';';
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto c = static_cast<unsigned char>(text[pos]);
+        if (c >= 0x80) {
+            const char32_t u = NextTextChar(text, pos);
+            AppendCharRef(out, u == 0xFFFE || u == 0xFFFF ? Replacement : u);
             continue;
         }
+        ++pos;
         switch (c) {
             case '&': out += "&amp;"; break;
             case '\'': out += "&apos;"; break;
             case '>': out += "&gt;"; break;
             case '<': out += "&lt;"; break;
             case '"': out += "&quot;"; break;
-            default: out += ch;
+            case '\t':
+            case '\n':
+            case '\r': out += static_cast<char>(c); break;
+            default:
+                if (c < 0x20) AppendCharRef(out, Replacement);
+                else out += static_cast<char>(c);
         }
     }
     return out;

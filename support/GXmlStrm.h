@@ -25,7 +25,9 @@ public:
 
     TXmlStreamWriter(bool standalone, bool writeProlog);
 
-    // Every byte >= 128 as "&#n;", the five markup characters as entities, everything else as is.
+    // Each character outside ASCII (UTF-8, else Latin-1) as "&#n;", the five markup characters as
+    // entities, control characters and U+FFFE/U+FFFF, which XML has no reference for, as "&#65533;" (tab
+    // and line ends stay), everything else as is.
     static std::string XmlEscape(std::string_view text);
     // Element name from a caption: one trailing ":" dropped, trimmed, blanks to "_", A-Z lowered.
     static std::string XmlTagName(std::string_view caption);

@@ -290,20 +290,20 @@ TEST(ReportFiles, ErrorInTheRunStillWritesTheFile) {
 TEST(ReportFiles, IncludeFilesAndStyleSheetLink) {
     TTempFolder dir;
     TTestOwner owner;
-    const std::string header = dir.Write("head.inc", "<P>Head & more</P>\r\n");
-    const std::string footer = dir.Write("foot.inc", "<P>Foot</P>\n");
+    const std::string header = dir.Write("head.inc", "<P>Head & more \xC3\xA4</P>\r\n");
+    const std::string footer = dir.Write("foot.inc", "<P>Foot \xE4</P>\n");
     const std::string file = BuildSample(owner, rfHTML, dir.Path(), [&](TReportArgs& a) {
         a.HeaderIncludePath = header;
         a.FooterIncludePath = footer;
-        a.StyleSheetPath = "R&D.css";
+        a.StyleSheetPath = "R&D \xC3\xA4.css";
         a.ShowReportTime = true;
     });
     const std::string html = ReadText(file);
-    EXPECT_NE(html.find("  <LINK REL=\"stylesheet\" HREF=\"R&amp;D.css\">\r\n\r\n</HEAD>"), std::string::npos);
+    EXPECT_NE(html.find("  <LINK REL=\"stylesheet\" HREF=\"R&amp;D &#228;.css\">\r\n\r\n</HEAD>"), std::string::npos);
     EXPECT_EQ(html.find("<STYLE"), std::string::npos);
-    EXPECT_NE(html.find("<BODY>\r\n<P>Head & more</P><BR>\r\n"), std::string::npos);
+    EXPECT_NE(html.find("<BODY>\r\n<P>Head & more &#228;</P><BR>\r\n"), std::string::npos);
     // The report time stays inside the page, before the footer.
-    EXPECT_TRUE(html.ends_with("Time used for report (secs): 0.00<BR>\r\n<BR>\r\n<P>Foot</P><BR>\r\n</BODY>\r\n</HTML>\r\n"))
+    EXPECT_TRUE(html.ends_with("Time used for report (secs): 0.00<BR>\r\n<BR>\r\n<P>Foot &#228;</P><BR>\r\n</BODY>\r\n</HTML>\r\n"))
         << html.substr(html.size() - 200);
 }
 

@@ -107,21 +107,38 @@ inline void FixClock(TAbstractReport& report) {
 
 inline bool HaveXmllint() { return std::system("command -v xmllint >/dev/null 2>&1") == 0; }
 
+// s as one word of the shell.
+inline std::string ShellQuoted(const std::string& s) {
+    std::string q = "'";
+    for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
 // xmllint's verdict on a file: empty when it has no complaint, else its messages.
 inline std::string XmllintErrors(const std::string& file, bool html) {
-    const auto quoted = [](const std::string& s) {
-        std::string q = "'";
-        for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return q + "'";
-    };
     const std::string out = (std::filesystem::temp_directory_path() / "vordin-xmllint.out").string() +
                             std::to_string(::getpid());
     const std::string cmd =
-        std::string("xmllint ") + (html ? "--html " : "") + "--noout " + quoted(file) + " >" + quoted(out) + " 2>&1";
+        std::string("xmllint ") + (html ? "--html " : "") + "--noout " + ShellQuoted(file) + " >" + ShellQuoted(out) +
+                            " 2>&1";
     const int rc = std::system(cmd.c_str());
     std::string text = ReadText(out);
     std::filesystem::remove(out);
     if (rc != 0 && text.empty()) text = "xmllint exit code " + std::to_string(rc);
+    return text;
+}
+
+// The string value of an XPath expression over a file, as xmllint reads the file (printed in UTF-8).
+inline std::string XmllintString(const std::string& file, bool html, const std::string& expr) {
+    const std::string out = (std::filesystem::temp_directory_path() / "vordin-xpath.out").string() +
+                            std::to_string(::getpid());
+    const std::string cmd = std::string("xmllint ") + (html ? "--html " : "") + "--xpath " + ShellQuoted(expr) + " " +
+                            ShellQuoted(file) + " >" + ShellQuoted(out) + " 2>&1";
+    const int rc = std::system(cmd.c_str());
+    std::string text = ReadText(out);
+    std::filesystem::remove(out);
+    if (rc != 0) return "xmllint exit code " + std::to_string(rc) + ": " + text;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
 }
 

@@ -182,5 +182,45 @@ TEST(StatusReport, MainFileShownExpandedAndAbsolute) {
     ::unsetenv("VORDIN_STATUS_TEST_ROOT");
 }
 
+// A project in a folder named in UTF-8, in single bytes or with broken sequences: a reader of the HTML or
+// XML file gets the folder's characters (each byte that is no part of a UTF-8 character as Latin-1).
+TEST(StatusReport, PathsOutsideAsciiReadBackAsTheirCharacters) {
+    if (!HaveXmllint()) GTEST_SKIP() << "xmllint is not installed";
+    struct Case {
+        const char* name;
+        std::string folder, readBack;
+    } cases[] = {
+        {"UTF-8", "prj \xC3\xA4 \xC3\xB6", "prj \xC3\xA4 \xC3\xB6"},
+        {"Latin-1", "prj \xE4 \xF6", "prj \xC3\xA4 \xC3\xB6"},
+        {"broken", "prj \xC3( \xE2\x82\xF0\x9F\x98\x80", "prj \xC3\x83( \xC3\xA2\xC2\x82\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        TTempFolder dir;
+        const std::string folder = dir.Folder(c.folder);
+        const std::string want = dir.Path() + "/" + c.readBack;
+        for (const TReportFormat format : {rfHTML, rfXML}) {
+            TStatusRun run;
+            run.Owner.FileName = folder + "/P.vdp";
+            auto report = StatusReport(run.Owner, format, folder, nullptr, folder + "/Main.dpr");
+            RunReport(*report, false);
+            const std::string file = report->GetReportFileName();
+            const bool html = format == rfHTML;
+            SCOPED_TRACE(std::string(c.name) + (html ? " HTML" : " XML"));
+            EXPECT_EQ(XmllintErrors(file, html), "");
+            if (html) {
+                EXPECT_EQ(XmllintString(file, true, "string(//font[@class='ReportHeader'])"),
+                          "Status Report for " + want + "/Main.dpr");
+                EXPECT_EQ(XmllintString(file, true, "string(//td[.='Project:']/following-sibling::td)"),
+                          want + "/P.vdp");
+                EXPECT_EQ(XmllintString(file, true, "string(//td[.='Output folder:']/following-sibling::td)"), want);
+            } else {
+                EXPECT_EQ(XmllintString(file, false, "string(//project)"), want + "/P.vdp");
+                EXPECT_EQ(XmllintString(file, false, "string(//main_file)"), want + "/Main.dpr");
+                EXPECT_EQ(XmllintString(file, false, "string(//outout_folder)"), want);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vordin::test

@@ -13,7 +13,7 @@ TEST(Html, Fragments) {
         {HtmlHeadBegin(1),
          " <HEAD>\r\n <META HTTP-EQUIV='Content-Type' CONTENT='text/html; CHARSET=iso-8859-1'>"},
         {HtmlHeadEnd(1), " </HEAD>"},
-        {HtmlTitle("A<B> & \"C\" \xE9", 0), "<TITLE>A&lt;B&gt; &amp; &quot;C&quot; \xE9</TITLE>"},
+        {HtmlTitle("A<B> & \"C\" \xE9", 0), "<TITLE>A&lt;B&gt; &amp; &quot;C&quot; &#233;</TITLE>"},
         {HtmlStyleSheetLink("s&s.css", 2), "  <LINK REL=\"stylesheet\" HREF=\"s&s.css\">\r\n"},
         {HtmlBodyBegin("", "", 0), "<BODY>"},
         {HtmlBodyBegin("init()", "Main", 1), " <BODY CLASS=\"Main\" onLoad=\"init()\">"},
@@ -47,10 +47,25 @@ TEST(Html, Links) {
 
 TEST(Html, EncodingStopsAtZeroByte) {
     EXPECT_EQ(HtmlEncode(""), "");
-    EXPECT_EQ(HtmlEncode("'\x80\xFF"), "'\x80\xFF");
+    EXPECT_EQ(HtmlEncode("'\x80\xFF"), "'&#128;&#255;");
     EXPECT_EQ(HtmlEncode(std::string("a&\0<b", 5)), "a&amp;");
     EXPECT_EQ(HtmlAnchorName("Unit list: Main"), "UnitlistMain");
     EXPECT_EQ(HtmlAnchorName("\"a\" b:c"), "abc");
+}
+
+TEST(Html, CharactersOutsideAsciiAsReferences) {
+    struct Case {
+        std::string got, want;
+    } cases[] = {
+        {HtmlEncode("prj \xC3\xA4 \xC3\xB6"), "prj &#228; &#246;"},
+        {HtmlEncode("prj \xE4 \xF6"), "prj &#228; &#246;"},
+        {HtmlEncode("\xC3(\xE2\x82\xAC<"), "&#195;(&#8364;&lt;"},
+        {HtmlEncode("\xF0\x9F\x98\x80\t\x01"), "&#128512;\t\x01"},
+        {HtmlAnchor("Unit \xC3\xA4", 0), "<A NAME=\"Unit &#228;\">"},
+        {HtmlCharRefs("<B CLASS=\"x\">\xC3\xA4 & \xE4</B>"), "<B CLASS=\"x\">&#228; & &#228;</B>"},
+        {HtmlCharRefs(std::string("a\0\xFF", 3)), std::string("a\0&#255;", 8)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
 TEST(Html, SpanRow) {

@@ -76,10 +76,15 @@ TEST(XmlStreamWriter, Escape) {
         {"plain text 123", "plain text 123"},
         {"\xE9", "&#233;"},
         {"\x80\xFF", "&#128;&#255;"},
-        {"\t\x01\x7F", "\t\x01\x7F"},
+        {"\t\r\n\x7F", "\t\r\n\x7F"},
+        // No reference stands for these in XML 1.0: the replacement character instead.
+        {"\x01\x1F\x0B", "&#65533;&#65533;&#65533;"},
+        {"\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xBF\xBD", "&#65533;&#65533;&#65533;"},
+        {"prj \xC3\xA4 \xC3\xB6", "prj &#228; &#246;"},
+        {"\xF0\x9F\x98\x80\xC3(", "&#128512;&#195;("},
         {"&'><\"", "&amp;&apos;&gt;&lt;&quot;"},
         {"&amp;", "&amp;amp;"},
-        {std::string("a\0b", 3), std::string("a\0b", 3)},
+        {std::string("a\0b", 3), "a&#65533;b"},
     };
     for (const auto& c : cases) EXPECT_EQ(TXmlStreamWriter::XmlEscape(c.in), c.out) << c.in;
 }
