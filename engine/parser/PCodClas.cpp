@@ -208,19 +208,28 @@ void TCodeParser::ReadHelpedType(TPascalType* type) {
         if (const int found = FindUnitIndex(qualifier); found >= 0) unit = found;
         name = TokenText;
     }
-    TPascalElements* types = Context.Table(csTypes);
-    if (!types || !type) return;
-    int interfaceUse = -1, implementationUse = -1;
-    TAbsElement* helped = types->FindDeclaration(name, ModuleIndex, unit, InterfaceUses, ImplementationUses, true,
-                                                 -1, interfaceUse, implementationUse);
-    // A name without source gets the placeholder every other reference to it gets.
-    if (helped == nullptr) helped = DeclareUnknownType(tkSimple, name);
-    auto* written = ElementAs<TPascalType>(helped);
-    if (written == nullptr) return;
-    RecordTypeUse(written, name);
-    // A helper of an alias helps the type the alias names.
-    type->HelpedType = ElementAs<TPascalType>(AliasedType(written));
-    if (type->HelpedType) type->HelpedType->SetAttribute(eaHasHelper, true);
+    if (TPascalElements* types = Context.Table(csTypes); types != nullptr && type != nullptr) {
+        int interfaceUse = -1, implementationUse = -1;
+        TAbsElement* helped = types->FindDeclaration(name, ModuleIndex, unit, InterfaceUses, ImplementationUses,
+                                                     true, -1, interfaceUse, implementationUse);
+        // A name without source gets the placeholder every other reference to it gets.
+        if (helped == nullptr) helped = DeclareUnknownType(tkSimple, name);
+        if (auto* written = ElementAs<TPascalType>(helped)) {
+            RecordTypeUse(written, name);
+            // A helper of an alias helps the type the alias names.
+            type->HelpedType = ElementAs<TPascalType>(AliasedType(written));
+            if (type->HelpedType) type->HelpedType->SetAttribute(eaHasHelper, true);
+        }
+    }
+    // A constructed type (TArray<string>, TList<Integer>): its arguments are type references, and the
+    // helper applies to the generic type, as every value of a constructed type refers to it.
+    TTokenKind kind;
+    std::string_view text;
+    PeekToken(kind, text);
+    if (kind == tkOperator && text == "<") {
+        NextToken();
+        ParseGenericArgs();
+    }
 }
 
 bool TCodeParser::IsVisibilityWord() const {

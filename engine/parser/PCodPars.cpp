@@ -317,6 +317,13 @@ TAbsBaseElement* ElementTypeOf(const TAbsElement* e) {
     return typed ? typed->ElementType : nullptr;
 }
 
+// A variable whose type is not known: an inline variable that takes the type of its value.
+bool HasUnknownType(const TAbsElement* e) {
+    const auto* variable = ElementAs<TPascalVariable>(e);
+    return variable != nullptr && variable->DeclaredType == nullptr && variable->CreatedClass == nullptr &&
+           variable->ElementType == nullptr && variable->TypeKind == tkSimple;
+}
+
 bool IsReadOrWriteEnd(TTokenKind kind) {
     return kind == tkEquals || kind == tkRightBracket || kind == tkCaret || kind == tkComma || kind == tkDot ||
            kind == tkOperator;
@@ -462,6 +469,12 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
             break;
         }
         case tkAssign:
+            if (d.GivenKinds == TypeKinds) {
+                // The type of an inline variable ends before its value.
+                if (d.Resolving) Resolve(d, false, GeneralKinds);
+                end();
+                break;
+            }
             Resolve(d, true, AssignableKinds);
             ParseExpression(false, 0, nullptr, -1, nullptr);
             end();
@@ -486,7 +499,8 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 if (d.Current != nullptr) d.Current->SetAttribute(eaNamedBeforeDot, true);
                 // A receiver not found (a routine of a unit without source) may still take a helper's
                 // member.
-                if (d.Current == nullptr && d.ModuleFilter == -1) d.Resolving = d.HelperReceiver = HelperMemberFollows();
+                if ((d.Current == nullptr || HasUnknownType(d.Current)) && d.ModuleFilter == -1)
+                    d.Resolving = d.HelperReceiver = HelperMemberFollows();
                 if (IsFunctionElement(d.Current)) d.Current->SetAttribute(eaResultUsed, true);
             }
             if (TAbsBaseElement* element = ElementTypeOf(d.Qualifier)) d.Qualifier = element;

@@ -166,6 +166,14 @@ public:
     void ParseGoto();
     // The heading, local sections and body of an anonymous method; the token after its "end" is current.
     void ParseAnonymousMethod(bool isFunction);
+    // Inline declarations inside statements; their names are local to the statement list that holds them.
+    void ParseInlineVariables();
+    void ParseInlineConstant();
+    void ReadInlineVariables();
+    void DeclareInline(TAbsElement* element, bool constant);
+    void EndInlineScope(TCurrentSubProg* frame, int variables, int constants);
+    // The variables of the inline declaration being read.
+    std::vector<TAbsElement*> InlineNames;
     bool InIfOrCase() const { return IfDepth > 0 || CaseDepth > 0; }
     void CountDecisionPoint();
     void DropDecisionPoint();

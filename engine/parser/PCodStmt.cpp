@@ -1,6 +1,7 @@
 // Statements and control structures: a tolerant token loop per statement that keeps the nesting
 // counters, counts decision points and, with report details, records the control structures.
 #include "PCodPars.h"
+#include "PObjPool.h"
 #include "PUtilSub.h"
 #include "engine/keywords/PKeyword.h"
 #include "support/GAsmCode.h"
@@ -71,8 +72,90 @@ void TCodeParser::ParseAnonymousMethod(bool isFunction) {
 }
 
 void TCodeParser::ParseStatementList() {
+    TCurrentSubProg* frame = Routines.Count > 0 ? CurrentFrame() : nullptr;
+    const int variables = frame != nullptr ? frame->Variables.Count : 0;
+    const int constants = frame != nullptr ? frame->Constants.Count : 0;
     while (ParseStatement()) {
     }
+    if (frame != nullptr) EndInlineScope(frame, variables, constants);
+}
+
+// The names declared inline since the counts were taken are gone.
+void TCodeParser::EndInlineScope(TCurrentSubProg* frame, int variables, int constants) {
+    if (frame->Variables.Count <= variables && frame->Constants.Count <= constants) return;
+    if (frame->Variables.Count > variables) frame->Variables.Count = variables;
+    if (frame->Constants.Count > constants) frame->Constants.Count = constants;
+    ClearFinderCache();
+}
+
+// Inline names become visible after their type and value, so a name in the value is still the outer one.
+void TCodeParser::DeclareInline(TAbsElement* element, bool constant) {
+    if (Routines.Count == 0) return;
+    TCurrentSubProg* frame = CurrentFrame();
+    (constant ? frame->Constants : frame->Variables).Append(element);
+    ClearFinderCache();
+}
+
+// The names of an inline var declaration (the word "var" is current) and their type; the token
+// after them is current. The names are not visible yet.
+void TCodeParser::ReadInlineVariables() {
+    InlineNames.clear();
+    DeclaredNames.Clear();
+    ContextCode = 1;
+    NextToken();
+    while (TokenKind == tkIdentifier && !IsStrictReserved()) {
+        TPascalVariable* variable = TakeVariable(TokenText, GetLocation(), esLocal);
+        if (TPascalElements* variables = Context.Table(csVariables)) variables->Add(variable);
+        variable->EnclosingRoutine = CurrentRoutine();
+        DeclaredNames.Add(variable->Name, reinterpret_cast<std::intptr_t>(variable));
+        InlineNames.push_back(variable);
+        NextToken();
+        if (TokenKind != tkComma) break;
+        NextToken();
+    }
+    if (InlineNames.empty()) SyntaxError(230);
+    if (TokenKind == tkColon) ParseType(nullptr);
+    ContextCode = 3;
+    Advance = false;
+}
+
+// "var A, B: T", "var A: T := V", "var A := V": the value is read as an assignment to the last name.
+void TCodeParser::ParseInlineVariables() {
+    ReadInlineVariables();
+    // The value may hold an anonymous method with inline names of its own.
+    std::vector<TAbsElement*> names;
+    names.swap(InlineNames);
+    if (TokenKind == tkAssign) {
+        TAbsElement* last = names.back();
+        RecordFieldAccess(last, {}, nullptr);
+        LastResolved = last;
+        ParseExpression(false, 0, nullptr, -1, nullptr);
+    }
+    for (TAbsElement* variable : names) DeclareInline(variable, false);
+    Advance = false;
+}
+
+// "const C = V", "const C: T = V" (the word "const" is current).
+void TCodeParser::ParseInlineConstant() {
+    ContextCode = 1;
+    NextToken();
+    if (TokenKind != tkIdentifier || IsStrictReserved()) SyntaxError(230);
+    DeclaredNames.Clear();
+    TPascalConstant* constant = TakeConstant(TokenText, GetLocation(), esLocal, tkSimple);
+    if (TPascalElements* constants = Context.Table(csConstants)) constants->Add(constant);
+    constant->EnclosingRoutine = CurrentRoutine();
+    DeclaredNames.Add(constant->Name, reinterpret_cast<std::intptr_t>(constant));
+    NextToken();
+    if (TokenKind == tkColon) {
+        ParseType(constant);
+        if (Advance) NextToken();
+    }
+    if (TokenKind != tkEquals) SyntaxError(107);
+    ParseValueExpression(constant, constant->DeclaredType ? constant->DeclaredType : constant->ElementType, false,
+                         false, false);
+    ContextCode = 3;
+    DeclareInline(constant, true);
+    Advance = false;
 }
 
 bool TCodeParser::ParseStatement() {
@@ -108,8 +191,11 @@ bool TCodeParser::ParseStatement() {
         if (TSourceLocationArray* raises = Context.Locations(csRaises); raises != nullptr && raises->Count > 0)
             raises->DeleteLast();
     };
+    bool first = true;  // the current token starts the statement
     while (TokenKind != tkEndOfInput) {
         Advance = true;
+        const bool atStart = first;
+        first = false;
         switch (TokenKind) {
         case tkIdentifier: {
             const int code = PrevTokenKind == tkDot ? kwNone : ReservedCode(TokenText);
@@ -118,8 +204,17 @@ bool TCodeParser::ParseStatement() {
             switch (code) {
             case kwNone:
                 break;
-            case kwAnd: case kwConst: case kwDiv: case kwDo: case kwMod: case kwNil: case kwNot: case kwOr:
-            case kwShl: case kwShr: case kwString: case kwThen: case kwVar: case kwXor:
+            case kwConst:
+            case kwVar:
+                // An inline declaration, read by every target.
+                if (!atStart) break;
+                if (code == kwVar)
+                    ParseInlineVariables();
+                else
+                    ParseInlineConstant();
+                break;
+            case kwAnd: case kwDiv: case kwDo: case kwMod: case kwNil: case kwNot: case kwOr:
+            case kwShl: case kwShr: case kwString: case kwThen: case kwXor:
                 break;
             case kwAs:
             case kwIn:
@@ -431,12 +526,30 @@ void TCodeParser::ParseFor() {
     CountDecisionPoint();
     NextToken();
     if (!IsIdentifier()) SyntaxError(220);
-    TAbsElement* variable = ParseDesignator(true, {}, nullptr, nullptr, -1, nullptr);
+    TAbsElement* variable = nullptr;
+    TCurrentSubProg* frame = nullptr;
+    int variables = 0, constants = 0;
+    const bool inlineVariable = ReservedCode(TokenText) == kwVar;
+    if (inlineVariable) {
+        // for var I := A to B, for var X in List: the variable is visible in the body only.
+        ReadInlineVariables();
+        variable = InlineNames.back();
+        RecordFieldAccess(variable, {}, nullptr);
+        if (TokenKind == tkAssign) ParseExpression(false, 0, nullptr, -1, nullptr);
+    } else {
+        variable = ParseDesignator(true, {}, nullptr, nullptr, -1, nullptr);
+    }
     if (ElementIs<TAbsPascalVariable>(variable)) {
         variable->SetAttribute(eaForVariable, true);
         if (record != nullptr) record->ControlVariable = variable;
     }
     ParseExpression(false, 0, nullptr, -1, nullptr);
+    if (inlineVariable && Routines.Count > 0) {
+        frame = CurrentFrame();
+        variables = frame->Variables.Count;
+        constants = frame->Constants.Count;
+        DeclareInline(variable, false);
+    }
     NextToken();
     Advance = false;
     if (record != nullptr) {
@@ -444,6 +557,7 @@ void TCodeParser::ParseFor() {
         record->Body = GetLocation();
     }
     ParseStatement();
+    if (frame != nullptr) EndInlineScope(frame, variables, constants);
     if (record != nullptr) record->End = GetLocation();
     --ForDepth;
     Advance = false;

@@ -254,6 +254,8 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
                 if (kind == tkSemicolon) {
                     NextIsSemicolon();
                     Advance = false;
+                } else if (kind == tkAssign) {
+                    NextToken();  // the value of an inline variable follows
                 }
             }
             ApplyType(result);
@@ -378,7 +380,7 @@ void TCodeParser::ParseStringType() {
             SyntaxError(232);
         }
         if (TokenKind == tkIdentifier || TokenKind == tkEquals || TokenKind == tkRightParen ||
-            TokenKind == tkRightBracket || TokenKind == tkSemicolon) {
+            TokenKind == tkRightBracket || TokenKind == tkSemicolon || TokenKind == tkAssign) {
             if (TokenKind == tkIdentifier) {
                 Keyword = ReservedCode(TokenText);
                 if (Keyword != kwOf) EndStringType();
@@ -524,7 +526,7 @@ void TCodeParser::ParseProcType(bool isFunction, bool anonymous) {
         } else if (TokenKind == tkColon) {
             if (!isFunction) SyntaxError(171);
             ParseResultType(nullptr);
-        } else if (TokenKind == tkEquals) {
+        } else if (TokenKind == tkEquals || TokenKind == tkAssign) {
             Advance = false;
             return;
         } else if (TokenKind == tkRightParen) {

@@ -470,6 +470,80 @@ TEST(MarkFixtures, InterfaceMethodIsNoRoutineOfAnotherUnit) {
     EXPECT_EQ(ElementAs<TAbsBaseElement>(procedures.Item(0))->GetReferenceCount(), 2);
 }
 
+
+// Declarations of the compilers after XE3 inside statements, and helpers of constructed generic
+// types. The inline names are local to the statement list that declares them (a for variable to its
+// loop); a unit's namesake is credited only outside it.
+TEST(MarkFixtures, InlineDeclarationsAndHelpersOfConstructedTypes) {
+    const std::string types = Unit("UTypes", "type\r\n  TFoo = class\r\n    procedure Run;\r\n  end;\r\n  TSize = Integer;",
+                                   "procedure TFoo.Run;\r\nbegin\r\nend;");
+    const std::string make = Unit("UMake", "uses UTypes;\r\nfunction MakeFoo: TFoo;",
+                                  "function MakeFoo: TFoo;\r\nbegin\r\n  Result := nil;\r\nend;");
+    const std::string consts = Unit("UConst", "const\r\n  K1 = 1;\r\nvar\r\n  Names: array of string;");
+    const std::string shadow = Unit("UShadow", "const\r\n  Limit = 5;");
+    const std::string coll = Unit("UColl", "type\r\n  TList<T> = class\r\n  end;");
+    const std::string help = Unit("UHelp",
+                                  "uses UTypes, UColl;\r\ntype\r\n  TFooHelper = class helper for TFoo\r\n"
+                                  "    procedure Extra;\r\n  end;\r\n"
+                                  "  TStringsHelper = record helper for TArray<string>\r\n    function Joined: string;\r\n  end;\r\n"
+                                  "  TIntListHelper = class helper for TList<Integer>\r\n    function Total: Integer;\r\n  end;",
+                                  "procedure TFooHelper.Extra;\r\nbegin\r\nend;\r\n"
+                                  "function TStringsHelper.Joined: string;\r\nbegin\r\n  Result := '';\r\nend;\r\n"
+                                  "function TIntListHelper.Total: Integer;\r\nbegin\r\n  Result := 0;\r\nend;");
+    const char* const units[] = {"UTypes", "UMake", "UConst", "UShadow", "UHelp", "UColl"};
+    struct TCase {
+        const char* Body;
+        int Marks[6];  // in the order of units
+        TTargetVersion Target = 21;
+    };
+    const TCase cases[] = {
+        {"var L: TFoo := nil;", {2, 0, 0, 0, 0, 0}},
+        {"var L: TFoo := nil;", {2, 0, 0, 0, 0, 0}, 7},
+        {"var A, B: TFoo;\r\n  A := B;", {2, 0, 0, 0, 0, 0}},
+        {"var L := MakeFoo;", {0, 2, 0, 0, 0, 0}},
+        {"const X = K1 + 1;\r\n  I := X;", {0, 0, 2, 0, 0, 0}},
+        {"const X: TSize = K1;\r\n  I := X;", {2, 0, 2, 0, 0, 0}},
+        // The inline name hides the unit's constant inside its block only.
+        {"begin\r\n    var Limit := 1;\r\n    I := Limit;\r\n  end;", {0, 0, 0, 0, 0, 0}},
+        {"begin\r\n    var Limit: Integer;\r\n    Limit := 1;\r\n  end;\r\n  I := Limit;", {0, 0, 0, 2, 0, 0}},
+        {"begin\r\n    const Limit = 1;\r\n    I := Limit;\r\n  end;\r\n  I := Limit;", {0, 0, 0, 2, 0, 0}},
+        {"for var Limit := 0 to 3 do\r\n    I := Limit;", {0, 0, 0, 0, 0, 0}},
+        {"for var J: Integer := 0 to Limit do\r\n    I := J;", {0, 0, 0, 2, 0, 0}},
+        {"for var Limit := 0 to 3 do\r\n    I := Limit;\r\n  I := Limit;", {0, 0, 0, 2, 0, 0}},
+        {"for var N in Names do\r\n    S := N;", {0, 0, 2, 0, 0, 0}},
+        // A member of an inline variable: of the class its constructor makes, of a helper in scope
+        // when its type is not known.
+        {"var B := TFoo.Create;\r\n  B.Extra;", {2, 0, 0, 0, 2, 0}},
+        {"var V := MakeFoo;\r\n  V.Extra;", {0, 2, 0, 0, 2, 0}},
+        {"var A: TArray<string>;\r\n  S := A.Joined;", {0, 0, 0, 0, 2, 0}},
+        {"var A: TArray<string>;\r\n  S := A[0];", {0, 0, 0, 0, 0, 0}},
+        {"var L: TList<Integer> := nil;\r\n  I := L.Total;", {0, 0, 0, 0, 2, 2}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Body) + " (target " + std::to_string(c.Target) + ")");
+        TParserFixture f(c.Target);
+        if (c.Target == 21) LoadPredefined(f.Context, f.Target);
+        const auto modules = f.ParseModules({
+            {"UUse", Unit("UUse", "", std::string("uses UTypes, UMake, UConst, UShadow, UHelp, UColl;\r\nprocedure Go;\r\n"
+                                                  "var\r\n  I: Integer;\r\n  S: string;\r\nbegin\r\n  ") +
+                                          c.Body + "\r\nend;")},
+            {"UTypes", types},
+            {"UMake", make},
+            {"UConst", consts},
+            {"UShadow", shadow},
+            {"UColl", c.Target == 21 ? coll : Unit("UColl", "")},
+            {"UHelp", c.Target == 21 ? help : Unit("UHelp", "")},
+        });
+        if (c.Target == 21) ClearWellKnownElements();
+        TSourceModule& u = *Module(modules, "UUse");
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(TParserFixture::Mark(u, units[i], true), c.Marks[i]) << units[i];
+    }
+    // The helpers' own units credit the helped types and their type arguments.
+    TParserFixture f;
+    const auto modules = f.ParseModules({{"UHelp", help}, {"UTypes", types}, {"UColl", coll}});
+    EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UHelp"), "UColl"), 1);
+}
+
 }  // namespace
 
 // The branch a compiler takes keeps its uses entries: a directive name followed by a stray
