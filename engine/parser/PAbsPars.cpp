@@ -317,6 +317,7 @@ void AssignTokenText(std::string& target, std::string_view text) {
 void TAbstractParser::TakeToken() {
     TokenKind = Tokenizer->TokenKind();
     TokenLine = Tokenizer->Line();
+    TokenStart = Tokenizer->TokenText().data();
     AssignTokenText(TokenText, Tokenizer->TokenText());
 }
 
@@ -327,6 +328,7 @@ void TAbstractParser::NextToken() {
         const int i = LookAhead.Total - LookAhead.Unread;
         TokenKind = LookAhead.TokenKind(i);
         TokenLine = LookAhead.TokenLine(i);
+        TokenStart = LookAhead.TokenText(i).data();
         AssignTokenText(TokenText, LookAhead.TokenText(i));
         --LookAhead.Unread;
     } else {

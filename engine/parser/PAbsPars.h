@@ -58,6 +58,8 @@ public:
     TTokenKind PrevTokenKind = tkEndOfInput;
     std::int32_t TokenLine = 0;
     std::string TokenText;
+    // Where the current token's text starts; inside Source unless the text was built (joined strings).
+    const char* TokenStart = nullptr;
     TStatementBuf LookAhead;
     // Name resolution; made and owned by the code parser once it exists.
     TCodeFinder* Finder = nullptr;

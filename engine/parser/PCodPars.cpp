@@ -249,7 +249,7 @@ void TCodeParser::JoinFromTokenizer() {
         if (Tokenizer->TokenKind() != tkDot) break;
         Tokenizer->NextToken();
         const TTokenKind kind = Tokenizer->TokenKind();
-        if (kind == tkEndOfInput) break;
+        if (kind == tkEndOfInput || (InAsmBlock && kind != tkIdentifier)) break;
         if (kind != tkIdentifier && kind != tkAt) SyntaxError(72);
         FJoined += '.';
         FJoined.append(Tokenizer->TokenText());
@@ -275,7 +275,7 @@ void TCodeParser::JoinFromBuffer() {
     int unitEnd = first;
     for (int i = first; i + 1 < LookAhead.Total && LookAhead.TokenKind(i) == tkDot; i += 2) {
         const TTokenKind kind = LookAhead.TokenKind(i + 1);
-        if (kind == tkEndOfInput) break;
+        if (kind == tkEndOfInput || (InAsmBlock && kind != tkIdentifier)) break;
         if (kind != tkIdentifier && kind != tkAt) SyntaxError(72);
         FJoined += '.';
         FJoined.append(LookAhead.TokenText(i + 1));

@@ -138,7 +138,9 @@ public:
     TAbsSubProg* FindRoutineDeclaration(int headingWord);
     void ParseRoutineBody(TAbsSubProg* routine, const TSourceLocation& heading);
     void ParseAsmBody(TAbsSubProg* routine, const TSourceLocation& heading);
-    void SkipAsmBlock();
+    // An asm block from the token after "asm" to its "end", which stays current: the names in the
+    // operands are resolved and recorded.
+    void ParseAsmBlock();
     void ParseInlineBody(TAbsSubProg* routine, const TSourceLocation& heading);
     void SkipInlineCode();
     // The directive code of the current word (0 when it is none), with its bits set on routine.
@@ -338,6 +340,7 @@ private:
     std::unique_ptr<TCodeFinder> FFinder;
     int ExpressionDepth = 0;
     std::string FJoined;  // the dotted unit name being joined by NextToken
+    bool InAsmBlock = false;  // a dot in an asm block may be followed by anything
     int StatementDepth = 0;
     // The try records whose except parts are open (report details only).
     std::vector<TTryStructure*> HandlerStack;
@@ -356,6 +359,7 @@ private:
     void RecordResolved(TDesignator& d, TAbsElement* element, bool written, TAbsElement* withTarget);
     void RecordByParameter(TDesignator& d, TAbsElement* element);
     void RecordBadCase(TAbsElement* element, std::string_view name);
+    void RecordAsmUse(TAbsElement* element, std::string_view name);
     void RecordCreateFreeRelease(TDesignator& d, TAbsElement* element);
     TReferenceTag LoopTag(TReferenceTag tag) const;
     void SetMark(TDynPointerArray* marks, int index, TUsesMark mark);

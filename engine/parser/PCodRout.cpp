@@ -372,26 +372,12 @@ void RegisterBody(TAbsSubProg* routine, const TSourceLocation& heading, const TS
 }  // namespace
 
 void TCodeParser::ParseAsmBody(TAbsSubProg* routine, const TSourceLocation& heading) {
+    ClearFinderCache();
     RegisterBody(routine, heading, GetLocation(), Modules, ModuleIndex);
     SetDirective(routine, drAsmBody);
-    SkipAsmBlock();
+    ParseAsmBlock();
     CloseRoutine();
     Advance = true;
-}
-
-void TCodeParser::SkipAsmBlock() {
-    NextToken();
-    for (;;) {
-        if (TokenKind == tkEndOfInput) SyntaxError(80);
-        if (TokenIs("end")) {
-            if (PrevTokenKind != tkAt) return;
-            TTokenKind kind;
-            std::string_view text;
-            PeekToken(kind, text);
-            if (kind == tkSemicolon) return;
-        }
-        NextToken();
-    }
 }
 
 void TCodeParser::ParseInlineBody(TAbsSubProg* routine, const TSourceLocation& heading) {

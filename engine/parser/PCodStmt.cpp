@@ -235,7 +235,7 @@ bool TCodeParser::ParseStatement() {
             case kwAsm:
                 if (IsDotNetTarget(TargetVersion)) SyntaxError(224);
                 SetDirective(CurrentRoutine(), drAsmStatement);
-                SkipAsmBlock();
+                ParseAsmBlock();
                 break;
             case kwInline:
                 if (TargetVersion >= 2) SyntaxError(225);

@@ -544,6 +544,78 @@ TEST(MarkFixtures, InlineDeclarationsAndHelpersOfConstructedTypes) {
     EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UHelp"), "UColl"), 1);
 }
 
+// Names in asm blocks: a constant, variable, routine or type named in an operand needs its unit;
+// registers, opcodes, local labels, number suffixes, text in quotes and comments name nothing, and
+// a local declaration hides the unit's namesake.
+TEST(MarkFixtures, NamesInAsmBlocks) {
+    enum TPlace { Body, Statement, Initialization };
+    struct TCase {
+        TPlace Place;
+        const char* Heading;  // after "procedure A"
+        const char* Lines;
+        TUsesMark Def;    // UDef declares the names
+        TUsesMark Other;  // UOther declares globals named like UDef's members
+    };
+    const TCase cases[] = {
+        {Body, ";", "  mov eax, K1", 2, 0},
+        {Statement, ";", "  mov eax, K1", 2, 0},
+        {Initialization, "", "  mov eax, K1", 2, 0},
+        {Body, ";", "  call GP", 2, 0},
+        {Statement, ";", "  mov GV, eax", 2, 0},
+        {Body, ";", "  call Push", 2, 0},
+        {Body, ";", "  mov eax, &EAX", 2, 0},
+        {Body, ";", "  mov eax, UDef.K1", 2, 0},
+        {Body, ";", "  db 1, K1\r\n  dd GP", 2, 0},
+        {Body, ";", "  nop; call GP", 2, 0},
+        {Body, ";", "@@L: mov eax, K1\r\n  jmp @@L", 2, 0},
+        {Body, ";", "  lock inc GV", 2, 0},
+        {Body, ";", "  mov eax, TFoo.FB", 2, 0},
+        {Body, ";", "  mov eax, [eax].TFoo.FB", 2, 0},
+        {Statement, ";", "  mov eax, TFoo(eax).FB", 2, 0},
+        {Body, ";", "  mov eax, [ecx + TRec.Y]", 2, 0},
+        {Body, ";", "  mov eax, GR.Y", 2, 0},
+        {Body, ";", "  mov eax, type TRec", 2, 0},
+        {Body, ";", "  mov eax, vmtoffset TFoo.M", 2, 0},
+        {Body, ";", "  db 'x', \"the end\"\r\n  call GP", 2, 0},
+        {Body, ";", "  .noframe\r\n  pop ebx\r\n  .386\r\n  call GP", 2, 0},
+        {Body, ";", "  mov EAX, 1\r\n  push eax\r\n  mov eax, 0FFh", 0, 0},
+        {Body, ";", "  jmp @@K1\r\n@@K1:\r\n  jmp @K1\r\n@K1:", 0, 0},
+        {Body, ";", "  db 'K1 GP', \"K1 GP\"\r\n  // call GP\r\n  { call GP }\r\n  (* call GP *)", 0, 0},
+        {Body, "(K1: Integer);", "  mov eax, K1", 0, 0},
+        {Statement, ";\r\nvar GV: Integer;", "  mov GV, eax", 0, 0},
+        {Body, ";", "  mov eax, [eax].TNone.FB\r\n  mov eax, Unknown.Y\r\n  mov eax, Nowhere", 0, 0},
+        {Body, ";", "  mov eax, Y\r\n  mov eax, TRec.Y", 2, 2},
+    };
+    const std::string def = Unit(
+        "UDef",
+        "type\r\n  TFoo = class\r\n    FA, FB: Integer;\r\n    procedure M; virtual;\r\n  end;\r\n"
+        "  TRec = record\r\n    X, Y: Integer;\r\n  end;\r\n"
+        "const\r\n  K1 = 7;\r\n  EAX = 5;\r\n  FFh = 9;\r\nvar\r\n  GV: Integer;\r\n  GR: TRec;\r\n"
+        "procedure GP;\r\nprocedure Push;",
+        "procedure TFoo.M;\r\nbegin\r\nend;\r\nprocedure GP;\r\nbegin\r\nend;\r\nprocedure Push;\r\nbegin\r\nend;");
+    const std::string other = Unit("UOther", "var\r\n  FB, Y: Integer;");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Lines);
+        std::string implementation = "uses UDef, UOther;\r\n";
+        std::string tail;
+        const std::string block = std::string(c.Place == Body ? "asm\r\n" : "  asm\r\n") + c.Lines + "\r\n" +
+                                  (c.Place == Body ? "end;\r\n" : "  end;\r\n");
+        if (c.Place == Body)
+            implementation += std::string("procedure A") + c.Heading + "\r\n" + block;
+        else if (c.Place == Statement)
+            implementation += std::string("procedure A") + c.Heading + "\r\nbegin\r\n" + block + "end;\r\n";
+        else
+            tail = "initialization\r\n" + block;
+        TParserFixture f;
+        const auto modules = f.ParseModules({{"UAsm", Unit("UAsm", "", implementation, tail)},
+                                             {"UDef", def},
+                                             {"UOther", other}});
+        TSourceModule& u = *Module(modules, "UAsm");
+        EXPECT_EQ(TParserFixture::Mark(u, "UDef", true), c.Def);
+        EXPECT_EQ(TParserFixture::Mark(u, "UOther", true), c.Other);
+    }
+}
+
 }  // namespace
 
 // The branch a compiler takes keeps its uses entries: a directive name followed by a stray
