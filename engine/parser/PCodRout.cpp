@@ -617,7 +617,8 @@ void TCodeParser::MatchOverload(TAbsSubProg*& routine) {
 }
 
 void TCodeParser::MatchOperator(TAbsSubProg*& routine) {
-    TPascalElements* table = Context.Table(ElementIs<TPascalRecordOperator>(routine) ? csRecordOperators : csClassOperators);
+    const int slot = ElementIs<TPascalRecordOperator>(routine) ? csRecordOperators : csClassOperators;
+    TPascalElements* table = Context.Table(slot);
     if (table != nullptr) {
         for (TAbsElement* e : table->Namesakes(routine->Name)) {
             auto* m = ElementAs<TAbsSubProg>(e);

@@ -203,12 +203,13 @@ TEST(MarkFixtures, RoutineWithoutOverloadHidesTheUnitsBeforeIt) {
 
 TEST(MarkFixtures, ClassArgumentChoosesTheOverloadOfItsNearestAncestor) {
     // UA's Join takes an unrelated class, UB's the base of the list classes, UC's the list itself.
-    const std::string base = Unit("UBase", "type\r\n  TMyStrings = class end;\r\n  TMyStringList = class(TMyStrings) end;\r\n"
-                                           "  TMySortedList = class(TMyStringList) end;\r\n  TAList = class end;\r\n"
-                                           "  TForeign = class(TNotFound) end;");
+    const std::string base =
+        Unit("UBase", "type\r\n  TMyStrings = class end;\r\n  TMyStringList = class(TMyStrings) end;\r\n"
+                      "  TMySortedList = class(TMyStringList) end;\r\n  TAList = class end;\r\n"
+                      "  TForeign = class(TNotFound) end;");
     auto join = [](std::string_view unit, std::string_view list, std::string_view text) {
-        const std::string heading = "function Join(AList: " + std::string(list) + "; const ASep: " + std::string(text) +
-                                    "): " + std::string(text) + ";";
+        const std::string heading = "function Join(AList: " + std::string(list) +
+                                    "; const ASep: " + std::string(text) + "): " + std::string(text) + ";";
         return Unit(unit, "uses UBase;\r\n" + heading.substr(0, heading.size() - 1) + "; overload;",
                     heading + "\r\nbegin\r\nend;");
     };
@@ -233,10 +234,11 @@ TEST(MarkFixtures, ClassArgumentChoosesTheOverloadOfItsNearestAncestor) {
         SCOPED_TRACE(std::string(c.Uses) + ": " + c.Statement);
         TSystemFixture f;
         const auto modules = f.ParseModules({
-            {"UCall", Unit("UCall", "", std::string("uses UBase, ") + c.Uses +
-                                            ";\r\nprocedure Go;\r\nvar L: TMyStringList; S: TMySortedList; B: TMyStrings;\r\n"
-                                            "  P: TAList; F: TForeign; U: TNotDeclared; R: string;\r\nbegin\r\n  " +
-                                            c.Statement + "\r\nend;")},
+            {"UCall", Unit("UCall", "",
+                           std::string("uses UBase, ") + c.Uses +
+                               ";\r\nprocedure Go;\r\nvar L: TMyStringList; S: TMySortedList; B: TMyStrings;\r\n"
+                               "  P: TAList; F: TForeign; U: TNotDeclared; R: string;\r\nbegin\r\n  " +
+                               c.Statement + "\r\nend;")},
             {"UBase", base},
             {"UA", join("UA", "TAList", "AnsiString")},
             {"UB", join("UB", "TMyStrings", "string")},
