@@ -5,6 +5,7 @@
 
 #include "PCodPars.h"
 #include "PPreDef.h"
+#include "PUtilCla.h"
 #include "support/GAsmCode.h"
 
 namespace vordin {
@@ -28,6 +29,36 @@ bool UnknownType(const TAbsElement* type) {
     return type == nullptr || (!type->HasSourceLocation() && !type->IsPredefined());
 }
 
+// The declared type of an element argument.
+const TAbsElement* ArgumentType(const TAbsElement* argument) {
+    const auto* base = ElementAs<TAbsBaseElement>(argument);
+    return base != nullptr ? base->DeclaredType : nullptr;
+}
+
+// An ancestor of the type that has no source and is not predefined: what lies above it is unknown.
+bool UnknownAncestry(const TAbsElement* type) {
+    return AnyOwner(type, [](const TAbsBaseElement* p) { return UnknownType(p); });
+}
+
+// How many steps up from the argument's type the parameter's type lies: 0 for the type itself (or
+// a type declared as it), 1 for its ancestor and so on; -1 when the parameter does not take it.
+int InheritanceDistance(const TAbsElement* argumentType, const TPascalParameter* p) {
+    if (ParamHasType(p, argumentType)) return 0;
+    auto* base = const_cast<TAbsBaseElement*>(ElementAs<TAbsBaseElement>(argumentType));
+    if (base == nullptr || p->DeclaredType == nullptr) return -1;
+    const auto* type = ElementAs<TPascalType>(AliasedType(base));
+    if (type == nullptr || (type->TypeKind != tkClass && type->TypeKind != tkObject && type->TypeKind != tkInterface))
+        return -1;
+    const TAbsElement* wanted = AliasedType(p->DeclaredType);
+    if (wanted == type) return 0;
+    int steps = 0;
+    const bool found = AnyOwner(type, [&](const TAbsBaseElement* a) {
+        ++steps;
+        return a == wanted;
+    });
+    return found ? steps : -1;
+}
+
 // The candidate's parameters accept the noted arguments. Loosely, an element argument of an unknown
 // type is compared by its type kind only, when both sides have one.
 bool ArgumentsFit(const TAbsSubProg* m, const TOverloadCall& call, bool loose = false) {
@@ -42,17 +73,17 @@ bool ArgumentsFit(const TAbsSubProg* m, const TOverloadCall& call, bool loose = 
         case okElement: {
             const TAbsElement* x = entry.LastElement;
             if (x == nullptr) break;
-            const auto* base = ElementAs<TAbsBaseElement>(x);
-            const TAbsElement* type = base ? base->DeclaredType : nullptr;
+            const TAbsElement* type = ArgumentType(x);
             const auto* typed = ElementAs<TAbsTypedElement>(x);
-            if (loose && UnknownType(type)) {
+            if (loose && (UnknownType(type) || UnknownAncestry(type))) {
                 // Only kinds that both sides determine still tell.
                 if (typed != nullptr && typed->TypeKind != tkSimple && p->TypeKind != tkSimple &&
                     typed->TypeKind != p->TypeKind)
                     return false;
                 break;
             }
-            if (!ParamHasType(p, type)) return false;
+            // A class or interface argument also fits a parameter of an ancestor type.
+            if (InheritanceDistance(type, p) < 0) return false;
             if (typed != nullptr && typed->TypeKind != p->TypeKind) return false;
             break;
         }
@@ -154,14 +185,20 @@ TAbsSubProg* TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandid
                                               std::vector<TAbsSubProg*>& candidates) {
     TAbsSubProg* const first = call.FirstCandidate;
     const int n = static_cast<int>(call.Arguments.size());
-    // Integer literals keep the candidates whose parameter type ranks best for the value.
-    auto narrow = [&](std::vector<TAbsSubProg*>& list) {
+    // Integer literals keep the candidates whose parameter type ranks best for the value; with
+    // byInheritance, class arguments keep those whose parameter type is their nearest ancestor.
+    auto narrow = [&](std::vector<TAbsSubProg*>& list, bool byInheritance) {
         for (std::size_t i = 0; i < call.Arguments.size() && list.size() > 1; ++i) {
             const TOverloadCallParam& entry = call.Arguments[i];
-            if (entry.Kind != okInteger) continue;
+            const bool integer = entry.Kind == okInteger;
+            if (!integer && !(byInheritance && entry.Kind == okElement && entry.LastElement != nullptr)) continue;
+            const TAbsElement* type = integer ? nullptr : ArgumentType(entry.LastElement);
             auto distance = [&](const TAbsSubProg* m) {
                 const TPascalParameter* p = m->GetParam(static_cast<int>(i));
-                return p != nullptr ? IntegerDistance(entry.IntValue, p) : INT_MAX;
+                if (p == nullptr) return INT_MAX;
+                if (integer) return IntegerDistance(entry.IntValue, p);
+                const int steps = InheritanceDistance(type, p);
+                return steps >= 0 ? steps : INT_MAX;
             };
             int best = INT_MAX;
             for (const TAbsSubProg* m : list) best = std::min(best, distance(m));
@@ -180,8 +217,16 @@ TAbsSubProg* TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandid
             if (ArgumentsFit(m, call)) candidates.push_back(m);
             if (ArgumentsFit(m, call, true)) loose.push_back(m);
         }
-        narrow(candidates);
-        narrow(loose);
+        narrow(candidates, true);
+        // The loose list stands for calls the arguments may not decide: an argument whose class
+        // may lie below another parameter's type keeps every overload that takes its kind.
+        const bool decided = std::all_of(call.Arguments.begin(), call.Arguments.end(), [](const TOverloadCallParam& e) {
+            if (e.Kind == okNotCompared) return false;
+            if (e.Kind != okElement) return true;
+            const TAbsElement* type = ArgumentType(e.LastElement);
+            return e.LastElement != nullptr && !UnknownType(type) && !UnknownAncestry(type);
+        });
+        narrow(loose, decided);
         if (!candidates.empty()) MarkUnitUsed(candidates.front()->GetModuleIndex());
         // Arguments of unknown type, or none that fits as far as the types tell: every overload
         // that may be the one counts; with no number of arguments fitting either, every overload.
@@ -201,7 +246,7 @@ TAbsSubProg* TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandid
             }
         CollectOverloadCandidates(Context, first, n, candidates, &modules);
         std::erase_if(candidates, [&](const TAbsSubProg* m) { return !ArgumentsFit(m, call); });
-        narrow(candidates);
+        narrow(candidates, true);
     }
 
     // Per argument position, its noted elements in the order noted.

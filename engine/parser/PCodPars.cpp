@@ -11,13 +11,6 @@
 
 namespace vordin {
 
-namespace {
-
-// Targets 8 and 10 to 23.
-constexpr std::uint32_t ClassOperatorTargets = (1u << 8) | (((1u << 24) - 1) & ~((1u << 10) - 1));
-
-}  // namespace
-
 TCodeParser::TCodeParser(std::string_view moduleName, TProgressEvent onProgress, TNamespaceHandler* namespaces,
                          const TParseContext& context, TTargetVersion target, TDynPointerArray* implementationMarks,
                          TDynPointerArray* interfaceMarks, TStringList* implementationNames,
@@ -144,17 +137,9 @@ void TCodeParser::ParseSection() {
         ParseStatementList();
         ResolvePendingCalls();
         break;
-    case kwClass: {
-        TTokenKind kind;
-        std::string_view text;
-        PeekToken(kind, text);
-        if (kind == tkIdentifier && FastSameText(text, "operator")) {
-            RequireTargetIn(ClassOperatorTargets);
-            NextToken();
-            ParseRoutine(kwOperator);
-        }
+    case kwClass:
+        ClassRoutineHeading();
         break;
-    }
     default:
         break;  // "end" and every other word: the loop skips it
     }

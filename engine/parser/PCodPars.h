@@ -132,10 +132,14 @@ public:
     // A routine heading in an interface section and the declarations after it, up to "implementation".
     void ParseInterfaceRoutine(bool isFunction);
     // A routine heading of an implementation section or main file (word: function, procedure,
-    // constructor, destructor or operator), its local declarations and body.
-    void ParseRoutine(int headingWord);
-    // The declaration that an implementation heading implements; null for a new plain routine.
-    TAbsSubProg* FindRoutineDeclaration(int headingWord);
+    // constructor, destructor or operator; classHeading when the word class came before it), its
+    // local declarations and body.
+    void ParseRoutine(int headingWord, bool classHeading = false);
+    // The declaration that an implementation heading implements; null for a new plain routine. A
+    // member of the heading's kind (class method or not) comes before one of the other kind.
+    TAbsSubProg* FindRoutineDeclaration(int headingWord, bool classHeading);
+    // "class" before an implementation heading: the heading that follows is parsed as a class one.
+    void ClassRoutineHeading();
     void ParseRoutineBody(TAbsSubProg* routine, const TSourceLocation& heading);
     void ParseAsmBody(TAbsSubProg* routine, const TSourceLocation& heading);
     // An asm block from the token after "asm" to its "end", which stays current: the names in the
@@ -149,8 +153,12 @@ public:
     void ParseExternalOption(TAbsSubProg* routine);
     void StepOverExternalValue();
     bool IsOverloaded(const TAbsSubProg* routine) const;
-    // The overload whose parameters equal HeadingParams replaces routine; HeadingParams is cleared.
+    // The overload of routine's kind (element class, class method or not, enclosing routine) whose
+    // parameters equal HeadingParams replaces routine; HeadingParams is cleared.
     void MatchOverload(TAbsSubProg*& routine);
+    // The unimplemented operator of routine's owner and name whose parameters equal HeadingParams
+    // replaces routine; HeadingParams is cleared.
+    void MatchOperator(TAbsSubProg*& routine);
 
     // Statements (PCodStmt.cpp).
     // Statements of a block up to its "end" (or, for an initialization block, "finalization").

@@ -15,6 +15,9 @@ namespace {
 
 bool IsDotNetTarget(int target) { return target == 8 || target == 10 || target == 12 || target == 14; }
 
+// Targets 8 and 10 to 23.
+constexpr std::uint32_t ClassOperatorTargets = (1u << 8) | (((1u << 24) - 1) & ~((1u << 10) - 1));
+
 // The member table that an implementation heading of word looks in for a type of kind typeKind.
 int MemberSlot(int word, int typeKind) {
     const bool record = typeKind == tkRecordWithMethods;
@@ -41,6 +44,16 @@ bool SameParameter(const TPascalParameter* a, const TPascalParameter* b) {
            a->DeclaredType == b->DeclaredType && a->TypeKind == b->TypeKind && a->ElementType == b->ElementType &&
            a->ElementTypeKind == b->ElementTypeKind;
 }
+
+// The routine's parameters equal the heading's, pairwise.
+bool SameParameters(const TAbsSubProg* routine, const TDynPointerArray& heading) {
+    if (routine->GetParamCount() != heading.Count) return false;
+    for (int p = 0; p < heading.Count; ++p)
+        if (!SameParameter(routine->GetParam(p), static_cast<const TPascalParameter*>(heading[p]))) return false;
+    return true;
+}
+
+bool IsOperator(const TAbsSubProg* routine) { return ElementIs<TPascalClassOperator>(routine); }
 
 }  // namespace
 
@@ -128,7 +141,7 @@ void TCodeParser::ParseInterfaceRoutine(bool isFunction) {
     }
 }
 
-void TCodeParser::ParseRoutine(int headingWord) {
+void TCodeParser::ParseRoutine(int headingWord, bool classHeading) {
     ClearFinderCache();
     InheritedSeen = false;
     ContextCode = 2;
@@ -137,7 +150,7 @@ void TCodeParser::ParseRoutine(int headingWord) {
     if (!IsIdentifier() || IsStrictReserved()) SyntaxError(178);
     const std::string name = TokenText;
     const TSourceLocation nameAt = GetLocation();
-    TAbsSubProg* d = FindRoutineDeclaration(headingWord);
+    TAbsSubProg* d = FindRoutineDeclaration(headingWord, classHeading);
     if (d == nullptr) {
         if (headingWord == kwFunction) {
             d = TakeFunction(name, nameAt, Scope);
@@ -189,7 +202,8 @@ void TCodeParser::ParseRoutine(int headingWord) {
             ParseResultType(f);
             if (IsFunctionElement(f) && TargetVersion != 0) CurrentFrame()->SetResultType(f->ResultType);
         } else if (TokenKind == tkLeftParen) {
-            if (d->HasDirective(drOverload))
+            // Operators overload without the directive.
+            if (d->HasDirective(drOverload) || IsOperator(d))
                 ParseParamList(nullptr, true);
             else
                 ParseParamList(d, false);
@@ -199,6 +213,9 @@ void TCodeParser::ParseRoutine(int headingWord) {
             if (!semicolonSeen && TargetVersion >= 4) {
                 if (IsOverloaded(d)) {
                     MatchOverload(d);
+                    ReplaceCurrentRoutine(d);
+                } else if (IsOperator(d)) {
+                    MatchOperator(d);
                     ReplaceCurrentRoutine(d);
                 } else {
                     HeadingParams.Clear();
@@ -254,7 +271,28 @@ bool TCodeParser::ParseLocalSection(TAbsSubProg* routine, const TSourceLocation&
     return true;
 }
 
-TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord) {
+// "class" before a routine heading: the heading of a class method, constructor, destructor or
+// operator follows. Any other word after it is left to the loop.
+void TCodeParser::ClassRoutineHeading() {
+    TTokenKind kind;
+    std::string_view text;
+    PeekToken(kind, text);
+    if (kind != tkIdentifier) return;
+    if (FastSameText(text, "operator")) {
+        RequireTargetIn(ClassOperatorTargets);
+        NextToken();
+        ParseRoutine(kwOperator, true);
+        return;
+    }
+    // In an interface section only types hold class members: the word is left to the loop.
+    if (State == psInterface) return;
+    const int word = GetReservedWordCode(text);
+    if (word != kwFunction && word != kwProcedure && word != kwConstructor && word != kwDestructor) return;
+    NextToken();
+    ParseRoutine(word, true);
+}
+
+TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord, bool classHeading) {
     std::string name(StripAmpersand(TokenText));
     int arity = 0;
     TAbsSubProg* found = nullptr;
@@ -326,11 +364,19 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord) {
                 type->DeclaredType != nullptr ? type->DeclaredType->GetModuleIndex() : -1, -1, PredefinedModule};
             const std::array<const TAbsElement*, 3> owners{
                 type, type->TypeKind == tkClassRef ? type->ElementType : nullptr, type->DeclaredType};
-            found = ElementAs<TAbsSubProg>(TPascalElements::FirstOwnedNamesake(
-                members->Namesakes(name), owners, modules, [&](TAbsElement* e) {
-                    const auto* m = ElementAs<TAbsSubProg>(e);
-                    return m != nullptr && OwnedBy(m, type) && m->GenericArity == memberArity && !m->IsImplemented();
-                }));
+            // A class constructor and a constructor (or a class function and a function) may share a
+            // name: the member of the heading's kind first. Operators are class members either way.
+            auto find = [&](bool sameKind) {
+                return ElementAs<TAbsSubProg>(TPascalElements::FirstOwnedNamesake(
+                    members->Namesakes(name), owners, modules, [&](TAbsElement* e) {
+                        const auto* m = ElementAs<TAbsSubProg>(e);
+                        return m != nullptr && OwnedBy(m, type) && m->GenericArity == memberArity &&
+                               !m->IsImplemented() &&
+                               (!sameKind || m->HasAttribute(eaClassMethod) == classHeading);
+                    }));
+            };
+            if (headingWord != kwOperator) found = find(true);
+            if (found == nullptr) found = find(false);
         }
         if (found == nullptr) SyntaxError(145);
         NextToken();
@@ -540,16 +586,35 @@ void TCodeParser::MatchOverload(TAbsSubProg*& routine) {
     for (std::size_t i = entries != nullptr ? entries->size() : 0; i-- > 0;) {
         TAbsSubProg* entry = (*entries)[i];
         if (!TOverloadList::Holds(entry, routine->Owner, routine->Name)) continue;
-        if (entry->GetParamCount() != HeadingParams.Count || entry->GenericArity != routine->GenericArity) continue;
-        bool same = true;
-        for (int p = 0; p < HeadingParams.Count && same; ++p)
-            same = SameParameter(entry->GetParam(p), static_cast<const TPascalParameter*>(HeadingParams[p]));
-        if (!same) continue;
+        // Only an overload of the heading's own kind: a function heading never implements a
+        // procedure or a constructor of the name, nor a global routine a nested one.
+        if (entry->ElementClass() != routine->ElementClass() ||
+            entry->HasAttribute(eaClassMethod) != routine->HasAttribute(eaClassMethod) ||
+            entry->EnclosingRoutine != routine->EnclosingRoutine)
+            continue;
+        if (entry->GenericArity != routine->GenericArity || !SameParameters(entry, HeadingParams)) continue;
         routine = entry;
         (*entries)[i] = nullptr;
         // The body sees the parameters and the result of the overload it implements.
         if (Routines.Count > 0) CurrentFrame()->Rebind(entry);
         break;
+    }
+    HeadingParams.Clear();
+}
+
+void TCodeParser::MatchOperator(TAbsSubProg*& routine) {
+    const int slot = ElementIs<TPascalRecordOperator>(routine) ? csRecordOperators : csClassOperators;
+    TPascalElements* table = Context.Table(slot);
+    if (table != nullptr) {
+        for (TAbsElement* e : table->Namesakes(routine->Name)) {
+            auto* m = ElementAs<TAbsSubProg>(e);
+            if (m == nullptr || m->Owner != routine->Owner || m->ElementClass() != routine->ElementClass() ||
+                m->IsImplemented() || m->GenericArity != routine->GenericArity || !SameParameters(m, HeadingParams))
+                continue;
+            routine = m;
+            if (Routines.Count > 0) CurrentFrame()->Rebind(m);
+            break;
+        }
     }
     HeadingParams.Clear();
 }

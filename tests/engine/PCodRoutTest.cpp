@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ParserFixture.h"
 
@@ -89,6 +90,79 @@ TEST(RoutineHeadings, MethodImplementationsFindTheirMembersInOrder) {
     EXPECT_EQ(f.Modules.GetModule(0)->Parser->Routines.Count, 0);
 }
 
+// Class constructors and destructors share their names with constructors, destructors and overloaded
+// class functions; each body, in whatever order the bodies come, implements the member of its own kind
+// and parameters (a record, a class and a class nested in it, forward plain overloads, and operators,
+// which overload without the directive).
+TEST(RoutineHeadings, EachBodyImplementsTheMemberOfItsOwnKindAmongNamesakes) {
+    const std::string declarations =
+        "type\r\n  TBson = record\r\n    class constructor Create;\r\n    class destructor Destroy;\r\n"
+        "    class function Create: TBson; overload; static;\r\n"
+        "    class function Create(const AText: string): TBson; overload; static;\r\n"
+        "    class function Create(AValue: Integer): TBson; overload; static;\r\n"
+        "    class operator Implicit(const AText: string): TBson;\r\n"
+        "    class operator Implicit(AValue: Integer): TBson;\r\n  end;\r\n"
+        "  TDoc = class\r\n  public\r\n    type\r\n      TPart = class\r\n        class constructor Create;\r\n"
+        "        constructor Create(AValue: Integer); overload;\r\n"
+        "        class function Create: TPart; overload;\r\n      end;\r\n"
+        "    class constructor Create;\r\n    constructor Create; overload;\r\n"
+        "    constructor Create(AValue: Integer); overload;\r\n"
+        "    class function Create(const S: string): TDoc; overload;\r\n"
+        "    class destructor Destroy;\r\n    destructor Destroy; override;\r\n  end;";
+    struct TBody {
+        const char* Heading;
+        int Slot;
+        const char* Name;
+        int Nth;
+    };
+    // Constructors in table order: TPart's class constructor and constructor, then TDoc's three.
+    const TBody bodies[] = {
+        {"class constructor TBson.Create;", csRecordConstructors, "Create", 0},
+        {"class destructor TBson.Destroy;", csRecordDestructors, "Destroy", 0},
+        {"class function TBson.Create: TBson;", csRecordFunctions, "Create", 0},
+        {"class function TBson.Create(const AText: string): TBson;", csRecordFunctions, "Create", 1},
+        {"class function TBson.Create(AValue: Integer): TBson;", csRecordFunctions, "Create", 2},
+        {"class constructor TDoc.TPart.Create;", csConstructors, "Create", 0},
+        {"constructor TDoc.TPart.Create(AValue: Integer);", csConstructors, "Create", 1},
+        {"class function TDoc.TPart.Create: TDoc.TPart;", csMethodFunctions, "Create", 0},
+        {"class constructor TDoc.Create;", csConstructors, "Create", 2},
+        {"constructor TDoc.Create;", csConstructors, "Create", 3},
+        {"constructor TDoc.Create(AValue: Integer);", csConstructors, "Create", 4},
+        {"class function TDoc.Create(const S: string): TDoc;", csMethodFunctions, "Create", 1},
+        {"class destructor TDoc.Destroy;", csDestructors, "Destroy", 0},
+        {"destructor TDoc.Destroy;", csDestructors, "Destroy", 1},
+        {"procedure Show(X: Integer);", csProcedures, "Show", 0},
+        {"function Show(const S: string): string;", csFunctions, "Show", 0},
+        {"class operator TBson.Implicit(const AText: string): TBson;", csRecordOperators, "Implicit", 0},
+        {"class operator TBson.Implicit(AValue: Integer): TBson;", csRecordOperators, "Implicit", 1},
+    };
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17},
+        {17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+        {2, 0, 4, 1, 3, 7, 5, 6, 12, 11, 9, 13, 8, 10, 15, 14, 16, 17},
+    };
+    for (const std::vector<int>& order : orders) {
+        std::string implementation =
+            "procedure Show(X: Integer); overload; forward;\r\n"
+            "function Show(const S: string): string; overload; forward;\r\n";
+        for (const int i : order) implementation += std::string(bodies[i].Heading) + "\r\nbegin\r\nend;\r\n";
+        SCOPED_TRACE(implementation);
+        TParserFixture f;
+        EXPECT_EQ(f.ParseError("U", Unit(declarations, implementation)), "no error");
+        int line = -1;
+        for (const int i : order) {
+            SCOPED_TRACE(bodies[i].Heading);
+            TAbsSubProg* member = Nth(f, bodies[i].Slot, bodies[i].Name, bodies[i].Nth);
+            ASSERT_NE(member, nullptr);
+            ASSERT_TRUE(member->IsImplemented());
+            EXPECT_GT(member->BodyStart.Line, line);
+            line = member->BodyStart.Line;
+        }
+        EXPECT_EQ(Nth(f, csProcedures, "Show", 1), nullptr);
+        EXPECT_EQ(Nth(f, csFunctions, "Show", 1), nullptr);
+    }
+}
+
 TEST(RoutineHeadings, NestedForwardRoutineIsFoundByItsForwardBit) {
     TParserFixture f;
     f.AddAndParse("U", Unit("", "procedure Outer;\r\n  procedure Inner; forward;\r\n  procedure Use;\r\n  begin\r\n"
@@ -168,6 +242,7 @@ TEST(RoutineHeadings, SyntaxErrors) {
         {"procedure P; local;", "", 71},
         {"", "procedure TNone.P;\r\nbegin\r\nend;", 146},
         {"type TFoo = class end;", "procedure TFoo.P;\r\nbegin\r\nend;", 145},
+        {"type TFoo = class class procedure P; end;", "class procedure TFoo.Q;\r\nbegin\r\nend;", 145},
         {"type TFoo = class procedure P; end;", "procedure Q;\r\n  procedure TFoo.P;\r\n  begin\r\n  end;\r\nbegin\r\nend;", 143},
         {"", "procedure P; external type;", 126},
         {"", "procedure P; external = ;", 127},

@@ -201,6 +201,56 @@ TEST(MarkFixtures, RoutineWithoutOverloadHidesTheUnitsBeforeIt) {
     EXPECT_EQ(TParserFixture::Mark(u, "UC", true), 0);
 }
 
+TEST(MarkFixtures, ClassArgumentChoosesTheOverloadOfItsNearestAncestor) {
+    // UA's Join takes an unrelated class, UB's the base of the list classes, UC's the list itself.
+    const std::string base =
+        Unit("UBase", "type\r\n  TMyStrings = class end;\r\n  TMyStringList = class(TMyStrings) end;\r\n"
+                      "  TMySortedList = class(TMyStringList) end;\r\n  TAList = class end;\r\n"
+                      "  TForeign = class(TNotFound) end;");
+    auto join = [](std::string_view unit, std::string_view list, std::string_view text) {
+        const std::string heading = "function Join(AList: " + std::string(list) +
+                                    "; const ASep: " + std::string(text) + "): " + std::string(text) + ";";
+        return Unit(unit, "uses UBase;\r\n" + heading.substr(0, heading.size() - 1) + "; overload;",
+                    heading + "\r\nbegin\r\nend;");
+    };
+    struct TCase {
+        const char* Uses;
+        const char* Statement;
+        int MarkA, MarkB, MarkC;  // -1: not in the clause
+    };
+    const TCase cases[] = {
+        {"UA, UB", "R := Join(L, ';');", 0, 2, -1},
+        {"UA, UB", "R := Join(S, ';');", 0, 2, -1},
+        {"UA, UB, UC", "R := Join(L, ';');", 0, 0, 2},
+        {"UA, UB, UC", "R := Join(S, ';');", 0, 0, 2},
+        {"UA, UB, UC", "R := Join(B, ';');", 0, 2, 0},
+        {"UA, UB, UC", "R := Join(P, ';');", 2, 0, 0},
+        // An ancestor without source: the class may lie below any parameter's type.
+        {"UA, UB, UC", "R := Join(F, ';');", 2, 2, 2},
+        // A second argument of unknown type leaves every overload that takes the list open.
+        {"UA, UB, UC", "R := Join(L, U);", 0, 2, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Uses) + ": " + c.Statement);
+        TSystemFixture f;
+        const auto modules = f.ParseModules({
+            {"UCall", Unit("UCall", "",
+                           std::string("uses UBase, ") + c.Uses +
+                               ";\r\nprocedure Go;\r\nvar L: TMyStringList; S: TMySortedList; B: TMyStrings;\r\n"
+                               "  P: TAList; F: TForeign; U: TNotDeclared; R: string;\r\nbegin\r\n  " +
+                               c.Statement + "\r\nend;")},
+            {"UBase", base},
+            {"UA", join("UA", "TAList", "AnsiString")},
+            {"UB", join("UB", "TMyStrings", "string")},
+            {"UC", join("UC", "TMyStringList", "string")},
+        });
+        TSourceModule& u = *Module(modules, "UCall");
+        EXPECT_EQ(TParserFixture::Mark(u, "UA", true), c.MarkA);
+        EXPECT_EQ(TParserFixture::Mark(u, "UB", true), c.MarkB);
+        EXPECT_EQ(TParserFixture::Mark(u, "UC", true), c.MarkC);
+    }
+}
+
 TEST(MarkFixtures, NestedOverloadOfAUsedUnitIsNoCandidate) {
     // Both units have a nested overloaded Twice; the call reaches its own routine's Twice only.
     const std::string nested =
