@@ -365,7 +365,7 @@ def read_tab(path, width):
     return rows
 
 
-def verdict(cell, check, where, res):
+def verdict(check, where, res):
     """The state of one cell: (state, fails, detail). States: ok, rule (ok by the rules), WRONG-0,
     WRONG-2 (interface use marked as implementation only), error, fixture (Free Pascal does not
     compile a cell it should), needless (a mark where the build needs no unit)."""
@@ -373,7 +373,7 @@ def verdict(cell, check, where, res):
         return 'error', True, 'no result'
     _, built, need_intf, needed, mark, error = res
     if error:
-        return 'error', True, error
+        return 'error', True, error[:160]
     if check == 'fpc' and built != '1':
         return 'fixture', True, 'Free Pascal does not compile the cell with the unit'
     by_rule = check == 'rule' or built != '1'
@@ -401,7 +401,7 @@ def summary(work, results_path, known_path):
     cell_ids = set()
     for cell, position, kind_name, check, user, where in cell_rows:
         cell_ids.add(cell)
-        state, fails, detail = verdict(cell, check, where, results.get(cell))
+        state, fails, detail = verdict(check, where, results.get(cell))
         if cell in known:
             if fails:
                 state, detail = 'known', '%s (%s)' % (state, known[cell])

@@ -29,7 +29,7 @@ command -v fpc >/dev/null || { echo "Name table skipped: fpc is not installed"; 
 command -v python3 >/dev/null || { echo "No python3: the name table needs it"; exit 2; }
 
 work=$(mktemp -d)
-if [ "${KEEP:-0}" = 1 ]; then echo "Work folder: $work"; else trap 'rm -rf "$work"'  EXIT; fi
+if [ "${KEEP:-0}" = 1 ]; then echo "Work folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
 python3 "$here/fpc-name-table.py" generate "$work" || exit 2
 
 # One cell: prints "<cell><TAB><builds with UA><TAB><needed in the interface><TAB><needed><TAB><mark>
