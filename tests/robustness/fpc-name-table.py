@@ -112,6 +112,9 @@ def pos(name, group, needs, where, text, check='fpc', impl=''):
                           impl=impl))
 
 
+# The control: the user names only what UH gives (of UA's types for an enumeration or a type), so
+# the build needs no UA and the mark is 0.
+pos('control-no-name', 'control', '', 'body', 'SelX := SelX;\n  Take(SelX);')
 # Statements.
 pos('stmt-assign-right', 'statement', 'value', 'body', 'SelX := {E};')
 pos('stmt-assign-left', 'statement', 'lvalue', 'body', '{E} := SelX;')
@@ -254,7 +257,7 @@ pos('inline-const-expr', 'inline', 'const', 'body', 'const LC = Ord({E}) + 1;', 
 pos('inline-typed-const', 'inline', 'const', 'body', 'const LC: TSelX = {E};', check='rule')
 pos('inline-for', 'inline', 'value', 'body', 'for var L := {E} to {H} do\n    Take(L);', check='rule')
 
-GROUPS = ['statement', 'case label', 'asm', 'declaration', 'default', 'attribute', 'inline']
+GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default', 'attribute', 'inline']
 
 
 def fill(text, subs):
