@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The table of name positions against kinds of names: for every cell (a kind of name, declared in
+# unit UA, named once at one position by unit UB or by the program; fpc-name-table.py writes the
+# cells and tells which combinations it leaves out) Free Pascal (-Mdelphi) builds the program with
+# UA in UB's interface uses, with UA moved to UB's implementation uses and without UA: the unit is
+# needed when the build without it fails, needed in the interface when the moved build fails. The
+# analysis driver (target 21) gives UA's mark in the first variant. A cell fails when the mark is 0
+# where the unit is needed, 2 where the interface needs it, or the driver ends with an error.
+# Cells Free Pascal 3.2 cannot read (attributes, inline declarations; asm operands it cannot
+# assemble) are checked against the rules: the name is declared only in UA, so UA is needed, in the
+# interface when the name stands there. Marks where the build needs no unit are listed, not failed.
+#
+# fpc-name-table-known.txt (beside this script) lists the cells known to fail (cell id, tab,
+# reason): they show as "known"; a listed cell that passes fails the run, so the list only shrinks.
+#
+# Usage: tests/robustness/fpc-name-table.sh [BUILD_DIR]
+#   BUILD_DIR  build folder holding tests/vordin_analyze (default: build)
+#   JOBS       parallel cells (default: number of processors); KEEP=1 keeps the work folder
+# Exits 0 with a note when Free Pascal is missing.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cd "$here/../.."
+build=${1:-${BUILD_DIR:-build}}
+driver=$(realpath -m "$build/tests/vordin_analyze")
+jobs=${JOBS:-$(nproc)}
+
+[ -x "$driver" ] || { echo "No driver at $driver: build first"; exit 2; }
+command -v fpc >/dev/null || { echo "Name table skipped: fpc is not installed"; exit 0; }
+command -v python3 >/dev/null || { echo "No python3: the name table needs it"; exit 2; }
+
+work=$(mktemp -d)
+if [ "${KEEP:-0}" = 1 ]; then echo "Work folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
+python3 "$here/fpc-name-table.py" generate "$work" || exit 2
+
+# One cell: prints "<cell><TAB><builds with UA><TAB><needed in the interface><TAB><needed><TAB><mark>
+# <TAB><driver error>"; Free Pascal's output stays in the variant's fpc.log.
+run_cell() {
+  local cell=$1 check=$2 user=$3 where=$4 dir=$work/$1 built=- intf=- needed=- mark out error rc
+  # -Rintel for the asm cells; -s: neither assembler nor linker, only whether it compiles counts.
+  build_variant() {
+    mkdir -p "$dir/$1/out"
+    (cd "$dir/$1" && timeout 60 fpc -Mdelphi -Rintel -B -s -FU"$dir/$1/out" P.dpr) >"$dir/$1/fpc.log" 2>&1
+  }
+  if [ "$check" != rule ]; then
+    if build_variant with; then
+      built=1
+      if build_variant without; then needed=0; else needed=1; fi
+      # The moved build can fail only when the name stands in the interface.
+      if [ "$where" = intf ]; then
+        if build_variant moved; then intf=0; else intf=1; fi
+      elif [ "$user" = UB ]; then
+        intf=0
+      fi
+    else
+      built=0
+    fi
+  fi
+  out=$(timeout 60 "$driver" --target 21 --search "$dir/with" "$dir/with/P.dpr" 2>&1)
+  rc=$?
+  error=$(grep -m1 $'^ERROR\t' <<<"$out" | cut -f2- | tr '\t' ' ')
+  [ "$rc" -le 1 ] || [ -n "$error" ] || error="driver exit $rc"
+  mark=$(awk -F'\t' -v user="$user" '$1 == "USES" && toupper($2) == user && toupper($4) == "UA" { print $5; exit }' <<<"$out")
+  [ -n "$mark" ] || [ -n "$error" ] || error="no uses line of $user for UA"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$cell" "$built" "$intf" "$needed" "${mark:--}" "$error"
+}
+export -f run_cell
+export work driver
+
+start=$SECONDS
+cut -f1,4,5,6 "$work/cells.txt" | tr '\t' ' ' |
+  xargs -P "$jobs" -L 1 bash -c 'run_cell "$0" "$1" "$2" "$3"' >"$work/results.txt"
+python3 "$here/fpc-name-table.py" summary "$work" "$work/results.txt" "$here/fpc-name-table-known.txt"
+status=$?
+echo "Name table: $(wc -l <"$work/cells.txt") cells, $((SECONDS - start)) s"
+exit $status
