@@ -624,8 +624,11 @@ void TCodeParser::ParseVariantPart(TPascalType* record) {
     }
 }
 
+// The variants up to the record's "end": each label list is read as a value up to its ":", the
+// fields follow in parentheses. A nested variant part reads the variants after its own as well.
 bool TCodeParser::ParseVariant(TPascalType* record) {
-    StepOverValue(true, true);
+    bool labels = true;  // a label list comes next, so a "(" belongs to a label
+    NextToken();
     for (;;) {
         Advance = true;
         switch (TokenKind) {
@@ -633,12 +636,8 @@ bool TCodeParser::ParseVariant(TPascalType* record) {
             SyntaxError(204);
             break;
         case tkIdentifier:
-            if (!IsReservedWord(TokenText)) {
-                ResolveValueName();  // a constant in a label
-                Advance = false;
-                break;
-            }
             switch (ReservedCode(TokenText)) {
+            case kwNone:
             case kwAnd:
             case kwDiv:
             case kwMod:
@@ -646,7 +645,10 @@ bool TCodeParser::ParseVariant(TPascalType* record) {
             case kwNot:
             case kwOr:
             case kwShl:
+            case kwShr:
             case kwXor:
+                ParseVariantLabels();
+                Advance = false;
                 break;
             case kwEnd:
                 Advance = false;
@@ -658,18 +660,28 @@ bool TCodeParser::ParseVariant(TPascalType* record) {
         case tkString:
         case tkIntegerLiteral:
         case tkCharLiteral:
+        case tkRange:
+        case tkOperator:
+            ParseVariantLabels();
+            Advance = false;
+            break;
         case tkColon:
+            labels = false;
+            break;
+        case tkLeftParen:
+            if (labels) {
+                ParseVariantLabels();
+                Advance = false;
+                break;
+            }
+            NextToken();
+            ParseVariantFields(record);
+            labels = true;
+            Advance = false;  // its ")", a ";" or the record's "end" is looked at here
+            break;
         case tkRightParen:
         case tkSemicolon:
         case tkComma:
-        case tkRange:
-        case tkOperator:
-            break;
-        case tkLeftParen:
-            NextToken();
-            ParseVariantFields(record);
-            if (TokenKind == tkSemicolon) NextToken();
-            if (TokenIs("end")) Advance = false;
             break;
         default:
             SyntaxError(203);

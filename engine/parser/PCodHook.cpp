@@ -40,6 +40,8 @@ void TCodeParser::StepOverValue(bool stopAtColon, bool stopAtComma) {
     ParseValueExpression(nullptr, nullptr, true, stopAtColon, stopAtComma);
 }
 
+void TCodeParser::ParseVariantLabels() { ParseValueExpression(nullptr, nullptr, false, true, false, true); }
+
 bool TCodeParser::NameStartsValue() {
     TTokenKind kind;
     std::string_view text;

@@ -210,7 +210,8 @@ TAbsSubProg* TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandid
         // Plain routines of several units: the unit of every overload the call may choose is marked.
         std::vector<TAbsSubProg*>& counted = modules.Counted;
         std::vector<TAbsSubProg*>& loose = modules.Loose;
-        CollectPlainCandidates(Context, first, n, ModuleIndex, InterfaceUses, ImplementationUses, counted, modules);
+        CollectPlainCandidates(Context, first, n, ModuleIndex, InterfaceUses, ImplementationUses, counted, modules,
+                               call.ModuleFilter);
         candidates.clear();
         loose.clear();
         for (TAbsSubProg* m : counted) {
@@ -233,7 +234,7 @@ TAbsSubProg* TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandid
         if (loose.empty() && counted.empty()) {
             MarkUnitUsed(first->GetModuleIndex());
             CollectPlainCandidates(Context, first, -1, ModuleIndex, InterfaceUses, ImplementationUses, loose,
-                                   modules);
+                                   modules, call.ModuleFilter);
         }
         for (const TAbsSubProg* m : loose.empty() ? counted : loose) MarkUnitUsed(m->GetModuleIndex());
     } else {

@@ -635,7 +635,10 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     if (e == nullptr && noted) NoteElementArgument(nullptr, d.ArgumentIndex, d.Previous, d.Name);
     if (e != nullptr) {
         if (!noted) {
+            const std::size_t calls = OverloadCalls.size();
             RecordResolved(d, e, written, withTarget);
+            // A call qualified by a unit chooses among that unit's overloads only.
+            if (OverloadCalls.size() > calls) OverloadCalls.back()->ModuleFilter = d.ModuleFilter;
         } else {
             NoteElementArgument(e, d.ArgumentIndex, d.Previous, d.Name);
             if (const auto* property = ElementAs<TAbsPascalProperty>(e); property != nullptr && IsPropertyElement(e)) {
@@ -1402,7 +1405,8 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                 TTokenKind next;
                 std::string_view text;
                 PeekToken(next, text);
-                ParseDesignator(false, {}, next == tkColon ? expected : nullptr, nullptr, -1, nullptr);
+                ParseDesignator(false, stopAtColon ? GeneralKinds : TKindSet{}, next == tkColon ? expected : nullptr,
+                                nullptr, -1, nullptr);
             }
             Advance = false;
             break;

@@ -118,7 +118,8 @@ public:
     void ParseLabelSection();
     void ParseConstSection(bool resourceString, TPascalType* owner);
     void ParseConstDeclaration(bool resourceString, TPascalType* owner);
-    // Reads from the next token, or with fromCurrent from the current one.
+    // Reads from the next token, or with fromCurrent from the current one. With stopAtColon (the labels
+    // of a variant) a name before the colon is a value too.
     void ParseValueExpression(TAbsElement* target, TAbsElement* type, bool directiveMode, bool stopAtColon,
                               bool stopAtComma, bool fromCurrent = false);
     void ParseVarSection(bool threadVar);
@@ -289,7 +290,7 @@ protected:
     // A (dotted) name from the current identifier, resolved as a type and recorded as a use; the
     // token after the name is current.
     TAbsElement* ResolveTypeReference();
-    // A name in a value (a constant in a variant label), recorded as a use.
+    // A name in a value, recorded as a use.
     TAbsElement* ResolveValueName();
     // A property accessor of owner among the member kinds allowed, recorded as a use.
     TAbsBaseElement* ResolveAccessor(TPascalType* owner, bool write, bool fieldsAllowed);
@@ -299,6 +300,9 @@ protected:
     void RecordTypeUse(TAbsBaseElement* element, std::string_view name);
     // Steps over a value (constant, bound, directive argument) to the token that ends it.
     void StepOverValue(bool stopAtColon, bool stopAtComma);
+    // A variant's label list from its first token up to its ":", which stays current; every name in
+    // it is a value, resolved and recorded.
+    void ParseVariantLabels();
     // Whether the (dotted) name that is the current token starts a value in a type: a range, an
     // argument list or an operator other than "<" and ">" follows it.
     bool NameStartsValue();

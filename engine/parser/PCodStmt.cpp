@@ -461,7 +461,8 @@ bool TCodeParser::ParseCaseBranch(TCaseStructure* caseRecord) {
                 break;
             if (code == kwElse || code == kwEnd) return false;
             if (code != kwNone) SyntaxError(85);
-            ParseDesignator(false, {ekConstant}, nullptr, nullptr, -1, nullptr);
+            // A label is a value: its names are resolved as anywhere else (TCurve.K, TEnum.eA, U.K).
+            ParseDesignator(false, GeneralKinds, nullptr, nullptr, -1, nullptr);
             designated = true;
             Advance = false;
             break;

@@ -133,7 +133,7 @@ bool IsPlainRoutine(const TAbsSubProg* routine) {
 
 void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* first, int n, int ownModule,
                             const TStringList* interfaceUses, const TStringList* implementationUses,
-                            std::vector<TAbsSubProg*>& list, TCandidateModules& scratch) {
+                            std::vector<TAbsSubProg*>& list, TCandidateModules& scratch, int moduleFilter) {
     list.clear();
     const TPascalElements::TName name(first->Name);
     const int firstSlot = CandidateSlot(first);
@@ -166,12 +166,17 @@ void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* fir
         }
         if (declares) modules.push_back(module);
     };
-    visit(ownModule);
-    for (const TStringList* uses : {implementationUses, interfaceUses})
-        for (int i = uses != nullptr ? uses->Count() - 1 : -1; i >= 0; --i) {
-            const std::intptr_t module = uses->Object(i);
-            if (module >= 0 && module <= INT_MAX) visit(static_cast<int>(module));
-        }
+    if (moduleFilter >= 0) {
+        visit(moduleFilter);
+        hidden = true;  // the predefined ones are no candidates either
+    } else if (moduleFilter == -1) {
+        visit(ownModule);
+        for (const TStringList* uses : {implementationUses, interfaceUses})
+            for (int i = uses != nullptr ? uses->Count() - 1 : -1; i >= 0; --i) {
+                const std::intptr_t module = uses->Object(i);
+                if (module >= 0 && module <= INT_MAX) visit(static_cast<int>(module));
+            }
+    }
     const std::size_t walked = modules.size();
     if (!hidden) {
         modules.push_back(-1);

@@ -58,6 +58,7 @@ public:
         Arguments.clear();
         Noted.clear();
         Open = false;
+        ModuleFilter = -1;
     }
 
     std::vector<TOverloadCallParam> Arguments;
@@ -65,6 +66,7 @@ public:
     TAbsSubProg* FirstCandidate = nullptr;
     TAbsSubProg* CallingRoutine = nullptr;
     bool Open = false;  // its argument list is being parsed
+    int ModuleFilter = -1;  // the unit that qualifies the name (-2 System); -1 none
 };
 
 // Scratch lists of a candidate search, kept by the caller between searches.
@@ -87,10 +89,11 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
 // arguments (any number when n < 0), in table order, first's routine table before the other: the own
 // module's, those interfaced by the used units in the order name resolution walks them, then the
 // predefined ones. A unit whose routine of the name lacks the overload directive ends the walk: it is
-// a candidate, the units after it and the predefined ones are not.
+// a candidate, the units after it and the predefined ones are not. A name qualified by a unit
+// (moduleFilter its module index, -2 for System) reaches the routines of that unit only.
 void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* first, int n, int ownModule,
                             const TStringList* interfaceUses, const TStringList* implementationUses,
-                            std::vector<TAbsSubProg*>& list, TCandidateModules& scratch);
+                            std::vector<TAbsSubProg*>& list, TCandidateModules& scratch, int moduleFilter = -1);
 
 // The parameter has the type: its declared type is it, or its declared type's own declared type is it
 // (null equals null, so an unpublished type is had by every parameter without one).

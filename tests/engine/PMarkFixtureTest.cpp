@@ -185,6 +185,48 @@ TEST(MarkFixtures, OverloadsOfSeveralUnitsCreditTheUnitOfTheOverloadChosen) {
     }
 }
 
+// A call qualified by a unit chooses among that unit's routines only: System.Pos is System's own
+// even with used units that declare a Pos, with or without the overload directive.
+TEST(MarkFixtures, UnitQualifiedCallReachesThatUnitsOverloadsOnly) {
+    const std::string str = Unit("UStr", "function Pos(const Sub, S: string): Integer; overload;\r\n"
+                                         "function StringOfChar(C: Char; N: Integer): string; overload;",
+                                 "function Pos(const Sub, S: string): Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
+                                 "function StringOfChar(C: Char; N: Integer): string;\r\nbegin\r\nend;");
+    const std::string from = Unit("UFrom", "function Pos(const Sub, S: string; From: Integer): Integer; overload;\r\n"
+                                           "function UpCase(C: Char): Char;",
+                                  "function Pos(const Sub, S: string; From: Integer): Integer;\r\nbegin\r\n"
+                                  "  Result := 0;\r\nend;\r\nfunction UpCase(C: Char): Char;\r\nbegin\r\n"
+                                  "  Result := C;\r\nend;");
+    struct TCase {
+        const char* Statement;
+        int MarkStr, MarkFrom;
+    };
+    const TCase cases[] = {
+        {"I := System.Pos('a', S);", 0, 0},
+        {"S := System.StringOfChar('a', 2);", 0, 0},
+        {"C := System.UpCase(C);", 0, 0},  // UFrom's UpCase, without the directive, hides nothing here
+        {"S := System.UTF8ToString(System.UTF8Encode(S));", 0, 0},
+        {"I := UStr.Pos('a', S);", 2, 0},
+        {"I := UFrom.Pos('a', S, 2);", 0, 2},
+        {"I := Pos('a', S, 2);", 0, 2},  // unqualified calls choose among every unit's overloads
+        {"C := UpCase(C);", 0, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Statement);
+        TSystemFixture f;
+        const auto modules = f.ParseModules({
+            {"UCall", Unit("UCall", "", std::string("uses UStr, UFrom;\r\nprocedure Go;\r\nvar\r\n  I: Integer;\r\n"
+                                                    "  S: string;\r\n  C: Char;\r\nbegin\r\n  ") +
+                                            c.Statement + "\r\nend;")},
+            {"UStr", str},
+            {"UFrom", from},
+        });
+        TSourceModule& u = *Module(modules, "UCall");
+        EXPECT_EQ(TParserFixture::Mark(u, "UStr", true), c.MarkStr);
+        EXPECT_EQ(TParserFixture::Mark(u, "UFrom", true), c.MarkFrom);
+    }
+}
+
 TEST(MarkFixtures, RoutineWithoutOverloadHidesTheUnitsBeforeIt) {
     // UB's Show is no overload: UA's is out of reach, UB's takes the string.
     TSystemFixture f;
@@ -663,6 +705,81 @@ TEST(MarkFixtures, NamesInAsmBlocks) {
         TSourceModule& u = *Module(modules, "UAsm");
         EXPECT_EQ(TParserFixture::Mark(u, "UDef", true), c.Def);
         EXPECT_EQ(TParserFixture::Mark(u, "UOther", true), c.Other);
+    }
+}
+
+// Every name of a case label credits its unit, in case statements and in the variant parts of
+// records, whatever the label's shape and place. UConsts is used by the labels alone: the selectors
+// and tag types come from elsewhere.
+TEST(MarkFixtures, CaseLabelsCreditTheUnitsOfTheirNames) {
+    const std::string consts = Unit("UConsts", "type\r\n  TCurve = class\r\n  public\r\n    const COORD_A = 2;\r\n"
+                                               "    const COORD_B = 3;\r\n    type TInner = class\r\n    public\r\n"
+                                               "      const K = 7;\r\n    end;\r\n  end;\r\n"
+                                               "  TEnum = (eA, eB, eC);\r\nconst\r\n  K1 = 10;\r\n  CH = 'x';");
+    const std::string kinds = Unit("UKinds", "uses UConsts;\r\nfunction GetKind: TEnum;",
+                                   "function GetKind: TEnum;\r\nbegin\r\n  Result := eA;\r\nend;");
+    enum TPlace { Statement, Variant, InterfaceVariant };
+    struct TCase {
+        TPlace Place;
+        const char* Pascal;
+    };
+    const TCase cases[] = {
+        {Statement, "case N of TCurve.COORD_A: N := 0; end;"},
+        {Statement, "case N of 0, TCurve.COORD_A: N := 0; end;"},
+        {Statement, "case N of TCurve.COORD_A, 5: N := 0; end;"},
+        {Statement, "case N of TCurve.COORD_A..TCurve.COORD_B: N := 0; end;"},
+        {Statement, "case N of 0..TCurve.COORD_A: N := 0; end;"},
+        {Statement, "case N of 0: N := 0; TCurve.COORD_A: N := 1; else N := 2; end;"},
+        {Statement, "case N of UConsts.K1: N := 0; end;"},
+        {Statement, "case N of UConsts.TCurve.COORD_A: N := 0; end;"},
+        {Statement, "case N of TCurve.TInner.K: N := 0; end;"},
+        {Statement, "case GetKind of TEnum.eB: N := 0; end;"},
+        {Statement, "case GetKind of TEnum.eB, TEnum.eC: N := 0; end;"},
+        {Statement, "case N of Ord(TEnum.eB): N := 0; end;"},
+        {Statement, "case N of K1 + 1: N := 0; end;"},
+        {Statement, "case N of 2 * K1: N := 0; end;"},
+        {Statement, "case C of CH: N := 0; end;"},
+        {Statement, "case C of 'a'..CH: N := 0; end;"},
+        {Variant, "TV = record case Integer of K1: (A: Integer); 2: (B: Byte); end;"},
+        {Variant, "TV = record case Tag: Integer of K1: (A: Integer); 2: (B: Byte); end;"},
+        {Variant, "TV = record X: Byte; case Integer of TCurve.COORD_A: (A: Integer); 4: (B: Byte); end;"},
+        {Variant, "TV = record case Integer of K1, 2: (A: Integer); 3: (B: Byte); end;"},
+        {Variant, "TV = record case Integer of 2, K1: (A: Integer); 3: (B: Byte); end;"},
+        {Variant, "TV = record case Integer of K1..12: (A: Integer); end;"},
+        {Variant, "TV = record case Integer of K1 + 1: (A: Integer); 3: (B: Byte); end;"},
+        {Variant, "TV = record case Integer of Ord(TEnum.eB): (A: Integer); 3: (B: Byte); end;"},
+        {Variant, "TV = record case Integer of 2: (A: Integer); K1: (B: Byte); end;"},
+        {Variant, "TV = record case Integer of 2: (A: Integer); Ord(CH): (B: Byte); end;"},
+        {Variant, "TV = record case Integer of 2: (A: Integer); TCurve.TInner.K: (B: Byte); end;"},
+        {Variant, "TV = record case Integer of 0: (case Byte of K1: (A: Integer); 1: (B: Byte)); 1: (C: Word); end;"},
+        {Variant, "TV = record case Integer of 0: (case Byte of 1: (A: Integer); 2: (B: Byte)); K1: (C: Word); end;"},
+        {Variant, "TV = record case Integer of 0: (A: Integer; case Tag: Byte of UConsts.K1: (B: Byte)); end;"},
+        {InterfaceVariant, "TV = record case Integer of K1: (A: Integer); 2: (B: Byte); end;"},
+    };
+    for (const TCase& c : cases) {
+        std::string interfacePart = "procedure Run(N: Integer; C: Char);";
+        std::string implementationPart;
+        if (c.Place == InterfaceVariant)
+            interfacePart = "uses UConsts;\r\ntype\r\n  " + std::string(c.Pascal) + "\r\n" + interfacePart;
+        else
+            implementationPart = "uses UKinds, UConsts;\r\n";
+        if (c.Place == Variant) implementationPart += "type\r\n  " + std::string(c.Pascal) + "\r\n";
+        implementationPart += "procedure Run(N: Integer; C: Char);\r\nbegin\r\n";
+        if (c.Place == Statement) implementationPart += "  " + std::string(c.Pascal) + "\r\n";
+        implementationPart += "end;";
+        const std::string user = Unit("UUser", interfacePart, implementationPart);
+        SCOPED_TRACE(user);
+        TSystemFixture f;
+        try {
+            const auto modules = f.ParseModules({{"UUser", user}, {"UConsts", consts}, {"UKinds", kinds}});
+            TSourceModule& u = *Module(modules, "UUser");
+            if (c.Place == InterfaceVariant)
+                EXPECT_EQ(TParserFixture::Mark(u, "UConsts"), 1);
+            else
+                EXPECT_EQ(TParserFixture::Mark(u, "UConsts", true), 2);
+        } catch (const EOwnHandledError& e) {
+            ADD_FAILURE() << e.what();
+        }
     }
 }
 
