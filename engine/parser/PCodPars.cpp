@@ -403,7 +403,8 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                     d.Qualifier = ElementTypeOf(property);
                     if (InWithList) RecordWithTarget(property, d.Qualifier, false);
                 }
-                ParseExpression(d.Written, 2, nullptr, -1, nullptr);
+                // The index is read even where the indexed name is written.
+                ParseExpression(false, 2, nullptr, -1, nullptr);
                 d.Name.clear();
             } else if (TokenKind == tkRange) {
                 NextToken();
@@ -916,7 +917,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
             return;
         case tkLeftBracket:
             if (afterDesignator) {
-                ParseExpression(written, 2, nullptr, -1, nullptr);
+                ParseExpression(false, 2, nullptr, -1, nullptr);  // an index is read
                 afterDesignator = false;
             } else {
                 // A set or open array constructor is not compared with a parameter.

@@ -783,6 +783,57 @@ TEST(MarkFixtures, CaseLabelsCreditTheUnitsOfTheirNames) {
     }
 }
 
+// An enumeration value in an index is read, also where the indexed name is written: on the left of
+// an assignment, as a var argument, as a with target. UA declares the values, UH the indexed names.
+TEST(MarkFixtures, EnumerationValuesInIndexesOfWrittenNames) {
+    const std::string ua = Unit("UA", "type\r\n  TEnum = (eA, eB, eC, eD);");
+    const std::string uh = Unit(
+        "UH",
+        "uses UA;\r\ntype\r\n  TSelX = TEnum;\r\n  TRecH = record\r\n    F: Byte;\r\n  end;\r\n"
+        "  TObjH = class\r\n  private\r\n    function GetItem(I: TSelX): Byte;\r\n"
+        "    procedure SetItem(I: TSelX; V: Byte);\r\n  public\r\n"
+        "    property Items[I: TSelX]: Byte read GetItem write SetItem;\r\n  end;\r\n"
+        "var\r\n  ArrH: array[TSelX] of Byte;\r\n  Grid: array[TSelX, TSelX] of Byte;\r\n"
+        "  Recs: array[TSelX] of TRecH;\r\n  ObjH: TObjH;\r\n  SelX: TSelX;\r\n  SetH: set of TSelX;\r\n"
+        "procedure Take(var B: Byte);\r\nfunction Pick(X: TSelX): TSelX;",
+        "function TObjH.GetItem(I: TSelX): Byte;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
+        "procedure TObjH.SetItem(I: TSelX; V: Byte);\r\nbegin\r\nend;\r\n"
+        "procedure Take(var B: Byte);\r\nbegin\r\nend;\r\n"
+        "function Pick(X: TSelX): TSelX;\r\nbegin\r\n  Result := X;\r\nend;");
+    struct TCase {
+        const char* Statement;
+        TUsesMark UA;
+    };
+    const TCase cases[] = {
+        {"ArrH[eB] := 0;", 2},
+        {"ObjH.Items[eB] := 0;", 2},
+        {"Grid[SelX][eC] := 0;", 2},
+        {"Grid[SelX, eC] := 0;", 2},
+        {"Recs[eB].F := 0;", 2},
+        {"with Recs[eB] do\r\n    F := 0;", 2},
+        {"Inc(ArrH[eB]);", 2},
+        {"Take(ArrH[eB]);", 2},
+        {"ArrH[eB] := ArrH[eB] + 1;", 2},
+        {"ArrH[Pick(eB)] := 0;", 2},
+        {"SetH := [eB];", 2},
+        {"Include(SetH, eB);", 2},
+        {"ArrH[SelX] := 0;", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Statement);
+        TSystemFixture f;
+        const auto modules = f.ParseModules({
+            {"UB", Unit("UB", "procedure Run;",
+                        std::string("uses UA, UH;\r\nprocedure Run;\r\nbegin\r\n  ") + c.Statement + "\r\nend;")},
+            {"UA", ua},
+            {"UH", uh},
+        });
+        TSourceModule& u = *Module(modules, "UB");
+        EXPECT_EQ(TParserFixture::Mark(u, "UA", true), c.UA);
+        EXPECT_EQ(TParserFixture::Mark(u, "UH", true), 2);
+    }
+}
+
 }  // namespace
 
 // The branch a compiler takes keeps its uses entries: a directive name followed by a stray
