@@ -338,7 +338,9 @@ void TMF::RebuildReopenMenu() {
 
 std::vector<std::string> TMF::ReopenPaths() const {
     std::vector<std::string> paths;
-    for (QAction* a : ReopenMenu->actions()) paths.push_back(StripReopenPrefix(FromQ(a->text())));
+    // The list's own bytes: a caption's text may not encode back to the stored path.
+    const auto& stored = FReopen.Paths();
+    for (std::size_t i = 0; i < stored.size() && i < MaxReopenEntries; ++i) paths.push_back(Trim(stored[i]));
     return paths;
 }
 
@@ -584,7 +586,9 @@ void TMF::SelectOpenProject() {
 }
 
 void TMF::ReOpenProject(int index) {
-    OpenProject(StripReopenPrefix(FromQ(ReopenActions[static_cast<std::size_t>(index)]->text())), true);
+    const auto& paths = FReopen.Paths();
+    if (index < 0 || index >= static_cast<int>(paths.size())) return;
+    OpenProject(Trim(paths[static_cast<std::size_t>(index)]), true);
 }
 
 bool TMF::SaveProject() {

@@ -180,18 +180,18 @@ void TParserFrame::SaveOptions(TParserOptions& options) const {
     options.FilesParsedMode = gbFilesParsedMode->ItemIndex() >= 0 ? gbFilesParsedMode->ItemIndex()
                                                                   : loadedFilesParsedMode_;
     options.FormsAsDFM = gbFormFilesFormat->ItemIndex() == 0;
-    options.SearchDirs = FromQ(txtSearchDirs->text());
+    options.SearchDirs = FromQ(txtSearchDirs->text(), options.SearchDirs);
     options.AppendDelphiLibPath = chkDelphiLibPath->isChecked();
     options.AppendDelphiBrowsingPath = chkDelphiBrowsingPath->isChecked();
-    options.ExcludedSearchDirs = FromQ(txtExcludedSearchDirs->text());
-    options.ExcludedFiles = FromQ(txtExcludedFiles->text());
-    options.UnitAliases = FromQ(txtUnitAliases->text());
-    options.Defines = FromQ(txtCondDefines->text());
-    options.IdExcludeDirs = FromQ(txtIdExcludeDirs->text());
-    options.IFExpressions = FromQ(txtIFExpressions->text());
+    options.ExcludedSearchDirs = FromQ(txtExcludedSearchDirs->text(), options.ExcludedSearchDirs);
+    options.ExcludedFiles = FromQ(txtExcludedFiles->text(), options.ExcludedFiles);
+    options.UnitAliases = FromQ(txtUnitAliases->text(), options.UnitAliases);
+    options.Defines = FromQ(txtCondDefines->text(), options.Defines);
+    options.IdExcludeDirs = FromQ(txtIdExcludeDirs->text(), options.IdExcludeDirs);
+    options.IFExpressions = FromQ(txtIFExpressions->text(), options.IFExpressions);
     options.BreakOnMissingInc = chkBreakOnMissingInc->isChecked();
-    options.Namespaces = FromQ(txtNamespaces->text());
-    options.DefaultNamespace = FromQ(txtDefaultNameSpace->text());
+    options.Namespaces = FromQ(txtNamespaces->text(), options.Namespaces);
+    options.DefaultNamespace = FromQ(txtDefaultNameSpace->text(), options.DefaultNamespace);
 }
 
 void TParserFrame::UpdateControls() {

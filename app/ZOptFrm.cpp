@@ -671,14 +671,14 @@ void TOptionDialog::ReportFlagsToControls() {
 
 void TOptionDialog::ControlsToProjectOptions() {
     P& o = projectOptions_;
-    o.ParserOptions.Path = FromQ(txtMainPath->text());
+    o.ParserOptions.Path = FromQ(txtMainPath->text(), o.ParserOptions.Path);
     if (rbSelectedFiles->ItemIndex() >= 0) o.ParserOptions.FilesParsed = rbSelectedFiles->ItemIndex();
-    o.ReportDir = FromQ(txtReportDir->text());
+    o.ReportDir = FromQ(txtReportDir->text(), o.ReportDir);
     o.KeepBackup = chkKeepBackup->isChecked();
     for (std::size_t i = 0; i < ShowSpecs.size(); ++i) o.*ShowSpecs[i].second = ShowBoxes[i]->isChecked();
     if (gbSortMode->ItemIndex() >= 0) o.SortMode = gbSortMode->ItemIndex();
     o.SuppressedLines = chkSuppressedLines->isChecked();
-    o.SuppressedLineMarker = FromQ(txtSuppressedLineMarker->text());
+    o.SuppressedLineMarker = FromQ(txtSuppressedLineMarker->text(), o.SuppressedLineMarker);
 
     for (int i = 0; i < ReportRowCount; ++i) {
         const TReportSpec& item = ReportSpecs[i];
@@ -701,8 +701,14 @@ void TOptionDialog::ControlsToProjectOptions() {
     o.UseFrameBorder = chkUseFrameBorder->isChecked();
     o.ShowSectionIndex = chkShowSectionIndex->isChecked();
     for (std::size_t i = 0; i < ClassTagSpecs.size(); ++i) o.*ClassTagSpecs[i].second = ClassTagBoxes[i]->isChecked();
-    for (std::size_t i = 0; i < HtmlPathSpecs.size(); ++i) o.*HtmlPathSpecs[i].second = FromQ(HtmlPathEdits[i]->text());
-    for (std::size_t i = 0; i < MaskSpecs.size(); ++i) o.*MaskSpecs[i].second = FromQ(MaskEdits[i]->text());
+    for (std::size_t i = 0; i < HtmlPathSpecs.size(); ++i) {
+        std::string& value = o.*HtmlPathSpecs[i].second;
+        value = FromQ(HtmlPathEdits[i]->text(), value);
+    }
+    for (std::size_t i = 0; i < MaskSpecs.size(); ++i) {
+        std::string& value = o.*MaskSpecs[i].second;
+        value = FromQ(MaskEdits[i]->text(), value);
+    }
     for (std::size_t i = 0; i < ColorSpecs.size(); ++i)
         o.*ColorSpecs[i].second = ColorButtons[i]->property(ColorProperty).toInt();
 

@@ -67,10 +67,12 @@ void TPrefixDialog::showEvent(QShowEvent* event) {
 }
 
 void TPrefixDialog::GetPrefixes(TStringList& prefixes) const {
+    // Edited lines keep the encoding of the list they came from.
+    const std::string shown = prefixes.Text();
     prefixes.Clear();
     const QStringList lines = Memo->toPlainText().split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size() && i < MaxPrefixLines; ++i) {
-        const std::string line = Trim(FromQ(lines[i]));
+        const std::string line = Trim(FromQ(lines[i], shown));
         const int semicolon = CharPos(';', line);
         if (semicolon <= 1 || semicolon == static_cast<int>(line.size())) continue;
         prefixes.Add(line);

@@ -164,15 +164,15 @@ void TPreferencesDialog::ControlsToOptions() {
     TZebAppOptions& o = FAppOptions;
     o.LoadProject = chkLoadProject->isChecked();
     o.ShowWizard = chkShowWizard->isChecked();
-    o.ProjectDir = FromQ(txtProjectDir->text());
+    o.ProjectDir = FromQ(txtProjectDir->text(), o.ProjectDir);
     o.SuggestMainFileFolder = chkSuggestMainFileFolder->isChecked();
     o.AutoSave = chkAutoSave->isChecked();
     o.NumReportThreads = txtNumReportThreads->value();
     // A setting no item stands for is kept as it was.
     if (rbReportListDisplay->ItemIndex() >= 0) o.TreeExpandMode = rbReportListDisplay->ItemIndex();
     if (rgSourceViewMode->ItemIndex() >= 0) o.SourceViewMode = rgSourceViewMode->ItemIndex();
-    o.SourceExternalPath = Trim(FromQ(txtExternalPath->text()));
-    o.SourceExternalCommand = Trim(FromQ(txtExternalCommand->text()));
+    o.SourceExternalPath = Trim(FromQ(txtExternalPath->text(), o.SourceExternalPath));
+    o.SourceExternalCommand = Trim(FromQ(txtExternalCommand->text(), o.SourceExternalCommand));
     o.BufferedViewer = chkBufferedViewer->isChecked();
     o.SourceLineNumbers = chkShowLineNumbers->isChecked();
     o.SourceTextTabSize = txtTabExpand->value();

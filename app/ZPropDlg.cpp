@@ -160,10 +160,12 @@ void TPropertyCheckDialog::CmdOKClick() {
 }
 
 void TPropertyCheckDialog::GetChecks(TStringList& checks) const {
+    // Edited entries keep the encoding of the list they came from.
+    const std::string shown = checks.Text();
     checks.Clear();
     for (int i = 0; i < lbItems->count() && i < MaxPropertyChecks; ++i) {
         const QListWidgetItem* item = lbItems->item(i);
-        const std::string text = FromQ(item->text());
+        const std::string text = FromQ(item->text(), shown);
         checks.Add(Trim(TextBefore(text, ";")) + ";" + Trim(TextAfter(text, ";")) +
                    (item->checkState() == Qt::Checked ? "1" : "0"));
     }

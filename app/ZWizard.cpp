@@ -227,18 +227,18 @@ void TAnalyzerWizardDialog::OptionsToControls() {
 void TAnalyzerWizardDialog::ControlsToOptions() {
     TParserOptions& p = FProjectOptions.ParserOptions;
     FAppOptions.ShowWizard = chkShowWizard->isChecked();
-    p.Path = FromQ(txtPath->text());
+    p.Path = FromQ(txtPath->text(), p.Path);
     // A stored target that no item stands for is kept.
     if (CompilerItems->checkedId() >= 0) p.Compiler = CompilerItems->checkedId();
     p.BreakOnMissingInc = chkBreakOnMissingInc->isChecked();
     p.ProjSettingsMode = chkProjSettings->isChecked();
-    p.SearchDirs = FromQ(txtSearchDirs->text());
+    p.SearchDirs = FromQ(txtSearchDirs->text(), p.SearchDirs);
     p.AppendDelphiLibPath = chkDelphiLibPath->isChecked();
     p.AppendDelphiBrowsingPath = chkDelphiBrowsingPath->isChecked();
-    p.UnitAliases = FromQ(txtUnitAliases->text());
-    p.Defines = FromQ(txtCondDefines->text());
-    p.IdExcludeDirs = FromQ(txtIdExcludeDirs->text());
-    p.IFExpressions = FromQ(txtIFExpressions->text());
+    p.UnitAliases = FromQ(txtUnitAliases->text(), p.UnitAliases);
+    p.Defines = FromQ(txtCondDefines->text(), p.Defines);
+    p.IdExcludeDirs = FromQ(txtIdExcludeDirs->text(), p.IdExcludeDirs);
+    p.IFExpressions = FromQ(txtIFExpressions->text(), p.IFExpressions);
 }
 
 void TAnalyzerWizardDialog::CompilerChanged(int target) {

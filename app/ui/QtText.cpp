@@ -1,5 +1,7 @@
 #include "app/ui/QtText.h"
 
+#include "support/GTextChar.h"
+
 #include <array>
 
 namespace vordin {
@@ -12,19 +14,15 @@ constexpr std::array<char16_t, 32> High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-}  // namespace
-
-QString ToQ(std::string_view text) {
-    QString out;
-    out.reserve(static_cast<qsizetype>(text.size()));
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        out.append(QChar(b >= 0x80 && b < 0xA0 ? High[b - 0x80] : char16_t(b)));
+bool IsUtf8(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t at = pos;
+        if (NextTextChar(text, pos) >= 0x80 && pos == at + 1) return false;
     }
-    return out;
+    return true;
 }
 
-std::string FromQ(const QString& text) {
+std::string ToWindows1252(const QString& text) {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
     for (const QChar ch : text) {
@@ -39,6 +37,29 @@ std::string FromQ(const QString& text) {
         out += b;
     }
     return out;
+}
+
+}  // namespace
+
+QString ToQ(std::string_view text) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(text.size()));
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t at = pos;
+        const char32_t c = NextTextChar(text, pos);
+        if (pos == at + 1 && c >= 0x80 && c < 0xA0)
+            out.append(QChar(High[c - 0x80]));
+        else
+            out.append(QString::fromUcs4(&c, 1));
+    }
+    return out;
+}
+
+std::string FromQ(const QString& text) { return text.toStdString(); }
+
+std::string FromQ(const QString& text, std::string_view shown) {
+    if (text == ToQ(shown)) return std::string(shown);
+    return IsUtf8(shown) ? FromQ(text) : ToWindows1252(text);
 }
 
 std::string QToPath(const QString& path) { return path.toLocal8Bit().toStdString(); }

@@ -8,10 +8,14 @@
 
 namespace vordin {
 
-// Texts are shown as Windows-1252; every byte maps to one character and back, so a text that is only
-// displayed and handed back keeps its bytes. A character outside Windows-1252 becomes "?".
+// A valid UTF-8 sequence is one character; any other byte is the Windows-1252 character of its value.
 QString ToQ(std::string_view text);
+// The UTF-8 bytes of text: every UTF-8 text shown with ToQ comes back byte-exact.
 std::string FromQ(const QString& text);
+// The bytes of an edited field that was filled with ToQ(shown): shown itself when the text is unchanged,
+// otherwise the text encoded like shown: Windows-1252 ("?" for other characters) when shown holds a byte
+// that is not part of valid UTF-8, UTF-8 else.
+std::string FromQ(const QString& text, std::string_view shown);
 
 // File-system paths from Qt's pickers are the local 8-bit (UTF-8) names of the files.
 std::string QToPath(const QString& path);

@@ -652,6 +652,41 @@ TEST_F(MainWindowTest, OkWithoutAChangeKeepsTheTreeAndTheViewer) {
     w->ProjectHandler->Modified = false;
 }
 
+// Paths in the title, the status pane, message boxes and the Reopen menu show UTF-8 folder names as
+// UTF-8 and other bytes as Windows-1252; the Reopen menu opens the stored bytes.
+TEST_F(MainWindowTest, NonAsciiFolderNamesAreShownAsCharacters) {
+    const struct {
+        const char* folder;
+        const char* shown;  // UTF-8
+    } cases[] = {{"prj \xC3\xA4 \xC3\xB6", "prj \u00E4 \u00F6"}, {"prj \xE4 \xF6", "prj \u00E4 \u00F6"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string folder = c.folder;
+        dir.Write(folder + "/blocker");
+        dir.Write(folder + "/Main.dpr", "program Main;\r\n\r\nbegin\r\nend.\r\n");
+        const std::string vdp = dir.Write(folder + "/Demo.vdp", "[General]\r\nReportDir=" + dir / folder +
+                                                                    "/blocker/out\r\n\r\n[Project]\r\nPath=Main.dpr\r\n"
+                                                                    "\r\n[Parser]\r\nCompiler=7\r\n");
+        const QString shownVdp = ToQ(dir.Path()) + QString::fromUtf8(std::string("/") + c.shown + "/Demo.vdp");
+        WriteSettings("", {vdp});
+        fake.Messages.clear();
+        auto w = Make();
+        ASSERT_EQ(w->ReopenMenu->actions().size(), 1);
+        EXPECT_EQ(w->ReopenMenu->actions()[0]->text(), "&1 " + shownVdp);
+        w->ReopenActions[0]->trigger();
+        ASSERT_EQ(w->GetProjectFileName(), vdp);
+        EXPECT_EQ(w->windowTitle(), ToQ(Title) + " - [" + shownVdp + "]");
+
+        w->acRunAnalysis->trigger();
+        ASSERT_EQ(fake.Messages.size(), 1u);
+        const QString said = fake.Messages[0].Text;
+        EXPECT_TRUE(said.startsWith("Cannot create file \"" + ToQ(dir.Path()) + QString::fromUtf8(std::string("/") + c.shown + "/blocker/out/")))
+            << said.toStdString();
+        EXPECT_TRUE(w->StatusPane->text().contains(QString::fromUtf8(c.shown))) << w->StatusPane->text().toStdString();
+        w->ProjectHandler->Modified = false;
+    }
+}
+
 TEST_F(MainWindowTest, AFailedRunShowsTheErrorIcon) {
     const std::string vdp = WriteDemoProject(dir);
     std::filesystem::remove(dir / "demo/Main.dpr");

@@ -180,6 +180,49 @@ TEST_F(ProjectOptionsDialogTest, OkWithoutChangeKeepsEverySetting) {
     EXPECT_EQ(page, 4);
 }
 
+// Path and text fields show UTF-8 as UTF-8 and other bytes as Windows-1252; OK gives back the stored
+// bytes when a field is unchanged, and an edited field keeps its value's encoding.
+TEST_F(ProjectOptionsDialogTest, NonAsciiFieldsKeepTheirBytes) {
+    const struct {
+        const char* stored;
+        const char* appended;  // the stored value with "x" typed at the end
+    } cases[] = {{"/tmp/prj \xC3\xA4 \xC3\xB6", "/tmp/prj \xC3\xA4 \xC3\xB6x"},
+                 {"/tmp/prj \xE4 \xF6", "/tmp/prj \xE4 \xF6x"},
+                 {"/tmp/prj \xE4 \xC3\xB6", "/tmp/prj \xE4 \xF6x"}};
+    const QString shown = QString::fromUtf8("/tmp/prj \u00E4 \u00F6");
+    for (const auto& c : cases)
+        for (const bool edit : {false, true}) {
+            SCOPED_TRACE(std::string(c.stored) + (edit ? " edited" : ""));
+            TZebAppOptions app = AppOptions();
+            TProjectOptions project = Unusual();
+            project.ReportDir = c.stored;
+            project.ParserOptions.Path = std::string(c.stored) + "/Main.dpr";
+            project.SuppressedLineMarker = c.stored;
+            project.ParserOptions.Defines = c.stored;
+            const TProjectOptions before = project;
+            TMultiProjectOptions multi;
+            int page = 0;
+            OnExec([&](TOptionDialog& d) {
+                EXPECT_EQ(d.txtReportDir->text(), shown);
+                EXPECT_EQ(d.txtMainPath->text(), shown + "/Main.dpr");
+                EXPECT_EQ(d.ParserFrame->txtCondDefines->text(), shown);
+                if (edit)
+                    for (QLineEdit* e : {d.txtReportDir, d.txtSuppressedLineMarker, d.ParserFrame->txtCondDefines})
+                        e->setText(e->text() + "x");
+                d.CmdOK->click();
+            });
+            ASSERT_TRUE(EditProjectOptions(app, project, multi, page, true));
+            EXPECT_EQ(project.ParserOptions.Path, before.ParserOptions.Path);
+            const std::string expected = edit ? c.appended : c.stored;
+            EXPECT_EQ(project.ReportDir, expected);
+            EXPECT_EQ(project.SuppressedLineMarker, expected);
+            EXPECT_EQ(project.ParserOptions.Defines, expected);
+            if (!edit) {
+                EXPECT_EQ(RecordText(project), RecordText(before));
+            }
+        }
+}
+
 TEST_F(ProjectOptionsDialogTest, RefreshReportsTable) {
     using Step = std::function<void(TOptionDialog&)>;
     const struct {

@@ -220,13 +220,13 @@ TEST_F(ReportViewerTest, EditActionsNeedAReportNotTheFocus) {
     display.FindDialog().close();
 }
 
-TEST_F(ReportViewerTest, BytesShowAsWindows1252AndLinesSplitOnEveryLineEnd) {
-    ASSERT_TRUE(viewer.OpenFile(dir.Write("b.txt", "\x80 \x93q\x94 \xE9\r\nnext\rlast\n")));
+TEST_F(ReportViewerTest, BytesShowAsUtf8OrWindows1252AndLinesSplitOnEveryLineEnd) {
+    ASSERT_TRUE(viewer.OpenFile(dir.Write("b.txt", "\x80 \x93q\x94 \xE9 \xC3\xA4\r\nnext\rlast\n")));
     EXPECT_EQ(viewer.LineCount(), 3);
-    EXPECT_EQ(viewer.toPlainText(), QString::fromUtf8("€ “q” é\nnext\nlast"));
+    EXPECT_EQ(viewer.toPlainText(), QString::fromUtf8("€ “q” é ä\nnext\nlast"));
     const TViewerText text = viewer.PrintText();
     ASSERT_EQ(text.LineCount, 3);
-    EXPECT_EQ(text.Line(0), "\x80 \x93q\x94 \xE9");
+    EXPECT_EQ(ToQ(text.Line(0)), QString::fromUtf8("€ “q” é ä"));
     // HTML and XML are shown as their text.
     ASSERT_TRUE(viewer.OpenFile(dir.Write("x.htm", "<B>bold</B><BR>\r\n")));
     EXPECT_EQ(viewer.toPlainText(), "<B>bold</B><BR>");

@@ -63,15 +63,44 @@ TEST(MainFileFilter, ByTarget) {
     EXPECT_EQ(QtFileFilter(MainFileFilter(7)).size(), 4);
 }
 
-TEST(QtText, EveryByteRoundTripsAsWindows1252) {
+TEST(QtText, ShowsUtf8AsUtf8AndOtherBytesAsWindows1252) {
+    const struct {
+        const char* bytes;
+        const char* shown;  // UTF-8
+    } cases[] = {
+        {"prj \xC3\xA4 \xC3\xB6", "prj \u00E4 \u00F6"},
+        {"prj \xE4 \xF6", "prj \u00E4 \u00F6"},
+        {"\xE4\xC3\xA4", "\u00E4\u00E4"},                  // Latin-1 byte, then UTF-8
+        {"\x80 \xE2\x82\xAC \x9F", "\u20AC \u20AC \u0178"},  // Windows-1252 bytes and UTF-8 euro
+        {"\xC2\x80", "\u0080"},                              // a UTF-8 C1 control is not a 1252 byte
+        {"\xC3", "\u00C3"},                                  // cut sequence
+        {"\xC0\x80", "\u00C0\u20AC"},                        // overlong form
+        {"\xED\xA0\x80", "\u00ED\u00A0\u20AC"},              // surrogate
+        {"\xF0\x9F\x98\x80", "\U0001F600"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ToQ(c.bytes), QString::fromUtf8(c.shown)) << c.bytes;
+}
+
+TEST(QtText, FieldTextsKeepTheirBytes) {
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
-    const QString shown = ToQ(all);
-    ASSERT_EQ(shown.size(), 256);
-    EXPECT_EQ(shown[0x80], QChar(0x20AC));  // the euro sign
-    EXPECT_EQ(shown[0xE9], QChar(0xE9));
-    EXPECT_EQ(FromQ(shown), all);
-    EXPECT_EQ(FromQ(QString::fromUtf8("a\u4e2db")), "a?b");
+    const std::string utf8 = "prj \xC3\xA4 \xE4\xB8\xAD \xF0\x9F\x98\x80";
+    for (const std::string& stored : {all, utf8, std::string("\xE4\xC3\xA4"), std::string("ascii")})
+        EXPECT_EQ(FromQ(ToQ(stored), stored), stored);
+    EXPECT_EQ(FromQ(ToQ(utf8)), utf8);
+    EXPECT_EQ(ToQ(FromQ(ToQ(all))), ToQ(all));  // a display text survives bytes in between
+
+    // An edited text keeps the stored value's encoding; UTF-8 for new or ASCII values.
+    const QString edited = QString::fromUtf8("\u00E4\u20ACx\u4E2D");
+    const struct {
+        std::string stored;
+        std::string saved;
+    } cases[] = {
+        {"\xE4", "\xE4\x80x?"},
+        {"\xC3\xA4", "\xC3\xA4\xE2\x82\xACx\xE4\xB8\xAD"},
+        {"", "\xC3\xA4\xE2\x82\xACx\xE4\xB8\xAD"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FromQ(edited, c.stored), c.saved) << c.stored;
 }
 
 class Thrower : public QWidget {
