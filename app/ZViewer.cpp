@@ -99,6 +99,17 @@ TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbse
     const QString file = PathToQ(path);
     const QString why = ToQ(failure);
     QString reason, sentence;
+    // A failed run's reason and sentence, each followed by the error's line when there is one.
+    const auto withWhy = [&](QString shortText, QString longText) {
+        reason = shortText;
+        sentence = longText;
+        if (why.isEmpty()) {
+            sentence += QLatin1Char('.');
+            return;
+        }
+        reason += QStringLiteral(": ") + why;
+        sentence += QStringLiteral(":\n") + why;
+    };
     bool runWillWrite = true;
     switch (end) {
         case TRunEnd::NotRun:
@@ -110,26 +121,14 @@ TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbse
             sentence = QStringLiteral("The last run was stopped before it wrote this report.");
             break;
         case TRunEnd::Failed:
-            reason = QStringLiteral("the last run failed");
-            sentence = QStringLiteral("The last run failed before it wrote this report");
-            if (!why.isEmpty()) {
-                reason += QStringLiteral(": ") + why;
-                sentence += QStringLiteral(":\n") + why;
-            } else {
-                sentence += QLatin1Char('.');
-            }
+            withWhy(QStringLiteral("the last run failed"),
+                    QStringLiteral("The last run failed before it wrote this report"));
             break;
         case TRunEnd::WriteFailed:
             // The next run meets the same fault unless the file can be written by then.
             runWillWrite = false;
-            reason = QStringLiteral("the last run could not write it");
-            sentence = QStringLiteral("The last run could not write this report");
-            if (!why.isEmpty()) {
-                reason += QStringLiteral(": ") + why;
-                sentence += QStringLiteral(":\n") + why;
-            } else {
-                sentence += QLatin1Char('.');
-            }
+            withWhy(QStringLiteral("the last run could not write it"),
+                    QStringLiteral("The last run could not write this report"));
             break;
         case TRunEnd::Unknown:
         case TRunEnd::Done:
