@@ -219,15 +219,16 @@ TAbsSubProg* TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandid
             if (ArgumentsFit(m, call, true)) loose.push_back(m);
         }
         narrow(candidates, true);
-        // The loose list stands for calls the arguments may not decide: an argument whose class
-        // may lie below another parameter's type keeps every overload that takes its kind.
+        // The loose list stands for calls the arguments may not decide: an argument of unknown type,
+        // or whose class may lie below another parameter's type, keeps every overload that takes its
+        // kind, whatever an integer literal beside it would rank best.
         const bool decided = std::all_of(call.Arguments.begin(), call.Arguments.end(), [](const TOverloadCallParam& e) {
             if (e.Kind == okNotCompared) return false;
             if (e.Kind != okElement) return true;
             const TAbsElement* type = ArgumentType(e.LastElement);
             return e.LastElement != nullptr && !UnknownType(type) && !UnknownAncestry(type);
         });
-        narrow(loose, decided);
+        if (decided) narrow(loose, true);
         if (!candidates.empty()) MarkUnitUsed(candidates.front()->GetModuleIndex());
         // Arguments of unknown type, or none that fits as far as the types tell: every overload
         // that may be the one counts; with no number of arguments fitting either, every overload.

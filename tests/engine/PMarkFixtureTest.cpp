@@ -293,6 +293,42 @@ TEST(MarkFixtures, ClassArgumentChoosesTheOverloadOfItsNearestAncestor) {
     }
 }
 
+// An integer literal ranks the overloads only when the other arguments' types are known: beside an
+// argument of unknown type, the overload of the wider integer may be the one.
+TEST(MarkFixtures, IntegerLiteralBesideAnUnknownArgumentKeepsEveryOverload) {
+    const std::string base = Unit("UBase", "type\r\n  TFoo = class end;\r\n  TBar = class end;");
+    auto put = [](std::string_view unit, std::string_view number, std::string_view cls) {
+        const std::string heading = "procedure Put(N: " + std::string(number) + "; X: " + std::string(cls) + ")";
+        return Unit(unit, "uses UBase;\r\n" + heading + "; overload;", heading + ";\r\nbegin\r\nend;");
+    };
+    struct TCase {
+        const char* Statement;
+        int MarkByte, MarkInt;
+    };
+    const TCase cases[] = {
+        {"Put(1, Foo);", 2, 0},
+        {"Put(1, Bar);", 0, 2},
+        {"Put(1, U);", 2, 2},
+        {"Put(300, U);", 0, 2},  // 300 is no Byte
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Statement);
+        TSystemFixture f;
+        const auto modules = f.ParseModules({
+            {"UCall", Unit("UCall", "",
+                           std::string("uses UBase, UByte, UInt;\r\nprocedure Go;\r\nvar Foo: TFoo; Bar: TBar; "
+                                       "U: TNotDeclared;\r\nbegin\r\n  ") +
+                               c.Statement + "\r\nend;")},
+            {"UBase", base},
+            {"UByte", put("UByte", "Byte", "TFoo")},
+            {"UInt", put("UInt", "Integer", "TBar")},
+        });
+        TSourceModule& u = *Module(modules, "UCall");
+        EXPECT_EQ(TParserFixture::Mark(u, "UByte", true), c.MarkByte);
+        EXPECT_EQ(TParserFixture::Mark(u, "UInt", true), c.MarkInt);
+    }
+}
+
 TEST(MarkFixtures, NestedOverloadOfAUsedUnitIsNoCandidate) {
     // Both units have a nested overloaded Twice; the call reaches its own routine's Twice only.
     const std::string nested =
