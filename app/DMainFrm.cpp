@@ -26,6 +26,7 @@
 #include "app/ui/Colors.h"
 #include "app/ui/DialogRunners.h"
 #include "app/ui/ExceptionGuard.h"
+#include "app/ui/StatusLabel.h"
 #include "app/ui/Help.h"
 #include "app/ui/Icons.h"
 #include "app/ui/QtText.h"
@@ -166,7 +167,7 @@ TMF::TMF(TMainWindowArgs args, QWidget* parent) : QMainWindow(parent), FParams(s
     ViewerPosPane = new QLabel(ToQ(GetExeCopyright()), this);
     ViewerPosPane->setFixedWidth(166);
     ViewerPosPane->setAlignment(Qt::AlignCenter);
-    StatusPane = new QLabel(QStringLiteral("-"), this);
+    StatusPane = new TStatusLabel(QStringLiteral("-"), this);
     StatusPane->setAlignment(Qt::AlignCenter);
     ProgressPane = new TFastStatusPane(this);
     statusBar()->addWidget(ViewerPosPane);

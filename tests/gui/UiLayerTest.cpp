@@ -15,6 +15,7 @@
 #include "app/ui/FileFilters.h"
 #include "app/ui/Icons.h"
 #include "app/ui/QtText.h"
+#include "app/ui/StatusLabel.h"
 #include "app/ui/WaitCursor.h"
 #include "platform/ConstExpr.h"
 #include "platform/FileIO.h"
@@ -195,6 +196,21 @@ TEST_F(ExceptionGuardTest, ConditionsAndFaultsGetTheirOwnBox) {
     EXPECT_THROW(
         try { throw EVordinError("Cannot write file x"); } catch (...) { RethrowAsUserCondition(); }, EOwnHandledError);
     EXPECT_THROW(try { throw std::bad_alloc(); } catch (...) { RethrowAsUserCondition(); }, std::bad_alloc);
+}
+
+// A status text wider than its field keeps its start and is cut at its end; one that fits is whole.
+TEST(StatusLabel, LongTextKeepsItsStart) {
+    TStatusLabel label;
+    label.resize(200, 20);
+    const QString longText = QStringLiteral("No Status report yet: the last run could not write it: Cannot create "
+                                            "file \"/tmp/x/blocker/out/Status.txt\". Not a directory");
+    label.setText(longText);
+    const QString shown = label.ShownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(longText.startsWith(shown.left(shown.size() - 1))) << shown.toStdString();
+    EXPECT_EQ(label.text(), longText);
+    label.setText(QStringLiteral("-"));
+    EXPECT_EQ(label.ShownText(), QStringLiteral("-"));
 }
 
 TEST(WaitCursor, RestoredOnEveryPath) {
