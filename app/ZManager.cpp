@@ -333,7 +333,9 @@ bool TProjectHandler::Save() {
     if (FileName.empty()) return false;
     // One save of the whole file, the reports of the last run with it.
     Options.SaveToFile(FileName, false, &ModuleNames, &ModulePaths,
-                       [this](TExtendedIniFile& ini) { WriteWrittenReports(ini, LastRunReports, LastRunOutcome, LastRunError); });
+                       [this](TExtendedIniFile& ini) {
+                           WriteWrittenReports(ini, LastRunReports, LastRunOutcome, LastRunError);
+                       });
     Modified = false;
     return true;
 }

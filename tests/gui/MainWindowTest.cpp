@@ -1305,7 +1305,8 @@ TEST_F(MainWindowTest, SaveAsAsksBeforeReplacingAProjectFile) {
         fake.SaveAnswers.push_back(PathToQ(other));
         EXPECT_EQ(w->SaveProjectAs(), answer == TMsgResult::Yes);
         ASSERT_EQ(fake.Messages.size(), 1u);
-        EXPECT_EQ(fake.Messages[0].Text, PathToQ(other) + QStringLiteral(" already exists.\nDo you want to replace it?"));
+        EXPECT_EQ(fake.Messages[0].Text,
+                  PathToQ(other) + QStringLiteral(" already exists.\nDo you want to replace it?"));
         EXPECT_EQ(w->GetProjectFileName(), answer == TMsgResult::Yes ? other : vdp);
     }
     EXPECT_NE(ReadFile(other).find("Path=Main.dpr"), std::string::npos);

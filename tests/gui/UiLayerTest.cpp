@@ -294,7 +294,9 @@ TEST(Icons, EveryImageListIndexHasItsImage) {
 
 // Every box shows the program's icon in its title bar, also one without an owner.
 TEST(Icons, BoxesWithoutAnOwnerShowTheProgramsIcon) {
-    const auto image = [](const QIcon& icon) { return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32); };
+    const auto image = [](const QIcon& icon) {
+        return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
     QImage shown;
     QTimer::singleShot(0, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -303,7 +305,8 @@ TEST(Icons, BoxesWithoutAnOwnerShowTheProgramsIcon) {
         }
     });
     TQtUiServices services;
-    services.MessageBox(nullptr, QStringLiteral("VORDIN"), QStringLiteral("text"), TMsgButtons::Ok, TMsgIcon::Warning, false);
+    services.MessageBox(nullptr, QStringLiteral("VORDIN"), QStringLiteral("text"), TMsgButtons::Ok, TMsgIcon::Warning,
+                        false);
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown, image(ProgramIcon()));
 }
