@@ -627,6 +627,12 @@ bool TMF::SaveProjectAs() {
         ShowRefusal(refusal);
         return false;
     }
+    // Asked only of a file that may be replaced.
+    if (FileExistsNoCase(QToPath(chosen)) &&
+        Services().MessageBox(this, QStringLiteral("Save Project As"),
+                              chosen + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                              TMsgButtons::YesNo, TMsgIcon::Warning) != TMsgResult::Yes)
+        return false;
     // A failed save leaves the project as it was.
     std::string previous = std::exchange(ProjectHandler->FileName, QToPath(chosen));
     try {
@@ -778,6 +784,7 @@ void TMF::RunAnalysis() {
         const std::string text = CurrentExceptionText();
         FRunStatus = RunOutcomeText(text, 0);
         ProjectHandler->LastRunOutcome = FRunStatus;
+        ProjectHandler->LastRunError = text;
         Display->NoteRunEnd(TRunEnd::Failed, text);
         Services().MessageBox(this, QStringLiteral("Error"), ToQ(text), TMsgButtons::Ok, TMsgIcon::Error, true);
     }

@@ -13,6 +13,7 @@
 #include "reports/ZUsesRpt.h"
 #include "support/BFile.h"
 #include "support/GCustIni.h"
+#include "support/GErrors.h"
 #include "support/GSList.h"
 #include "support/GString.h"
 
@@ -165,7 +166,7 @@ TFileStamp ReportFileStamp(const std::string& path) {
     return TFileStamp{0, stamp.Inode, stamp.Size, stamp.ModifiedNs, 0};
 }
 
-std::vector<TWrittenReport> LoadWrittenReports(const std::string& fileName, std::string& outcome) {
+std::vector<TWrittenReport> LoadWrittenReports(const std::string& fileName, std::string& outcome, std::string& error) {
     std::vector<TWrittenReport> reports;
     const TExtendedIniFile ini(fileName);
     for (int i = 1;; ++i) {
@@ -174,12 +175,23 @@ std::vector<TWrittenReport> LoadWrittenReports(const std::string& fileName, std:
         reports.push_back({std::move(path), StampFromText(ini.ReadString(LastRunSection, "ReportStamp" + std::to_string(i), ""))});
     }
     outcome = ini.ReadString(LastRunSection, "Outcome", "");
+    error.clear();
+    for (int i = 1;; ++i) {
+        const std::string line = ini.ReadString(LastRunSection, "Error" + std::to_string(i), "");
+        if (line.empty()) break;
+        if (i > 1) error += '\n';
+        error += line;
+    }
     return reports;
 }
 
-void WriteWrittenReports(TExtendedIniFile& ini, const std::vector<TWrittenReport>& reports, const std::string& outcome) {
+void WriteWrittenReports(TExtendedIniFile& ini, const std::vector<TWrittenReport>& reports, const std::string& outcome,
+                         const std::string& error) {
     ini.EraseSection(LastRunSection);
     if (!outcome.empty()) ini.WriteString(LastRunSection, "Outcome", outcome);
+    int n = 0;
+    for (const std::string_view line : SplitLines(error))
+        if (!line.empty()) ini.WriteString(LastRunSection, "Error" + std::to_string(++n), std::string(line));
     for (std::size_t i = 0; i < reports.size(); ++i) {
         ini.WriteString(LastRunSection, "ReportFile" + std::to_string(i + 1), reports[i].Path);
         ini.WriteString(LastRunSection, "ReportStamp" + std::to_string(i + 1), StampText(reports[i].Stamp));
@@ -202,6 +214,13 @@ std::string CurrentExceptionText() {
 std::string RunOutcomeText(const std::string& error, std::int64_t linesParsed) {
     if (!error.empty()) return std::string(SplitLines(error).front());
     return "Done: " + std::to_string(linesParsed) + " lines parsed";
+}
+
+TRunOutcome RunOutcomeOf(const std::string& outcome) {
+    if (outcome.empty()) return TRunOutcome::None;
+    if (outcome.rfind("Done: ", 0) == 0) return TRunOutcome::Done;
+    if (outcome == ECancelled().what()) return TRunOutcome::Stopped;
+    return TRunOutcome::Failed;
 }
 
 std::string ProjectFileRefusal(const std::string& fileName) {
@@ -239,7 +258,7 @@ TProjectHandler::TProjectHandler(std::string fileName, TZebAppOptionsHandler* ap
     if (!FileName.empty()) {
         Options.LoadFromFile(FileName);
         TProjectOptionsHandler::LoadModules(FileName, ModuleNames, ModulePaths);
-        LastRunReports = LoadWrittenReports(FileName, LastRunOutcome);
+        LastRunReports = LoadWrittenReports(FileName, LastRunOutcome, LastRunError);
     } else if (AppOptions) {
         CopyProjectOptions(AppOptions->TemplateOptions.Options, Options.Options);
     }
@@ -314,7 +333,9 @@ bool TProjectHandler::Save() {
     if (FileName.empty()) return false;
     // One save of the whole file, the reports of the last run with it.
     Options.SaveToFile(FileName, false, &ModuleNames, &ModulePaths,
-                       [this](TExtendedIniFile& ini) { WriteWrittenReports(ini, LastRunReports, LastRunOutcome); });
+                       [this](TExtendedIniFile& ini) {
+                           WriteWrittenReports(ini, LastRunReports, LastRunOutcome, LastRunError);
+                       });
     Modified = false;
     return true;
 }
@@ -365,6 +386,7 @@ void TProjectHandler::Run() {
     FReplacedFiles.Clear();
     LastRunReports.clear();
     LastRunOutcome.clear();
+    LastRunError.clear();
     try {
         RunSteps();
     } catch (...) {
@@ -398,6 +420,7 @@ void TProjectHandler::RunSteps() {
     NoteWrittenReports();
 
     LastRunOutcome = RunOutcomeText(CodeHandler->ErrorText, ParsedLines.load());
+    LastRunError = CodeHandler->ErrorText;
     // A failed parse saw only part of the project: the stored module lists stay as they were.
     if (!parseFailed) CollectModuleFiles();
     Options.Options.RefreshReports = false;

@@ -44,6 +44,9 @@ std::string ProjectSaveRefusal(const std::string& fileName);
 
 // How a run went, as the status bar tells it: the first line of the run's error text, or the lines parsed.
 std::string RunOutcomeText(const std::string& error, std::int64_t linesParsed);
+// How a run went, read back from its RunOutcomeText: None for an empty text.
+enum class TRunOutcome { None, Done, Stopped, Failed };
+TRunOutcome RunOutcomeOf(const std::string& outcome);
 
 // A report file that a run wrote, with the stamp it left.
 struct TWrittenReport {
@@ -127,6 +130,8 @@ public:
     // How the project's last run went (RunOutcomeText), kept in the project file with its reports; empty
     // before the first run.
     std::string LastRunOutcome;
+    // That run's error text, a line per failure (kept with it): what the window says of a report it left.
+    std::string LastRunError;
 
     // Takes out of the run's symbol tables every element the reports must not see.
     void PurgeElements();

@@ -162,6 +162,30 @@ TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbse
     return {heading + QStringLiteral(": ") + reason, heading + QStringLiteral(".\n\n") + sentence + QStringLiteral("\n\n") + run};
 }
 
+TEarlierReport EarlierReportTexts(TReportKind kind, const std::string& path, const QString& date, TRunEnd end,
+                                  const std::string& failure) {
+    const QString file = QFileInfo(PathToQ(path)).fileName();
+    const QString why = ToQ(failure);
+    const QString report = QStringLiteral("What follows is the ") + ToQ(ReportTitle(kind)) +
+                           QStringLiteral(" report of ") + date;
+    QString line = file + QStringLiteral(" of ") + date + QStringLiteral(": not written by this project's last run");
+    switch (end) {
+        case TRunEnd::Failed:
+        case TRunEnd::WriteFailed:
+            line += QStringLiteral(", which failed");
+            if (!why.isEmpty()) line += QStringLiteral(": ") + why;
+            return {line, (why.isEmpty() ? QStringLiteral("The last run failed.")
+                                         : QStringLiteral("The last run failed: ") + why) +
+                              QLatin1Char('\n') + report + QStringLiteral(", not written by that run.")};
+        case TRunEnd::Stopped:
+            return {line + QStringLiteral(", which was stopped"),
+                    QStringLiteral("The last run was stopped before it wrote this report.\n") + report +
+                        QStringLiteral(", not written by that run.")};
+        default:
+            return {line, report + QStringLiteral(", not written by this project's last run.")};
+    }
+}
+
 bool HasEqualAdvances(const QFont& font) {
     const QFontMetrics metrics(font);
     const int wide = metrics.horizontalAdvance(QLatin1Char('W'));
@@ -205,7 +229,20 @@ QFont ViewerFont(const TZebAppOptions& options) {
     return font;
 }
 
-TReportViewer::TReportViewer(QWidget* parent) : QPlainTextEdit(parent) {
+TReportViewer::TReportViewer(QWidget* parent) : QPlainTextEdit(parent), FNotice(new QLabel(this)) {
+    FNotice->setTextFormat(Qt::PlainText);
+    FNotice->setWordWrap(true);
+    FNotice->setMargin(6);
+    FNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A message, not part of the report: the window's own font on a pale background of its own.
+    FNotice->setFont(QApplication::font());
+    FNotice->setAutoFillBackground(true);
+    QPalette notice = FNotice->palette();
+    const QColor background(255, 236, 179);
+    notice.setColor(QPalette::Window, background);
+    notice.setColor(QPalette::WindowText, ReadableTextColor(Qt::black, background));
+    FNotice->setPalette(notice);
+    FNotice->hide();
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -233,7 +270,28 @@ void TReportViewer::CloseFile() {
     clear();
     FFileName.clear();
     setPlaceholderText({});
+    ShowNotice({});
     emit StatusChanged();
+}
+
+void TReportViewer::ShowNotice(const QString& text) {
+    FNotice->setText(text);
+    FNotice->setVisible(!text.isEmpty());
+    PlaceNotice();
+}
+
+QString TReportViewer::Notice() const { return FNotice->isVisibleTo(this) ? FNotice->text() : QString(); }
+
+void TReportViewer::PlaceNotice() {
+    const QRect area = contentsRect();
+    const int height = FNotice->isVisibleTo(this) ? FNotice->heightForWidth(area.width()) : 0;
+    setViewportMargins(0, height, 0, 0);
+    FNotice->setGeometry(area.left(), area.top(), area.width(), height);
+}
+
+void TReportViewer::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    Guard([this] { PlaceNotice(); });
 }
 
 void TReportViewer::ShowPage(const QString& text) {
@@ -376,6 +434,8 @@ void TReportDisplay::ShowReportSection(TReportKind kind, int section, bool scrol
     CurrentReportKind = kind;
     if (!LoadReport()) return;
     const std::string title = SectionDescription(kind, section);
+    // A report of its own file opens at its top (the HTML page head holds the title too).
+    if (section == 0 && !FStartsAtCaret) return;
     TSearchOptions options;
     options.MatchCase = true;
     options.FromTop = !FStartsAtCaret;
@@ -414,10 +474,17 @@ bool TReportDisplay::LoadReport() {
         FMissingFile.clear();
         FNoteFile = path;
         FNote.clear();
-        if (!Project->LastRunWrote(path))
-            FNote = QFileInfo(PathToQ(path)).fileName() + QStringLiteral(" of ") +
-                    QFileInfo(PathToQ(path)).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
-                    QStringLiteral(": not written by this project's last run");
+        if (!Project->LastRunWrote(path)) {
+            // An older file never reads as the last run's result: the page and the status bar say what it is.
+            const TRunEnd end = RunEndOf(path);
+            const bool failed = end == TRunEnd::Failed || end == TRunEnd::WriteFailed;
+            const TEarlierReport texts = EarlierReportTexts(
+                CurrentReportKind, path,
+                QFileInfo(PathToQ(path)).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), end,
+                failed ? RunOutcomeText(FRunError, 0) : std::string());
+            FNote = texts.Line;
+            Viewer.ShowNotice(texts.Notice);
+        }
         Viewer.setFocus();
         return true;
     } catch (const std::exception&) {
@@ -467,6 +534,14 @@ void TReportDisplay::ForgetRun() {
     FRunError.clear();
     FRunFolder.clear();
     FRunFiles.clear();
+    if (!Project) return;
+    const std::string& error = Project->LastRunError.empty() ? Project->LastRunOutcome : Project->LastRunError;
+    switch (RunOutcomeOf(Project->LastRunOutcome)) {
+        case TRunOutcome::None: break;
+        case TRunOutcome::Done: NoteRunEnd(TRunEnd::Done); break;
+        case TRunOutcome::Stopped: NoteRunEnd(TRunEnd::Stopped, error); break;
+        case TRunOutcome::Failed: NoteRunEnd(TRunEnd::Failed, error); break;
+    }
 }
 
 TRunEnd TReportDisplay::RunEndOf(const std::string& path) const {

@@ -14,6 +14,7 @@
 #include "support/GOvc.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
@@ -82,6 +83,16 @@ struct TAbsentReport {
 TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbsence absence, TRunEnd end,
                                 bool hasMainFile, const std::string& failure = {});
 
+// What the window says of a report file shown that the project's last run did not write (an earlier run's
+// or another project's), of date: a line for the status bar and a note above the file's text that tells
+// how the last run ended. failure is the line of a failed run's error that tells why.
+struct TEarlierReport {
+    QString Line;
+    QString Notice;
+};
+TEarlierReport EarlierReportTexts(TReportKind kind, const std::string& path, const QString& date, TRunEnd end,
+                                  const std::string& failure = {});
+
 // Narrow and wide letters (and the blank) advance by the same width: report columns line up.
 bool HasEqualAdvances(const QFont& font);
 
@@ -101,6 +112,10 @@ public:
     // Shows no file but a page of text in its place.
     void ShowPage(const QString& text);
     QString Page() const { return placeholderText(); }
+    // A note above the file's text, outside it (copy, search and print see the file alone); empty removes
+    // it, as closing the file does.
+    void ShowNotice(const QString& text);
+    QString Notice() const;
     bool IsFileOpen() const { return !FFileName.empty(); }
     const std::string& FileName() const { return FFileName; }
 
@@ -128,9 +143,14 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The note takes the top of the viewer's area, the text the rest.
+    void PlaceNotice();
+
     std::string FFileName;
+    QLabel* FNotice;
     // The text colour of the settings; the viewer shows it where it stands out from the background.
     QColor FTextColor{Qt::black};
 };
@@ -201,6 +221,7 @@ public:
     // How the project's last run ended, with its error text as stored; the report files of the project
     // then are the ones it was to write. Forgotten when the project changes.
     void NoteRunEnd(TRunEnd end, const std::string& error = {});
+    // The project changed: its last run is the one its project file tells of (RunOutcomeText), if any.
     void ForgetRun();
     // How the run that was to write path ended (WriteFailed when it failed writing that file).
     TRunEnd RunEndOf(const std::string& path) const;

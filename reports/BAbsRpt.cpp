@@ -12,6 +12,7 @@
 #include "support/BFile.h"
 #include "support/GAsmCode.h"
 #include "support/GHtml.h"
+#include "support/GTextChar.h"
 #include "support/GString.h"
 
 namespace vordin {
@@ -157,7 +158,7 @@ TAbstractReport::TAbstractReport(const TReportArgs& args)
       ProductName(args.ProductName),
       MainFile(args.MainFile),
       Title(args.Title),
-      TextWidth(args.MainFile.size() >= 75 ? static_cast<int>(args.MainFile.size()) + 2 : 76),
+      TextWidth(TextCharCount(args.MainFile) >= 75 ? static_cast<int>(TextCharCount(args.MainFile)) + 2 : 76),
       UsesFrames(args.UsesFrames),
       UseFrameBorder(args.UseFrameBorder),
       ReportTimeStamp(args.ReportTimeStamp),
@@ -206,10 +207,10 @@ void TAbstractReport::AddDoubleRule() { AddLine(std::string(static_cast<std::siz
 void TAbstractReport::AddBannerLine(std::string_view s) {
     const std::size_t field = static_cast<std::size_t>(TextWidth - 2);
     std::string text(s);
-    if (text.size() < field) {
-        std::string centred(field, ' ');
-        centred.replace((field - text.size()) / 2, text.size(), text);
-        text = std::move(centred);
+    // Centred by characters: a UTF-8 sequence takes one column.
+    if (const std::size_t length = TextCharCount(text); length < field) {
+        const std::size_t left = (field - length) / 2;
+        text = std::string(left, ' ') + text + std::string(field - length - left, ' ');
     }
     text = "*" + text + "*";
     AddLine(Format == rfHTML ? HtmlEncode(text) : text);

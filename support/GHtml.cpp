@@ -33,6 +33,15 @@ std::string Attr(std::string_view name, int value) {
     return Attr(name, std::string_view(FastIntToStr(value)));
 }
 
+// A control character other than tab, which HTML has no character for, as the replacement character;
+// false for any other byte.
+bool AppendControlRef(std::string& out, char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 || b == '\t' || b == 0) return false;
+    AppendCharRef(out, 0xFFFD);
+    return true;
+}
+
 }  // namespace
 
 std::string HtmlEncode(std::string_view text) {
@@ -51,7 +60,8 @@ std::string HtmlEncode(std::string_view text) {
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
-            default: out += c;
+            default:
+                if (!AppendControlRef(out, c)) out += c;
         }
     }
     return out;
@@ -62,7 +72,7 @@ std::string HtmlCharRefs(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
         if (static_cast<unsigned char>(text[pos]) >= 0x80) AppendCharRef(out, NextTextChar(text, pos));
-        else out += text[pos++];
+        else if (!AppendControlRef(out, text[pos++])) out += text[pos - 1];
     }
     return out;
 }

@@ -8,9 +8,11 @@
 namespace vordin {
 
 // "&", "<", ">" and the double quote as entities, each character outside ASCII (UTF-8, else Latin-1) as a
-// numeric character reference, other bytes copied; a zero byte ends the text.
+// numeric character reference, each control character but tab as "&#65533;" (HTML has no character for
+// it), other bytes copied; a zero byte ends the text.
 std::string HtmlEncode(std::string_view text);
-// Markup as it is, with each character outside ASCII as a numeric character reference.
+// Markup as it is, with each character outside ASCII as a numeric character reference and each control
+// character but tab as "&#65533;".
 std::string HtmlCharRefs(std::string_view text);
 
 std::string HtmlBegin(int indent);

@@ -43,6 +43,15 @@ char32_t NextTextChar(std::string_view text, std::size_t& pos) {
     return lead;
 }
 
+std::size_t TextCharCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); ++count) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+        else NextTextChar(text, pos);
+    }
+    return count;
+}
+
 void AppendCharRef(std::string& out, char32_t c) {
     out += "&#";
     out += std::to_string(static_cast<unsigned long>(c));

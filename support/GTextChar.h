@@ -12,6 +12,9 @@ namespace vordin {
 // pos must be below the text's size.
 char32_t NextTextChar(std::string_view text, std::size_t& pos);
 
+// The number of characters of text as NextTextChar reads them: the columns it takes in the viewer.
+std::size_t TextCharCount(std::string_view text);
+
 // Appends "&#" + the decimal code + ";".
 void AppendCharRef(std::string& out, char32_t c);
 

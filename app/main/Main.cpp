@@ -3,6 +3,7 @@
 #include <QScreen>
 
 #include "app/DMainFrm.h"
+#include "app/ui/Icons.h"
 #include "app/ui/QtText.h"
 #include "platform/Allocator.h"
 #include "support/GFolder.h"
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     TuneAllocator();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
+    // Every window without one of its own (file pickers, boxes) shows the program's icon.
+    QApplication::setWindowIcon(ProgramIcon());
     InitUserFolders("Quendal", "VORDIN", "Projects");
     InitSettingsFolders();
 

@@ -15,6 +15,7 @@
 #include "app/ui/FontDialog.h"
 #include "app/ui/Help.h"
 #include "app/ui/HelpWindow.h"
+#include "app/ui/Icons.h"
 #include "app/ui/InputQuery.h"
 
 namespace vordin {
@@ -63,6 +64,8 @@ TUiServices::~TUiServices() = default;
 TMsgResult TQtUiServices::MessageBox(QWidget* owner, const QString& caption, const QString& text,
                                      TMsgButtons buttons, TMsgIcon icon, bool foreground) {
     QMessageBox box(QtIcon(icon), caption, text, QtButtons(buttons), owner);
+    // Also a box without an owner, whose title bar would show no icon.
+    box.setWindowIcon(ProgramIcon());
     if (foreground) {
         box.setWindowModality(Qt::ApplicationModal);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -88,6 +91,8 @@ QString TQtUiServices::SaveFile(QWidget* owner, const TFileDialogArgs& args) {
     SetUpFileDialog(dialog, args);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // The caller asks before replacing a file, once it knows the file may be replaced.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front();
 }

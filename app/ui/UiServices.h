@@ -46,7 +46,7 @@ public:
                                   TMsgButtons buttons, TMsgIcon icon, bool foreground = false) = 0;
     // The chosen files, empty on Cancel (one at most unless args.Multi).
     virtual QStringList OpenFiles(QWidget* owner, const TFileDialogArgs& args) = 0;
-    // The chosen file, empty on Cancel.
+    // The chosen file, empty on Cancel. It does not ask before replacing a file: the caller does.
     virtual QString SaveFile(QWidget* owner, const TFileDialogArgs& args) = 0;
     // The chosen folder, empty on Cancel.
     virtual QString SelectFolder(QWidget* owner, const QString& title, const QString& start) = 0;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include "app/ui/Colors.h"
 #include "app/ui/QtText.h"
 #include "common/TempFolder.h"
+#include "common/WriteFault.h"
 #include "platform/FileIO.h"
 #include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
@@ -1042,24 +1044,86 @@ TEST_F(MainWindowTest, AFailedWriteSaysWhyOnThePageAndInTheStatusBar) {
     w->ProjectHandler->Modified = false;
 }
 
-// A project opened again tells in the status bar how its last run went, as right after that run.
+// A project opened again tells in the status bar and on the page how its last run went, as right after that
+// run: also a run that could write no report at all (the report folder lies under a file).
 TEST_F(MainWindowTest, AReopenedProjectTellsHowItsLastRunWent) {
     const std::string vdp = WriteDemoProject(dir);
+    dir.Write("blocker", "a file where the report folder should be");
     WriteSettings("TreeExpandMode=2\r\n");
     auto w = Make({vdp});
-    for (const bool fails : {false, true}) {
-        SCOPED_TRACE(fails ? "failed run" : "clean run");
-        if (fails) w->ProjectHandler->Options.Options.ParserOptions.Path = dir / "demo/Gone.dpr";
+    const struct {
+        const char* name;
+        const char* mainFile;
+        const char* reportDir;
+        const char* said;
+    } cases[] = {
+        {"clean run", "demo/Main.dpr", "out", "Done: "},
+        {"failed parse", "demo/Gone.dpr", "out", "Cannot find "},
+        {"nothing written", "demo/Main.dpr", "blocker/out", "No Status report yet: the last run could not write it: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->ProjectHandler->Options.Options.ParserOptions.Path = dir / c.mainFile;
+        w->ProjectHandler->Options.Options.ReportDir = dir / c.reportDir;
         w->acRunAnalysis->trigger();
         const QString after = w->StatusPane->text();
-        EXPECT_TRUE(after.startsWith(fails ? "Cannot find " : "Done: ")) << FromQ(after);
+        const QString page = w->ReportViewer->Page();
+        EXPECT_TRUE(after.startsWith(c.said)) << FromQ(after);
         ASSERT_TRUE(w->SaveProject());
         ASSERT_TRUE(w->CloseProject());
         EXPECT_EQ(w->StatusPane->text(), QStringLiteral("- no active project -"));
         w->OpenProject(vdp, true);
-        EXPECT_EQ(w->ReportViewer->FileName(), dir / "out/Status.txt");
+        EXPECT_EQ(w->ReportViewer->FileName(), w->ReportViewer->IsFileOpen() ? dir / "out/Status.txt" : "");
         EXPECT_EQ(w->StatusPane->text(), after);
+        EXPECT_EQ(w->ReportViewer->Page(), page);
     }
+    test::SaveScreenshot(*w);
+}
+
+// A run that could write no report while earlier ones stand (a full disk): above the earlier text the page
+// says that the last run failed, why (the error's first line) and of when the report is, and the status bar
+// says the same; so does the project opened again.
+TEST_F(MainWindowTest, AnEarlierReportAfterARunThatWroteNothingSaysTheRunFailed) {
+    const std::string vdp = WriteDemoProject(dir);
+    WriteSettings("Left=-1\r\nTop=-1\r\nWidth=900\r\nHeight=600\r\nTreeExpandMode=3\r\n");
+    auto w = Make({vdp});
+    w->show();
+    w->acRunAnalysis->trigger();
+    ASSERT_TRUE(fake.Messages.empty());
+    EXPECT_EQ(w->ReportViewer->Notice(), QString());
+    const QString earlier = w->ReportViewer->toPlainText();
+    const auto dateOf = [&](const char* file) {
+        return QFileInfo(PathToQ(dir / "out/" + file)).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    };
+    {
+        const test::TScopedWriteFault full(".txt");
+        w->acRunAnalysis->trigger();
+    }
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    const QString why = ToQ(std::string(SplitLines(FromQ(fake.Messages[0].Text)).front()));
+    const QString failed = QStringLiteral(": not written by this project's last run, which failed: ") + why;
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "reopened" : "after the run");
+        if (reopened) {
+            ASSERT_TRUE(w->SaveProject());
+            ASSERT_TRUE(w->CloseProject());
+            w->OpenProject(vdp, true);
+        }
+        EXPECT_EQ(w->ReportViewer->FileName(), dir / "out/Status.txt");
+        EXPECT_EQ(w->ReportViewer->toPlainText(), earlier);
+        EXPECT_EQ(w->ReportViewer->Notice(), "The last run failed: " + why + "\nWhat follows is the Status report of " +
+                                                 dateOf("Status.txt") + ", not written by that run.");
+        EXPECT_EQ(w->StatusPane->text(), "Status.txt of " + dateOf("Status.txt") + failed);
+        test::SaveScreenshot(*w, reopened ? QStringLiteral("reopened") : QStringLiteral("run"));
+        EXPECT_EQ(Choose(*w, "Uses"), FromQ("Uses.txt Uses.txt of " + dateOf("Uses.txt") + failed));
+        EXPECT_TRUE(w->ReportViewer->Notice().startsWith("The last run failed: " + why + "\nWhat follows is the Uses "));
+        Choose(*w, "Status");
+    }
+    // A clean run's report has no note.
+    w->acRunAnalysis->trigger();
+    EXPECT_EQ(w->ReportViewer->Notice(), QString());
+    EXPECT_TRUE(w->StatusPane->text().startsWith(QStringLiteral("Done: ")));
+    w->ProjectHandler->Modified = false;
 }
 
 // An ordinary condition (a project file that is missing or holds a value that cannot be read, a project
@@ -1229,6 +1293,25 @@ TEST_F(MainWindowTest, FilesThatAreNotProjectFilesAreRefusedAndNeverWritten) {
     for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(ReadFile(files[i]), bytes[i]) << files[i];
 }
 
+// Save As over another project file asks before replacing it (a file that is not a project file is refused
+// without a question, above).
+TEST_F(MainWindowTest, SaveAsAsksBeforeReplacingAProjectFile) {
+    const std::string vdp = WriteDemoProject(dir);
+    const std::string other = dir.Write("demo/Other.vdp", "[General]\r\nKeepBackup=0\r\n");
+    auto w = Make({vdp});
+    for (const TMsgResult answer : {TMsgResult::No, TMsgResult::Yes}) {
+        fake.Messages.clear();
+        fake.MessageAnswers = {answer};
+        fake.SaveAnswers.push_back(PathToQ(other));
+        EXPECT_EQ(w->SaveProjectAs(), answer == TMsgResult::Yes);
+        ASSERT_EQ(fake.Messages.size(), 1u);
+        EXPECT_EQ(fake.Messages[0].Text,
+                  PathToQ(other) + QStringLiteral(" already exists.\nDo you want to replace it?"));
+        EXPECT_EQ(w->GetProjectFileName(), answer == TMsgResult::Yes ? other : vdp);
+    }
+    EXPECT_NE(ReadFile(other).find("Path=Main.dpr"), std::string::npos);
+}
+
 // A last project that is refused or cannot be read at start-up is named once and not tried again on
 // the next start; the start goes on past it (the wizard opens).
 TEST_F(MainWindowTest, ARefusedLastProjectIsRefusedOnce) {
@@ -1280,9 +1363,10 @@ TEST_F(MainWindowTest, ReportsNotWrittenByTheLastRunSaySo) {
     w->show();
     const auto choose = [&](const QString& name) { return Choose(*w, name); };
     const std::string note = ": not written by this project's last run";
+    // The note, and how that run ended.
+    std::string ended;
     const auto earlier = [&](const std::string& shown) {
-        return shown.rfind("Uses.txt Uses.txt of ", 0) == 0 && shown.size() > note.size() &&
-               shown.substr(shown.size() - note.size()) == note;
+        return shown.rfind("Uses.txt Uses.txt of ", 0) == 0 && shown.ends_with(note + ended);
     };
     w->acRunAnalysis->trigger();
     // A report of the last run: the pane tells how that run went.
@@ -1296,13 +1380,18 @@ TEST_F(MainWindowTest, ReportsNotWrittenByTheLastRunSaySo) {
     ASSERT_EQ(fake.Messages.size(), 1u);
     EXPECT_EQ(FromQ(fake.Messages[0].Text).rfind("Cannot find ", 0), 0u);
     EXPECT_EQ(choose(QStringLiteral("Status")), "Status.txt " + RunOutcomeText(FromQ(fake.Messages[0].Text), 0));
+    ended = ", which failed: " + RunOutcomeText(FromQ(fake.Messages[0].Text), 0);
     EXPECT_PRED1(earlier, choose(QStringLiteral("Uses")));
+    EXPECT_TRUE(w->ReportViewer->Notice().startsWith(QStringLiteral("The last run failed: Cannot find ")))
+        << FromQ(w->ReportViewer->Notice());
     test::SaveScreenshot(*w, QStringLiteral("failed"));
 
     w->ProjectHandler->Options.Options.ParserOptions.Path = main;
     StoppedRun(*w);
     EXPECT_EQ(choose(QStringLiteral("Status")), "Status.txt Cancelled by user");
+    ended = ", which was stopped";
     EXPECT_PRED1(earlier, choose(QStringLiteral("Uses")));
+    EXPECT_TRUE(w->ReportViewer->Notice().startsWith(QStringLiteral("The last run was stopped before it wrote")));
     w->ProjectHandler->Modified = false;
 }
 

@@ -105,6 +105,14 @@ TEST_F(ReportViewerTest, SectionBecomesTheSecondLineShownWithTheCaretAboveIt) {
     display.Running = true;
     tree.setCurrentItem(uses);
     EXPECT_EQ(viewer.FileName(), dir / "Status.txt");
+    display.Running = false;
+
+    // An HTML report opens at its top, though its page head holds the title first.
+    project.Options.Options.ReportFormat = rfHTML;
+    dir.Write("Status.htm", ReportLines(120, {{4, "  <TITLE>Status Report</TITLE>"}, {20, "Status Report for X"}}));
+    display.ShowReportSection(2, 0, true);
+    EXPECT_EQ(viewer.FileName(), dir / "Status.htm");
+    EXPECT_EQ(Where(), "0:0 top 0");
 }
 
 TEST_F(ReportViewerTest, FindTable) {

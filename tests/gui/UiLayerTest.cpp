@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QFontDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTest>
 #include <QPushButton>
 #include <stdexcept>
@@ -16,6 +18,7 @@
 #include "app/ui/Icons.h"
 #include "app/ui/QtText.h"
 #include "app/ui/StatusLabel.h"
+#include "app/ui/UiServices.h"
 #include "app/ui/WaitCursor.h"
 #include "platform/ConstExpr.h"
 #include "platform/FileIO.h"
@@ -287,6 +290,25 @@ TEST(Icons, EveryImageListIndexHasItsImage) {
     EXPECT_FALSE(ProgramIcon().isNull());
     EXPECT_FALSE(ArrowUpIcon().isNull());
     EXPECT_FALSE(ArrowDownIcon().isNull());
+}
+
+// Every box shows the program's icon in its title bar, also one without an owner.
+TEST(Icons, BoxesWithoutAnOwnerShowTheProgramsIcon) {
+    const auto image = [](const QIcon& icon) {
+        return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    QImage shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = image(box->windowIcon());
+            box->accept();
+        }
+    });
+    TQtUiServices services;
+    services.MessageBox(nullptr, QStringLiteral("VORDIN"), QStringLiteral("text"), TMsgButtons::Ok, TMsgIcon::Warning,
+                        false);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown, image(ProgramIcon()));
 }
 
 }  // namespace

@@ -97,8 +97,12 @@ TEST(ReportText, WidthBannersAndRules) {
     EXPECT_EQ(list[0], "*" + std::string(35, ' ') + "odd" + std::string(36, ' ') + "*");
     r->AddBannerLine(std::string(80, 'x'));
     EXPECT_EQ(list[1], "*" + std::string(80, 'x') + "*");
+    // Centred by characters: a UTF-8 sequence takes one column.
+    r->AddBannerLine("prj \xC3\xA4 \xC3\xB6");
+    EXPECT_EQ(list[2], "*" + std::string(33, ' ') + "prj \xC3\xA4 \xC3\xB6" + std::string(34, ' ') + "*");
+    list.Clear();
     r->WriteSectionHeading(std::string(90, 'T'), -1, false, false, -1, "", "");
-    EXPECT_EQ(list[3], std::string(91, '-'));
+    EXPECT_EQ(list[1], std::string(91, '-'));
     r->SubprogramTerm = "routine";
     EXPECT_EQ(r->ApplySubprogramTerm("Subprogram Index of subprograms"), "Routine Index of routines");
     r->SubprogramTerm.clear();
@@ -290,7 +294,7 @@ TEST(ReportFiles, ErrorInTheRunStillWritesTheFile) {
 TEST(ReportFiles, IncludeFilesAndStyleSheetLink) {
     TTempFolder dir;
     TTestOwner owner;
-    const std::string header = dir.Write("head.inc", "<P>Head & more \xC3\xA4</P>\r\n");
+    const std::string header = dir.Write("head.inc", "<P>Head & more \xC3\xA4\x01</P>\r\n");
     const std::string footer = dir.Write("foot.inc", "<P>Foot \xE4</P>\n");
     const std::string file = BuildSample(owner, rfHTML, dir.Path(), [&](TReportArgs& a) {
         a.HeaderIncludePath = header;
@@ -301,7 +305,7 @@ TEST(ReportFiles, IncludeFilesAndStyleSheetLink) {
     const std::string html = ReadText(file);
     EXPECT_NE(html.find("  <LINK REL=\"stylesheet\" HREF=\"R&amp;D &#228;.css\">\r\n\r\n</HEAD>"), std::string::npos);
     EXPECT_EQ(html.find("<STYLE"), std::string::npos);
-    EXPECT_NE(html.find("<BODY>\r\n<P>Head & more &#228;</P><BR>\r\n"), std::string::npos);
+    EXPECT_NE(html.find("<BODY>\r\n<P>Head & more &#228;&#65533;</P><BR>\r\n"), std::string::npos);
     // The report time stays inside the page, before the footer.
     EXPECT_TRUE(html.ends_with("Time used for report (secs): 0.00<BR>\r\n<BR>\r\n<P>Foot &#228;</P><BR>\r\n</BODY>\r\n</HTML>\r\n"))
         << html.substr(html.size() - 200);

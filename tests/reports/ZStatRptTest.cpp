@@ -193,6 +193,8 @@ TEST(StatusReport, PathsOutsideAsciiReadBackAsTheirCharacters) {
         {"UTF-8", "prj \xC3\xA4 \xC3\xB6", "prj \xC3\xA4 \xC3\xB6"},
         {"Latin-1", "prj \xE4 \xF6", "prj \xC3\xA4 \xC3\xB6"},
         {"broken", "prj \xC3( \xE2\x82\xF0\x9F\x98\x80", "prj \xC3\x83( \xC3\xA2\xC2\x82\xF0\x9F\x98\x80"},
+        // No character for a control character but tab: the replacement character.
+        {"control", "prj \x01\x1F\t\x7F", "prj \xEF\xBF\xBD\xEF\xBF\xBD\t\x7F"},
     };
     for (const auto& c : cases) {
         TTempFolder dir;

@@ -60,7 +60,10 @@ TEST(Html, CharactersOutsideAsciiAsReferences) {
         {HtmlEncode("prj \xC3\xA4 \xC3\xB6"), "prj &#228; &#246;"},
         {HtmlEncode("prj \xE4 \xF6"), "prj &#228; &#246;"},
         {HtmlEncode("\xC3(\xE2\x82\xAC<"), "&#195;(&#8364;&lt;"},
-        {HtmlEncode("\xF0\x9F\x98\x80\t\x01"), "&#128512;\t\x01"},
+        {HtmlEncode("\xF0\x9F\x98\x80\t\x01"), "&#128512;\t&#65533;"},
+        // Control characters have no HTML character: the replacement character, as in XML; tab stays.
+        {HtmlEncode("a\x01\x1F\r\n\x7F"), "a&#65533;&#65533;&#65533;&#65533;\x7F"},
+        {HtmlCharRefs("<P>\x1B[0m\t</P>"), "<P>&#65533;[0m\t</P>"},
         {HtmlAnchor("Unit \xC3\xA4", 0), "<A NAME=\"Unit &#228;\">"},
         {HtmlCharRefs("<B CLASS=\"x\">\xC3\xA4 & \xE4</B>"), "<B CLASS=\"x\">&#228; & &#228;</B>"},
         {HtmlCharRefs(std::string("a\0\xFF", 3)), std::string("a\0&#255;", 8)},

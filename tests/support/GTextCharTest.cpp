@@ -41,5 +41,8 @@ TEST(TextChar, Utf8SequencesAndSingleBytes) {
         {"lead before a sequence", "\xC3\xC3\xB6", {0xC3, 0xF6}},
         {"Latin-1 then UTF-8", "\xE4\xC3\xB6", {0xE4, 0xF6}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Chars(c.in), c.out) << c.name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(Chars(c.in), c.out) << c.name;
+        EXPECT_EQ(TextCharCount(c.in), c.out.size()) << c.name;
+    }
 }
