@@ -126,8 +126,10 @@ void TCodeParser::CheckInlineValue() {
     TTokenKind next;
     std::string_view text;
     PeekToken(next, text);
-    if (next == tkSemicolon || next == tkEndOfInput || (next == tkIdentifier && FastSameText(text, "end")))
+    if (next == tkSemicolon || next == tkEndOfInput || (next == tkIdentifier && FastSameText(text, "end"))) {
+        NextToken();
         SyntaxError(255);
+    }
 }
 
 // "var A, B: T", "var A: T := V", "var A := V": the value is read as an assignment to the last name.
