@@ -257,11 +257,11 @@ constexpr TSyntaxErrorInfo SyntaxErrors[] = {
     {248, "unit heading", "dotted name before target 7"},
     {249, "unit heading", "\";\" expected"},
     {250, "variable declarations", "initial value without a variable"},
-    {251, "variable declarations", "initial value not allowed (local, before target 2, or threadvar)"},
+    {251, "variable declarations", "initial value not allowed (local, before target 2, or threadvar); an inline value for several names"},
     {252, "variable declarations", "\"absolute\" on a threadvar"},
-    {253, "variable declarations", "end of input"},
+    {253, "variable declarations", "end of input; an inline variable with neither type nor value, a for variable with neither \":=\" nor \"in\""},
     {254, "var sections", "the section starts with a strict reserved word"},
-    {255, "var sections", "unexpected token"},
+    {255, "var sections", "unexpected token; no value after an inline \":=\""},
     {256, "var sections", "end of input"},
     {257, "var sections", "\"threadvar\" inside a routine"},
 };
@@ -336,6 +336,13 @@ void TAbstractParser::NextToken() {
         TakeToken();
     }
     if (afterEnd && TokenKind == tkDot) FinalEndSeen = true;
+}
+
+void TAbstractParser::StepOverInnerEnd() {
+    const bool seen = FinalEndSeen;
+    NextToken();
+    FinalEndSeen = seen;
+    Advance = false;
 }
 
 void TAbstractParser::NextIdentifierToken() {

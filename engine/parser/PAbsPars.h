@@ -67,6 +67,9 @@ public:
     bool FinalEndSeen = false;
 
     virtual void NextToken();
+    // Steps from the current "end", which closes a block inside the module, to the next token: an
+    // "end." there is no end of the module. Advance is cleared.
+    void StepOverInnerEnd();
     // Raises EOwnHandledError with the numbered message.
     [[noreturn]] virtual void SyntaxError(int number);
     // The same, with what is wrong in words after the place.

@@ -974,10 +974,16 @@ bool TCodeParser::ParsePropertySpecifier(TAbsPascalProperty* property, int owner
 
 // --- Method resolutions ---------------------------------------------------------------------
 
-void TCodeParser::AddMethodResolution(TPascalType* owner, std::string_view interfaceName, int memberKind,
+void TCodeParser::AddMethodResolution(TPascalType* owner, std::string_view interfaceName,
+                                      TAbsBaseElement* interfaceType, int memberKind,
                                       std::string_view implementingName, std::string_view methodName) {
     if (!owner) return;
+    // The interface of the list that is the clause's, also through an alias; else the one of its name.
     TPascalType* implemented = nullptr;
+    if (TAbsBaseElement* target = AliasedType(interfaceType))
+        for (int i = 0; i < owner->Interfaces.Count() && !implemented; ++i)
+            if (owner->Interfaces[i] && AliasedType(owner->Interfaces[i]) == target)
+                implemented = ElementAs<TPascalType>(target);
     for (int i = 0; i < owner->Interfaces.Count() && !implemented; ++i)
         if (owner->Interfaces[i] && FastSameText(owner->Interfaces[i]->Name, interfaceName))
             implemented = owner->Interfaces[i];

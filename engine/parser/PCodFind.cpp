@@ -247,6 +247,12 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
     const bool framesOpen = Routines != nullptr && Routines->Count > 0;
     // Own scopes.
     if (moduleFilter == -1 || moduleFilter == ModuleIndex) {
+        // A generic parameter hides its namesakes inside the declaration that declares it.
+        if (qualifier == nullptr && moduleFilter == -1 && kinds.Has(ekType))
+            if (TAbsElement* p = FindGenericParam(name.Text)) {
+                kind = ekType;
+                return p;
+            }
         if (framesOpen) {
             if (TAbsElement* r = FindInRoutineFrames(name.Text, qualifier, argumentCount, kinds, kind)) {
                 if (kinds.Has(ekVariable) && qualifier == nullptr) {
@@ -658,6 +664,13 @@ TAbsElement* TCodeFinder::FindOwnObjectType(TPascalElements* table, std::string_
 int TCodeFinder::FindUnit(std::string_view name) const { return FindUnitFrom(name, 0); }
 
 // An alias chain is followed at most as many steps as there are aliases, so a cycle ends with -1.
+TAbsElement* TCodeFinder::FindGenericParam(std::string_view name) const {
+    if (GenericParams == nullptr) return nullptr;
+    for (auto p = GenericParams->rbegin(); p != GenericParams->rend(); ++p)
+        if (FastSameText((*p)->Name, name)) return *p;
+    return nullptr;
+}
+
 int TCodeFinder::FindUnitFrom(std::string_view name, int depth) const {
     auto search = [name](const TStringList* uses, const TStringList* names) -> int {
         if (uses == nullptr) return -2;

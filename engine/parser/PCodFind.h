@@ -126,6 +126,8 @@ public:
     bool ReportDetails = false;
     // The class, object and record bodies being read, innermost last (the parser's).
     const std::vector<const TAbsElement*>* TypeBodies = nullptr;
+    // The generic parameters in scope, innermost last (the parser's): each hides its namesakes.
+    const std::vector<TAbsElement*>* GenericParams = nullptr;
 
     // A nested type or constant of outer is visible unqualified: inside the body of outer, of a type
     // nested in it or of a descendant, and in the methods of those types.
@@ -174,6 +176,7 @@ private:
     TAbsElement* FindInTable(int slot, const TPascalElements::TName& name, int moduleFilter, int argumentCount,
                              int& interfaceModule, int& implementationModule, const INestedScope* scope);
     int FindUnitFrom(std::string_view name, int depth) const;
+    TAbsElement* FindGenericParam(std::string_view name) const;
     TAbsElement* FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TAbsElement* type);
     // The module itself or a module of its uses clauses.
     bool InScope(int module) const;

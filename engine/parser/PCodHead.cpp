@@ -62,26 +62,41 @@ TAbsSubProg* TCodeParser::NewMember(int memberKind) {
 }
 
 void TCodeParser::ParseMethodHeading(int memberKind, TPascalType* owner) {
+    TGenericScope generics(*this);
     DeclaredNames.Clear();
     ExpectIdentifier();
     const std::string name = TokenText;
     const TTokenKind nameKind = TokenKind;
     const std::int32_t nameLine = TokenLine;
+    const TSourceLocation nameAt = GetLocation();
     NextToken();
 
-    auto resolutionClause = [&] {
+    // "procedure IFoo.Bar = Baz;": the interface is a type name read where the clause stands.
+    auto resolutionClause = [&](int arity) {
         if (!owner || owner->Interfaces.Empty() || (memberKind != ekMethodFunction && memberKind != ekMethodProcedure))
             SyntaxError(91);
+        int kind = 0;
+        TAbsElement* withTarget = nullptr;
+        auto* implemented = ElementAs<TAbsBaseElement>(FFinder->FindIdentifier(
+            name, false, false, arity, -1, TypeKinds, nullptr, -1, nameAt, false, true, kind, withTarget));
+        if (implemented) RecordTypeUse(implemented, name);
         ExpectIdentifier();
         const std::string method = TokenText;
         ExpectToken(tkEquals);
         ExpectIdentifier();
-        AddMethodResolution(owner, name, memberKind, TokenText, method);
+        AddMethodResolution(owner, name, implemented, memberKind, TokenText, method);
         ExpectSemicolon();
         Advance = true;
     };
     if (TokenKind == tkDot) {
-        resolutionClause();
+        resolutionClause(0);
+        return;
+    }
+    // The type arguments of a generic interface (IFoo<TItem>.Bar = Baz) are type references.
+    if (TokenKind == tkOperator && TokenText == "<" && TokenAfterGenericArguments() == tkDot) {
+        const int arity = ParseGenericArgs();
+        NextToken();
+        resolutionClause(arity);
         return;
     }
 
@@ -140,11 +155,11 @@ void TCodeParser::ParseMethodHeading(int memberKind, TPascalType* owner) {
             LinkInterfaceMethod(owner, member);
             return;
         case tkDot:
-            resolutionClause();
+            resolutionClause(member->GenericArity);
             return;
         case tkOperator:
             if (TokenText != "<") SyntaxError(96);
-            ParseGenericParams(member);
+            ParseGenericParams(member, true);
             break;
         default:
             SyntaxError(96);
@@ -456,7 +471,7 @@ void TCodeParser::ParseResultType(TAbsPascalFunction* routine) {
     }
     if (Advance) NextToken();
     if (TokenKind == tkOperator && TokenText == "<")
-        ParseGenericParams(ElementAs<TAbsBaseElement>(type));
+        ParseGenericParams(ElementAs<TAbsBaseElement>(type), false);
     else
         Advance = false;
 }

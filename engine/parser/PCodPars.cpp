@@ -23,6 +23,7 @@ TCodeParser::TCodeParser(std::string_view moduleName, TProgressEvent onProgress,
                                             interfaceUses, implementationUses, context, &WithTargets, &Routines)) {
     Finder = FFinder.get();
     FFinder->TypeBodies = &TypeBodies;
+    FFinder->GenericParams = &GenericParams;
 }
 
 void TCodeParser::ModuleIndexSet() {
@@ -573,6 +574,12 @@ bool TCodeParser::HelperMemberFollows() {
 // separated by commas up to the matching ">", and after it a token that goes on a designator or ends
 // an operand: "(", ".", ")", "]", ",", ";" or ":=".
 bool TCodeParser::GenericArgumentsFollow() {
+    const TTokenKind after = TokenAfterGenericArguments();
+    return after == tkLeftParen || after == tkDot || after == tkRightParen || after == tkRightBracket ||
+           after == tkComma || after == tkSemicolon || after == tkAssign;
+}
+
+TTokenKind TCodeParser::TokenAfterGenericArguments() {
     TTokenKind kind;
     std::string_view text;
     PeekToken(kind, text);
@@ -581,20 +588,17 @@ bool TCodeParser::GenericArgumentsFollow() {
         kind = LookAhead.TokenKind(i);
         text = LookAhead.TokenText(i);
         if (kind == tkIdentifier) {
-            if (IsReservedWord(text) && !FastSameText(text, "string")) return false;
+            if (IsReservedWord(text) && !FastSameText(text, "string")) return tkEndOfInput;
         } else if (kind == tkOperator && text == "<") {
             ++depth;
         } else if (kind == tkOperator && text == ">") {
             if (--depth > 0) continue;
-            if (i + 1 >= LookAhead.Total) return false;
-            const TTokenKind after = LookAhead.TokenKind(i + 1);
-            return after == tkLeftParen || after == tkDot || after == tkRightParen || after == tkRightBracket ||
-                   after == tkComma || after == tkSemicolon || after == tkAssign;
+            return i + 1 < LookAhead.Total ? LookAhead.TokenKind(i + 1) : tkEndOfInput;
         } else if (kind != tkDot && kind != tkComma) {
-            return false;
+            return tkEndOfInput;
         }
     }
-    return false;
+    return tkEndOfInput;
 }
 
 TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {

@@ -183,8 +183,10 @@ public:
     void ReadInlineVariables();
     void DeclareInline(TAbsElement* element, bool constant);
     void EndInlineScope(TCurrentSubProg* frame, int variables, int constants);
-    // The variables of the inline declaration being read.
+    // The variables of the inline declaration being read, and whether they have a type.
     std::vector<TAbsElement*> InlineNames;
+    bool InlineTyped = false;
+    void CheckInlineValue();
     bool InIfOrCase() const { return IfDepth > 0 || CaseDepth > 0; }
     void CountDecisionPoint();
     void DropDecisionPoint();
@@ -233,7 +235,9 @@ public:
     void ParseProcType(bool isFunction, bool anonymous);
     bool ParseProcTypeDirective();
     void ParseTypeOf();
-    int ParseGenericParams(TAbsBaseElement* element);
+    // A generic parameter list from its "<" to its ">", which stays current; the count of parameters.
+    // With declare, each parameter is in scope until the innermost TGenericScope ends.
+    int ParseGenericParams(TAbsBaseElement* element, bool declare);
     int ParseGenericArgs();
     // A (dotted, possibly generic) type name after the current token: ancestors, class references.
     TAbsBaseElement* ResolveTypeName(int typeKind, bool classReference);
@@ -265,8 +269,9 @@ public:
     bool ParsePropertySpecifier(TAbsPascalProperty* property, int ownerKind, TPascalType* owner, int& code);
     void ParseDefaultProperty(TAbsPascalProperty* property);
     void SkipGuid();
-    void AddMethodResolution(TPascalType* owner, std::string_view interfaceName, int memberKind,
-                             std::string_view implementingName, std::string_view methodName);
+    // interfaceType is what the clause's interface name resolved to (null when nothing).
+    void AddMethodResolution(TPascalType* owner, std::string_view interfaceName, TAbsBaseElement* interfaceType,
+                             int memberKind, std::string_view implementingName, std::string_view methodName);
     void ApplyMethodResolutions(TPascalType* type);
 
     // Member headings inside type bodies (PCodHead.cpp).
@@ -395,6 +400,24 @@ private:
         bool FPushed;
     };
     class TKeepResolutions;
+    // The generic parameters of the declarations being read, innermost last.
+    std::vector<TAbsElement*> GenericParams;
+    // The generic parameters declared while it lives go out of scope with it.
+    class TGenericScope {
+    public:
+        explicit TGenericScope(TCodeParser& parser) : FParser(parser), FCount(parser.GenericParams.size()) {}
+        ~TGenericScope() {
+            if (FParser.GenericParams.size() <= FCount) return;
+            FParser.GenericParams.resize(FCount);
+            FParser.ClearFinderCache();
+        }
+        TGenericScope(const TGenericScope&) = delete;
+        TGenericScope& operator=(const TGenericScope&) = delete;
+
+    private:
+        TCodeParser& FParser;
+        std::size_t FCount;
+    };
     // Counts one level of nested type declarations (types, variant parts) for as long as it lives.
     class TTypeNestingGuard {
     public:
@@ -415,6 +438,9 @@ private:
     bool CallResultFollows(const TDesignator& d) const;
     void ParseCallResult(TDesignator& d);
     bool GenericArgumentsFollow();
+    // The token after the ">" that closes the type arguments after the current "<"; tkEndOfInput when
+    // the look-ahead holds no such list.
+    TTokenKind TokenAfterGenericArguments();
     // The current word starts a visibility section of a class or record.
     bool IsVisibilityWord() const;
     // "helper" is followed by "for" or "(".

@@ -142,6 +142,8 @@ void TCodeParser::ParseInterfaceRoutine(bool isFunction) {
 }
 
 void TCodeParser::ParseRoutine(int headingWord, bool classHeading) {
+    // The generic parameters of the heading (TG<T>.Get<U>) are in scope up to the end of the body.
+    TGenericScope generics(*this);
     ClearFinderCache();
     InheritedSeen = false;
     ContextCode = 2;
@@ -307,7 +309,7 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord, bool classHead
             break;
         }
         if (TokenKind == tkOperator && TokenText == "<") {
-            arity = ParseGenericParams(nullptr);
+            arity = ParseGenericParams(nullptr, true);
             NextToken();
             continue;
         }
@@ -339,7 +341,7 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord, bool classHead
             PeekToken(kind, text);
             if (kind == tkOperator && text == "<") {
                 NextToken();
-                memberArity = ParseGenericArgs();
+                memberArity = ParseGenericParams(nullptr, true);
                 PeekToken(kind, text);
             }
             if (kind != tkDot) break;

@@ -114,14 +114,31 @@ void TCodeParser::ReadInlineVariables() {
         NextToken();
     }
     if (InlineNames.empty()) SyntaxError(230);
-    if (TokenKind == tkColon) ParseType(nullptr);
+    InlineTyped = TokenKind == tkColon;
+    if (InlineTyped) ParseType(nullptr);
     ContextCode = 3;
     Advance = false;
+}
+
+// The value after ":=" of an inline variable: one name only, and a value there.
+void TCodeParser::CheckInlineValue() {
+    if (InlineNames.size() > 1) SyntaxError(251);
+    TTokenKind next;
+    std::string_view text;
+    PeekToken(next, text);
+    if (next == tkSemicolon || next == tkEndOfInput || (next == tkIdentifier && FastSameText(text, "end"))) {
+        NextToken();
+        SyntaxError(255);
+    }
 }
 
 // "var A, B: T", "var A: T := V", "var A := V": the value is read as an assignment to the last name.
 void TCodeParser::ParseInlineVariables() {
     ReadInlineVariables();
+    if (TokenKind == tkAssign)
+        CheckInlineValue();
+    else if (!InlineTyped)
+        SyntaxError(253);
     // The value may hold an anonymous method with inline names of its own.
     std::vector<TAbsElement*> names;
     names.swap(InlineNames);
@@ -228,14 +245,17 @@ bool TCodeParser::ParseStatement() {
                 if (after == tkColon || after == tkAssign || after == tkDot || after == tkLeftBracket ||
                     after == tkCaret || after == tkLeftParen || after == tkSemicolon)
                     designator = true;
-                else
+                else {
                     ParseExceptionHandler();
+                    return true;
+                }
                 break;
             }
             case kwAsm:
                 if (IsDotNetTarget(TargetVersion)) SyntaxError(224);
                 SetDirective(CurrentRoutine(), drAsmStatement);
                 ParseAsmBlock();
+                StepOverInnerEnd();
                 break;
             case kwInline:
                 if (TargetVersion >= 2) SyntaxError(225);
@@ -534,6 +554,12 @@ void TCodeParser::ParseFor() {
     if (inlineVariable) {
         // for var I := A to B, for var X in List: the variable is visible in the body only.
         ReadInlineVariables();
+        if (TokenKind == tkAssign)
+            CheckInlineValue();
+        else if (!TokenIs("in"))
+            SyntaxError(253);
+        else if (InlineNames.size() > 1)
+            SyntaxError(251);
         variable = InlineNames.back();
         RecordFieldAccess(variable, {}, nullptr);
         if (TokenKind == tkAssign) ParseExpression(false, 0, nullptr, -1, nullptr);
@@ -632,23 +658,51 @@ void TCodeParser::ParseTry() {
     Advance = true;
 }
 
+// "on E: EFoo do S" or "on EFoo do S" after "on", up to the end of S. E is a variable of the handler,
+// visible in S only, where it hides its namesakes.
 void TCodeParser::ParseExceptionHandler() {
+    TPascalVariable* variable = nullptr;
+    TAbsElement* type = nullptr;
     for (;;) {
         NextToken();
         if (!IsIdentifier()) {
             if (TokenKind != tkColon) SyntaxError(165);
             NextToken();
             if (IsIdentifier()) ParseDesignator(false, {}, nullptr, nullptr, -1, nullptr);
+            Advance = false;
             return;
         }
         if (ReportDetails && !HandlerStack.empty() && !FastSameText(TokenText, "E"))
             HandlerStack.back()->ExceptionNames.Add(TokenText);
-        ParseDesignator(false, {ekType, ekVariable}, nullptr, nullptr, -1, nullptr);
+        TTokenKind next;
+        std::string_view nextText;
+        PeekToken(next, nextText);
+        if (next == tkColon && variable == nullptr) {
+            variable = TakeVariable(TokenText, GetLocation(), esLocal);
+            if (TPascalElements* variables = Context.Table(csVariables)) variables->Add(variable);
+            variable->EnclosingRoutine = CurrentRoutine();
+            NextToken();
+            continue;
+        }
+        type = ParseDesignator(false, {ekType, ekVariable}, nullptr, nullptr, -1, nullptr);
         if (TokenKind != tkColon) break;
     }
     if (!TokenIs("do")) SyntaxError(164);
     NextToken();
     if (ReportDetails && TokenKind == tkSemicolon) AddLocationTo(Context, csEmptyWithBodies, GetLocation());
+    Advance = false;
+    TCurrentSubProg* frame = variable != nullptr && Routines.Count > 0 ? CurrentFrame() : nullptr;
+    const int variables = frame != nullptr ? frame->Variables.Count : 0;
+    const int constants = frame != nullptr ? frame->Constants.Count : 0;
+    if (variable != nullptr) {
+        DeclaredNames.Clear();
+        DeclaredNames.Add(variable->Name, reinterpret_cast<std::intptr_t>(variable));
+        ApplyType(type);
+        DeclaredNames.Clear();
+        DeclareInline(variable, false);
+    }
+    ParseStatement();
+    if (frame != nullptr) EndInlineScope(frame, variables, constants);
     Advance = false;
 }
 

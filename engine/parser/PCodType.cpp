@@ -94,9 +94,10 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* owner) {
         CurrentFrame()->Types.Append(p);
     }
     NextToken();
+    TGenericScope generics(*this);
     if (TokenKind == tkOperator && TokenText == "<") {
         Advance = true;
-        ParseGenericParams(p);
+        ParseGenericParams(p, true);
         if (Advance) NextToken();
     }
     if (TokenKind != tkEquals) SyntaxError(245);
@@ -581,7 +582,7 @@ void TCodeParser::ParseTypeOf() {
     ExpectSemicolon();
 }
 
-int TCodeParser::ParseGenericParams(TAbsBaseElement* element) {
+int TCodeParser::ParseGenericParams(TAbsBaseElement* element, bool declare) {
     RequireTargetIn(GenericTargets);
     Advance = true;
     bool constraint = false;
@@ -599,6 +600,11 @@ int TCodeParser::ParseGenericParams(TAbsBaseElement* element) {
             Keyword = ReservedCode(TokenText);
             if (!constraint) {
                 ++count;
+                if (declare) {
+                    // A type of its own, without source: its members are those of any type.
+                    GenericParams.push_back(TakeType(TokenText, NullLocation, esLocal, tkSimple));
+                    ClearFinderCache();
+                }
             } else if (Keyword == kwNone) {
                 ResolveTypeReference();
                 Advance = false;

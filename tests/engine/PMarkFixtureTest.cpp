@@ -870,6 +870,111 @@ TEST(MarkFixtures, EnumerationValuesInIndexesOfWrittenNames) {
     }
 }
 
+// The interface of a method resolution clause is a type name read where the clause stands: the unit
+// of the declaration found is needed, in the interface when the class is declared there, also when
+// the class's list names the interface through another unit's alias.
+TEST(MarkFixtures, MethodResolutionClausesCreditTheInterfacesUnit) {
+    const std::string ua = Unit("UA", "type\r\n  IFoo = interface\r\n    procedure Bar;\r\n    function Get: Integer;\r\n"
+                                      "  end;");
+    const std::string ub = Unit("UB", "uses UA;\r\ntype\r\n  IFooB = IFoo;");
+    const std::string uc = Unit("UC", "uses UA;\r\ntype\r\n  IFoo = UA.IFoo;");
+    struct TCase {
+        bool InInterface;  // where the class is declared
+        const char* Uses;
+        const char* Listed;  // the interface in the class's list
+        const char* Clause;
+        TUsesMark UA, UB, UC;  // -1: not used
+    };
+    const TCase cases[] = {
+        {true, "UA, UB", "IFooB", "procedure IFoo.Bar = Baz;", 1, 1, -1},
+        {true, "UA, UB", "IFooB", "function IFoo.Get = MyGet;", 1, 1, -1},
+        {true, "UB, UA", "IFooB", "function IFoo.Get = MyGet;", 1, 1, -1},
+        {false, "UA, UB", "IFooB", "procedure IFoo.Bar = Baz;", 2, 2, -1},
+        {true, "UA", "IFoo", "procedure IFoo.Bar = Baz;", 1, -1, -1},
+        // UC's IFoo, the later one, is the name found.
+        {true, "UA, UC", "IFoo", "procedure IFoo.Bar = Baz;", 0, -1, 1},
+    };
+    for (const TCase& c : cases) {
+        const std::string type = std::string("type\r\n  TC = class(TInterfacedObject, ") + c.Listed + ")\r\n    " +
+                                 c.Clause + "\r\n    procedure Baz;\r\n    function MyGet: Integer;\r\n  end;";
+        const std::string uses = std::string("uses ") + c.Uses + ";\r\n";
+        const std::string bodies = "procedure TC.Baz;\r\nbegin\r\nend;\r\nfunction TC.MyGet: Integer;\r\nbegin\r\n"
+                                   "  Result := 0;\r\nend;";
+        const std::string user = c.InInterface ? Unit("UUser", uses + type, bodies)
+                                               : Unit("UUser", uses, type + "\r\n" + bodies);
+        SCOPED_TRACE(user);
+        TParserFixture f;
+        const auto modules = f.ParseModules({{"UUser", user}, {"UA", ua}, {"UB", ub}, {"UC", uc}});
+        TSourceModule& u = *Module(modules, "UUser");
+        EXPECT_EQ(TParserFixture::Mark(u, "UA"), c.UA);
+        EXPECT_EQ(TParserFixture::Mark(u, "UB"), c.UB);
+        EXPECT_EQ(TParserFixture::Mark(u, "UC"), c.UC);
+        // The clause links the implementing method to the interface's, through the alias too.
+        const bool function = std::string_view(c.Clause).starts_with("function");
+        TAbsElement* method = nullptr;
+        TPascalElements& methods = *f.Context.Table(function ? csMethodFunctions : csMethodProcedures);
+        methods.ResetFind();
+        ASSERT_TRUE(methods.FindNext(function ? "MyGet" : "Baz", method));
+        const TAbsSubProg* implemented =
+            function ? static_cast<TPascalClassFunction*>(method)->ImplementedMethod
+                     : static_cast<TPascalClassProcedure*>(method)->ImplementedMethod;
+        ASSERT_NE(implemented, nullptr);
+        EXPECT_EQ(implemented->Name, function ? "Get" : "Bar");
+    }
+}
+
+// A declaration hides its namesakes where it is in scope: the variable of an exception handler in the
+// handler's statement, a generic parameter in its type (also in the bodies of the type's methods) or
+// its method. UA declares the namesakes (a variable V1, a type TOrd); the program builds without it.
+TEST(MarkFixtures, DeclarationsHideTheUnitsNamesakes) {
+    const std::string ua = Unit("UA", "type\r\n  TOrd = (oA, oB);\r\n  TBase = class\r\n  end;\r\nvar\r\n  V1: Integer;");
+    const std::string ue = Unit("UE", "type\r\n  EFoo = class\r\n    procedure Extra;\r\n  end;",
+                                "procedure EFoo.Extra;\r\nbegin\r\nend;");
+    struct TCase {
+        const char* Interface;  // after "uses UA, UE;"
+        const char* Implementation;
+        TUsesMark UA, UE;
+    };
+    const TCase cases[] = {
+        // Exception handlers.
+        {"", "procedure Run;\r\nbegin\r\n  try\r\n  except\r\n    on V1: EFoo do\r\n      V1.Extra;\r\n  end;\r\nend;", 0, 2},
+        {"", "procedure Run;\r\nbegin\r\n  try\r\n  except\r\n    on V1: EFoo do begin\r\n      V1.Free;\r\n      raise V1;\r\n"
+             "    end;\r\n    else\r\n      Exit;\r\n  end;\r\nend;", 0, 2},
+        {"", "procedure Run;\r\nbegin\r\n  try\r\n  except\r\n    on E: EFoo do E.Extra;\r\n    on V1: TBase do ;\r\n  end;\r\nend;", 2, 2},
+        {"", "procedure Run;\r\nbegin\r\n  try\r\n  except\r\n    on V1: EFoo do ;\r\n  end;\r\n  V1 := 1;\r\nend;", 2, 2},
+        {"", "procedure Run;\r\nbegin\r\n  try\r\n  except\r\n    on EFoo do V1 := 1;\r\n  end;\r\nend;", 2, 2},
+        // Generic parameters.
+        {"type\r\n  TG<TOrd> = record\r\n    F: TOrd;\r\n  end;", "", 0, 0},
+        {"type\r\n  II<TOrd> = interface\r\n    function Get: TOrd;\r\n  end;", "", 0, 0},
+        {"type\r\n  TP<TOrd> = function(X: TOrd): TOrd;\r\n  TA<TOrd> = array of TOrd;\r\n"
+         "  TR<TOrd> = reference to function: TOrd;", "", 0, 0},
+        {"type\r\n  TC<TOrd> = class\r\n    F: TOrd;\r\n    function Get: TOrd;\r\n  end;",
+         "function TC<TOrd>.Get: TOrd;\r\nvar\r\n  X: TOrd;\r\nbegin\r\n  X := Default(TOrd);\r\n"
+         "  if SizeOf(TOrd) > 0 then X := F;\r\n  Result := X;\r\nend;", 0, 0},
+        {"type\r\n  TM = class\r\n    function Conv<TOrd>(X: TOrd): TOrd;\r\n  end;",
+         "function TM.Conv<TOrd>(X: TOrd): TOrd;\r\nvar\r\n  Y: TOrd;\r\nbegin\r\n  Y := X;\r\n  Result := Y;\r\nend;", 0, 0},
+        {"type\r\n  TC<TOrd> = class\r\n  type\r\n    TInner = record\r\n      F: TOrd;\r\n    end;\r\n"
+         "  var\r\n    G: TInner;\r\n  end;", "", 0, 0},
+        {"", "type\r\n  TC<TOrd> = class\r\n    procedure Put(X: TOrd);\r\n  end;\r\n"
+             "procedure TC<TOrd>.Put(X: TOrd);\r\nvar\r\n  Y: TOrd;\r\nbegin\r\n  Y := X;\r\nend;", 0, 0},
+        // Outside the declaration the unit's namesake is found again.
+        {"type\r\n  TG<TOrd> = record\r\n    F: TOrd;\r\n  end;\r\n  TH = record\r\n    G: TOrd;\r\n  end;", "", 1, 0},
+        {"type\r\n  TC<TOrd> = class\r\n    function Get: TOrd;\r\n  end;",
+         "function TC<TOrd>.Get: TOrd;\r\nbegin\r\nend;\r\nprocedure Other;\r\nvar\r\n  X: TOrd;\r\nbegin\r\nend;", 2, 0},
+        // A constraint is a reference.
+        {"type\r\n  TG<T: TBase> = class\r\n    F: T;\r\n  end;", "", 1, 0},
+    };
+    for (const TCase& c : cases) {
+        const std::string user = Unit("UUser", std::string("uses UA, UE;\r\n") + c.Interface, c.Implementation);
+        SCOPED_TRACE(user);
+        TParserFixture f;
+        const auto modules = f.ParseModules({{"UUser", user}, {"UA", ua}, {"UE", ue}});
+        TSourceModule& u = *Module(modules, "UUser");
+        EXPECT_EQ(TParserFixture::Mark(u, "UA"), c.UA);
+        EXPECT_EQ(TParserFixture::Mark(u, "UE"), c.UE);
+    }
+}
+
 }  // namespace
 
 // The branch a compiler takes keeps its uses entries: a directive name followed by a stray
