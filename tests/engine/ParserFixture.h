@@ -82,6 +82,7 @@ struct TParserFixture {
         std::string text;
         m.SourceLines.SaveToText(text);
         TCodeParser& p = *m.Parser;
+        p.ConditionNames = m.SourceLines.ConditionNames();
         p.ParseInterface(text, m.ModuleIndex, package, project);
         if (kind == TModuleFile::Unit) {
             p.ParseImplementation(text, m.ModuleIndex);
