@@ -10,20 +10,30 @@ namespace vordin {
 
 void TCodeParser::ResolveConditionNames() {
     // A directive before the end of a uses clause sees the units of the clauses before it only:
-    // none in a main file or an interface, the interface's in an implementation.
+    // none in a main file or an interface, the interface's in an implementation, which then needs
+    // them in the interface. Without an implementation uses clause nothing is loaded after it.
     const std::int32_t state = State;
-    if (BeforeUnits && state != psImplementation) {
+    const bool beforeUnits = BeforeUnits && (state != psImplementation || ImplementationUses->Count() > 0);
+    if (beforeUnits && state != psImplementation) {
         while (ConditionNameDue()) ++NextConditionName;
         return;
     }
-    if (BeforeUnits) State = psInterface;
-    while (ConditionNameDue()) ResolveConditionName(ConditionNames[NextConditionName++].Name);
+    // Only the interface's units: the implementation's are hidden from the finder and its cache.
+    const TStringList* const uses = FFinder->ImplementationUses;
+    const TStringList* const names = FFinder->ImplementationUsesNames;
+    if (beforeUnits) {
+        State = psInterface;
+        FFinder->ImplementationUses = FFinder->ImplementationUsesNames = nullptr;
+    }
+    while (ConditionNameDue()) ResolveConditionName(ConditionNames[NextConditionName++].Name, beforeUnits);
     State = state;
+    FFinder->ImplementationUses = uses;
+    FFinder->ImplementationUsesNames = names;
 }
 
 // The longest dotted prefix that names a unit (or System) qualifies the name after it; a name after
 // a dot is a member of the element before it. A name found nowhere credits nothing.
-void TCodeParser::ResolveConditionName(std::string_view name) {
+void TCodeParser::ResolveConditionName(std::string_view name, bool noCache) {
     int moduleFilter = -1;
     std::size_t start = 0;
     for (std::size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.', dot + 1)) {
@@ -42,7 +52,7 @@ void TCodeParser::ResolveConditionName(std::string_view name) {
         int kind = 0;
         TAbsElement* withTarget = nullptr;
         TAbsElement* element = FFinder->FindIdentifier(part, false, false, 0, -1, GeneralKinds, qualifier,
-                                                       first ? moduleFilter : -1, GetLocation(), first, false, kind,
+                                                       first ? moduleFilter : -1, GetLocation(), first, noCache, kind,
                                                        withTarget);
         if (withTarget != nullptr) RecordReadName(withTarget, {});
         if (element == nullptr) return;

@@ -381,7 +381,7 @@ private:
     static TAbsElement* MemberScope(TAbsElement* element);
     // The condition names due at the current token, resolved where their directives stand (PCodCond.cpp).
     void ResolveConditionNames();
-    void ResolveConditionName(std::string_view name);
+    void ResolveConditionName(std::string_view name, bool noCache);
     // Reads the token after the current one and joins a dotted unit name.
     void PullToken();
     void RecordCreateFreeRelease(TDesignator& d, TAbsElement* element);

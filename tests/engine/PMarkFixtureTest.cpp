@@ -931,7 +931,8 @@ TEST(MarkFixtures, NamesInConditionalExpressions) {
         // clauses before it are seen.
         {"uses UA {$IF K1 > 2}, UZ {$IFEND};", "", 0},
         {"uses UA;", "uses UZ {$IF NameA > 2}, UY {$IFEND};", 1},
-        {"uses UA;", "{$IF K1 > 2}\r\nuses UZ;\r\n{$IFEND}", 1},
+        {"uses UA;", "{$IF K1 > 2}\r\n{$IFEND}\r\nuses UZ;", 1},
+        {"uses UA;", "{$IF K1 > 2}\r\n{$IFEND}\r\nvar I: Integer;", 2},
         {"uses UA;\r\nconst X = 1;\r\n{$IF K1 > 2}\r\n{$IFEND}", "", 1},
     };
     const std::string ua = Unit("UA", "type\r\n  TRecA = record A, B: Integer; end;\r\n  TE = (eA, eB, eC);\r\n"
