@@ -276,7 +276,8 @@ void AddIfExpressionNames(std::string_view expression, std::vector<std::string_v
     static constexpr std::string_view operators[] = {"AND", "DIV", "IN", "MOD", "NOT", "OR", "SHL", "SHR", "XOR"};
     static constexpr std::string_view functions[] = {"Declared", "High", "Low", "Ord", "SizeOf"};
     const auto isOne = [](std::string_view word, const auto& words) {
-        return std::any_of(std::begin(words), std::end(words), [word](std::string_view w) { return FastSameText(w, word); });
+        return std::any_of(std::begin(words), std::end(words),
+                           [word](std::string_view w) { return FastSameText(w, word); });
     };
     const std::vector<TIfToken> tokens = TokenizeIfExpression(expression);
     for (std::size_t i = 0; i < tokens.size(); ++i) {

@@ -372,6 +372,16 @@ TEST(DirectiveHandler, SameIfExpressionUnderChangingSymbols) {
     EXPECT_EQ(Scan(handler, "{$DEFINE a}" + probe), "011");
 }
 
+namespace {
+
+std::string Joined(const std::vector<std::string_view>& names) {
+    std::string joined;
+    for (const auto name : names) joined += (joined.empty() ? "" : ";") + std::string(name);
+    return joined;
+}
+
+}  // namespace
+
 // The names an expression reads: what name resolution gets, joined by ";".
 TEST(DirectiveHandler, IfExpressionNames) {
     const struct {
@@ -397,9 +407,7 @@ TEST(DirectiveHandler, IfExpressionNames) {
     for (const auto& c : cases) {
         std::vector<std::string_view> names;
         AddIfExpressionNames(c.expression, names);
-        std::string joined;
-        for (const auto name : names) joined += (joined.empty() ? "" : ";") + std::string(name);
-        EXPECT_EQ(joined, c.names) << c.expression;
+        EXPECT_EQ(Joined(names), c.names) << c.expression;
     }
 }
 
@@ -423,13 +431,10 @@ TEST(DirectiveHandler, IfExpressionNamesOfReadDirectivesOnly) {
     for (const auto& c : cases) {
         TDirectiveHandler handler("", DefaultSwitchStates, c.trueExpressions, 21);
         const std::string_view source = c.source;
-        std::string joined, fileName;
+        std::string fileName;
         std::vector<std::string_view> names;
-        for (std::size_t p = source.find("{$"); p != std::string_view::npos; p = source.find("{$", p + 1)) {
-            names.clear();
+        for (std::size_t p = source.find("{$"); p != std::string_view::npos; p = source.find("{$", p + 1))
             handler.HandleDirective(source.substr(p + 2, source.find('}', p) - p - 2), fileName, &names);
-            for (const auto name : names) joined += (joined.empty() ? "" : ";") + std::string(name);
-        }
-        EXPECT_EQ(joined, c.names) << c.source;
+        EXPECT_EQ(Joined(names), c.names) << c.source;
     }
 }

@@ -942,8 +942,8 @@ TEST(MarkFixtures, NamesInConditionalExpressions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.interfacePart) + " | " + c.implementationPart);
         TParserFixture f(21, c.trueExpressions);
-        const auto modules =
-            f.ParseModules({{"UT", Unit("UT", c.interfacePart, c.implementationPart)}, {"UA", ua}, {"UZ", uz}, {"UY", uy}});
+        const std::string ut = Unit("UT", c.interfacePart, c.implementationPart);
+        const auto modules = f.ParseModules({{"UT", ut}, {"UA", ua}, {"UZ", uz}, {"UY", uy}});
         EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UT"), "UA"), c.mark);
     }
 }
