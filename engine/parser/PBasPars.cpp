@@ -235,6 +235,16 @@ void TBaseCodeParser::CheckFinalEnd() const {
 }
 
 void TBaseCodeParser::ParseSections(bool stopAtImplementation) {
+    // The names of directives before the current token belong to an earlier pass (or to no scope).
+    NextConditionName = 0;
+    const char* const first = TokenStart;
+    while (NextConditionName < ConditionNames.size() && first >= Source.data() &&
+           ConditionNames[NextConditionName].Offset <= static_cast<std::size_t>(first - Source.data()))
+        ++NextConditionName;
+    struct TLoopEnd {
+        std::size_t& Next;
+        ~TLoopEnd() { Next = SIZE_MAX; }
+    } loopEnd{NextConditionName};
     while (TokenKind != tkEndOfInput) {
         Advance = true;
         if (TokenKind == tkIdentifier && IsStrictReservedWord(TokenText)) {

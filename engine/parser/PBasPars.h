@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PAbsPars.h"
+#include "PCodLine.h"
 #include "platform/TextFold.h"
 #include "support/GDynArr.h"
 #include "support/GStack.h"
@@ -125,6 +126,10 @@ public:
     // completion of that type.
     std::int32_t ForwardAliases = 0;
     TStringList PendingPointerBases;
+    // The names of the module's $IF and $ELSEIF expressions with the offsets of their directives in
+    // the text of the passes, handed over by the run: each is due when the section loop of a pass
+    // reads the first token after its directive.
+    std::vector<TConditionName> ConditionNames;
 
     // Header pass: reads the interface (or, with interfacePass clear, the implementation) uses
     // clause, or a package's contains clause. moduleIndex is the module's own index, so that an
@@ -161,6 +166,14 @@ protected:
     void CheckFinalEnd() const;
     // Hook for name resolution: the pass's module index is known (called by every pass).
     virtual void ModuleIndexSet() {}
+    // A condition name is due: its directive stands before the current token.
+    bool ConditionNameDue() const {
+        return NextConditionName < ConditionNames.size() && TokenStart >= Source.data() &&
+               TokenStart < Source.data() + Source.size() &&
+               static_cast<std::size_t>(TokenStart - Source.data()) >= ConditionNames[NextConditionName].Offset;
+    }
+    // The first condition name not resolved yet; past the end outside a section loop.
+    std::size_t NextConditionName = SIZE_MAX;
     // Hook for the module list's resolution of uses entries to module indexes.
     void ResolveUsesIndexes(TStringList& uses) const;
     // The module element of a file without heading.

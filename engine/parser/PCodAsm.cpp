@@ -77,16 +77,15 @@ bool IsAsmPrefix(std::string_view word) {
     return FoldShort(word, buffer, w) && std::find(AsmPrefixes.begin(), AsmPrefixes.end(), w) != AsmPrefixes.end();
 }
 
-// The type whose members a name after a dot is looked up in.
-TAbsElement* MemberScope(TAbsElement* e) {
+}  // namespace
+
+TAbsElement* TCodeParser::MemberScope(TAbsElement* e) {
     if (ElementIs<TPascalType>(e)) return AliasedType(static_cast<TAbsBaseElement*>(e));
     if (ElementIs<TAbsPascalVariable>(e) || IsPropertyElement(e))
         return AliasedType(static_cast<TAbsBaseElement*>(e)->DeclaredType);
     if (auto* function = ElementAs<TAbsPascalFunction>(e)) return AliasedType(function->ResultType);
     return nullptr;
 }
-
-}  // namespace
 
 // Instructions end at a line break or ";". Their first word is the opcode (after labels and
 // prefixes); in the operands every word that is no register, operand word or reserved word is a
@@ -156,9 +155,9 @@ void TCodeParser::ParseAsmBlock() {
             TAbsElement* withTarget = nullptr;
             element = FFinder->FindIdentifier(name, false, false, 0, -1, asmKinds, qualifier, moduleFilter,
                                               GetLocation(), true, false, kind, withTarget);
-            if (withTarget != nullptr) RecordAsmUse(withTarget, {});
+            if (withTarget != nullptr) RecordReadName(withTarget, {});
             if (element != nullptr) {
-                RecordAsmUse(element, name);
+                RecordReadName(element, name);
             } else if (scope != TDotScope::Member && scope != TDotScope::Unit) {
                 unit = FastSameText(name, "System") ? -2 : FFinder->FindUnit(name);
             }
@@ -201,9 +200,8 @@ void TCodeParser::ParseAsmBlock() {
     }
 }
 
-// A name of an asm block read: a reference on its element and the mark of its unit. Overloads are
-// not resolved here: the instruction takes the routine the name reaches.
-void TCodeParser::RecordAsmUse(TAbsElement* element, std::string_view name) {
+// Overloads are not resolved here: the name takes the routine it reaches.
+void TCodeParser::RecordReadName(TAbsElement* element, std::string_view name) {
     auto* e = ElementAs<TAbsBaseElement>(element);
     if (e == nullptr) return;
     e->AddTaggedReference(GetLocation(), LoopTag(rtRead));

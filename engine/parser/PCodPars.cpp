@@ -27,6 +27,7 @@ TCodeParser::TCodeParser(std::string_view moduleName, TProgressEvent onProgress,
 }
 
 void TCodeParser::ModuleIndexSet() {
+    BeforeUnits = true;
     FFinder->ModuleIndex = ModuleIndex;
     FFinder->ClearCache();
 }
@@ -39,6 +40,8 @@ void TCodeParser::SetReportDetails(bool on) {
 
 void TCodeParser::ParseSection() {
     Keyword = ReservedCode(TokenText);
+    if (Keyword != kwInterface && Keyword != kwUnit && Keyword != kwProgram && Keyword != kwLibrary)
+        BeforeUnits = Keyword == kwImplementation;
     switch (Keyword) {
     case kwBegin: {
         // The main block of a program or library references as the main file does.
@@ -141,6 +144,11 @@ void TCodeParser::ParseSection() {
     case kwClass:
         ClassRoutineHeading();
         break;
+    case kwUses:
+        BeforeUnits = true;
+        while (TokenKind != tkEndOfInput && TokenKind != tkSemicolon) NextToken();
+        BeforeUnits = false;
+        break;
     default:
         break;  // "end" and every other word: the loop skips it
     }
@@ -206,8 +214,13 @@ void TCodeParser::SetDirectiveOnNames(int bit) {
 
 // --- Token pull -------------------------------------------------------------------------------
 
-// Only an identifier followed by a dot can start a unit name.
 void TCodeParser::NextToken() {
+    PullToken();
+    if (ConditionNameDue()) ResolveConditionNames();
+}
+
+// Only an identifier followed by a dot can start a unit name.
+void TCodeParser::PullToken() {
     const bool fromBuffer = LookAhead.Unread > 0;
     TAbstractParser::NextToken();
     if (TokenKind != tkIdentifier) return;

@@ -358,6 +358,9 @@ private:
     int ExpressionDepth = 0;
     std::string FJoined;  // the dotted unit name being joined by NextToken
     bool InAsmBlock = false;  // a dot in an asm block may be followed by anything
+    // From a heading or "implementation" to the end of the uses clause after it: the units of that
+    // clause are loaded when the whole clause has been read.
+    bool BeforeUnits = true;
     int StatementDepth = 0;
     // The try records whose except parts are open (report details only).
     std::vector<TTryStructure*> HandlerStack;
@@ -376,7 +379,16 @@ private:
     void RecordResolved(TDesignator& d, TAbsElement* element, bool written, TAbsElement* withTarget);
     void RecordByParameter(TDesignator& d, TAbsElement* element);
     void RecordBadCase(TAbsElement* element, std::string_view name);
-    void RecordAsmUse(TAbsElement* element, std::string_view name);
+    // A name read as a value without a statement around it (asm operands, conditional expressions):
+    // a reference on its element and the mark of its unit.
+    void RecordReadName(TAbsElement* element, std::string_view name);
+    // The type whose members a name after a dot is looked up in.
+    static TAbsElement* MemberScope(TAbsElement* element);
+    // The condition names due at the current token, resolved where their directives stand (PCodCond.cpp).
+    void ResolveConditionNames();
+    void ResolveConditionName(std::string_view name, bool noCache);
+    // Reads the token after the current one and joins a dotted unit name.
+    void PullToken();
     void RecordCreateFreeRelease(TDesignator& d, TAbsElement* element);
     TReferenceTag LoopTag(TReferenceTag tag) const;
     void SetMark(TDynPointerArray* marks, int index, TUsesMark mark);

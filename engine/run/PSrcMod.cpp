@@ -614,6 +614,7 @@ TWalkStep TModuleWalk::ParseInterface(TSourceModule& m) {
     }
     if (m.InterfaceParsed) co_return;  // done by a call further in
     const std::string& text = m.SourceLines.Text();
+    m.CodeParser().ConditionNames = m.SourceLines.ConditionNames();
     m.CodeParser().ParseInterface(text, m.ModuleIndex, m.IsMainPackage, m.IsMainProgram);
     if (m.Run.ParseOrder) m.Run.ParseOrder->Add(m.Name, m.ModuleIndex);
     m.InterfaceParsed = true;
@@ -633,6 +634,7 @@ TWalkStep TModuleWalk::ParseImplementation(TSourceModule& m) {
     m.Progress(0, 0);
     const std::string& text = m.SourceLines.Text();
     TCodeParser& parser = m.CodeParser();
+    parser.ConditionNames = m.SourceLines.ConditionNames();
     parser.ParseImplementation(text, m.ModuleIndex);
     m.ImplementationLine = parser.ImplementationLine;
     m.ReleaseText();

@@ -272,6 +272,31 @@ bool NeedsMsdosSymbol(TTargetVersion target, const TStringList& list) {
     return target == 0 && list.IndexOf("MSDOS") < 0 && list.IndexOf("WINDOWS") < 0 && list.IndexOf("DPMI") < 0;
 }
 
+void AddIfExpressionNames(std::string_view expression, std::vector<std::string_view>& names) {
+    static constexpr std::string_view operators[] = {"AND", "DIV", "IN", "MOD", "NOT", "OR", "SHL", "SHR", "XOR"};
+    static constexpr std::string_view functions[] = {"Declared", "High", "Low", "Ord", "SizeOf"};
+    const auto isOne = [](std::string_view word, const auto& words) {
+        return std::any_of(std::begin(words), std::end(words),
+                           [word](std::string_view w) { return FastSameText(w, word); });
+    };
+    const std::vector<TIfToken> tokens = TokenizeIfExpression(expression);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::string_view word = tokens[i].Text;
+        const char c = word.front();
+        // Numbers, strings, operators, and the digits of a hexadecimal number after "$".
+        if (!IsNameChar(c) || (c >= '0' && c <= '9')) continue;
+        if (i > 0 && !tokens[i].BlankBefore && tokens[i - 1].Text == "$") continue;
+        const bool call = i + 1 < tokens.size() && tokens[i + 1].Text == "(";
+        if (call && FastSameText(word, "Defined")) {
+            // Its argument is a conditional symbol.
+            while (i < tokens.size() && tokens[i].Text != ")") ++i;
+            continue;
+        }
+        if ((call && isOne(word, functions)) || isOne(word, operators)) continue;
+        names.push_back(word);
+    }
+}
+
 TDirectiveHandler::TDirectiveHandler(std::string_view defines, const TStringList& projectSwitches,
                                      std::string_view ifExpressions, TTargetVersion target)
     : FTarget(target), FDefines(defines), FProjectSwitches(projectSwitches), FIFExpressions(ifExpressions) {
@@ -325,7 +350,8 @@ bool TDirectiveHandler::EnclosingIncluded() const {
 
 int TDirectiveHandler::TopKind() const { return FBlockStack.Count() == 0 ? 0 : FBlockStack.Top().Kind; }
 
-int TDirectiveHandler::HandleDirective(std::string_view text, std::string& fileName) {
+int TDirectiveHandler::HandleDirective(std::string_view text, std::string& fileName,
+                                       std::vector<std::string_view>* names) {
     text = TrimView(text);
     // A conditional directive's name ends at the first character that cannot go on a name, and so
     // does its symbol: the compilers read {$ELSE)} as ELSE and {$IFNDEF X)} as IFNDEF X.
@@ -348,7 +374,7 @@ int TDirectiveHandler::HandleDirective(std::string_view text, std::string& fileN
     }
     if (FastSameText(name, "IFDEF")) return HandleIfDef(rest, false);
     if (FastSameText(name, "IFNDEF")) return HandleIfDef(rest, true);
-    if (FastSameText(name, "IF")) return HandleIf(rest);
+    if (FastSameText(name, "IF")) return HandleIf(rest, names);
     if (FastSameText(name, "IFOPT")) {
         // A switch state: a name and its sign, as in R+.
         std::string_view state = LeadingName(rest);
@@ -364,11 +390,11 @@ int TDirectiveHandler::HandleDirective(std::string_view text, std::string& fileN
         const int kind = TopKind();
         if (FTarget >= 6 && (kind == 6 || kind == 7) && FastSameText(LeadingName(rest), "IF")) {
             const auto expression = TrimView(rest.substr(2));
-            return HandleElseIf(expression, !expression.empty());
+            return HandleElseIf(expression, !expression.empty(), names);
         }
         return HandleElse();
     }
-    if (FastSameText(name, "ELSEIF")) return HandleElseIf(rest, !rest.empty());
+    if (FastSameText(name, "ELSEIF")) return HandleElseIf(rest, !rest.empty(), names);
     if (FastSameText(name, "ENDIF")) return HandleEndif();
     if (FastSameText(name, "IFEND")) return HandleIfEnd();
     if (Included()) HandleSwitchOrFile(text, fileName);
@@ -386,12 +412,13 @@ int TDirectiveHandler::HandleIfDef(std::string_view symbol, bool negated) {
     return state;
 }
 
-int TDirectiveHandler::HandleIf(std::string_view expression) {
+int TDirectiveHandler::HandleIf(std::string_view expression, std::vector<std::string_view>* names) {
     std::uint16_t state = 2;
     if (Included()) {
         if (FTarget < 6) throw EDirectiveError("Invalid compiler directive 'IF'");
         if (expression.empty()) throw EDirectiveError(IfDefMessage("'$IF'"));
         state = EvaluateIfExpression(expression) ? 1 : 2;
+        if (names) AddIfExpressionNames(expression, *names);
     }
     FBlockStack.Push({state, 6});
     return state;
@@ -414,7 +441,8 @@ int TDirectiveHandler::HandleElse() {
     }
 }
 
-int TDirectiveHandler::HandleElseIf(std::string_view expression, bool hasExpression) {
+int TDirectiveHandler::HandleElseIf(std::string_view expression, bool hasExpression,
+                                     std::vector<std::string_view>* names) {
     if (!EnclosingIncluded()) return drExclude;
     if (FTarget < 6) throw EDirectiveError("Invalid compiler directive 'ELSEIF'");
     const int kind = TopKind();
@@ -426,6 +454,7 @@ int TDirectiveHandler::HandleElseIf(std::string_view expression, bool hasExpress
             FBlockStack.SetTop({3, 7});
             return drExcludeDone;
         case 2:
+            if (names) AddIfExpressionNames(expression, *names);
             if (!EvaluateIfExpression(TrimView(expression))) return drExclude;
             FBlockStack.SetTop({1, 7});
             return drInclude;

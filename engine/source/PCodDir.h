@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <string_view>
+#include <vector>
 
 #include "platform/VordinError.h"
 #include "support/BUtils.h"
@@ -33,6 +34,10 @@ extern const std::array<std::string_view, SwitchNameCount> ShortSwitchNames;
 void AddPredefinedSymbols(TTargetVersion target, TStringList& list);
 // True for target 0 when the list holds none of MSDOS, WINDOWS, DPMI.
 bool NeedsMsdosSymbol(TTargetVersion target, const TStringList& list);
+// Appends the names that a $IF or $ELSEIF expression reads (views into expression, dotted names
+// whole): not the symbol tested by Defined, nor the operator words, numbers, strings, or the
+// functions Declared, SizeOf, High, Low and Ord that the expression calls.
+void AddIfExpressionNames(std::string_view expression, std::vector<std::string_view>& names);
 
 // Results of HandleDirective for the scanner.
 enum : int { drNoChange = 0, drInclude = 1, drExclude = 2, drExcludeDone = 3 };
@@ -45,8 +50,10 @@ public:
     // Back to the project's defines and switches plus the target's symbols, with no open block.
     void Reset();
     // Interprets one directive (text without "{$" or "(*$" and the closer); fileName receives the
-    // resource or link file that a directive names. Returns drNoChange, drInclude or drExclude(Done).
-    int HandleDirective(std::string_view text, std::string& fileName);
+    // resource or link file that a directive names, names (when given) the names of a $IF or $ELSEIF
+    // expression that is read: not inside an excluded branch, nor an $ELSEIF after a taken branch.
+    // Returns drNoChange, drInclude or drExclude(Done).
+    int HandleDirective(std::string_view text, std::string& fileName, std::vector<std::string_view>* names = nullptr);
     bool IsSwitchOn(std::string_view state) const;
     bool IsDefined(std::string_view symbol) const;
     void CheckBlocksClosed() const;
@@ -68,9 +75,9 @@ private:
     bool EnclosingIncluded() const;
     int TopKind() const;
     int HandleIfDef(std::string_view text, bool negated);
-    int HandleIf(std::string_view text);
+    int HandleIf(std::string_view text, std::vector<std::string_view>* names);
     int HandleElse();
-    int HandleElseIf(std::string_view expression, bool hasExpression);
+    int HandleElseIf(std::string_view expression, bool hasExpression, std::vector<std::string_view>* names);
     int HandleEndif();
     int HandleIfEnd();
     int Pop();

@@ -353,7 +353,7 @@ void TCodeLines::TakeResourceFile(std::string name) {
     }
 }
 
-void TCodeLines::HandleDirective(int i, const std::string& text, bool& active) {
+void TCodeLines::HandleDirective(int i, std::size_t pos, const std::string& text, bool& active) {
     int namePos = 0;
     if (active && FBreakOnMissingInc && IsIncludeDirective(text, 1, namePos)) {
         throw EOwnHandledError("Cannot find " + EscapedText(text.substr(static_cast<std::size_t>(namePos - 1))) +
@@ -363,15 +363,39 @@ void TCodeLines::HandleDirective(int i, const std::string& text, bool& active) {
     std::string fileName;
     int result = drNoChange;
     try {
-        result = FDirectiveHandler->HandleDirective(text, fileName);
+        FDirectiveNames.clear();
+        result = FDirectiveHandler->HandleDirective(text, fileName, &FDirectiveNames);
     } catch (const EDirectiveError& e) {
         throw EOwnHandledError(std::string(e.what()) + " at row " + PlaceOfLine(i));
     } catch (const EEndifDirectiveMissing& e) {
         throw EOwnHandledError(std::string(e.what()) + " in " + OwnFileName());
     }
+    for (const std::string_view name : FDirectiveNames) FConditionNames.push_back({i, pos, std::string(name)});
     if (result == drInclude) active = true;
     else if (result == drExclude || result == drExcludeDone) active = false;
     if (active && !fileName.empty()) TakeResourceFile(std::move(fileName));
+}
+
+void TCodeLines::MoveConditionNames(int line, std::size_t from, std::ptrdiff_t by) {
+    // The scan records names in the order of the text: those of the line are the last ones.
+    for (auto it = FConditionNames.rbegin(); it != FConditionNames.rend() && it->Line >= line; ++it) {
+        if (it->Line != line || it->Pos < from) continue;
+        const std::ptrdiff_t moved = static_cast<std::ptrdiff_t>(it->Pos) + by;
+        it->Pos = static_cast<std::size_t>(std::max(moved, static_cast<std::ptrdiff_t>(from)));
+    }
+}
+
+std::vector<TConditionName> TCodeLines::ConditionNames() const {
+    std::vector<TConditionName> names;
+    if (FTextsReleased) return names;
+    Text();  // packs the lines
+    names.reserve(FConditionNames.size());
+    for (const TConditionPlace& place : FConditionNames) {
+        // A place past the end of its line (the line was cut after the directive) is its line end.
+        const TSpan& span = FSpans[static_cast<std::size_t>(place.Line)];
+        names.push_back({span.Start + std::min(place.Pos, span.Size), place.Name});
+    }
+    return names;
 }
 
 void TCodeLines::ScanLineComment(int i, std::size_t pos, bool active) {
@@ -388,6 +412,7 @@ void TCodeLines::ScanLineComment(int i, std::size_t pos, bool active) {
         SetStatus(i, WithExcluded(Status(i)));
     }
     const std::string_view kept = TrimView(line.substr(0, pos));
+    MoveConditionNames(i, 0, line.data() - kept.data());
     std::memmove(LineData(i), kept.data(), kept.size());
     SetLineSize(i, kept.size());
 }
@@ -426,6 +451,7 @@ void TCodeLines::Scan() {
         ~TTextOutdated() { Packed = false; }
     } textOutdated{FPacked};
     FStatuses.assign(static_cast<std::size_t>(FCount) + 5, stBlank);
+    FConditionNames.clear();
     if (FTextsReleased) return;
     if (FDirectiveHandler) FDirectiveHandler->Reset();
     bool active = true;
@@ -449,7 +475,7 @@ void TCodeLines::Scan() {
                 if (next(opener) == '$') {
                     std::string text;
                     end = CutComment(i, pos, opener + 1, closer, false, active, &text);
-                    HandleDirective(i, text, active);
+                    HandleDirective(i, pos, text, active);
                 } else {
                     end = CutComment(i, pos, opener, closer, true, active, nullptr);
                 }
@@ -492,7 +518,9 @@ void TCodeLines::Scan() {
                 case ']':
                     if (active && pendingString != npos) {
                         if (!FDirectiveHandler || !FDirectiveHandler->IsSwitchOn("H+")) {
-                            InsertInLine(pendingLine, std::min(pendingString, LineSize(pendingLine)), "[255]");
+                            const std::size_t at = std::min(pendingString, LineSize(pendingLine));
+                            InsertInLine(pendingLine, at, "[255]");
+                            MoveConditionNames(pendingLine, at, 5);
                             if (pendingLine == i) ++pos;
                         }
                         pendingString = npos;

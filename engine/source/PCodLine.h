@@ -32,6 +32,12 @@ protected:
     ~ILinesOwner() = default;
 };
 
+// A name that a $IF or $ELSEIF expression reads, at the place of its directive.
+struct TConditionName {
+    std::size_t Offset;  // in the scanned text: the next token after the directive starts here or later
+    std::string Name;    // as written; a dotted name whole
+};
+
 enum TCodeLineStatus : std::uint8_t {
     stBlank,
     stPartInvalid,
@@ -97,6 +103,10 @@ public:
 
     ILinesOwner* Module() const { return FModule; }
 
+    // The names of the $IF and $ELSEIF expressions that the scan read, in the order of the text, with
+    // their offsets in Text(); none after ReleaseTexts.
+    std::vector<TConditionName> ConditionNames() const;
+
 private:
     struct TSpan {
         std::size_t Start;  // in FBuffer
@@ -125,7 +135,11 @@ private:
     // opener and closer (lines joined by one blank) goes to body when given.
     TCommentEnd CutComment(int i, std::size_t pos, std::size_t openerLength, std::string_view closer,
                            bool setStatuses, bool active, std::string* body);
-    void HandleDirective(int i, const std::string& text, bool& active);
+    // The directive text stood at pos of line i.
+    void HandleDirective(int i, std::size_t pos, const std::string& text, bool& active);
+    // The places of condition names on line from position from on move by the count of characters
+    // inserted (or, negative, removed) before them; none moves before from.
+    void MoveConditionNames(int line, std::size_t from, std::ptrdiff_t by);
     void TakeResourceFile(std::string name);
     void ScanLineComment(int i, std::size_t pos, bool active);
     // The first position from pos on where the scan of line i has anything to do; characters
@@ -148,6 +162,14 @@ private:
     std::vector<TCodeLineStatus> FStatuses;
     int FCount = 0;
     bool FTextsReleased = false;
+
+    struct TConditionPlace {
+        int Line;
+        std::size_t Pos;
+        std::string Name;
+    };
+    std::vector<TConditionPlace> FConditionNames;
+    std::vector<std::string_view> FDirectiveNames;  // scratch for one directive
 
     ILinesOwner* FModule;
     TTargetVersion FTarget;

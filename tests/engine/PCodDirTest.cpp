@@ -371,3 +371,70 @@ TEST(DirectiveHandler, SameIfExpressionUnderChangingSymbols) {
     EXPECT_EQ(Scan(handler, probe), "21");
     EXPECT_EQ(Scan(handler, "{$DEFINE a}" + probe), "011");
 }
+
+namespace {
+
+std::string Joined(const std::vector<std::string_view>& names) {
+    std::string joined;
+    for (const auto name : names) joined += (joined.empty() ? "" : ";") + std::string(name);
+    return joined;
+}
+
+}  // namespace
+
+// The names an expression reads: what name resolution gets, joined by ";".
+TEST(DirectiveHandler, IfExpressionNames) {
+    const struct {
+        const char* expression;
+        const char* names;
+    } cases[] = {
+        {"K1 > 2", "K1"},
+        {"SizeOf(TRecA) = 8", "TRecA"},
+        {"Declared(NameA) and not Declared(U.TFoo.Bar)", "NameA;U.TFoo.Bar"},
+        {"UA.K1>2", "UA.K1"},
+        {"High(TE) = eC", "TE;eC"},
+        {"Ord(TCol.cRed) < $1F", "TCol.cRed"},
+        {"$FF + #13 + 1.5e3 + 2 * N", "N"},
+        // A conditional symbol is no name; neither are the operators, in any case.
+        {"Defined(K1) or not Defined ( NameA ) AND K2", "K2"},
+        {"(A div B mod C shl 1 shr 2) xor D in [E] and (F or G)", "A;B;C;D;E;F;G"},
+        {"CompilerVersion >= 24.0", "CompilerVersion"},
+        {"'text' = S and True", "S;True"},
+        // A function name without arguments is an ordinary name.
+        {"Declared + Low", "Declared;Low"},
+        {"Defined(", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string_view> names;
+        AddIfExpressionNames(c.expression, names);
+        EXPECT_EQ(Joined(names), c.names) << c.expression;
+    }
+}
+
+// Names come from the expressions the compiler reads: not inside an excluded branch, nor from an
+// $ELSEIF after a taken branch; whether a branch is taken does not matter otherwise.
+TEST(DirectiveHandler, IfExpressionNamesOfReadDirectivesOnly) {
+    const struct {
+        const char* source;
+        const char* names;
+        const char* trueExpressions = "";
+    } cases[] = {
+        {"{$IF A > 1}{$ELSEIF B > 1}{$ELSE IF C > 1}{$IFEND}", "A;B;C"},
+        {"{$IF A > 1}{$IFEND}", "A", "A > 1"},
+        {"{$IF A > 1}{$ELSEIF B > 1}{$IFEND}", "A", "A > 1"},
+        {"{$IF True}{$ELSEIF B > 1}{$IFEND}", "True"},
+        {"{$IFDEF NEVER}{$IF A > 1}{$ELSEIF B > 1}{$IFEND}{$ENDIF}", ""},
+        {"{$IFDEF NEVER}{$ELSE}{$IF A > 1}{$IFEND}{$ENDIF}", "A"},
+        {"{$IFOPT R+}{$ELSEIF B > 1}{$IFEND}", "B"},
+        {"{$IFOPT R-}{$ELSEIF B > 1}{$IFEND}", ""},
+    };
+    for (const auto& c : cases) {
+        TDirectiveHandler handler("", DefaultSwitchStates, c.trueExpressions, 21);
+        const std::string_view source = c.source;
+        std::string fileName;
+        std::vector<std::string_view> names;
+        for (std::size_t p = source.find("{$"); p != std::string_view::npos; p = source.find("{$", p + 1))
+            handler.HandleDirective(source.substr(p + 2, source.find('}', p) - p - 2), fileName, &names);
+        EXPECT_EQ(Joined(names), c.names) << c.source;
+    }
+}

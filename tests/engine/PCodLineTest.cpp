@@ -232,6 +232,39 @@ TEST(CodeLinesScan, ShortStringsGetTheirLength) {
     EXPECT_EQ(ScanLines({"s: string;"}, 21, true), Lines{"s: string;"});
 }
 
+// Each name of a $IF or $ELSEIF expression keeps the place of its directive through the scan's later
+// edits of the line: "name@text" gives the text that follows that place.
+TEST(CodeLinesScan, ConditionNamesKeepTheirPlace) {
+    const struct {
+        Lines in;
+        const char* names;
+    } cases[] = {
+        {{"const A = 1; {$IF K1 > 2}{$IFEND} B = 2;"}, "K1@B"},
+        {{"{$IF A > 1} a; {$ELSEIF B > 1} b; {$ELSE} c; {$IFEND} end."}, "A@c;|B@c;"},
+        // A line comment trims the blanks before; a short string grows by its length.
+        {{"    {$IF K1 > 2}{$IFEND} x := 1; // note"}, "K1@x"},
+        {{"s: string {$IF K1 > 2}{$IFEND};"}, "K1@;"},
+        // A directive over two lines, at a line's end, before a dot.
+        {{"a {$IF K1 >", "2}{$IFEND} b;"}, "K1@b;"},
+        {{"x; {$IF K1 > 2}{$IFEND}", "  y;"}, "K1@y;"},
+        {{"U{$IF K1 > 2}{$IFEND}.X"}, "K1@.X"},
+        {{"{$IFDEF NO} {$IF K1 > 2} {$IFEND} {$ENDIF} z;"}, ""},
+    };
+    for (const auto& c : cases) {
+        TScanFixture f(21, false);
+        TCodeLines& code = f.Make(c.in).SourceLines;
+        code.Scan();
+        const std::string& text = code.Text();
+        std::string joined;
+        for (const TConditionName& name : code.ConditionNames()) {
+            const std::size_t start = std::min(text.find_first_not_of(" \r\n", name.Offset), text.size());
+            const std::size_t end = std::min(text.find_first_of(" \r\n", start), text.size());
+            joined += (joined.empty() ? "" : "|") + name.Name + "@" + text.substr(start, end - start);
+        }
+        EXPECT_EQ(joined, c.names) << c.in[0];
+    }
+}
+
 TEST(CodeLinesScan, FormAndResourceFilesAreNamed) {
     TScanFixture f;
     f.Scan({"{$R *.dfm}", "{$R extra.res}", "{$IFDEF NEVER}{$R never.res}{$ENDIF}", "{$L obj.obj}"});

@@ -213,6 +213,11 @@ std::vector<TContextRow> ContextTable() {
     declaration("generic argument of a type", "type TGA = TG<{T}>;");
     declaration("generic argument of a variable", "var VG: TG<{T}>;");
     statement("generic argument in a statement", "Q := TG<{T}>.Create;");
+    // Conditional expressions, read whether or not their branch is taken.
+    declaration("$IF expression", "{$IF {C} > 2}{$IFEND}");
+    declaration("$ELSEIF expression", "{$IF False}{$ELSEIF {C} > 2}{$IFEND}");
+    declaration("Declared in a $IF expression", "{$IF Declared({V})}{$IFEND}");
+    statement("$IF expression", "{$IF SizeOf({T}) = 4}{$IFEND}");
     return rows;
 }
 

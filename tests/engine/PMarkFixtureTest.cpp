@@ -1000,3 +1000,55 @@ TEST(MarkFixtures, ConditionalBranchesKeepTheirUsesEntries) {
     EXPECT_EQ(TParserFixture::Mark(main, "UOld"), -1);
     EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UNew"), "UDep"), 2);
 }
+
+// A name in a $IF or $ELSEIF expression credits its unit as where the directive stands, whether its
+// branch is taken or not; a name a declaration hides there, a conditional symbol and an expression
+// that is not read credit nothing. The mark is that of UA's interface entry.
+TEST(MarkFixtures, NamesInConditionalExpressions) {
+    const struct {
+        const char* interfacePart;
+        const char* implementationPart;
+        TUsesMark mark;
+        const char* trueExpressions = "";
+    } cases[] = {
+        {"uses UA;\r\n{$IF K1 > 2}\r\nconst X = 1;\r\n{$IFEND}", "", 1},
+        {"uses UA;\r\n{$IF K1 > 2}\r\nconst X = 1;\r\n{$IFEND}", "", 1, "K1 > 2"},
+        {"uses UA;\r\n{$IF False}\r\n{$ELSEIF K1 > 2}\r\nconst X = 1;\r\n{$IFEND}", "", 1},
+        {"uses UA;\r\n{$IF True}\r\n{$ELSEIF K1 > 2}\r\n{$IFEND}", "", 0},
+        {"uses UA;\r\n{$IFDEF NEVER}\r\n{$IF K1 > 2}\r\n{$IFEND}\r\n{$ENDIF}", "", 0},
+        {"uses UA;\r\n{$IF SizeOf(TRecA) = 8}\r\n{$IFEND}", "", 1},
+        {"uses UA;\r\n{$IF Declared(NameA)}\r\n{$IFEND}", "", 1},
+        {"uses UA;\r\n{$IF UA.K1 > 2}\r\n{$IFEND}", "", 1},
+        {"uses UA;\r\n{$IF TC.KC > 2}\r\n{$IFEND}", "", 1},
+        {"uses UA;\r\ntype TArr = array[0..{$IF High(TE) = eC} 2 {$ELSE} 3 {$IFEND}] of Byte;", "", 1},
+        {"uses UA;\r\nprocedure P(A: Integer{$IF K1 > 2}; B: Integer{$IFEND});",
+         "procedure P(A: Integer{$IF K1 > 2}; B: Integer{$IFEND});\r\nbegin\r\nend;", 1},
+        {"uses UA;\r\n{$IF Defined(K1) or not Defined(NameA)}\r\n{$IFEND}", "", 0},
+        {"uses UA;", "procedure P;\r\nvar I: Integer;\r\nbegin\r\n  I := 1 {$IF K1 > 2} + 1 {$IFEND};\r\nend;", 2},
+        {"uses UA;", "var I: Integer;\r\ninitialization\r\n  {$IF K1 > 2}\r\n  I := 1;\r\n  {$IFEND}", 2},
+        // The names a declaration hides: a local, a class constant in the class body, the unit's own, a
+        // later unit's.
+        {"uses UA;", "procedure P;\r\nconst K1 = 1;\r\nbegin\r\n  {$IF K1 > 2}\r\n  {$IFEND}\r\nend;", 0},
+        {"uses UA;\r\ntype TFoo = class\r\n  const K1 = 1;\r\n  {$IF K1 > 2}\r\n  {$IFEND}\r\nend;", "", 0},
+        {"uses UA;\r\nconst NameA = 1;\r\n{$IF Declared(NameA)}\r\n{$IFEND}", "", 0},
+        {"uses UA, UZ;\r\n{$IF K1 > 2}\r\n{$IFEND}", "", 0},
+        // A uses clause's units are loaded after the clause: inside or before it only the units of the
+        // clauses before it are seen.
+        {"uses UA {$IF K1 > 2}, UZ {$IFEND};", "", 0},
+        {"uses UA;", "uses UZ {$IF NameA > 2}, UY {$IFEND};", 1},
+        {"uses UA;", "{$IF K1 > 2}\r\n{$IFEND}\r\nuses UZ;", 1},
+        {"uses UA;", "{$IF K1 > 2}\r\n{$IFEND}\r\nvar I: Integer;", 2},
+        {"uses UA;\r\nconst X = 1;\r\n{$IF K1 > 2}\r\n{$IFEND}", "", 1},
+    };
+    const std::string ua = Unit("UA", "type\r\n  TRecA = record A, B: Integer; end;\r\n  TE = (eA, eB, eC);\r\n"
+                                      "  TC = class const KC = 3; end;\r\nconst K1 = 5;\r\nvar NameA: Integer;");
+    const std::string uz = Unit("UZ", "const K1 = 7;");
+    const std::string uy = Unit("UY", "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.interfacePart) + " | " + c.implementationPart);
+        TParserFixture f(21, c.trueExpressions);
+        const std::string ut = Unit("UT", c.interfacePart, c.implementationPart);
+        const auto modules = f.ParseModules({{"UT", ut}, {"UA", ua}, {"UZ", uz}, {"UY", uy}});
+        EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UT"), "UA"), c.mark);
+    }
+}

@@ -180,6 +180,22 @@ TEST(SourceLoading, ModulesLoadAndScanWithIncludeFilesInPlace) {
     EXPECT_EQ(LocationEncodingName({0, 1, 0}, p.Modules), "UTF8");
 }
 
+// The names of an include file's $IF expressions take the place of their directive in the module's text.
+TEST(SourceLoading, ConditionNamesOfIncludeFiles) {
+    TProject p;
+    p.Root.Write("Cond.pas", "unit Cond;\ninterface\n{$I cond.inc}\nconst B = 1;\nimplementation\nend.\n");
+    p.Root.Write("cond.inc", "const A = 1;\n{$IF K1 > 2}{$IFEND} {$IF Declared(UA.X)}{$IFEND}\n");
+    ClearFolderCache();
+    TSourceModule& m = p.Load("Cond");
+    const std::string& text = m.SourceLines.Text();
+    const std::vector<TConditionName> names = m.SourceLines.ConditionNames();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0].Name, "K1");
+    EXPECT_EQ(names[1].Name, "UA.X");
+    for (const TConditionName& name : names)
+        EXPECT_EQ(text.substr(text.find_first_not_of(" \r\n", name.Offset), 7), "const B");
+}
+
 TEST(SourceLoading, StatusAndProgressOfLoading) {
     TProject p;
     std::string big;

@@ -22,7 +22,9 @@ namespace vordin::test {
 enum class TModuleFile { Unit, Project, Package };
 
 struct TParserFixture {
-    explicit TParserFixture(TTargetVersion target = 21) : Handler("", {}, "", target), Target(target) {
+    // ifExpressions: the $IF expressions the project takes as true.
+    explicit TParserFixture(TTargetVersion target = 21, std::string_view ifExpressions = "")
+        : Handler("", {}, ifExpressions, target), Target(target) {
         SetKeywordTarget(target);
         CreateParseContext(Context);
         Run.Modules = &Modules;
@@ -82,6 +84,7 @@ struct TParserFixture {
         std::string text;
         m.SourceLines.SaveToText(text);
         TCodeParser& p = *m.Parser;
+        p.ConditionNames = m.SourceLines.ConditionNames();
         p.ParseInterface(text, m.ModuleIndex, package, project);
         if (kind == TModuleFile::Unit) {
             p.ParseImplementation(text, m.ModuleIndex);

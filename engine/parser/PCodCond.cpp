@@ -1,0 +1,66 @@
+// Names in $IF and $ELSEIF expressions: the compiler reads them where the directive stands, whether
+// or not its branch is taken, so each is resolved in the scope of that place and its unit is needed.
+// The scan hands them over with the offsets of their directives (TCodeLines::ConditionNames); they
+// come due at the first token after the directive (NextToken).
+#include <string_view>
+
+#include "PCodPars.h"
+
+namespace vordin {
+
+void TCodeParser::ResolveConditionNames() {
+    // A directive before the end of a uses clause sees the units of the clauses before it only:
+    // none in a main file or an interface, the interface's in an implementation, which then needs
+    // them in the interface. Without an implementation uses clause nothing is loaded after it.
+    const std::int32_t state = State;
+    const bool beforeUnits = BeforeUnits && (state != psImplementation || ImplementationUses->Count() > 0);
+    if (beforeUnits && state != psImplementation) {
+        while (ConditionNameDue()) ++NextConditionName;
+        return;
+    }
+    // Only the interface's units: the implementation's are hidden from the finder and its cache.
+    const TStringList* const uses = FFinder->ImplementationUses;
+    const TStringList* const names = FFinder->ImplementationUsesNames;
+    if (beforeUnits) {
+        State = psInterface;
+        FFinder->ImplementationUses = FFinder->ImplementationUsesNames = nullptr;
+    }
+    while (ConditionNameDue()) ResolveConditionName(ConditionNames[NextConditionName++].Name, beforeUnits);
+    State = state;
+    FFinder->ImplementationUses = uses;
+    FFinder->ImplementationUsesNames = names;
+}
+
+// The longest dotted prefix that names a unit (or System) qualifies the name after it; a name after
+// a dot is a member of the element before it. A name found nowhere credits nothing.
+void TCodeParser::ResolveConditionName(std::string_view name, bool noCache) {
+    int moduleFilter = -1;
+    std::size_t start = 0;
+    for (std::size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.', dot + 1)) {
+        const std::string_view prefix = name.substr(0, dot);
+        const int unit = FastSameText(prefix, "System") ? -2 : FFinder->FindUnit(prefix);
+        if (unit != -1) {
+            moduleFilter = unit;
+            start = dot + 1;
+        }
+    }
+    TAbsElement* qualifier = nullptr;
+    for (bool first = true; start < name.size(); first = false) {
+        const std::size_t dot = name.find('.', start);
+        const std::string_view part = name.substr(start, dot == std::string_view::npos ? dot : dot - start);
+        if (part.empty() || (!first && qualifier == nullptr)) return;
+        int kind = 0;
+        TAbsElement* withTarget = nullptr;
+        TAbsElement* element = FFinder->FindIdentifier(part, false, false, 0, -1, GeneralKinds, qualifier,
+                                                       first ? moduleFilter : -1, GetLocation(), first, noCache, kind,
+                                                       withTarget);
+        if (withTarget != nullptr) RecordReadName(withTarget, {});
+        if (element == nullptr) return;
+        RecordReadName(element, part);
+        if (dot == std::string_view::npos) return;
+        qualifier = MemberScope(element);
+        start = dot + 1;
+    }
+}
+
+}  // namespace vordin
