@@ -195,7 +195,16 @@ bool TCodeParser::HelperFollows() {
 // (a record the parser does not keep) the name is only read. An alias is followed to its type.
 void TCodeParser::ReadHelpedType(TPascalType* type) {
     if (ReservedCode(TokenText) == kwString) {
-        if (type != nullptr) AddHelper(type, StringType());
+        // string is a short string under {$H-}, where the scanner writes it string[255].
+        TTokenKind kind;
+        std::string_view text;
+        PeekToken(kind, text);
+        const bool sized = kind == tkLeftBracket;
+        if (sized) {
+            NextToken();
+            StepOverBracketed();
+        }
+        if (type != nullptr) AddHelper(type, sized ? StringKindType(tkShortString) : StringType());
         return;
     }
     std::string qualifier, name = TokenText;

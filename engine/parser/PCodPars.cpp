@@ -580,6 +580,11 @@ TPascalType* TCodeParser::StringType() {
     return FStringType;
 }
 
+TPascalType* TCodeParser::StringKindType(int kind) {
+    if (kind == tkLongString) return StringType();
+    return kind == tkShortString ? PredefinedType("ShortString") : nullptr;
+}
+
 TAbsBaseElement* TCodeParser::HelpedKey(TAbsBaseElement* type) {
     const auto* t = ElementAs<TPascalType>(type);
     if (t != nullptr && t->TypeKind == tkLongString && t->DeclaredType == nullptr &&
@@ -591,20 +596,20 @@ TAbsBaseElement* TCodeParser::HelpedKey(TAbsBaseElement* type) {
 TAbsBaseElement* TCodeParser::ValueType(const TAbsElement* value) {
     if (const auto* function = ElementAs<TAbsPascalFunction>(value)) {
         if (function->ResultType != nullptr) return HelpedKey(AliasedType(function->ResultType));
-        return function->ResultTypeKind == tkLongString ? StringType() : nullptr;
+        return StringKindType(function->ResultTypeKind);
     }
     const auto* variable = ElementAs<TAbsPascalVariable>(value);
     if (variable == nullptr) return nullptr;
     if (variable->DeclaredType != nullptr) return HelpedKey(AliasedType(variable->DeclaredType));
     if (variable->HasAttribute(eaEnumConstant)) return variable->Owner;
-    return variable->TypeKind == tkLongString ? StringType() : nullptr;
+    return StringKindType(variable->TypeKind);
 }
 
 TAbsBaseElement* TCodeParser::ItemType(const TAbsElement* array) {
     const auto* typed = ElementAs<TAbsTypedElement>(array);
     if (typed == nullptr) return nullptr;
     if (typed->ElementType != nullptr) return HelpedKey(typed->ElementType);
-    return typed->ElementTypeKind == tkLongString ? StringType() : nullptr;
+    return StringKindType(typed->ElementTypeKind);
 }
 
 TAbsBaseElement* TCodeParser::HelperDefaultArrayProperty(const TAbsElement* type) {

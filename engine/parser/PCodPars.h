@@ -417,6 +417,9 @@ private:
     // The type of a value declared with the word string: UnicodeString from target 15 on, AnsiString
     // before, ShortString on targets 0 and 1; null when the System unit declares none.
     TPascalType* StringType();
+    // The type of the values of a string kind without a type element: string (tkLongString) or a short
+    // string ({$H-} string, string[N]); null for other kinds.
+    TPascalType* StringKindType(int kind);
     // The System unit's type of the name (Char); null when it declares none.
     TPascalType* PredefinedType(std::string_view name) const;
     // The type helpers attach to for a type at the end of its alias chain: the string type for a type
