@@ -1150,7 +1150,11 @@ TAbsSubProg* TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
                 std::string_view text;
                 PeekToken(next, text);
             }
+            // Only the name after "inherited" is an inherited member, not the names of its arguments.
+            const bool inherited = InheritedSeen;
+            InheritedSeen = false;
             const int parsed = ParseArgumentList(routine);
+            InheritedSeen = inherited;
             const int count = next == tkRightParen ? 0 : parsed;  // "()" holds no argument
             if (own != nullptr) {
                 own->Open = false;

@@ -568,6 +568,18 @@ TEST(MarkFixtures, HelperMembersReachedWithoutTheirName) {
         });
         EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UUse"), "UHelp", true), mark);
     }
+    // The arguments of an inherited call are read as anywhere else, not as inherited members.
+    TSystemFixture f;
+    const auto modules = f.ParseModules({
+        {"UUse", Unit("UUse",
+                      "uses UTypes, UHelp;\r\ntype\r\n  TBase = class\r\n    procedure Put(N: Integer); virtual;\r\n  end;\r\n"
+                      "  TDer = class(TBase)\r\n    B: TBag;\r\n    procedure Put(N: Integer); override;\r\n  end;",
+                      "procedure TBase.Put(N: Integer);\r\nbegin\r\nend;\r\nprocedure TDer.Put(N: Integer);\r\nbegin\r\n"
+                      "  inherited Put(B.GetItem(N));\r\nend;")},
+        {"UTypes", types},
+        {"UHelp", help},
+    });
+    EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UUse"), "UHelp"), 2);
 }
 
 // Of the helpers of one type in scope only one is in force: the module's own, else that of the unit
