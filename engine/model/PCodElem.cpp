@@ -237,6 +237,8 @@ void TPascalType::Clear() {
     TAbsTypedElement::Clear();
     Interfaces.Reset();
     HelpedType = nullptr;
+    Helpers = nullptr;
+    NextHelper = nullptr;
 }
 
 void TPascalType::NoteVisibilitySection(int visibility) {

@@ -548,6 +548,8 @@ public:
 
     TLazyList<TDynArray<TPascalType*>, 4, 4> Interfaces;
     TPascalType* HelpedType = nullptr;
+    TPascalType* Helpers = nullptr;     // on a helped type: its helpers, the last declared first
+    TPascalType* NextHelper = nullptr;  // on a helper: the helper of the same type declared before it
 
     TPascalType() { FClass = ClassIdOf; }
     std::string GetName() const override { return Name; }

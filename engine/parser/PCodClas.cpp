@@ -194,6 +194,19 @@ bool TCodeParser::HelperFollows() {
 // unit, outer types); the unit is the longest qualifying prefix that names one. Without a type
 // (a record the parser does not keep) the name is only read. An alias is followed to its type.
 void TCodeParser::ReadHelpedType(TPascalType* type) {
+    if (ReservedCode(TokenText) == kwString) {
+        // string is a short string under {$H-}, where the scanner writes it string[255].
+        TTokenKind kind;
+        std::string_view text;
+        PeekToken(kind, text);
+        const bool sized = kind == tkLeftBracket;
+        if (sized) {
+            NextToken();
+            StepOverBracketed();
+        }
+        if (type != nullptr) AddHelper(type, sized ? StringKindType(tkShortString) : StringType());
+        return;
+    }
     std::string qualifier, name = TokenText;
     int unit = -1;
     for (;;) {
@@ -217,8 +230,7 @@ void TCodeParser::ReadHelpedType(TPascalType* type) {
         if (auto* written = ElementAs<TPascalType>(helped)) {
             RecordTypeUse(written, name);
             // A helper of an alias helps the type the alias names.
-            type->HelpedType = ElementAs<TPascalType>(AliasedType(written));
-            if (type->HelpedType) type->HelpedType->SetAttribute(eaHasHelper, true);
+            AddHelper(type, ElementAs<TPascalType>(HelpedKey(AliasedType(written))));
         }
     }
     // A constructed type (TArray<string>, TList<Integer>): its arguments are type references, and the
@@ -230,6 +242,14 @@ void TCodeParser::ReadHelpedType(TPascalType* type) {
         NextToken();
         ParseGenericArgs();
     }
+}
+
+void TCodeParser::AddHelper(TPascalType* helper, TPascalType* helped) {
+    helper->HelpedType = helped;
+    if (helped == nullptr) return;
+    helped->SetAttribute(eaHasHelper, true);
+    helper->NextHelper = helped->Helpers;
+    helped->Helpers = helper;
 }
 
 bool TCodeParser::IsVisibilityWord() const {

@@ -183,6 +183,7 @@ TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bo
                                          bool noCache, int& kind, TAbsElement*& withTarget) {
     kind = 0;
     withTarget = nullptr;
+    FHelperReached = nullptr;
     const bool withEmpty = WithTargets == nullptr || WithTargets->Empty();
     const TPascalElements::TName key(name);
     const std::uint64_t nameHash = key.Hash;
@@ -195,6 +196,7 @@ TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bo
                 c.Qualifier == qualifier && c.Kinds == kinds && FastSameText(c.Name, name) &&
                 ArgumentCountAccepted(argumentCount, c.Element)) {
                 kind = c.Kind;
+                FHelperReached = c.Helper;
                 return c.Element;
             }
         }
@@ -214,6 +216,7 @@ TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bo
         c.Kinds = kinds;
         c.Kind = kind;
         c.Element = found;
+        c.Helper = FHelperReached;
     }
     return found;
 }
@@ -235,11 +238,13 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
             if (ReportDetails) {
                 int otherKind = 0;
                 TAbsElement* otherTarget = nullptr;
+                const TPascalType* helper = FHelperReached;
                 if (Lookup(name, written, false, arity, -1, kinds, qualifier, moduleFilter, location, false, otherKind,
                            otherTarget)) {
                     if (auto* hits = Context.Elements(csWithHits)) hits->Append(hit);
                     if (auto* where = Context.Locations(csWithHitLocations)) where->Add(location, 0);
                 }
+                FHelperReached = helper;
             }
             return hit;
         }
@@ -308,7 +313,8 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                 return f;
             }
         if (TAbsElement* m = FindMember(name, qualifier, afterInherited, arity, argumentCount, kinds, kind)) return m;
-        if (IsInterfaceType(qualifier)) return nullptr;  // an interface declares no constants or types
+        // An interface declares no constants or types, nor does a type of the System unit (string).
+        if (IsInterfaceType(qualifier) || qualifier->StartLocation.Module == PredefinedModule) return nullptr;
         // A type whose ancestry is unknown may descend from the type a helper in scope helps.
         if (AncestryUnknown(qualifier))
             if (TAbsElement* m = FindHelperMemberInScope(name, kinds, kind)) return m;
@@ -477,6 +483,14 @@ TAbsElement* TCodeFinder::FindInWithTargets(std::string_view name, bool afterInh
                 return f;
             }
         }
+        // A record without methods of its own may still take a helper's.
+        if (k == tkRecord && HelperInForce(AliasedType(ElementAs<TAbsBaseElement>(type))) != nullptr) {
+            int memberKind = 0;
+            if (TAbsElement* m = FindMember(name, type, afterInherited, arity, argumentCount, WithMemberKinds, memberKind)) {
+                kind = ekClassField;
+                return m;
+            }
+        }
     }
     return nullptr;
 }
@@ -520,6 +534,7 @@ TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, b
 
 TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsElement* type, bool afterInherited,
                                      int arity, int argumentCount, TKindSet kinds, int& kind) {
+    FHelperReached = nullptr;
     auto* t = ElementAs<TAbsBaseElement>(type);
     if (t == nullptr) return nullptr;
     if (afterInherited && t->Owner != nullptr) t = t->Owner;
@@ -540,13 +555,17 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
         if (namesakes[i].size() > 0) searched[i] = table;
     }
     // The owner walk ends at an element that is its own owner and at a chain that comes back.
+    // On every step the members of the helper in force for the type come before the type's own.
     for (int steps = 0; t != nullptr && steps < 1024; ++steps) {
+        const TPascalType* helper = t->HasAttribute(eaHasHelper) ? HelperInForce(t) : nullptr;
         for (std::size_t i = 0; i < rows; ++i) {
             const TMemberTable& m = MemberTables[i];
             if (searched[i] == nullptr) continue;
             TAbsElement* hit = nullptr;
-            if (m.HelperFrom >= 0 && target > m.HelperFrom && t->HasAttribute(eaHasHelper))
-                hit = FindHelperMember(namesakes[i], t);
+            if (helper != nullptr && m.HelperFrom >= 0 && target > m.HelperFrom) {
+                hit = FindHelperMember(namesakes[i], helper, arity, argumentCount);
+                if (hit != nullptr) FHelperReached = helper;
+            }
             if (hit == nullptr) hit = FindOwnedElement(namesakes[i], false, arity, argumentCount, t);
             if (hit != nullptr) {
                 kind = m.Slot == csDispInterfaceMethods && IsFunctionElement(hit) ? ekDispInterfaceFunction
@@ -593,17 +612,49 @@ TAbsElement* TCodeFinder::FindOwnedElement(const TPascalElements::TNamesakes& na
     return TPascalElements::FirstOwnedNamesake(namesakes, owners, modules, accept);
 }
 
-TAbsElement* TCodeFinder::FindHelperMember(TPascalElements* table, std::string_view name, const TAbsElement* type) {
-    return table != nullptr ? FindHelperMember(table->Namesakes(name), type) : nullptr;
-}
-
-TAbsElement* TCodeFinder::FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TAbsElement* type) {
-    for (TAbsElement* e : namesakes) {
-        const auto* base = ElementAs<TAbsBaseElement>(e);
-        const auto* helper = ElementAs<TPascalType>(base ? base->Owner : nullptr);
-        if (helper != nullptr && helper->HelpedType == type) return e;
+TAbsElement* TCodeFinder::FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TPascalType* helper,
+                                            int arity, int argumentCount) {
+    // A helper's ancestors are helpers; the walk ends at its first owner that is none (TObject).
+    for (int steps = 0; helper != nullptr && helper->HasAttribute(eaIsHelper) && steps < 256; ++steps) {
+        for (TAbsElement* e : namesakes) {
+            const auto* base = ElementAs<TAbsBaseElement>(e);
+            if (base == nullptr || base->Owner != helper) continue;
+            if (arity != -1 && base->GenericArity != arity) continue;
+            if (ArgumentCountAccepted(argumentCount, e)) return e;
+        }
+        if (helper->Owner == helper) break;
+        helper = ElementAs<TPascalType>(helper->Owner);
     }
     return nullptr;
+}
+
+const TPascalType* TCodeFinder::HelperInForce(const TAbsElement* type) const {
+    const auto* helped = ElementAs<TPascalType>(type);
+    if (helped == nullptr) return nullptr;
+    const int interfaceCount = InterfaceUses != nullptr ? InterfaceUses->Count() : 0;
+    // The rank of a helper's module: its place in the uses clauses, the module itself last.
+    auto rank = [&](const TPascalType* helper) {
+        if (!helper->HasSourceLocation()) return -1;
+        const int module = helper->GetModuleIndex();
+        if (module == ModuleIndex) return 1 << 30;
+        if (helper->GetScope() != esInterfaced) return -1;
+        if (ImplementationUses != nullptr)
+            for (int i = ImplementationUses->Count() - 1; i >= 0; --i)
+                if (static_cast<int>(ImplementationUses->Object(i)) == module) return interfaceCount + i;
+        if (InterfaceUses != nullptr)
+            for (int i = interfaceCount - 1; i >= 0; --i)
+                if (static_cast<int>(InterfaceUses->Object(i)) == module) return i;
+        return -1;
+    };
+    const TPascalType* inForce = nullptr;
+    int best = -1, steps = 0;
+    // The list holds the last declared first: of one module's helpers the first met is in force.
+    for (const TPascalType* h = helped->Helpers; h != nullptr && steps < 65536; h = h->NextHelper, ++steps)
+        if (const int r = rank(h); r > best) {
+            best = r;
+            inForce = h;
+        }
+    return inForce;
 }
 
 bool TCodeFinder::InScope(int module) const {

@@ -99,6 +99,7 @@ struct TFindCacheRec {
     TKindSet Kinds;
     int Kind = 0;
     TAbsElement* Element = nullptr;
+    const TPascalType* Helper = nullptr;  // HelperReached of the lookup
 };
 
 inline constexpr int FindCacheSize = 512;
@@ -149,7 +150,13 @@ public:
                                   int arity, int argumentCount, const TAbsElement* owner);
     TAbsElement* FindOwnedElement(const TPascalElements::TNamesakes& namesakes, bool unimplementedOnly, int arity,
                                   int argumentCount, const TAbsElement* owner);
-    TAbsElement* FindHelperMember(TPascalElements* table, std::string_view name, const TAbsElement* type);
+    // Of the helpers of the type that this module sees (its own, and those of the interfaces of the units
+    // of its uses clauses), the one in force: its own last declared, else the one of the unit latest in
+    // the uses clauses (the implementation clause after the interface clause); null when none.
+    const TPascalType* HelperInForce(const TAbsElement* type) const;
+    // The helper in force that the last FindMember or FindIdentifier hit came through, when it did;
+    // the member may be declared by a helper it inherits.
+    const TPascalType* HelperReached() const { return FHelperReached; }
     // A member of the name declared by a helper of this module or of a unit of its uses clauses, for a
     // receiver whose type or ancestry is unknown.
     TAbsElement* FindHelperMemberInScope(const TPascalElements::TName& name, TKindSet kinds, int& kind);
@@ -177,7 +184,9 @@ private:
                              int& interfaceModule, int& implementationModule, const INestedScope* scope);
     int FindUnitFrom(std::string_view name, int depth) const;
     TAbsElement* FindGenericParam(std::string_view name) const;
-    TAbsElement* FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TAbsElement* type);
+    // The namesake declared by helper or by a helper it inherits.
+    static TAbsElement* FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TPascalType* helper,
+                                         int arity, int argumentCount);
     // The module itself or a module of its uses clauses.
     bool InScope(int module) const;
     // The class of the innermost method frame (a routine nested in a method sees it too); none outside.
@@ -194,6 +203,7 @@ private:
     std::string FWithName;  // "Qualifier.Name" of a with lookup, reused
     const TAbsElement* FNestedClass = nullptr;  // the method class NestedInScope last answered for
     bool FNestedDeclared = false;
+    const TPascalType* FHelperReached = nullptr;
 };
 
 }  // namespace vordin

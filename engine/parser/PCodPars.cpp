@@ -316,6 +316,11 @@ TAbsBaseElement* ElementTypeOf(const TAbsElement* e) {
     return typed ? typed->ElementType : nullptr;
 }
 
+bool IsSetType(const TAbsElement* e) {
+    const auto* type = ElementAs<TPascalType>(e);
+    return type != nullptr && type->TypeKind == tkSet;
+}
+
 // A variable whose type is not known: an inline variable that takes the type of its value.
 bool HasUnknownType(const TAbsElement* e) {
     const auto* variable = ElementAs<TPascalVariable>(e);
@@ -337,12 +342,12 @@ void TCodeParser::Resolve(TDesignator& d, bool assigned, TKindSet kinds) {
 }
 
 TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElement* qualifier, TAbsSubProg* routine,
-                                          int argumentIndex, TAbsElement* castType) {
+                                          int argumentIndex, TAbsElement* castType, TAbsElement* receiver) {
     TDepthGuard guard(*this);
     TDesignator d;
     d.Written = written;
     d.GivenKinds = kinds;
-    d.Qualifier = qualifier;
+    d.Qualifier = receiver != nullptr ? receiver : qualifier;
     d.Routine = routine;
     d.ArgumentIndex = argumentIndex;
     d.CastType = castType;
@@ -401,17 +406,16 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 TAbsElement* indexed = d.Current;
                 TAbsBaseElement* property = nullptr;
                 if (IsVariableLike(indexed) && IsArrayTypeElement(indexed)) {
-                    d.Qualifier = ElementTypeOf(indexed);
+                    d.Qualifier = ItemType(indexed);
                     if (InWithList) RecordWithTarget(indexed, d.Qualifier, false);
                 } else if (IsVariableLike(indexed)) {
-                    property = FindDefaultArrayProperty(static_cast<TAbsBaseElement*>(indexed)->DeclaredType,
-                                                        Context.Table(csProperties));
+                    property = DefaultArrayProperty(ValueType(indexed));
                 } else if (IsTypeElement(indexed)) {
                     property = FindDefaultArrayProperty(indexed, Context.Table(csProperties));
                 } else if (IsFunctionElement(indexed) && IsArrayTypeElement(d.Qualifier)) {
-                    d.Qualifier = ElementTypeOf(d.Qualifier);  // an element of the call's result
+                    d.Qualifier = ItemType(d.Qualifier);  // an element of the call's result
                 } else if (IsFunctionElement(indexed)) {
-                    property = FindDefaultArrayProperty(d.Qualifier, Context.Table(csProperties));
+                    property = DefaultArrayProperty(d.Qualifier);
                 }
                 if (property != nullptr) {
                     d.Qualifier = ElementTypeOf(property);
@@ -503,7 +507,9 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                     d.Resolving = d.HelperReceiver = HelperMemberFollows();
                 if (IsFunctionElement(d.Current)) d.Current->SetAttribute(eaResultUsed, true);
             }
-            if (TAbsBaseElement* element = ElementTypeOf(d.Qualifier)) d.Qualifier = element;
+            // A pointer before a dot is dereferenced; an array or a set keeps its type (for its helpers).
+            if (!IsArrayTypeElement(d.Qualifier) && !IsSetType(d.Qualifier))
+                if (TAbsBaseElement* element = ElementTypeOf(d.Qualifier)) d.Qualifier = element;
             break;
         case tkOperator: {
             if (d.GivenKinds.Has(ekType) && TokenText == "<") {
@@ -566,11 +572,108 @@ void TCodeParser::ParseCallResult(TDesignator& d) {
     d.AfterArguments = tkEndOfInput;
     if (IsFunctionElement(called)) called->SetAttribute(eaResultUsed, true);
     TAbsSubProg* const reached = ParseCallArguments(called);
-    if (reached != called && !ElementIs<TPascalClassConstructor>(called)) {
-        const auto* function = ElementAs<TAbsPascalFunction>(reached);
-        d.Qualifier = function != nullptr ? AliasedType(function->ResultType) : nullptr;
-    }
+    if (reached != called && !ElementIs<TPascalClassConstructor>(called)) d.Qualifier = ValueType(reached);
     if (d.Qualifier == nullptr && TokenKind == tkDot) d.Resolving = d.HelperReceiver = HelperMemberFollows();
+}
+
+TPascalType* TCodeParser::PredefinedType(std::string_view name) const {
+    if (TPascalElements* types = Context.Table(csTypes))
+        for (TAbsElement* e : types->Namesakes(name))
+            if (auto* type = ElementAs<TPascalType>(e); type != nullptr && e->StartLocation.Module == PredefinedModule)
+                return type;
+    return nullptr;
+}
+
+TPascalType* TCodeParser::StringType() {
+    if (!FStringTypeKnown) {
+        FStringTypeKnown = true;
+        FStringType = PredefinedType(TargetVersion >= 15 ? "UnicodeString"
+                                     : TargetVersion > 1 ? "AnsiString"
+                                                         : "ShortString");
+    }
+    return FStringType;
+}
+
+TPascalType* TCodeParser::StringKindType(int kind) {
+    if (kind == tkLongString) return StringType();
+    return kind == tkShortString ? PredefinedType("ShortString") : nullptr;
+}
+
+TAbsBaseElement* TCodeParser::HelpedKey(TAbsBaseElement* type) {
+    const auto* t = ElementAs<TPascalType>(type);
+    if (t != nullptr && t->TypeKind == tkLongString && t->DeclaredType == nullptr &&
+        t->StartLocation.Module != PredefinedModule && !t->HasAttribute(eaIsHelper))
+        if (TPascalType* string = StringType()) return string;
+    return type;
+}
+
+TAbsBaseElement* TCodeParser::ValueType(const TAbsElement* value) {
+    if (const auto* function = ElementAs<TAbsPascalFunction>(value)) {
+        if (function->ResultType != nullptr) return HelpedKey(AliasedType(function->ResultType));
+        return StringKindType(function->ResultTypeKind);
+    }
+    const auto* variable = ElementAs<TAbsPascalVariable>(value);
+    if (variable == nullptr) return nullptr;
+    if (variable->DeclaredType != nullptr) return HelpedKey(AliasedType(variable->DeclaredType));
+    if (variable->HasAttribute(eaEnumConstant)) return variable->Owner;
+    return StringKindType(variable->TypeKind);
+}
+
+TAbsBaseElement* TCodeParser::ItemType(const TAbsElement* array) {
+    const auto* typed = ElementAs<TAbsTypedElement>(array);
+    if (typed == nullptr) return nullptr;
+    if (typed->ElementType != nullptr) return HelpedKey(typed->ElementType);
+    return StringKindType(typed->ElementTypeKind);
+}
+
+TAbsBaseElement* TCodeParser::HelperDefaultArrayProperty(const TAbsElement* type) {
+    const auto* t = ElementAs<TPascalType>(type);
+    if (t == nullptr || !t->HasAttribute(eaHasHelper) || t->TypeKind == tkLongString || t->TypeKind == tkShortString ||
+        t->TypeKind == tkPointer || IsArrayTypeElement(t))
+        return nullptr;
+    const TPascalType* inForce = FFinder->HelperInForce(t);
+    const TPascalType* helper = inForce;
+    for (int steps = 0; helper != nullptr && helper->HasAttribute(eaIsHelper) && steps < 256; ++steps) {
+        if (TAbsBaseElement* property = FindDefaultArrayProperty(helper, Context.Table(csProperties))) {
+            MarkUnitUsed(inForce->GetModuleIndex());
+            return property;
+        }
+        if (helper->Owner == helper) break;
+        helper = ElementAs<TPascalType>(helper->Owner);
+    }
+    return nullptr;
+}
+
+TAbsBaseElement* TCodeParser::DefaultArrayProperty(const TAbsElement* type) {
+    if (TAbsBaseElement* property = HelperDefaultArrayProperty(type)) return property;
+    return FindDefaultArrayProperty(type, Context.Table(csProperties));
+}
+
+TAbsElement* TCodeParser::LiteralReceiver() {
+    if (TokenKind != tkString) return nullptr;
+    TTokenKind next;
+    std::string_view text;
+    PeekToken(next, text);
+    const int afterDot = LookAhead.Total - LookAhead.Unread + 1;
+    if (next != tkDot || afterDot >= LookAhead.Total || LookAhead.TokenKind(afterDot) != tkIdentifier) return nullptr;
+    TAbsElement* type = TokenText.size() == 1 ? AliasedType(PredefinedType("Char")) : StringType();
+    NextToken();
+    NextToken();
+    return type;
+}
+
+void TCodeParser::RecordHelperEnumerator(TAbsElement* collection) {
+    TAbsElement* type = IsTypeElement(collection) ? nullptr : ValueType(collection);
+    if (type == nullptr) return;
+    int kind = 0;
+    TAbsElement* enumerator = FFinder->FindMember("GetEnumerator", type, false, -1, -1, GeneralKinds, kind);
+    if (enumerator == nullptr || FFinder->HelperReached() == nullptr) return;
+    RecordUse(enumerator, {}, false, nullptr);
+    MarkHelperReached();
+}
+
+void TCodeParser::MarkHelperReached() {
+    if (const TPascalType* helper = FFinder->HelperReached()) MarkUnitUsed(helper->GetModuleIndex());
 }
 
 // At a dot: true when a helper of this module or of a used unit declares the name after it.
@@ -639,6 +742,7 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         e = FFinder->FindIdentifier(d.Name, written, InheritedSeen, 0, argumentCount, d.Kinds, d.Qualifier,
                                     d.ModuleFilter, GetLocation(), true, ContextCode == 0 || ContextCode == 1, kind,
                                     withTarget);
+        if (e != nullptr) MarkHelperReached();
     }
     if (auto* label = ElementAs<TPascalLabel>(e); label != nullptr && TokenKind == tkColon) {
         label->PlacedAt = GetLocation();
@@ -668,9 +772,13 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         if (asRead && ElementIs<TPascalClassConstructor>(e) && !RaiseSeen && ContextCode == 3 && !InheritedSeen &&
             IsVariableLike(LastResolved))
             static_cast<TAbsPascalVariable*>(LastResolved)->CreatedClass = ElementAs<TAbsBaseElement>(d.Qualifier);
-        if (TokenKind == tkLeftBracket && DeclaredTypeKind(e) == tkClass) {
-            if (TAbsBaseElement* property = FindDefaultArrayProperty(static_cast<TAbsBaseElement*>(e)->DeclaredType,
-                                                                     Context.Table(csProperties))) {
+        if (TokenKind == tkLeftBracket) {
+            // The default array property of a helper in force comes before a class's own.
+            TAbsBaseElement* property = IsVariableLike(e) ? HelperDefaultArrayProperty(ValueType(e)) : nullptr;
+            if (property == nullptr && DeclaredTypeKind(e) == tkClass)
+                property = FindDefaultArrayProperty(static_cast<TAbsBaseElement*>(e)->DeclaredType,
+                                                    Context.Table(csProperties));
+            if (property != nullptr) {
                 if (written)
                     RecordFieldAccess(property, {}, d.Previous);
                 else
@@ -682,7 +790,7 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
             d.Qualifier = AliasedType(static_cast<TAbsBaseElement*>(e));
         } else if (IsPropertyElement(e)) {
             // A member after a property is looked up in the property's type, as after a field.
-            TAbsBaseElement* type = AliasedType(static_cast<TAbsBaseElement*>(e)->DeclaredType);
+            TAbsBaseElement* type = ValueType(e);
             if (TokenKind == tkDot && type != nullptr)
                 d.Qualifier = type;
             else if (d.Qualifier != nullptr && e->HasAttribute(eaClassProperty))
@@ -692,12 +800,11 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
                 d.Qualifier = variable->CreatedClass;
             } else if (IsObjectVariable(e) || IsRecordTypeElement(e) || IsArrayTypeElement(e) ||
                        TokenKind == tkDot) {
-                d.Qualifier = AliasedType(variable->DeclaredType);
+                d.Qualifier = ValueType(variable);
             }
-        } else if (auto* function = ElementAs<TAbsPascalFunction>(e)) {
+        } else if (ElementIs<TAbsPascalFunction>(e)) {
             // A constructor called on a class makes that class, which may descend from the constructor's.
-            if (!ElementIs<TPascalClassConstructor>(e) || !IsTypeElement(d.Qualifier))
-                d.Qualifier = AliasedType(function->ResultType);
+            if (!ElementIs<TPascalClassConstructor>(e) || !IsTypeElement(d.Qualifier)) d.Qualifier = ValueType(e);
         }
         d.ModuleFilter = -1;
     } else {
@@ -840,6 +947,17 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
     int parens = 0, brackets = 0;
     bool afterDesignator = false;
     TAbsElement* lastElement = nullptr;
+    // A designator from the current name; receiver: the type of a literal before its dot.
+    auto designator = [&](TAbsElement* receiver) {
+        lastElement = ParseDesignator(written, {}, nullptr, routine, argumentIndex, castType, receiver);
+        AfterAddressOf = false;
+        if (auto* called = ElementAs<TAbsSubProg>(lastElement)) {
+            if (IsFunctionElement(called)) called->SetAttribute(eaResultUsed, true);
+            ParseCallArguments(called);
+        }
+        afterDesignator = true;
+        Advance = false;
+    };
     NextToken();
     while (TokenKind != tkEndOfInput) {
         Advance = true;
@@ -865,6 +983,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                     if (code == kwDo) {
                         InWithList = false;
                         WithKey = 0;
+                        ExpressionBeforeDo = lastElement;
                     }
                     AfterAddressOf = false;
                     return;
@@ -892,14 +1011,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                 break;
             }
         designator:
-            lastElement = ParseDesignator(written, {}, nullptr, routine, argumentIndex, castType);
-            AfterAddressOf = false;
-            if (auto* called = ElementAs<TAbsSubProg>(lastElement)) {
-                if (IsFunctionElement(called)) called->SetAttribute(eaResultUsed, true);
-                ParseCallArguments(called);
-            }
-            afterDesignator = true;
-            Advance = false;
+            designator(nullptr);
             break;
         }
         case tkString:
@@ -909,6 +1021,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                     literals->Add(TokenText, GetLocation());
             NoteLiteralArgument(TokenKind, argumentIndex, routine);
             afterDesignator = false;
+            if (TAbsElement* type = LiteralReceiver()) designator(type);
             break;
         case tkColon:
         case '\\':
@@ -1054,7 +1167,11 @@ TAbsSubProg* TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
                 std::string_view text;
                 PeekToken(next, text);
             }
+            // Only the name after "inherited" is an inherited member, not the names of its arguments.
+            const bool inherited = InheritedSeen;
+            InheritedSeen = false;
             const int parsed = ParseArgumentList(routine);
+            InheritedSeen = inherited;
             const int count = next == tkRightParen ? 0 : parsed;  // "()" holds no argument
             if (own != nullptr) {
                 own->Open = false;

@@ -89,9 +89,10 @@ public:
     void SetDirectiveOnNames(int bit);
 
     // Expressions, designators and calls: every identifier is resolved and recorded.
-    // A designator from the current identifier to the token that ends it; its last element.
+    // A designator from the current identifier to the token that ends it; its last element. receiver:
+    // the type of a value before the first name's dot (a literal), whose member the first name is.
     TAbsElement* ParseDesignator(bool written, TKindSet kinds, TAbsElement* qualifier, TAbsSubProg* routine,
-                                 int argumentIndex, TAbsElement* castType);
+                                 int argumentIndex, TAbsElement* castType, TAbsElement* receiver = nullptr);
     // mode 0 plain, 1 argument, 2 index; reads the next token first.
     void ParseExpression(bool written, int mode, TAbsSubProg* routine, int argumentIndex, TAbsElement* castType);
     // The arguments up to the token after the last; their number.
@@ -446,6 +447,42 @@ private:
     // Raises the nesting error at the current place.
     [[noreturn]] void NestingError();
     void ReadHelpedType(TPascalType* type);
+    // helper helps helped (null: a type the parser does not keep); helped lists it among its helpers.
+    void AddHelper(TPascalType* helper, TPascalType* helped);
+    // The type of a value declared with the word string: UnicodeString from target 15 on, AnsiString
+    // before, ShortString on targets 0 and 1; null when the System unit declares none.
+    TPascalType* StringType();
+    // The type of the values of a string kind without a type element: string (tkLongString) or a short
+    // string ({$H-} string, string[N]); null for other kinds.
+    TPascalType* StringKindType(int kind);
+    // The System unit's type of the name (Char); null when it declares none.
+    TPascalType* PredefinedType(std::string_view name) const;
+    // The type helpers attach to for a type at the end of its alias chain: the string type for a type
+    // that only names string (TS = string), else the type itself.
+    TAbsBaseElement* HelpedKey(TAbsBaseElement* type);
+    // The type whose members (and helpers) a name after a dot behind this value reaches: the declared
+    // type of a variable, field, parameter, constant or property, an enumeration value's type, a
+    // function's result type, the string type for values declared string; null when unknown.
+    TAbsBaseElement* ValueType(const TAbsElement* value);
+    // The type of an element of an array (or of the items of an array property).
+    TAbsBaseElement* ItemType(const TAbsElement* array);
+    // The default array property of a type: that of its helper in force (or of a helper it inherits)
+    // first, whose unit is credited.
+    TAbsBaseElement* DefaultArrayProperty(const TAbsElement* type);
+    // The default array property of the helper in force for a type without an index of its own (no
+    // string, array or pointer), credited; null when it has none.
+    TAbsBaseElement* HelperDefaultArrayProperty(const TAbsElement* type);
+    // At a string literal followed by a dot ('abc'.Trim): the literal's type (a Char for one character),
+    // with the name after the dot current; null, and nothing read, otherwise.
+    TAbsElement* LiteralReceiver();
+    // for X in V: V's GetEnumerator, when the helper in force for V's type declares it, is a use.
+    void RecordHelperEnumerator(TAbsElement* collection);
+    // Credits the unit of the helper in force that the last lookup reached a member through.
+    void MarkHelperReached();
+    TPascalType* FStringType = nullptr;
+    bool FStringTypeKnown = false;
+    // The last designator of the expression that a "do" ended (the collection of for X in V do).
+    TAbsElement* ExpressionBeforeDo = nullptr;
     bool HelperMemberFollows();
     bool CallResultFollows(const TDesignator& d) const;
     void ParseCallResult(TDesignator& d);

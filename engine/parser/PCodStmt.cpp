@@ -397,6 +397,14 @@ bool TCodeParser::ParseStatement() {
             RaiseSeen = false;
             return true;
         case tkString:
+            if (TAbsElement* type = LiteralReceiver()) {
+                // A call on a literal's helper ('abc'.Show;).
+                if (auto* routine = ElementAs<TAbsSubProg>(ParseDesignator(false, {}, nullptr, nullptr, -1, nullptr, type)))
+                    ParseCallArguments(routine);
+                designated = true;
+                Advance = false;
+            }
+            break;
         case tkCharLiteral:
         case tkRightParen:
         case tkRightBracket:
@@ -570,7 +578,10 @@ void TCodeParser::ParseFor() {
         variable->SetAttribute(eaForVariable, true);
         if (record != nullptr) record->ControlVariable = variable;
     }
+    const bool forIn = TokenKind == tkIdentifier && ReservedCode(TokenText) == kwIn;
+    ExpressionBeforeDo = nullptr;
     ParseExpression(false, 0, nullptr, -1, nullptr);
+    if (forIn) RecordHelperEnumerator(ExpressionBeforeDo);
     if (inlineVariable && Routines.Count > 0) {
         frame = CurrentFrame();
         variables = frame->Variables.Count;

@@ -2,6 +2,7 @@
 // project has been parsed, for references made in routine bodies and statements.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "PPreDef.h"
@@ -29,7 +30,7 @@ TSourceModule* Module(const std::vector<TSourceModule*>& modules, std::string_vi
 
 // A fixture with the System unit of its target, whose published types overload resolution compares.
 struct TSystemFixture : TParserFixture {
-    TSystemFixture() { LoadPredefined(Context, Target); }
+    explicit TSystemFixture(TTargetVersion target = 21) : TParserFixture(target) { LoadPredefined(Context, Target); }
     ~TSystemFixture() { ClearWellKnownElements(); }
 };
 
@@ -436,6 +437,208 @@ TEST(MarkFixtures, HelperMembersCreditTheHelpersUnit) {
             {"UHelp", c.Help},
         });
         EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UUse"), "UHelp", true), c.Mark);
+    }
+}
+
+// A helper of string (in any letter case) applies to every value of type string: variables,
+// parameters, function results, fields, constants, literals, a with record's field. From Delphi 2009
+// on string is UnicodeString, before it AnsiString; a literal of one character is a Char. ({$H+}: the
+// fixture's switches start off.)
+TEST(MarkFixtures, StringHelpersCreditTheirUnit) {
+    const std::string types =
+        "{$H+}" + Unit("UTypes",
+             "type\r\n  TRec = record\r\n    S: string;\r\n  end;\r\n  TBox = class\r\n    S: string;\r\n  end;\r\n"
+             "function GetS: string;\r\nconst\r\n  CS = 'abc';\r\n  CT: string = 'typed';",
+             "function GetS: string;\r\nbegin\r\n  Result := '';\r\nend;");
+    struct TCase {
+        const char* Helped;
+        const char* Body;
+        int Mark;
+        TTargetVersion Target = 21;
+    };
+    const TCase cases[] = {
+        {"string", "S.Shout;", 2},
+        {"String", "S := P.Shout;", 2},
+        {"STRING", "if GetS.Shout = '' then S := '';", 2},
+        {"string", "Take(GetS().Shout);", 2},
+        {"string", "S := B.S.Shout;", 2},
+        {"string", "with R do S := S.Shout;", 2},
+        {"string", "S := 'abc'.Shout;", 2},
+        {"string", "'abc'.Shout;", 2},
+        {"string", "S := CS.Shout;", 2},
+        {"string", "S := CT.Shout;", 2},
+        {"string", "Result := S;\r\n  S := Result.Shout;", 2},
+        {"string", "S := S + 'x';", 0},
+        {"Char", "S := 'a'.Shout;", 2},
+        // string and UnicodeString are one type; AnsiString is another, as string was before Delphi 2009.
+        {"UnicodeString", "S := S.Shout;", 2},
+        {"string", "S := U.Shout;", 2},
+        {"AnsiString", "S := S.Shout;", 0},
+        {"AnsiString", "S := S.Shout;", 2, 13},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Helped) + ": " + c.Body + " (target " + std::to_string(c.Target) + ")");
+        TSystemFixture f(c.Target);
+        const auto modules = f.ParseModules({
+            {"UUse", "{$H+}" + Unit("UUse", "",
+                          std::string("uses UTypes, UHelp;\r\nprocedure Take(const S: string);\r\nbegin\r\nend;\r\n"
+                                      "function Go(P: string; R: TRec; B: TBox): string;\r\nvar\r\n  S: string;\r\n"
+                                      "  U: UnicodeString;\r\nbegin\r\n  S := P;\r\n  ") +
+                              c.Body + "\r\n  Result := S;\r\nend;")},
+            {"UTypes", types},
+            {"UHelp", "{$H+}" + Unit("UHelp",
+                           std::string("type\r\n  TStrHelper = record helper for ") + c.Helped +
+                               "\r\n    function Shout: string;\r\n  end;",
+                           "function TStrHelper.Shout: string;\r\nbegin\r\n  Result := '';\r\nend;")},
+        });
+        EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UUse"), "UHelp", true), c.Mark);
+    }
+}
+
+// Helpers of an enumeration, a set and a dynamic array type: on variables and fields of the type and
+// on an enumeration's values however written. A value whose array type is written out is of another
+// type, which the helper does not help.
+TEST(MarkFixtures, HelpersOfEnumerationsSetsAndArrays) {
+    const std::string types = Unit("UTypes", "type\r\n  TCol = (cRed, cGreen);\r\n  TCols = set of TCol;\r\n"
+                                             "  TIntArr = array of Integer;\r\n  TBag = class\r\n    Data: TIntArr;\r\n  end;");
+    const std::string help =
+        Unit("UHelp",
+             "uses UTypes;\r\ntype\r\n  TColHelper = record helper for TCol\r\n    function Num: Integer;\r\n  end;\r\n"
+             "  TColsHelper = record helper for TCols\r\n    function Count: Integer;\r\n  end;\r\n"
+             "  TIntArrHelper = record helper for TIntArr\r\n    function Sum: Integer;\r\n  end;",
+             "function TColHelper.Num: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
+             "function TColsHelper.Count: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
+             "function TIntArrHelper.Sum: Integer;\r\nbegin\r\n  Result := 0;\r\nend;");
+    const std::pair<const char*, int> cases[] = {
+        {"I := Cs.Count;", 2},      {"I := A.Sum;", 2},          {"I := B.Data.Sum;", 2},
+        {"I := Z.Sum;", 0},         {"I := C.Num;", 2},          {"I := cGreen.Num;", 2},
+        {"I := TCol.cGreen.Num;", 2}, {"I := UTypes.cGreen.Num;", 2}, {"I := Ord(cGreen);", 0},
+    };
+    for (const auto& [body, mark] : cases) {
+        SCOPED_TRACE(body);
+        TSystemFixture f;
+        const auto modules = f.ParseModules({
+            {"UUse", Unit("UUse", "",
+                          std::string("uses UTypes, UHelp;\r\nprocedure Go(B: TBag);\r\nvar\r\n  C: TCol;\r\n"
+                                      "  Cs: TCols;\r\n  A: TIntArr;\r\n  Z: array of Integer;\r\n  I: Integer;\r\n"
+                                      "begin\r\n  ") +
+                              body + "\r\nend;")},
+            {"UTypes", types},
+            {"UHelp", help},
+        });
+        EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UUse"), "UHelp", true), mark);
+    }
+}
+
+// Helper members reached without their name: the enumerator of a for-in loop, a default array
+// property, and a record helper's members inside with. A record's own field credits no helper.
+TEST(MarkFixtures, HelperMembersReachedWithoutTheirName) {
+    const std::string types = Unit("UTypes", "type\r\n  TRec = record\r\n    X: Integer;\r\n  end;\r\n"
+                                             "  TBag = class\r\n  end;");
+    const std::string help = Unit(
+        "UHelp",
+        "uses UTypes;\r\ntype\r\n  TBagEnum = record\r\n    function MoveNext: Boolean;\r\n"
+        "    function GetCurrent: Integer;\r\n    property Current: Integer read GetCurrent;\r\n  end;\r\n"
+        "  TBagHelper = class helper for TBag\r\n    function GetEnumerator: TBagEnum;\r\n"
+        "    function GetItem(I: Integer): Integer;\r\n    property Items[I: Integer]: Integer read GetItem; default;\r\n"
+        "  end;\r\n  TRecHelper = record helper for TRec\r\n    function Twice: Integer;\r\n"
+        "    function GetItem(I: Integer): Integer;\r\n    property Items[I: Integer]: Integer read GetItem; default;\r\n"
+        "  end;",
+        "function TBagEnum.MoveNext: Boolean;\r\nbegin\r\n  Result := False;\r\nend;\r\n"
+        "function TBagEnum.GetCurrent: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
+        "function TBagHelper.GetEnumerator: TBagEnum;\r\nbegin\r\nend;\r\n"
+        "function TBagHelper.GetItem(I: Integer): Integer;\r\nbegin\r\n  Result := I;\r\nend;\r\n"
+        "function TRecHelper.Twice: Integer;\r\nbegin\r\n  Result := X * 2;\r\nend;\r\n"
+        "function TRecHelper.GetItem(I: Integer): Integer;\r\nbegin\r\n  Result := I;\r\nend;");
+    const std::pair<const char*, int> cases[] = {
+        {"for I in B do\r\n    Inc(I);", 2}, {"I := B[0];", 2},  {"I := Abs(B[1]);", 2},
+        {"I := R[0];", 2},                   {"with R do\r\n    I := Twice;", 2},
+        {"with R do\r\n    I := X;", 0},     {"I := R.X;", 0},
+    };
+    for (const auto& [body, mark] : cases) {
+        SCOPED_TRACE(body);
+        TSystemFixture f;
+        const auto modules = f.ParseModules({
+            {"UUse", Unit("UUse", "",
+                          std::string("uses UTypes, UHelp;\r\nprocedure Go(R: TRec; B: TBag);\r\nvar\r\n  I: Integer;\r\n"
+                                      "begin\r\n  ") +
+                              body + "\r\nend;")},
+            {"UTypes", types},
+            {"UHelp", help},
+        });
+        EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UUse"), "UHelp", true), mark);
+    }
+    // The arguments of an inherited call are read as anywhere else, not as inherited members.
+    TSystemFixture f;
+    const auto modules = f.ParseModules({
+        {"UUse", Unit("UUse",
+                      "uses UTypes, UHelp;\r\ntype\r\n  TBase = class\r\n    procedure Put(N: Integer); virtual;\r\n  end;\r\n"
+                      "  TDer = class(TBase)\r\n    B: TBag;\r\n    procedure Put(N: Integer); override;\r\n  end;",
+                      "procedure TBase.Put(N: Integer);\r\nbegin\r\nend;\r\nprocedure TDer.Put(N: Integer);\r\nbegin\r\n"
+                      "  inherited Put(B.GetItem(N));\r\nend;")},
+        {"UTypes", types},
+        {"UHelp", help},
+    });
+    EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UUse"), "UHelp"), 2);
+}
+
+// Of the helpers of one type in scope only one is in force: the module's own, else that of the unit
+// latest in the uses clauses (the implementation clause after the interface clause). A member that
+// the helper in force inherits from another helper credits the unit of the helper in force.
+TEST(MarkFixtures, TheHelperInForceIsCredited) {
+    const std::string types = Unit("UTypes", "type\r\n  TFoo = class\r\n  end;");
+    const std::string base = Unit("UBase", "uses UTypes;\r\ntype\r\n  TBaseHelper = class helper for TFoo\r\n"
+                                           "    procedure BaseM;\r\n  end;",
+                                  "procedure TBaseHelper.BaseM;\r\nbegin\r\nend;");
+    const std::string derived = Unit("UDer", "uses UTypes, UBase;\r\ntype\r\n"
+                                             "  TDerHelper = class helper(TBaseHelper) for TFoo\r\n    procedure DerM;\r\n  end;",
+                                     "procedure TDerHelper.DerM;\r\nbegin\r\nend;");
+    auto intHelper = [](const std::string& unit) {
+        return Unit(unit, "type\r\n  T" + unit + " = record helper for Integer\r\n    function Tw: Integer;\r\n  end;",
+                    "function T" + unit + ".Tw: Integer;\r\nbegin\r\n  Result := Self * 2;\r\nend;");
+    };
+    const char* const units[] = {"UBase", "UDer", "UA", "UC"};
+    struct TCase {
+        const char* InterfaceUses;
+        const char* ImplementationUses;
+        const char* Body;
+        int Marks[4];  // in the order of units
+        const char* Own = "";
+    };
+    const TCase cases[] = {
+        {"UTypes, UDer", "", "F.BaseM;", {0, 2, 0, 0}},
+        {"UTypes, UDer", "", "F.DerM;", {0, 2, 0, 0}},
+        {"UC, UA", "", "I := I.Tw;", {0, 0, 2, 0}},
+        {"UA, UC", "", "I := I.Tw;", {0, 0, 0, 2}},
+        {"UC", "UA", "I := I.Tw;", {0, 0, 2, 0}},
+        {"UA", "UC", "I := I.Tw;", {0, 0, 0, 2}},
+        {"UC, UA", "", "I := I.Tw;", {0, 0, 0, 0},
+         "type\r\n  TOwn = record helper for Integer\r\n    function Tw: Integer;\r\n  end;\r\n"
+         "function TOwn.Tw: Integer;\r\nbegin\r\n  Result := Self;\r\nend;\r\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.InterfaceUses) + " / " + c.ImplementationUses + ": " + c.Body);
+        TSystemFixture f;
+        const std::string implementationUses =
+            *c.ImplementationUses ? std::string("uses ") + c.ImplementationUses + ";\r\n" : std::string();
+        const auto modules = f.ParseModules({
+            {"UUse", Unit("UUse", std::string("uses UTypes, ") + c.InterfaceUses + ";",
+                          implementationUses + c.Own +
+                              "procedure Go(F: TFoo);\r\nvar\r\n  I: Integer;\r\nbegin\r\n  I := 1;\r\n  " + c.Body +
+                              "\r\nend;")},
+            {"UTypes", types},
+            {"UBase", base},
+            {"UDer", derived},
+            {"UA", intHelper("UA")},
+            {"UC", intHelper("UC")},
+        });
+        TSourceModule& u = *Module(modules, "UUse");
+        for (int i = 0; i < 4; ++i) {
+            // The entry of either clause; a unit not used counts as 0.
+            const auto mark = std::max({TUsesMark{0}, TParserFixture::Mark(u, units[i]),
+                                        TParserFixture::Mark(u, units[i], true)});
+            EXPECT_EQ(mark, c.Marks[i]) << units[i];
+        }
     }
 }
 

@@ -144,7 +144,8 @@ check_project() {
   where=$(printf '%s' "$error" | sed -nE 's/^.* at (.*) row [0-9]+.*$/\1/p' | head -1)
   where=${where#"$tmp/"}
   where=$(error_file "$where" "$(dirname "$dproj")/$main" "$search")
-  if [ "$rc" = 0 ] && [ -z "$error" ] && printf '%s\n' "$out" | grep -aq $'^USES\t'; then
+  # A here-string: grep -q may stop reading early, and under pipefail a writer cut short fails the test.
+  if [ "$rc" = 0 ] && [ -z "$error" ] && grep -aq $'^USES\t' <<<"$out"; then
     printf 'ok\t%s\t\t\n' "$dproj"
   elif [ "$rc" = 1 ] && [ -n "$error" ]; then
     printf 'rejected\t%s\t%s\t%s\n' "$dproj" "$where" "$message"
