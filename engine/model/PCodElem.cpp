@@ -142,7 +142,7 @@ TAbsBaseElement::TAbsBaseElement(std::string_view name, int scope, const TSource
 }
 
 std::string TAbsBaseElement::GetName() const {
-    if (Owner == nullptr) return Name;
+    if (Owner == nullptr || Owner->Name.empty()) return Name;  // a field of a record without a type name
     std::string s;
     s.reserve(Owner->Name.size() + 1 + Name.size());
     s += Owner->Name;

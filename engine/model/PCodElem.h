@@ -482,7 +482,7 @@ public:
     TAbsBaseElement* DeclaredType = nullptr;
     std::int32_t GenericArity = 0;
 
-    // Owner's name, "." and Name when there is an owner (one level only), else Name.
+    // Owner's name, "." and Name when there is a named owner (one level only), else Name.
     std::string GetName() const override;
     void Clear() override;
     bool OccursAt(const TSourceLocation& location) const override;

@@ -409,6 +409,11 @@ void TCodeParser::ParseObjectType(TPascalType* type) {
 // --- Records --------------------------------------------------------------------------------
 
 void TCodeParser::ParseRecordType(TPascalType* type) {
+    // A record without a type name (of a variable, a field, a constant or an array's elements) is a
+    // type of its own, in no table: it owns its fields, so that a with statement finds them. It takes
+    // no members.
+    TPascalType* const fields = type ? type : TakeType("", GetLocation(), Scope, tkRecord);
+    if (!type) ApplyType(fields);
     TTypeBodyGuard body(*this, type);
     ApplyTypeKind(tkRecord);
     if (type) ResolvePointerBases(type);
@@ -436,7 +441,7 @@ void TCodeParser::ParseRecordType(TPascalType* type) {
             if (Keyword == kwEnd) break;
             switch (Keyword) {
             case kwCase:
-                ParseVariantPart(type);
+                ParseVariantPart(fields);
                 Advance = TokenKind != tkIdentifier;
                 break;
             case kwClass: {
@@ -530,7 +535,7 @@ void TCodeParser::ParseRecordType(TPascalType* type) {
                 ReadHelpedType(type);
             } else {
                 if (type && type->HasAttribute(eaIsHelper) && !classVar) SyntaxError(208);
-                ParseFieldList(false, type, classVar);
+                ParseFieldList(false, fields, classVar);
             }
         } else if (TokenKind == tkLeftParen) {
             if (Scope == esLocal || !InTargets(TargetVersion, RecordMemberTargets) || !type) SyntaxError(218);
@@ -620,7 +625,16 @@ void TCodeParser::ParseVariantPart(TPascalType* record) {
     NextToken();
     const std::string name = TokenText;
     const TSourceLocation location = GetLocation();
-    if (TokenKind == tkIdentifier) ResolveValueName();
+    if (TokenKind == tkIdentifier) {
+        // A tag field's name is declared here, not read.
+        TTokenKind kind;
+        std::string_view text;
+        PeekToken(kind, text);
+        if (kind == tkColon)
+            NextToken();
+        else
+            ResolveValueName();
+    }
     if (TokenKind == tkEndOfInput) SyntaxError(201);
     if (TokenKind == tkIdentifier) {
         if (!TokenIs("of")) SyntaxError(198);

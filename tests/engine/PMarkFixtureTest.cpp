@@ -1178,6 +1178,49 @@ TEST(MarkFixtures, DeclarationsHideTheUnitsNamesakes) {
     }
 }
 
+// A record without a type name is a type of its own: inside with, its fields hide the units' namesakes,
+// for a variable, a local, a field, a typed constant, array elements and variant parts alike. UA
+// declares V1 and V2; UX has no source.
+TEST(MarkFixtures, FieldsOfRecordsWithoutTypeNameHideTheUnitsNamesakesInWith) {
+    const std::string ua = Unit("UA", "var\r\n  V1, V2: Integer;");
+    const std::string run = "procedure Run;\r\nvar\r\n  SelX: Integer;\r\n";
+    struct TCase {
+        const char* Interface;  // after "uses UA, UX;"
+        const char* Locals;
+        const char* Body;
+        TUsesMark UA;
+    };
+    const TCase cases[] = {
+        {"var\r\n  RZ: record V1: Integer; end;", "", "with RZ do SelX := V1", 0},
+        {"var\r\n  RZ: packed record W: Byte; V1: Integer; end;", "", "with RZ do SelX := V1", 0},
+        {"", "  RZ: record V1: Integer; end;\r\n", "with RZ do SelX := V1", 0},
+        {"const\r\n  RZ: record V1: Integer; end = (V1: 1);", "", "with RZ do SelX := V1", 0},
+        {"var\r\n  RZ: record Inner: record V1: Integer; end; end;", "", "with RZ.Inner do SelX := V1", 0},
+        {"var\r\n  RZ: record Inner: record V1: Integer; end; end;", "", "with RZ, Inner do SelX := V1", 0},
+        {"type\r\n  TR = record Inner: record V1: Integer; end; end;\r\nvar\r\n  RZ: TR;", "",
+         "with RZ.Inner do SelX := V1", 0},
+        {"var\r\n  RZ: record case Integer of 0: (V1: Integer); 1: (W: Word); end;", "", "with RZ do SelX := V1", 0},
+        {"var\r\n  RZ: record case V1: Integer of 0: (W: Word); end;", "", "with RZ do SelX := V1", 0},
+        {"type\r\n  TObj = class\r\n    R: record V1: Integer; end;\r\n  end;\r\nvar\r\n  Obj: TObj;", "",
+         "with Obj.R do SelX := V1", 0},
+        {"type\r\n  TA = record W: Integer; end;\r\nvar\r\n  A: TA;\r\n  RZ: record V1: Integer; end;", "",
+         "with A, RZ do SelX := V1 + W", 0},
+        {"var\r\n  AR: array[0..1] of record V1: Integer; end;", "", "with AR[0] do SelX := V1", 0},
+        // A name that is no field is the unit's; so is a field of a type without source.
+        {"var\r\n  RZ: record W: Integer; end;", "", "with RZ do SelX := V1", 2},
+        {"var\r\n  RZ: record V1: Integer; end;", "", "with RZ do SelX := V1 + V2", 2},
+        {"var\r\n  X: TUnknown;", "", "with X do SelX := V1", 2},
+    };
+    for (const TCase& c : cases) {
+        const std::string user = Unit("UUser", std::string("uses UA, UX;\r\n") + c.Interface,
+                                      run + c.Locals + "begin\r\n  " + c.Body + ";\r\nend;");
+        SCOPED_TRACE(user);
+        TParserFixture f;
+        const auto modules = f.ParseModules({{"UUser", user}, {"UA", ua}});
+        EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UUser"), "UA"), c.UA);
+    }
+}
+
 }  // namespace
 
 // The branch a compiler takes keeps its uses entries: a directive name followed by a stray
