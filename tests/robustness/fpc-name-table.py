@@ -45,7 +45,10 @@ Pairs left out, because the language does not accept that kind there:
     ancestors, class of, generic arguments and constraints, the type or tag of a variant part,
     attributes), the class positions (also exception handlers) taking a class type, those that
     need an ordinal type (typecasts of an integer, Low, index and set types, declarations given the
-    value 1) the ordinal type; it is no value, so it is left out of the value positions;
+    value 1) the ordinal type; it is no value, so it is left out of the value positions; an
+    exception class has no constructor without arguments, so it is left out of TCls.Create.Free;
+    a generic class is left out of exception handlers and class of (Free Pascal reads neither, and
+    it is not certain the language takes them);
   - the GUID, as, Supports, heritage, interface ancestors, method resolution clauses and
     implements take an interface;
   - a helper's member: the helper kinds take the statement positions of CORE and every other
@@ -67,7 +70,7 @@ Pairs left out, because the language does not accept that kind there:
 Cells Free Pascal 3.2 cannot read are checked by the rules (the name is declared only in UA, so UA
 is needed, in the interface when the name stands there; in a hidden cell UA is not needed):
 attributes, inline declarations, anonymous methods, unit-qualified names in $IF, a scoped
-enumeration value in $IF, a generic class in an exception handler.
+enumeration value in $IF.
 
 A cell: unit UA declares a name of the kind; the user (unit UB, or the program for the positions
 prog-*) names it at the position and nowhere else. Unit UH gives the user everything else the
@@ -177,7 +180,7 @@ kind('procvar', 'value call named ns twin',
      'var\n  FV1, FV2: function: Integer;\n  PV1: procedure;\n', '', 'Integer', False,
      E='FV1', E2='FV2', CALL='PV1', N='FV1', NS='FV1', NST='Integer')
 kind('generic', 'type class object',
-     'type\n  TGen<T> = class\n  public\n    X: T;\n  end;\n', '', 'Integer', False, rule='exc-on-var exc-on-type',
+     'type\n  TGen<T> = class\n  public\n    X: T;\n  end;\n', '', 'Integer', False, skip='exc-on-var exc-on-type decl-class-of',
      T='TGen<Integer>', C='TGen<Integer>', O='TGen<Integer>.Create')
 kind('interface', 'type tname intf named twin',
      'type\n  IFoo = interface\n    [\'{6A1F0C52-3B0B-4C43-9E0C-2B7D2B8B9A01}\']\n    procedure Bar;\n'
@@ -189,6 +192,7 @@ kind('interface', 'type tname intf named twin',
      T='IFoo', I='IFoo', N='IFoo')
 kind('exception', 'type tname class object named twin',
      'type\n  EFoo = class(Exception)\n  end;\n', '', 'Integer', False, ua_uses='SysUtils',
+     skip='stmt-create prog-create',
      T='EFoo', C='EFoo', O="EFoo.Create('x')", N='EFoo')
 
 # Helpers: UA declares a helper for a type of UH; the name is the helper's member. UH gives the
@@ -233,7 +237,7 @@ def helper(name, caps, helped, value_type, hk='record', base=None, head='', **su
          uh_uses_ua=False, ua_uses='UH, UI' if base else 'UH', units=units, head=head, core=True, skip='hide-param',
          other=OTHER_HELPER.replace('{HK}', hk).replace('{HT}', helped),
          E='HV.Num', E2='HV.Num2', CALL='HV.Poke', HT=value_type, NS='HV',
-         NST='record\n      Num, Num2: Integer;\n    end', **subs)
+         NST='record\n      Num, Num2: Integer;\n    end', **dict(INT_BOUNDS, **subs))
 
 
 # A helper for string, written in another letter case than the values' type.
