@@ -421,13 +421,12 @@ pos('inline-typed-const', 'inline', 'const', 'body', 'const LC: TSelX = {E};', c
 pos('inline-for', 'inline', 'value ord', 'body', 'for var L := {E} to {H} do\n    Take(L);', check='rule')
 
 # Exception handlers.
-pos('exc-on-var', 'exception', 'class', 'body',
-    'try\n    Take(SelX);\n  except\n    on E: {C} do\n      Take(SelX);\n  end;')
-pos('exc-on-type', 'exception', 'class', 'body',
-    'try\n    Take(SelX);\n  except\n    on {C} do\n      Take(SelX);\n  end;')
-pos('exc-handler-body', 'exception', 'value', 'body',
-    'try\n    Take(SelX);\n  except\n    on E: TObject do\n      SelX := {E};\n  end;')
-pos('exc-except-body', 'exception', 'value', 'body', 'try\n    Take(SelX);\n  except\n    SelX := {E};\n  end;')
+TRY_EXCEPT = 'try\n    Take(SelX);\n  except\n    %s\n  end;'
+ON_CLASS = TRY_EXCEPT % 'on E: {C} do\n      Take(SelX);'
+pos('exc-on-var', 'exception', 'class', 'body', ON_CLASS)
+pos('exc-on-type', 'exception', 'class', 'body', TRY_EXCEPT % 'on {C} do\n      Take(SelX);')
+pos('exc-handler-body', 'exception', 'value', 'body', TRY_EXCEPT % 'on E: TObject do\n      SelX := {E};')
+pos('exc-except-body', 'exception', 'value', 'body', TRY_EXCEPT % 'SelX := {E};')
 pos('exc-finally-body', 'exception', 'call', 'body', 'try\n    Take(SelX);\n  finally\n    {CALL};\n  end;')
 # Interfaces: the GUID, as, a call in the style of Supports, heritage, method resolution clauses
 # (the class lists the interface through UH's alias IFooH), implements.
@@ -514,8 +513,7 @@ pos('hide-unit-call', 'hidden', 'call twin', 'body', '{CALL};', uses='UH, UA, UZ
 pos('hide-unit-init', 'hidden', 'value twin', 'init', 'SelX := {E};', uses='UH, UA, UZ', twin='twin')
 pos('hide-unit-prog', 'hidden', 'value twin', 'prog', 'SelX := {E};', uses='UH, UA, UZ', twin='twin')
 pos('hide-unit-type', 'hidden', 'type twin', 'intf', 'var\n  VX: {T};', uses='UH, UA, UZ', twin='twin')
-pos('hide-unit-handler', 'hidden', 'class twin', 'body',
-    'try\n    Take(SelX);\n  except\n    on E: {C} do\n      Take(SelX);\n  end;', uses='UH, UA, UZ', twin='twin')
+pos('hide-unit-handler', 'hidden', 'class twin', 'body', ON_CLASS, uses='UH, UA, UZ', twin='twin')
 pos('hide-unit-if', 'hidden', 'ifx twin', 'intf', IF_INTF % '{IFX}', uses='UH, UA, UZ', twin='twin')
 pos('hide-unit-declared', 'hidden', 'named twin', 'body', IF_BODY % 'Declared({N})', uses='UH, UA, UZ',
     twin='twin')
@@ -527,8 +525,7 @@ pos('hide-field', 'hidden', 'value ns', 'impl',
     'type\n  TSelf = class\n    {NS}: {NST};\n    procedure Run;\n  end;\n\nprocedure TSelf.Run;\nbegin\n  SelX := {E};\nend;')
 pos('hide-with', 'hidden', 'value ns', 'local', 'var\n  RZ: record\n    {NS}: {NST};\n  end;',
     stmt='with RZ do\n    SelX := {E};')
-pos('hide-handler-var', 'hidden', 'ns', 'body',
-    'try\n    Take(SelX);\n  except\n    on {NS}: TObject do\n      PtrH := {NS};\n  end;')
+pos('hide-handler-var', 'hidden', 'ns', 'body', TRY_EXCEPT % 'on {NS}: TObject do\n      PtrH := {NS};')
 pos('hide-type-param', 'hidden', 'tname', 'intf', 'type\n  TGP<{T}> = record\n    F: {T};\n  end;')
 pos('hide-anon-local', 'hidden', 'value ns', 'impl',
     ANON.replace('P: TProcRef;', 'P: TProcRef;\n  {NS}: {NST};') % ('', 'SelX := {E};'), check='rule')
