@@ -11,105 +11,268 @@ Usage:
       A cell folder holds the variants with/ (the user names unit UA in its uses), moved/ (UA in
       the implementation uses of the user unit; only for names in its interface, as elsewhere the
       build cannot need UA there) and without/ (UA not named); each variant is a program P.dpr with
-      the units UA, UH and, for names in a unit, UB.
+      the units UA, UH and, for names in a unit, UB; some cells add UZ (a later or earlier unit
+      declaring a namesake) and UI (the helper that UA's helper inherits).
   fpc-name-table.py summary WORK_DIR RESULTS KNOWN
       Reads the results of the runs (one line per cell, tab separated: cell id, builds with the unit
       (1/0), needed in the interface (1/0/-), needed (1/0/-), mark, error text) and the list of known
       failures (cell id, tab, reason), prints the table and the failing cells, and exits 1 when a
       cell fails or a known failure passes.
 
+Cell states: ok; rule (ok by the rules); WRONG-0 (the build needs UA, mark 0); WRONG-2 (the
+interface needs UA, mark 2); HIDDEN (a cell of the group hidden, where a namesake hides the name so
+that the build needs no UA, and UA still gets a mark 1 or 2: a name a declaration hides must credit
+nothing, so this fails); error (the driver ended with an error or gave no mark); fixture (Free
+Pascal does not build the cell with UA, or needs UA in a hidden cell: the generator is wrong);
+needless (elsewhere, a mark where the build needs no unit: listed, does not fail).
+
 Pairs left out, because the language does not accept that kind there:
   - case labels, variant parts, constant declarations, array bounds, subranges, set ranges,
-    defaults, initialisers, attribute arguments and inline constants take constant expressions:
-    constants and enumeration values only, not variables or routines;
-  - a property index and a short string length take an integer constant: unit and class constants
-    (an enumeration value would need Ord, which is another position);
-  - the left side of an assignment takes the variable only, a call statement the routine only,
-    with and @ a variable or a routine, raise a variable, a routine or a type (TCls.Create);
+    defaults, initialisers, attribute arguments, inline constants and $IF expressions take constant
+    expressions: constants and enumeration values (and SizeOf of a type), not variables or
+    routines; Declared in $IF takes any plain name;
+  - a property index, a short string length and message take an integer constant: unit and class
+    constants (an enumeration value would need Ord, which is another position); stored takes a
+    Boolean constant (a unit constant: a class constant there reads as a member of the class);
+    external and exports names take string constants;
+  - the left side of an assignment and absolute take a variable (also a threadvar and a writeable
+    typed constant), a call statement a procedure (also a procedural variable, called), with and @
+    a variable or a routine, raise a variable, a routine or a class (TCls.Create), exports a routine;
+  - Ord, array indexes, sets, for bounds and case selectors take ordinal values: not a
+    resourcestring, a class or a routine used as a value, nor a procedural variable's call (Free
+    Pascal does not take it there);
   - a type stands in the type positions (types of declarations, typecasts, SizeOf, Low, is, as,
     ancestors, class of, generic arguments and constraints, the type or tag of a variant part,
-    attributes), the class positions taking a class type; it is no value, so it is left out of
-    the value positions;
+    attributes), the class positions (also exception handlers) taking a class type, those that
+    need an ordinal type (typecasts of an integer, Low, index and set types, declarations given the
+    value 1) the ordinal type; it is no value, so it is left out of the value positions; an
+    exception class has no constructor without arguments, so it is left out of TCls.Create.Free;
+    a generic class is left out of exception handlers and class of (Free Pascal reads neither, and
+    it is not certain the language takes them);
+  - the GUID, as, Supports, heritage, interface ancestors, method resolution clauses and
+    implements take an interface;
+  - a helper's member: the helper kinds take the statement positions of CORE and every other
+    group; their ways of being reached (the group helper) as far as the helped type allows: a
+    literal and a constant only of a string or an enumeration (Free Pascal reads no member of a
+    number literal nor of an untyped set constant), a default array property and for-in only on a
+    record or a class (a string and a dynamic array index and enumerate themselves, a set
+    enumerates itself, and Free Pascal 3.2 finds neither through a helper of a simple type or a
+    set), with only on a record or a class, inheritance only between class helpers (Delphi mode
+    has no record helper ancestors);
+  - the hidden group takes the kinds that have a namesake there: a later unit (UZ) where its copy
+    keeps the types the position needs (not the scoped enumeration, nor the generic type); a local,
+    a parameter, a field of Self, a with record's field and an exception handler's variable named
+    like the value (a parameter only where its type has a name); a local type and a type parameter
+    named like a type;
   - asm takes every kind; Free Pascal 3.2 cannot assemble a scoped enumeration value as an operand,
     so those cells are checked by the rules.
+
+Cells Free Pascal 3.2 cannot read are checked by the rules (the name is declared only in UA, so UA
+is needed, in the interface when the name stands there; in a hidden cell UA is not needed):
+attributes, inline declarations, anonymous methods, unit-qualified names in $IF, a scoped
+enumeration value in $IF.
 
 A cell: unit UA declares a name of the kind; the user (unit UB, or the program for the positions
 prog-*) names it at the position and nowhere else. Unit UH gives the user everything else the
 position needs (a variable and an alias of the kind's value type, a procedure, a base class, a
-generic record ...), so that UA is needed only for the name itself. The value type of an
-enumeration lives in UA, so UH uses UA then; the user still names UA only at the position.
+generic record, a helped type and values of it, an interface alias ...), so that UA is needed only
+for the name itself. The value type of an enumeration lives in UA, so UH uses UA then (and for
+the type and interface kinds, for its aliases); the user still names UA only at the position.
 """
 import os
 import sys
 from collections import OrderedDict
 
 # The kinds of names. caps says which positions a kind fits:
-#   value   an expression (every kind but the type)
+#   value   an expression (every kind but the types); ord: of an ordinal type
 #   const   a constant expression (constants and enumeration values)
-#   int     an integer constant (property index, string length)
-#   lvalue  a variable that can be assigned
-#   call    a procedure that can stand as a statement
+#   int     an integer constant (property index, string length, message); sconst: a string
+#           constant; bconst: a Boolean constant
+#   lvalue  a variable that can be assigned (also absolute)
+#   call    a procedure that can stand as a statement; export: a routine that exports can name
 #   record  a record expression (with)
 #   object  an object expression (raise)
 #   addr    something @ can take
-#   type    a type name; class: a class type; attr: an attribute class
+#   type    a type name; ordtype: an ordinal type; class: a class type; attr: an attribute class;
+#           intf: an interface type; tname: a type written as one plain name
 #   asm     something an asm operand can name
+#   ifx     a conditional expression naming it ($IF); named: one plain name for Declared
+#   ns      a namesake (NS, of type NST) that can hide the name in value positions
+#   twin    unit UZ (a copy of UA, or what the kind gives) declares the name too
+#   helper  a helper's member (UA holds the helper, UH the helped type); hparam ... hinherit: the
+#           ways of reaching it that the kind takes (see the helper positions)
 # subs: the texts that the positions' templates insert. E and E2 are two values of the kind, in
 # order; L0 and H are the lowest and the highest value of the value type, written without the name
-# (so L0 < E < E2 < H; for an enumeration they are constants of UH); VT is the value type, vt_in_ua when it comes from UA.
+# (so L0 < E < E2 < H; for an enumeration they are constants of UH); VT is the value type, vt_in_ua
+# when it comes from UA. Further attributes: uh (declarations UH adds for the kind), uh_uses_ua (UH
+# uses UA), ua_uses, units (more units, each name to text), head (a line each file starts with),
+# twin (UZ's text, default UA's renamed), rule (positions Free Pascal cannot read for this kind:
+# checked by the rules), skip (positions left out for this kind), core (only the core positions of
+# the statement group).
 KINDS = OrderedDict()
 
 
-def kind(name, caps, ua_intf, ua_impl, vt, vt_in_ua, **subs):
-    KINDS[name] = dict(caps=set(caps.split()), ua_intf=ua_intf, ua_impl=ua_impl, vt=vt, vt_in_ua=vt_in_ua,
-                       subs=subs)
+def kind(name, caps, ua_intf, ua_impl, vt, vt_in_ua, uh='', uh_impl='', uh_uses_ua=None, ua_uses='', units=None,
+         head='', twin=None, other=None, rule='', skip='', core=False, **subs):
+    KINDS[name] = dict(caps=set(caps.split()), ua_intf=ua_intf, ua_impl=ua_impl, vt=vt, vt_in_ua=vt_in_ua, uh=uh,
+                       uh_impl=uh_impl, uh_uses_ua=vt_in_ua if uh_uses_ua is None else uh_uses_ua,
+                       ua_uses=ua_uses, units=units or {}, head=head, twin=twin, rule=set(rule.split()),
+                       skip=set(skip.split()), core=core, other=other, subs=subs)
 
 
 INT_BOUNDS = dict(L0='0', H='9')
 ENUM_BOUNDS = dict(L0='LowX', H='HighX')
 
-kind('const', 'value const int asm',
-     'const\n  K1 = 1;\n  K2 = 2;\n', '', 'Integer', False,
-     E='K1', E2='K2', ASM='mov eax, K1', **INT_BOUNDS)
-kind('classconst', 'value const int asm',
-     'type\n  TC = class\n  public\n    const\n      K1 = 1;\n      K2 = 2;\n  end;\n', '', 'Integer', False,
-     E='TC.K1', E2='TC.K2', ASM='mov eax, TC.K1', **INT_BOUNDS)
-kind('enum', 'value const asm',
+kind('const', 'value ord const int sconst bconst asm ifx ifq named ns twin',
+     'const\n  K1 = 1;\n  K2 = 2;\n  KS = \'abc\';\n  KB = True;\n', '', 'Integer', False,
+     E='K1', E2='K2', S='KS', B='KB', ASM='mov eax, K1', IFX='K1 > 0', IFQ='UA.K1 > 0', N='K1', NS='K1',
+     NST='Integer', **INT_BOUNDS)
+kind('classconst', 'value ord const int sconst asm ifx named ns twin',
+     'type\n  TC = class\n  public\n    const\n      K1 = 1;\n      K2 = 2;\n      KS = \'abc\';\n  end;\n', '',
+     'Integer', False,
+     E='TC.K1', E2='TC.K2', S='TC.KS', ASM='mov eax, TC.K1', IFX='TC.K1 > 0', N='TC', NS='TC',
+     NST='record\n      K1, K2: Integer;\n    end', skip='hide-param', **INT_BOUNDS)
+kind('enum', 'value ord const asm ifx named ns twin',
      'type\n  TEnum = (eA, eB, eC, eD);\n', '', 'TEnum', True,
-     E='eB', E2='eC', ASM='mov eax, eB', **ENUM_BOUNDS)
-kind('scopedenum', 'value const asm',
+     twin='unit UZ;\n\ninterface\n\nuses\n  UA;\n\nconst\n  eB = TEnum(1);\n  eC = TEnum(2);\n\nimplementation\n\nend.\n',
+     E='eB', E2='eC', ASM='mov eax, eB', IFX='Ord(eB) > 0', N='eB', NS='eB', NST='TSelX', **ENUM_BOUNDS)
+kind('scopedenum', 'value ord const asm ifx named',
      '{$SCOPEDENUMS ON}\ntype\n  TEnum = (eA, eB, eC, eD);\n{$SCOPEDENUMS OFF}\n', '', 'TEnum', True,
-     E='TEnum.eB', E2='TEnum.eC', ASM='mov eax, TEnum.eB', **ENUM_BOUNDS)
-kind('var', 'value lvalue record object addr asm',
+     rule='if-intf if-body elseif-intf elseif-body',
+     E='TEnum.eB', E2='TEnum.eC', ASM='mov eax, TEnum.eB', IFX='Ord(TEnum.eB) > 0', N='TEnum', **ENUM_BOUNDS)
+kind('var', 'value ord lvalue record object addr asm named ns twin',
      'var\n  V1, V2: Integer;\n  VR: record\n    X: Integer;\n  end;\n  VO: TObject;\n', '', 'Integer', False,
-     E='V1', E2='V2', R='VR', O='VO', ASM='mov eax, V1', **INT_BOUNDS)
-kind('routine', 'value call record object addr asm',
+     E='V1', E2='V2', R='VR', O='VO', ASM='mov eax, V1', N='V1', NS='V1', NST='Integer', **INT_BOUNDS)
+kind('routine', 'value ord call export record object addr asm named ns twin',
      'type\n  TRecF = record\n    X: Integer;\n  end;\n\n'
      'function F1: Integer;\nfunction F2: Integer;\nfunction FR: TRecF;\nfunction FO: TObject;\nprocedure P1;\n',
      'function F1: Integer;\nbegin\n  Result := 1;\nend;\n\nfunction F2: Integer;\nbegin\n  Result := 2;\nend;\n\n'
      'function FR: TRecF;\nbegin\n  Result.X := 1;\nend;\n\nfunction FO: TObject;\nbegin\n  Result := TObject.Create;\nend;\n\n'
      'procedure P1;\nbegin\nend;\n',
      'Integer', False,
-     E='F1', E2='F2', R='FR', O='FO', CALL='P1', ASM='call F1', **INT_BOUNDS)
-kind('type', 'type class attr object asm',
+     E='F1', E2='F2', R='FR', O='FO', CALL='P1', ASM='call F1', N='F1', NS='F1', NST='Integer', **INT_BOUNDS)
+kind('type', 'type ordtype tname class attr object asm ifx named twin',
      'type\n  TOrd = 0..9;\n  TCls = class\n  public\n    X: Integer;\n  end;\n  TRecT = record\n    X, Y: Integer;\n  end;\n',
-     '', 'Integer', False,
-     T='TOrd', C='TCls', O='TCls.Create', ASM='mov eax, [rax + TRecT.Y]', **INT_BOUNDS)
+     '', 'Integer', False, uh_uses_ua=True, uh='type\n  TSelT = TOrd;\n',
+     T='TOrd', C='TCls', O='TCls.Create', ASM='mov eax, [rax + TRecT.Y]', IFX='SizeOf(TRecT) > 0', N='TOrd',
+     **INT_BOUNDS)
+kind('threadvar', 'value ord lvalue addr asm named ns twin',
+     'threadvar\n  TV1, TV2: Integer;\n', '', 'Integer', False,
+     E='TV1', E2='TV2', ASM='mov eax, TV1', N='TV1', NS='TV1', NST='Integer', **INT_BOUNDS)
+# A typed constant used as a variable (writeable, as {$J+} makes it).
+kind('typedconst', 'value ord lvalue addr asm named ns twin',
+     '{$J+}\nconst\n  TK1: Integer = 1;\n  TK2: Integer = 2;\n{$J-}\n', '', 'Integer', False,
+     E='TK1', E2='TK2', ASM='mov eax, TK1', N='TK1', NS='TK1', NST='Integer', **INT_BOUNDS)
+kind('resourcestring', 'value named ns twin',
+     'resourcestring\n  RS1 = \'one\';\n  RS2 = \'two\';\n', '', 'string', False,
+     E='RS1', E2='RS2', N='RS1', NS='RS1', NST='string')
+# A class type and a routine used as values (of a class reference and of a procedural type).
+kind('classvalue', 'value named ns twin',
+     'type\n  TCls = class\n  end;\n  TCls2 = class\n  end;\n', '', 'TClass', False,
+     E='TCls', E2='TCls2', N='TCls', NS='TCls', NST='TClass')
+kind('routinevalue', 'value ns twin',
+     'function F1: Integer;\nfunction F2: Integer;\n',
+     'function F1: Integer;\nbegin\n  Result := 1;\nend;\n\nfunction F2: Integer;\nbegin\n  Result := 2;\nend;\n',
+     'function: Integer', False,
+     E='F1', E2='F2', NS='F1', NST='TSelX')
+# A variable of a procedural type, called (a function as a value, a procedure as a statement).
+kind('procvar', 'value call named ns twin',
+     'var\n  FV1, FV2: function: Integer;\n  PV1: procedure;\n', '', 'Integer', False,
+     E='FV1', E2='FV2', CALL='PV1', N='FV1', NS='FV1', NST='Integer')
+kind('generic', 'type class object',
+     'type\n  TGen<T> = class\n  public\n    X: T;\n  end;\n', '', 'Integer', False, skip='exc-on-var exc-on-type decl-class-of',
+     T='TGen<Integer>', C='TGen<Integer>', O='TGen<Integer>.Create')
+kind('interface', 'type tname intf named twin',
+     'type\n  IFoo = interface\n    [\'{6A1F0C52-3B0B-4C43-9E0C-2B7D2B8B9A01}\']\n    procedure Bar;\n'
+     '    function Get: Integer;\n  end;\n', '', 'Integer', False, uh_uses_ua=True,
+     uh='type\n  IFooH = IFoo;\n\nvar\n  GuidH: TGUID;\n  ObjIH: IInterface;\n\n'
+        'function SupportsH(const Instance: IInterface; const IID: TGUID): Boolean;\n',
+     uh_impl='function SupportsH(const Instance: IInterface; const IID: TGUID): Boolean;\nbegin\n'
+             '  Result := Instance <> nil;\nend;\n\n',
+     T='IFoo', I='IFoo', N='IFoo')
+kind('exception', 'type tname class object named twin',
+     'type\n  EFoo = class(Exception)\n  end;\n', '', 'Integer', False, ua_uses='SysUtils',
+     skip='stmt-create prog-create',
+     T='EFoo', C='EFoo', O="EFoo.Create('x')", N='EFoo')
+
+# Helpers: UA declares a helper for a type of UH; the name is the helper's member. UH gives the
+# helped type, a variable HV, a function HF and a record HRec (field F) of it, and an enumerator.
+HELPED = ('type\n  TColH = (cRed, cGreen, cBlue);\n  TColSetH = set of TColH;\n  TIntArrH = array of Integer;\n'
+          '  TRecHH = record\n    A: Integer;\n  end;\n  THObj = class\n  end;\n'
+          '  TEnumH = class\n    FI: Integer;\n    function MoveNext: Boolean;\n    function GetCurrent: Integer;\n'
+          '    property Current: Integer read GetCurrent;\n  end;\n')
+HELPED_IMPL = ('function TEnumH.MoveNext: Boolean;\nbegin\n  Inc(FI);\n  Result := FI < 3;\nend;\n\n'
+               'function TEnumH.GetCurrent: Integer;\nbegin\n  Result := FI;\nend;\n\n')
+HELPER_MEMBERS = ('    function Num: Integer;\n    function Num2: Integer;\n    procedure Poke;\n'
+                  '    procedure SetW(V: Integer);\n    function GetItem(I: Integer): Integer;\n'
+                  '    function GetEnumerator: TEnumH;\n    property W: Integer read Num write SetW;\n'
+                  '    property Items[I: Integer]: Integer read GetItem; default;\n')
+HELPER_IMPL = ('function THelp.Num: Integer;\nbegin\n  Result := 1;\nend;\n\n'
+               'function THelp.Num2: Integer;\nbegin\n  Result := 2;\nend;\n\n'
+               'procedure THelp.Poke;\nbegin\nend;\n\nprocedure THelp.SetW(V: Integer);\nbegin\nend;\n\n'
+               'function THelp.GetItem(I: Integer): Integer;\nbegin\n  Result := I;\nend;\n\n'
+               'function THelp.GetEnumerator: TEnumH;\nbegin\n  Result := TEnumH.Create;\nend;\n')
+# The helper a later unit puts in force in front of UA's: for the same type, without UA's members.
+OTHER_HELPER = ('unit UZ;\n\ninterface\n\nuses\n  UH;\n\ntype\n  TOtherHelp = {HK} helper for {HT}\n'
+                '    function Other: Integer;\n  end;\n\nimplementation\n\n'
+                'function TOtherHelp.Other: Integer;\nbegin\n  Result := 0;\nend;\n\nend.\n')
+# Free Pascal reads the unicode string helper on a value declared string only in this mode.
+UNICODE_HEAD = '{$IFDEF FPC}{$MODE DELPHIUNICODE}{$ENDIF}\n'
+
+
+def helper(name, caps, helped, value_type, hk='record', base=None, head='', **subs):
+    decl = '%s helper%s for %s' % (hk, '(%s)' % base if base else '', helped)
+    units = {}
+    if base:
+        units['UI'] = ('unit UI;\n\ninterface\n\nuses\n  UH;\n\ntype\n  %s = %s helper for %s\n'
+                       '    function BaseNum: Integer;\n  end;\n\nimplementation\n\n'
+                       'function %s.BaseNum: Integer;\nbegin\n  Result := 0;\nend;\n\nend.\n'
+                       % (base, hk, helped, base))
+    kind(name, 'value ord call helper ns twin hparam hresult hfield hwithfield hprop hpropw ' + caps,
+         'type\n  THelp = %s\n%s  end;\n' % (decl, HELPER_MEMBERS), HELPER_IMPL, 'Integer', False,
+         uh=HELPED + '\ntype\n  THHold = record\n    F: %s;\n  end;\n\nvar\n  HV: %s;\n  HRec: THHold;\n\n'
+                     'function HF: %s;\n' % (value_type, value_type, value_type)
+            + ('\nconst\n  KH = %s;\n' % subs['HK'] if 'HK' in subs else ''),
+         uh_impl=HELPED_IMPL + 'function HF: %s;\nbegin\nend;\n\n' % value_type,
+         uh_uses_ua=False, ua_uses='UH, UI' if base else 'UH', units=units, head=head, core=True, skip='hide-param',
+         other=OTHER_HELPER.replace('{HK}', hk).replace('{HT}', helped),
+         E='HV.Num', E2='HV.Num2', CALL='HV.Poke', HT=value_type, NS='HV',
+         NST='record\n      Num, Num2: Integer;\n    end', **dict(INT_BOUNDS, **subs))
+
+
+# A helper for string, written in another letter case than the values' type.
+helper('helper-string', 'hlit hconst', 'String', 'string', HLIT="'abc'", HK="'abc'")
+# A helper for UnicodeString on values declared string (one type where such helpers exist).
+helper('helper-ustring', 'hlit hconst', 'UnicodeString', 'string', head=UNICODE_HEAD, HLIT="'abc'", HK="'abc'")
+helper('helper-int', '', 'Integer', 'Integer')
+helper('helper-enum', 'hlit hlitq hconst', 'TColH', 'TColH', HLIT='cGreen', HLITQ='TColH.cGreen', HK='cGreen')
+helper('helper-set', '', 'TColSetH', 'TColSetH')
+helper('helper-dynarray', '', 'TIntArrH', 'TIntArrH')
+helper('helper-record', 'hdefault hforin hwith', 'TRecHH', 'TRecHH')
+helper('helper-class', 'hdefault hforin hwith', 'THObj', 'THObj', hk='class')
+# A class helper that inherits another helper (of unit UI, which the user does not name).
+helper('helper-inherited', 'hinherit', 'THObj', 'THObj', hk='class', base='TBaseHelper')
+
 # The attribute classes exist only in the cells that name them (Free Pascal 3.2 has no attributes).
 ATTR_UA = '  TMyAttr = class(TCustomAttribute)\n  end;\n  TMarkAttribute = class(TCustomAttribute)\n  end;\n'
 
 # The positions: id, group, what the kind must offer, where the text goes, the text; check is fpc,
 # asm or rule. where: intf (interface declarations of UB; impl, a second text, goes to its
 # implementation), impl (implementation declarations), body (a statement of a procedure in the
-# implementation), local (a declaration of that procedure), func (a statement of a function whose
-# result has the value type), method (a statement of an overriding method), prog (a statement of
-# the program's main block).
+# implementation), local (a declaration of that procedure, stmt its statement), func (a statement
+# of a function whose result has the value type), method (a statement of an overriding method),
+# prog (a statement of the program's main block; decl, its declarations), init and fin (a statement
+# of UB's initialization or finalization section), nested (a statement of a routine nested in a
+# procedure; decl, the nested routine's declarations, outer the procedure's). uses: the user's uses
+# list with UA (default UH, UA); twin: UZ is written (twin: the kind's namesake unit; other: a
+# helper of the helped type without UA's members). The positions of the group hidden have a
+# namesake that hides the name.
 POSITIONS = []
 
 
-def pos(name, group, needs, where, text, check='fpc', impl=''):
+def pos(name, group, needs, where, text, check='fpc', impl='', stmt='', decl='', outer='', uses='', twin=''):
     POSITIONS.append(dict(id=name, group=group, needs=set(needs.split()), where=where, text=text, check=check,
-                          impl=impl))
+                          impl=impl, stmt=stmt, decl=decl, outer=outer, uses=uses, twin=twin))
 
 
 # The control: the user names only what UH gives (of UA's types for an enumeration or a type), so
@@ -122,27 +285,27 @@ pos('stmt-if', 'statement', 'value', 'body', 'if SelX = {E} then\n    Take(SelX)
 pos('stmt-while', 'statement', 'value', 'body', 'while SelX <> {E} do\n    Break;')
 pos('stmt-until', 'statement', 'value', 'body', 'repeat\n    Break;\n  until SelX = {E};')
 pos('stmt-call-arg', 'statement', 'value', 'body', 'Take({E});')
-pos('stmt-std-arg', 'statement', 'value', 'body', 'I := Ord({E});')
+pos('stmt-std-arg', 'statement', 'value ord', 'body', 'I := Ord({E});')
 pos('stmt-call', 'statement', 'call', 'body', '{CALL};')
-pos('stmt-index', 'statement', 'value', 'body', 'I := ArrH[{E}];')
-pos('stmt-index-left', 'statement', 'value', 'body', 'ArrH[{E}] := 0;')
-pos('stmt-set', 'statement', 'value', 'body', 'if SelX in [{E}] then\n    Take(SelX);')
+pos('stmt-index', 'statement', 'value ord', 'body', 'I := ArrH[{E}];')
+pos('stmt-index-left', 'statement', 'value ord', 'body', 'ArrH[{E}] := 0;')
+pos('stmt-set', 'statement', 'value ord', 'body', 'if SelX in [{E}] then\n    Take(SelX);')
 pos('stmt-addr', 'statement', 'addr', 'body', 'PtrH := @{E};')
 pos('stmt-with', 'statement', 'record', 'body', 'with {R} do\n    I := X;')
 pos('stmt-with-body', 'statement', 'value', 'body', 'with RecH do\n    SelX := {E};')
-pos('stmt-for-low', 'statement', 'value', 'body', 'for LX := {E} to {H} do\n    Take(LX);')
-pos('stmt-for-high', 'statement', 'value', 'body', 'for LX := {L0} to {E} do\n    Take(LX);')
-pos('stmt-for-downto', 'statement', 'value', 'body', 'for LX := {H} downto {E} do\n    Take(LX);')
-pos('stmt-case-selector', 'statement', 'value', 'body', 'case {E} of\n    {L0}: Take(SelX);\n  end;')
+pos('stmt-for-low', 'statement', 'value ord', 'body', 'for LX := {E} to {H} do\n    Take(LX);')
+pos('stmt-for-high', 'statement', 'value ord', 'body', 'for LX := {L0} to {E} do\n    Take(LX);')
+pos('stmt-for-downto', 'statement', 'value ord', 'body', 'for LX := {H} downto {E} do\n    Take(LX);')
+pos('stmt-case-selector', 'statement', 'value ord', 'body', 'case {E} of\n    {L0}: Take(SelX);\n  end;')
 pos('stmt-raise', 'statement', 'object', 'body', 'raise {O};')
 pos('stmt-inherited-arg', 'statement', 'value', 'method', 'inherited M({E});')
 pos('stmt-property-read', 'statement', 'value', 'body', 'I := ObjH.Items[{E}];')
 pos('stmt-property-write', 'statement', 'value', 'body', 'ObjH.Items[{E}] := 0;')
 pos('stmt-exit', 'statement', 'value', 'func', 'Exit({E});')
 pos('stmt-result', 'statement', 'value', 'func', 'Result := {E};')
-pos('stmt-typecast', 'statement', 'type', 'body', 'I := {T}(I);')
+pos('stmt-typecast', 'statement', 'ordtype', 'body', 'I := {T}(I);')
 pos('stmt-sizeof', 'statement', 'type', 'body', 'I := SizeOf({T});')
-pos('stmt-low', 'statement', 'type', 'body', 'I := Low({T});')
+pos('stmt-low', 'statement', 'ordtype', 'body', 'I := Low({T});')
 pos('stmt-is', 'statement', 'class', 'body', 'if TObject(ObjH) is {C} then\n    Take(SelX);')
 pos('stmt-as', 'statement', 'class', 'body', '(TObject(ObjH) as {C}).Free;')
 pos('stmt-create', 'statement', 'class', 'body', '{C}.Create.Free;')
@@ -178,9 +341,9 @@ pos('variant-call-label', 'case label', 'const', 'intf',
     'type\n  TRv = record\n    case TSelX of\n      {L0}: (A: Integer);\n      Succ({E}): (B: Byte);\n  end;')
 pos('variant-impl', 'case label', 'const', 'impl',
     'type\n  TRv = record\n    case TSelX of\n      {E}: (A: Integer);\n      {H}: (B: Byte);\n  end;')
-pos('variant-tag-type', 'case label', 'type', 'intf',
+pos('variant-tag-type', 'case label', 'ordtype', 'intf',
     'type\n  TRv = record\n    case Tag: {T} of\n      0: (A: Integer);\n      1: (B: Byte);\n  end;')
-pos('variant-type', 'case label', 'type', 'intf',
+pos('variant-type', 'case label', 'ordtype', 'intf',
     'type\n  TRv = record\n    case {T} of\n      0: (A: Integer);\n      1: (B: Byte);\n  end;')
 # asm: a routine that is all asm, an asm statement, a later line of an asm statement.
 pos('asm-body', 'asm', 'asm', 'impl', 'procedure AsmRun; assembler;\nasm\n  {ASM}\nend;', check='asm')
@@ -201,18 +364,18 @@ pos('decl-const-sizeof', 'declaration', 'type', 'intf', 'const\n  C = SizeOf({T}
 pos('decl-var-type', 'declaration', 'type', 'intf', 'var\n  VX: {T};')
 pos('decl-impl-var-type', 'declaration', 'type', 'impl', 'var\n  VX: {T};')
 pos('decl-local-var-type', 'declaration', 'type', 'local', 'var\n  L: {T};')
-pos('decl-typed-const-type', 'declaration', 'type', 'intf', 'const\n  C: {T} = 1;')
-pos('decl-array-index-type', 'declaration', 'type', 'intf', 'type\n  TArr = array[{T}] of Byte;')
+pos('decl-typed-const-type', 'declaration', 'ordtype', 'intf', 'const\n  C: {T} = 1;')
+pos('decl-array-index-type', 'declaration', 'ordtype', 'intf', 'type\n  TArr = array[{T}] of Byte;')
 pos('decl-array-element', 'declaration', 'type', 'intf', 'type\n  TArr = array[0..1] of {T};')
 pos('decl-dynarray', 'declaration', 'type', 'intf', 'type\n  TArr = array of {T};')
-pos('decl-set-type', 'declaration', 'type', 'intf', 'type\n  TSet = set of {T};')
+pos('decl-set-type', 'declaration', 'ordtype', 'intf', 'type\n  TSet = set of {T};')
 pos('decl-alias', 'declaration', 'type', 'intf', 'type\n  TAl = {T};')
 pos('decl-new-type', 'declaration', 'type', 'intf', 'type\n  TNew = type {T};')
 pos('decl-pointer', 'declaration', 'type', 'intf', 'type\n  PX = ^{T};')
 pos('decl-field-type', 'declaration', 'type', 'intf', 'type\n  TRf = record\n    F: {T};\n  end;')
 pos('decl-param-type', 'declaration', 'type', 'intf', 'procedure PT(A: {T});',
     impl='procedure PT(A: {T});\nbegin\nend;')
-pos('decl-result-type', 'declaration', 'type', 'intf', 'function FT: {T};',
+pos('decl-result-type', 'declaration', 'ordtype', 'intf', 'function FT: {T};',
     impl='function FT: {T};\nbegin\n  Result := 1;\nend;')
 pos('decl-proc-type', 'declaration', 'type', 'intf', 'type\n  TProcT = procedure(A: {T});')
 pos('decl-method-param', 'declaration', 'type', 'intf',
@@ -222,7 +385,7 @@ pos('decl-ancestor', 'declaration', 'class', 'intf', 'type\n  TD = class({C})\n 
 pos('decl-class-of', 'declaration', 'class', 'intf', 'type\n  TMeta = class of {C};')
 pos('decl-generic-arg', 'declaration', 'type', 'intf', 'var\n  VB: TBoxH<{T}>;')
 pos('decl-generic-constraint', 'declaration', 'class', 'intf', 'type\n  TG<X: {C}> = class\n  end;')
-pos('decl-property-type', 'declaration', 'type', 'intf',
+pos('decl-property-type', 'declaration', 'ordtype', 'intf',
     'type\n  TP = class\n    FP: TSelT;\n    property P: {T} read FP;\n  end;')
 # Defaults and initialisers.
 pos('default-param', 'default', 'const', 'intf', 'procedure PD(A: TSelX = {E});',
@@ -248,16 +411,132 @@ pos('attr-arg-field', 'attribute', 'const', 'intf',
     'type\n  TAt = class\n    [TArgAttr({E})]\n    F: Integer;\n  end;', check='rule')
 pos('attr-impl', 'attribute', 'attr', 'impl', 'type\n  [TMyAttr]\n  TAt = class\n  end;', check='rule')
 # Inline declarations (Free Pascal 3.2 reads none: checked by the rules).
-pos('inline-var-type', 'inline', 'type', 'body', 'var L: {T};\n  L := 1;', check='rule')
-pos('inline-var-typed-init', 'inline', 'type', 'body', 'var L: {T} := 1;', check='rule')
+pos('inline-var-type', 'inline', 'ordtype', 'body', 'var L: {T};\n  L := 1;', check='rule')
+pos('inline-var-typed-init', 'inline', 'ordtype', 'body', 'var L: {T} := 1;', check='rule')
 pos('inline-var-init', 'inline', 'value', 'body', 'var L: TSelX := {E};', check='rule')
 pos('inline-var-inferred', 'inline', 'value', 'body', 'var L := {E};', check='rule')
 pos('inline-const', 'inline', 'const', 'body', 'const LC = {E};', check='rule')
 pos('inline-const-expr', 'inline', 'const', 'body', 'const LC = Ord({E}) + 1;', check='rule')
 pos('inline-typed-const', 'inline', 'const', 'body', 'const LC: TSelX = {E};', check='rule')
-pos('inline-for', 'inline', 'value', 'body', 'for var L := {E} to {H} do\n    Take(L);', check='rule')
+pos('inline-for', 'inline', 'value ord', 'body', 'for var L := {E} to {H} do\n    Take(L);', check='rule')
 
-GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default', 'attribute', 'inline']
+# Exception handlers.
+TRY_EXCEPT = 'try\n    Take(SelX);\n  except\n    %s\n  end;'
+ON_CLASS = TRY_EXCEPT % 'on E: {C} do\n      Take(SelX);'
+pos('exc-on-var', 'exception', 'class', 'body', ON_CLASS)
+pos('exc-on-type', 'exception', 'class', 'body', TRY_EXCEPT % 'on {C} do\n      Take(SelX);')
+pos('exc-handler-body', 'exception', 'value', 'body', TRY_EXCEPT % 'on E: TObject do\n      SelX := {E};')
+pos('exc-except-body', 'exception', 'value', 'body', TRY_EXCEPT % 'SelX := {E};')
+pos('exc-finally-body', 'exception', 'call', 'body', 'try\n    Take(SelX);\n  finally\n    {CALL};\n  end;')
+# Interfaces: the GUID, as, a call in the style of Supports, heritage, method resolution clauses
+# (the class lists the interface through UH's alias IFooH), implements.
+pos('intf-guid', 'interface', 'intf', 'body', 'GuidH := {I};')
+pos('intf-as', 'interface', 'intf', 'body', '(ObjIH as {I}).Bar;')
+pos('intf-supports', 'interface', 'intf', 'body', 'if SupportsH(ObjIH, {I}) then\n    Take(SelX);')
+pos('intf-heritage', 'interface', 'intf', 'intf',
+    'type\n  TImpl = class(TInterfacedObject, {I})\n    procedure Bar;\n    function Get: Integer;\n  end;',
+    impl='procedure TImpl.Bar;\nbegin\nend;\n\nfunction TImpl.Get: Integer;\nbegin\n  Result := 0;\nend;')
+pos('intf-ancestor', 'interface', 'intf', 'intf', 'type\n  IBar = interface({I})\n  end;')
+MRC_IMPL = ('procedure TImpl.Baz;\nbegin\nend;\n\nfunction TImpl.MyGet: Integer;\nbegin\n  Result := 0;\nend;\n\n'
+            'procedure TImpl.Bar;\nbegin\nend;\n\nfunction TImpl.Get: Integer;\nbegin\n  Result := 0;\nend;')
+MRC_CLASS = ('type\n  TImpl = class(TInterfacedObject, IFooH)\n    %s\n    procedure Baz;\n    function MyGet: Integer;\n'
+             '    procedure Bar;\n    function Get: Integer;\n  end;')
+pos('mrc-proc', 'interface', 'intf', 'intf', MRC_CLASS % 'procedure {I}.Bar = Baz;', impl=MRC_IMPL)
+pos('mrc-func', 'interface', 'intf', 'intf', MRC_CLASS % 'function {I}.Get = MyGet;', impl=MRC_IMPL)
+pos('mrc-impl', 'interface', 'intf', 'impl', MRC_CLASS % 'procedure {I}.Bar = Baz;' + '\n\n' + MRC_IMPL)
+pos('prop-implements', 'interface', 'intf', 'intf',
+    'type\n  TImpl = class(TInterfacedObject, IFooH)\n  private\n    FI: IFooH;\n  public\n'
+    '    property PI: IFooH read FI implements {I};\n  end;')
+# Directives of routines, variables and properties.
+pos('exports-unit', 'directive', 'export', 'impl', 'exports\n  {CALL};')
+pos('exports-prog', 'directive', 'export', 'prog', '', decl='exports\n  {CALL};\n')
+pos('exports-name', 'directive', 'sconst', 'impl', 'procedure XE;\nbegin\nend;\n\nexports\n  XE name {S};')
+pos('external-name', 'directive', 'sconst', 'intf', "procedure XP; external 'xlib' name {S};")
+pos('external-lib', 'directive', 'sconst', 'impl', 'procedure XP; external {S};')
+pos('absolute', 'directive', 'lvalue', 'intf', 'var\n  AX: Integer absolute {E};')
+pos('absolute-local', 'directive', 'lvalue', 'local', 'var\n  AX: Integer absolute {E};')
+pos('message', 'directive', 'int', 'intf', 'type\n  TMs = class\n    procedure WMX(var Msg); message {E};\n  end;',
+    impl='procedure TMs.WMX(var Msg);\nbegin\nend;')
+pos('prop-stored', 'directive', 'bconst', 'intf',
+    'type\n  TPS = class\n  private\n    FP: Integer;\n  published\n'
+    '    property P: Integer read FP write FP stored {B};\n  end;')
+# Sections and routines: initialization, finalization, nested routines, anonymous methods (Free
+# Pascal 3.2 reads none: checked by the rules).
+pos('init-assign', 'section', 'value', 'init', 'SelX := {E};')
+pos('init-call', 'section', 'call', 'init', '{CALL};')
+pos('init-create', 'section', 'class object', 'init', '{O}.Free;')
+pos('fin-assign', 'section', 'value', 'fin', 'SelX := {E};')
+pos('fin-call', 'section', 'call', 'fin', '{CALL};')
+pos('nested-assign', 'section', 'value', 'nested', 'SelX := {E};')
+pos('nested-call', 'section', 'call', 'nested', '{CALL};')
+pos('nested-var-type', 'section', 'type', 'nested', 'I := SizeOf(L);', decl='var\n    L: {T};\n')
+ANON = ('type\n  TProcRef = reference to procedure;\n\nprocedure Run;\nvar\n  P: TProcRef;\nbegin\n'
+        '  P := procedure\n    %s\n    begin\n      %s\n    end;\n  P;\nend;')
+pos('anon-assign', 'section', 'value', 'impl', ANON % ('', 'SelX := {E};'), check='rule')
+pos('anon-call', 'section', 'call', 'impl', ANON % ('', '{CALL};'), check='rule')
+pos('anon-var-type', 'section', 'type', 'impl', ANON % ('var\n      L: {T};', 'PtrH := @L;'), check='rule')
+# Conditional expressions: the taken branch builds, the other does not.
+IF_INTF = "{$IF %s}\nconst\n  CIf = 1;\n{$ELSE}\nconst\n  CIf: Integer = 'x';\n{$IFEND}"
+IF_BODY = "{$IF %s}\n  I := 1;\n  {$ELSE}\n  I := 'x';\n  {$IFEND}"
+ELSEIF_INTF = ("{$IF Defined(NOPE_X)}\nconst\n  CIf: Integer = 'y';\n{$ELSEIF %s}\nconst\n  CIf = 1;\n{$ELSE}\n"
+               "const\n  CIf: Integer = 'x';\n{$IFEND}")
+ELSEIF_BODY = "{$IF Defined(NOPE_X)}\n  I := 'y';\n  {$ELSEIF %s}\n  I := 1;\n  {$ELSE}\n  I := 'x';\n  {$IFEND}"
+pos('if-intf', 'conditional', 'ifx', 'intf', IF_INTF % '{IFX}')
+pos('if-body', 'conditional', 'ifx', 'body', IF_BODY % '{IFX}')
+pos('elseif-intf', 'conditional', 'ifx', 'intf', ELSEIF_INTF % '{IFX}')
+pos('elseif-body', 'conditional', 'ifx', 'body', ELSEIF_BODY % '{IFX}')
+pos('if-declared-intf', 'conditional', 'named', 'intf', IF_INTF % 'Declared({N})')
+pos('if-declared-body', 'conditional', 'named', 'body', IF_BODY % 'Declared({N})')
+pos('if-qualified', 'conditional', 'ifq', 'intf', IF_INTF % '{IFQ}', check='rule')
+# Helpers: each way of reaching a helper's member, on each kind of value of the helped type (the
+# helper kinds also take the value positions above, with E = HV.Num).
+pos('helper-param', 'helper', 'hparam', 'impl', 'procedure RunH(A: {HT});\nvar\n  I: Integer;\nbegin\n  I := A.Num;\nend;')
+pos('helper-result', 'helper', 'hresult', 'body', 'I := HF.Num;')
+pos('helper-field', 'helper', 'hfield', 'body', 'I := HRec.F.Num;')
+pos('helper-with-field', 'helper', 'hwithfield', 'body', 'with HRec do\n    I := F.Num;')
+pos('helper-literal', 'helper', 'hlit', 'body', 'I := {HLIT}.Num;')
+pos('helper-literal-scoped', 'helper', 'hlitq', 'body', 'I := {HLITQ}.Num;')
+pos('helper-const', 'helper', 'hconst', 'body', 'I := KH.Num;')
+pos('helper-property', 'helper', 'hprop', 'body', 'I := HV.W;')
+pos('helper-property-write', 'helper', 'hpropw', 'body', 'HV.W := 1;')
+pos('helper-default', 'helper', 'hdefault', 'body', 'I := HV[1];')
+pos('helper-for-in', 'helper', 'hforin', 'body', 'for LX in HV do\n    Take(LX);')
+pos('helper-with', 'helper', 'hwith', 'body', 'with HV do\n    I := Num;')
+pos('helper-inherited', 'helper', 'hinherit', 'body', 'I := HV.BaseNum;')
+# A later unit's helper for the same type without UA's members: UA's helper stays in force.
+pos('helper-in-force', 'helper', 'helper', 'body', 'I := HV.Num;', uses='UH, UZ, UA', twin='other')
+# Namesakes that hide the name: a later unit (UZ), a local, a parameter, a field of Self, a with
+# record, an exception handler's variable, a type parameter. Free Pascal must build them without
+# UA, and UA must get no mark.
+pos('hide-unit-assign', 'hidden', 'value twin', 'body', 'SelX := {E};', uses='UH, UA, UZ', twin='twin')
+pos('hide-unit-call', 'hidden', 'call twin', 'body', '{CALL};', uses='UH, UA, UZ', twin='twin')
+pos('hide-unit-init', 'hidden', 'value twin', 'init', 'SelX := {E};', uses='UH, UA, UZ', twin='twin')
+pos('hide-unit-prog', 'hidden', 'value twin', 'prog', 'SelX := {E};', uses='UH, UA, UZ', twin='twin')
+pos('hide-unit-type', 'hidden', 'type twin', 'intf', 'var\n  VX: {T};', uses='UH, UA, UZ', twin='twin')
+pos('hide-unit-handler', 'hidden', 'class twin', 'body', ON_CLASS, uses='UH, UA, UZ', twin='twin')
+pos('hide-unit-if', 'hidden', 'ifx twin', 'intf', IF_INTF % '{IFX}', uses='UH, UA, UZ', twin='twin')
+pos('hide-unit-declared', 'hidden', 'named twin', 'body', IF_BODY % 'Declared({N})', uses='UH, UA, UZ',
+    twin='twin')
+pos('hide-local', 'hidden', 'value ns', 'local', 'var\n  {NS}: {NST};', stmt='SelX := {E};')
+pos('hide-local-type', 'hidden', 'tname', 'local', 'type\n  {T} = Byte;', stmt='I := SizeOf({T});')
+pos('hide-param', 'hidden', 'value ns', 'impl', 'procedure RunP({NS}: {NST});\nbegin\n  SelX := {E};\nend;')
+pos('hide-outer-local', 'hidden', 'value ns', 'nested', 'SelX := {E};', outer='var\n  {NS}: {NST};\n')
+pos('hide-field', 'hidden', 'value ns', 'impl',
+    'type\n  TSelf = class\n    {NS}: {NST};\n    procedure Run;\n  end;\n\nprocedure TSelf.Run;\nbegin\n  SelX := {E};\nend;')
+pos('hide-with', 'hidden', 'value ns', 'local', 'var\n  RZ: record\n    {NS}: {NST};\n  end;',
+    stmt='with RZ do\n    SelX := {E};')
+pos('hide-handler-var', 'hidden', 'ns', 'body', TRY_EXCEPT % 'on {NS}: TObject do\n      PtrH := {NS};')
+pos('hide-type-param', 'hidden', 'tname', 'intf', 'type\n  TGP<{T}> = record\n    F: {T};\n  end;')
+pos('hide-anon-local', 'hidden', 'value ns', 'impl',
+    ANON.replace('P: TProcRef;', 'P: TProcRef;\n  {NS}: {NST};') % ('', 'SelX := {E};'), check='rule')
+
+GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default', 'attribute', 'inline', 'exception',
+          'interface', 'directive', 'section', 'conditional', 'helper', 'hidden']
+# The statement positions that kinds marked core take (the helpers: their ways have a group of
+# their own).
+CORE = {'stmt-assign-right', 'stmt-if', 'stmt-call-arg', 'stmt-std-arg', 'stmt-call', 'stmt-index', 'stmt-with-body',
+        'stmt-for-low', 'stmt-case-selector', 'stmt-inherited-arg', 'stmt-property-read', 'stmt-exit', 'prog-assign',
+        'prog-call'}
 
 
 def fill(text, subs):
@@ -270,33 +549,43 @@ def ua_text(k, attrs):
     intf = k['ua_intf']
     if attrs:
         intf += 'type\n' + ATTR_UA
-    return 'unit UA;\n\ninterface\n\n%s\nimplementation\n\n%s\nend.\n' % (intf, k['ua_impl'])
+    uses = 'uses\n  %s;\n\n' % k['ua_uses'] if k['ua_uses'] else ''
+    return 'unit UA;\n\ninterface\n\n%s%s\nimplementation\n\n%s\nend.\n' % (uses, intf, k['ua_impl'])
 
 
 def uh_text(k, attrs):
-    uses = 'uses\n  UA;\n\n' if k['vt_in_ua'] or 'type' in k['caps'] else ''
+    uses = 'uses\n  UA;\n\n' if k['uh_uses_ua'] else ''
     index = 'TSelX' if k['vt_in_ua'] else '0..9'
-    aliases = '  TSelT = TOrd;\n' if 'type' in k['caps'] else ''
     attr = ('  TArgAttr = class(TCustomAttribute)\n    constructor Create(A: TSelX);\n  end;\n' if attrs else '')
     bounds = 'const\n  LowX = Low(TSelX);\n  HighX = High(TSelX);\n\n' if k['vt_in_ua'] else ''
     attr_impl = 'constructor TArgAttr.Create(A: TSelX);\nbegin\nend;\n\n' if attrs else ''
+    extra = k['uh'] + '\n' if k['uh'] else ''
     return ('unit UH;\n\ninterface\n\n%s'
-            'type\n  TSelX = %s;\n%s  TRecH = record\n    X: TSelX;\n  end;\n'
+            'type\n  TSelX = %s;\n  TRecH = record\n    X: TSelX;\n  end;\n'
             '  THBase = class\n    procedure M(A: TSelX); virtual;\n'
             '    function GetItem(I: TSelX): Integer;\n    procedure SetItem(I: TSelX; V: Integer);\n'
             '    property Items[I: TSelX]: Integer read GetItem write SetItem;\n  end;\n'
             '  TBoxH<T> = record\n    X: T;\n  end;\n%s\n%s'
             'var\n  SelX: TSelX;\n  RecH: TRecH;\n  ObjH: THBase;\n  ArrH: array[%s] of Byte;\n  PtrH: Pointer;\n\n'
-            'procedure Take(A: TSelX);\n\nimplementation\n\n'
+            '%sprocedure Take(A: TSelX);\n\nimplementation\n\n'
             'procedure THBase.M(A: TSelX);\nbegin\nend;\n\n'
             'function THBase.GetItem(I: TSelX): Integer;\nbegin\n  Result := 0;\nend;\n\n'
             'procedure THBase.SetItem(I: TSelX; V: Integer);\nbegin\nend;\n\n'
-            '%sprocedure Take(A: TSelX);\nbegin\nend;\n\nend.\n') % (uses, k['vt'], aliases, attr, bounds, index, attr_impl)
+            '%s%sprocedure Take(A: TSelX);\nbegin\nend;\n\nend.\n') % (uses, k['vt'], attr, bounds, index, extra,
+                                                                     attr_impl, k['uh_impl'])
+
+
+def uses_of(p, variant):
+    """The user's uses lists (interface, implementation) in a variant."""
+    names = (p['uses'] or 'UH, UA').split(', ')
+    outer = [n for n in names if n != 'UA'] if variant != 'with' else names
+    return ', '.join(outer), ('UA' if variant == 'moved' else '')
 
 
 def ub_text(p, subs, variant):
     text = fill(p['text'], subs)
-    intf, impl, locals_, stmt = '', '', '', ''
+    stmt_decl = fill(p['decl'], subs)
+    intf, impl, locals_, stmt, section = '', '', '', '', ''
     where = p['where']
     if where == 'intf':
         intf = text
@@ -305,33 +594,44 @@ def ub_text(p, subs, variant):
         impl = text
     elif where == 'local':
         locals_ = text + '\n'
+        stmt = fill(p['stmt'], subs)
+    elif where in ('init', 'fin'):
+        section = '\n%s\n  %s\n' % ('initialization' if where == 'init' else 'finalization', text)
     else:
         stmt = text
     if where in ('body', 'local'):
         impl = ('procedure Run;\n%svar\n  LX: TSelX;\n  I: Integer;\nbegin\n  %s\nend;' % (locals_, stmt or 'I := 0;'))
+    elif where == 'nested':
+        impl = ('procedure Run;\n%s\n  procedure Inner;\n  %svar\n    LX: TSelX;\n    I: Integer;\n  begin\n    %s\n'
+                '  end;\n\nbegin\n  Inner;\nend;' % (fill(p['outer'], subs), stmt_decl, stmt))
     elif where == 'func':
         impl = 'function RunF: TSelX;\nbegin\n  %s\nend;' % stmt
     elif where == 'method':
         impl = ('type\n  TD = class(THBase)\n    procedure M(A: TSelX); override;\n  end;\n\n'
                 'procedure TD.M(A: TSelX);\nbegin\n  %s\nend;' % stmt)
-    intf_uses = 'UH, UA' if variant == 'with' else 'UH'
-    impl_uses = 'uses\n  UA;\n\n' if variant == 'moved' else ''
-    return ('unit UB;\n\ninterface\n\nuses\n  %s;\n\n%s\n\nimplementation\n\n%s%s\n\nend.\n'
-            % (intf_uses, intf, impl_uses, impl))
+    intf_uses, impl_uses = uses_of(p, variant)
+    impl_uses = 'uses\n  %s;\n\n' % impl_uses if impl_uses else ''
+    return ('unit UB;\n\ninterface\n\nuses\n  %s;\n\n%s\n\nimplementation\n\n%s%s\n%s\nend.\n'
+            % (intf_uses, intf, impl_uses, impl, section))
 
 
 def program_text(p, subs, variant):
     if p['where'] != 'prog':
         return 'program P;\n\nuses\n  UB;\n\nbegin\nend.\n'
-    uses = 'UH, UA' if variant == 'with' else 'UH'
-    return 'program P;\n\nuses\n  %s;\n\nbegin\n  %s\nend.\n' % (uses, fill(p['text'], subs))
+    uses, _ = uses_of(p, variant)
+    decl = fill(p['decl'], subs)
+    return 'program P;\n\nuses\n  %s;\n\n%sbegin\n  %s\nend.\n' % (uses, decl + '\n' if decl else '',
+                                                               fill(p['text'], subs) or 'SelX := SelX;')
 
 
 def cells():
     for p in POSITIONS:
         for name, k in KINDS.items():
-            if p['needs'] <= k['caps']:
-                yield p, name, k
+            if not p['needs'] <= k['caps'] or p['id'] in k['skip']:
+                continue
+            if k['core'] and p['group'] == 'statement' and p['id'] not in CORE:
+                continue
+            yield p, name, k
 
 
 def generate(work):
@@ -349,11 +649,18 @@ def generate(work):
                      'P.dpr': program_text(p, subs, variant)}
             if user == 'UB':
                 files['UB.pas'] = ub_text(p, subs, variant)
+            for unit, text in k['units'].items():
+                files[unit + '.pas'] = text
+            if p['twin'] == 'twin':
+                files['UZ.pas'] = k['twin'] or files['UA.pas'].replace('unit UA;', 'unit UZ;', 1)
+            elif p['twin'] == 'other':
+                files['UZ.pas'] = k['other']
             for file, text in files.items():
                 with open(os.path.join(folder, file), 'w') as out:
-                    out.write(text)
+                    out.write(k['head'] + text)
         where = 'prog' if user == 'P' else ('intf' if p['where'] == 'intf' else 'impl')
-        lines.append('\t'.join([cell, p['id'], name, p['check'], user, where]))
+        check = 'rule' if p['id'] in k['rule'] else p['check']
+        lines.append('\t'.join([cell, p['id'], name, check, user, where]))
     with open(os.path.join(work, 'cells.txt'), 'w') as out:
         out.write('\n'.join(lines) + '\n')
 
@@ -368,10 +675,11 @@ def read_tab(path, width):
     return rows
 
 
-def verdict(check, where, res):
+def verdict(check, where, hides, res):
     """The state of one cell: (state, fails, detail). States: ok, rule (ok by the rules), WRONG-0,
-    WRONG-2 (interface use marked as implementation only), error, fixture (Free Pascal does not
-    compile a cell it should), needless (a mark where the build needs no unit)."""
+    WRONG-2 (interface use marked as implementation only), HIDDEN (a mark for a name a declaration
+    hides), error, fixture (Free Pascal does not compile a cell it should, or needs UA where a
+    namesake should hide its name), needless (a mark where the build needs no unit)."""
     if res is None:
         return 'error', True, 'no result'
     _, built, need_intf, needed, mark, error = res
@@ -381,10 +689,17 @@ def verdict(check, where, res):
         return 'fixture', True, 'Free Pascal does not compile the cell with the unit'
     by_rule = check == 'rule' or built != '1'
     if by_rule:
-        needed, need_intf = '1', ('1' if where == 'intf' else '0')
+        needed = '0' if hides else '1'
+        need_intf = '1' if where == 'intf' and not hides else '0'
     if mark not in ('0', '1', '2'):
         return 'error', True, 'no mark for UA'
     state_ok = 'rule' if by_rule else 'ok'
+    if hides:
+        if needed != '0':
+            return 'fixture', True, 'Free Pascal needs UA although a namesake hides its name'
+        if mark != '0':
+            return 'HIDDEN', True, 'the name is hidden, mark %s' % mark
+        return state_ok, False, ''
     if needed == '1' and mark == '0':
         return 'WRONG-0', True, 'the build needs UA, mark 0'
     if need_intf == '1' and mark == '2':
@@ -400,11 +715,12 @@ def summary(work, results_path, known_path):
     cell_rows = read_tab(os.path.join(work, 'cells.txt'), 6)
     results = {r[0]: r for r in read_tab(results_path, 6)}
     known = {r[0]: r[1] for r in read_tab(known_path, 2)} if os.path.exists(known_path) else {}
+    groups = {p['id']: p['group'] for p in POSITIONS}
     table, failing, notes, counts = {}, [], [], {}
     cell_ids = set()
     for cell, position, kind_name, check, user, where in cell_rows:
         cell_ids.add(cell)
-        state, fails, detail = verdict(check, where, results.get(cell))
+        state, fails, detail = verdict(check, where, groups.get(position) == 'hidden', results.get(cell))
         if cell in known:
             if fails:
                 state, detail = 'known', '%s (%s)' % (state, known[cell])
@@ -421,18 +737,20 @@ def summary(work, results_path, known_path):
     for cell in known:
         if cell not in cell_ids:
             failing.append('%s: listed as a known failure but the table has no such cell' % cell)
-    kinds = list(KINDS)
+    # One block of columns per group of positions: the kinds that have a cell in it.
     width = max(len(p['id']) for p in POSITIONS)
-    cols = [max(len(k), 8) for k in kinds]
-    header = ' ' * width + '  ' + '  '.join(k.ljust(c) for k, c in zip(kinds, cols))
     for group in GROUPS:
-        print('%s\n%s' % (group, header))
-        for p in POSITIONS:
-            if p['group'] != group:
-                continue
-            row = [table.get((p['id'], k), '-').ljust(c) for k, c in zip(kinds, cols)]
-            print(p['id'].ljust(width) + '  ' + '  '.join(row).rstrip())
-        print()
+        rows = [p for p in POSITIONS if p['group'] == group]
+        kinds = [k for k in KINDS if any((p['id'], k) in table for p in rows)]
+        for start in range(0, len(kinds), 9):
+            chunk = kinds[start:start + 9]
+            cols = [max(len(k), 8) for k in chunk]
+            print('%s\n%s' % (group, ' ' * width + '  ' + '  '.join(k.ljust(c) for k, c in zip(chunk, cols))))
+            for p in rows:
+                row = [table.get((p['id'], k), '-').ljust(c) for k, c in zip(chunk, cols)]
+                if any((p['id'], k) in table for k in chunk):
+                    print(p['id'].ljust(width) + '  ' + '  '.join(row).rstrip())
+            print()
     print('Cells: %d (%s)' % (len(cell_rows), ', '.join('%s %d' % kv for kv in sorted(counts.items()))))
     for note in notes:
         print('note: ' + note)

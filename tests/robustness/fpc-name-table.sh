@@ -5,23 +5,28 @@
 # UA in UB's interface uses, with UA moved to UB's implementation uses and without UA: the unit is
 # needed when the build without it fails, needed in the interface when the moved build fails. The
 # analysis driver (target 21) gives UA's mark in the first variant. A cell fails when the mark is 0
-# where the unit is needed, 2 where the interface needs it, or the driver ends with an error.
-# Cells Free Pascal 3.2 cannot read (attributes, inline declarations; asm operands it cannot
-# assemble) are checked against the rules: the name is declared only in UA, so UA is needed, in the
-# interface when the name stands there. Marks where the build needs no unit are listed, not failed.
+# where the unit is needed, 2 where the interface needs it, or the driver ends with an error. In the
+# hidden cells a namesake (a later unit, a local, a field of Self, a with record ...) hides the name:
+# Free Pascal must build them without UA, and any mark for UA fails there.
+# Cells Free Pascal 3.2 cannot read (attributes, inline declarations, anonymous methods, a few $IF
+# and handler names; asm operands it cannot assemble) are checked against the rules: the name is
+# declared only in UA, so UA is needed, in the interface when the name stands there, and not needed
+# where a namesake hides it. Marks where the build needs no unit are listed, not failed, outside
+# the hidden cells.
 #
 # fpc-name-table-known.txt (beside this script) lists the cells known to fail (cell id, tab,
 # reason): they show as "known"; a listed cell that passes fails the run, so the list only shrinks.
 #
 # Usage: tests/robustness/fpc-name-table.sh [BUILD_DIR]
-#   BUILD_DIR  build folder holding tests/vordin_analyze (default: build)
+#   BUILD_DIR  build folder holding tests/vordin_analyze, relative to the current folder (default:
+#              the build folder of this checkout); another checkout's build may be given
 #   JOBS       parallel cells (default: number of processors); KEEP=1 keeps the work folder
 # Exits 0 with a note when Free Pascal is missing.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-cd "$here/../.."
-build=${1:-${BUILD_DIR:-build}}
+build=${1:-${BUILD_DIR:-$here/../../build}}
 driver=$(realpath -m "$build/tests/vordin_analyze")
+cd "$here/../.."
 jobs=${JOBS:-$(nproc)}
 
 [ -x "$driver" ] || { echo "No driver at $driver: build first"; exit 2; }
