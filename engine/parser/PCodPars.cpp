@@ -1492,19 +1492,53 @@ void TCodeParser::ParseConstDeclaration(bool resourceString, TPascalType* owner)
     }
 }
 
+namespace {
+
+// Follows the value of an untyped constant: when it ends as one name of an enumeration value, the
+// constant takes the enumeration as the type its members are looked up in.
+class TValueName {
+public:
+    explicit TValueName(TPascalConstant* constant) : FConstant(constant) {}
+    ~TValueName() {
+        if (FConstant == nullptr || FNamed == nullptr) return;
+        const auto* named = ElementAs<TPascalConstant>(FNamed);
+        if (named == nullptr || named == FConstant) return;
+        FConstant->CreatedClass = named->HasAttribute(eaEnumConstant) ? named->Owner : named->CreatedClass;
+    }
+    TValueName(const TValueName&) = delete;
+    TValueName& operator=(const TValueName&) = delete;
+    void Name(TAbsElement* named) {
+        if (FNamed != nullptr || named == nullptr) FConstant = nullptr;
+        FNamed = named;
+    }
+    void Other() { FConstant = nullptr; }
+
+private:
+    TPascalConstant* FConstant;
+    TAbsElement* FNamed = nullptr;
+};
+
+}  // namespace
+
 void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, bool directiveMode, bool stopAtColon,
                                        bool stopAtComma, bool fromCurrent) {
     auto* typed = ElementAs<TAbsTypedElement>(target);
     auto* expected = ElementAs<TAbsTypedElement>(type);
     if (expected != nullptr && expected->TypeKind == tkClassRef) expected = nullptr;
+    // An untyped constant whose value is one enumeration value (K = eB, K = TEnum.eB, K = K2) is of
+    // that enumeration: its members are looked up there (K.Name reaches an enumeration's helper).
+    auto* constant = ElementAs<TPascalConstant>(target);
+    TValueName value{constant != nullptr && !constant->IsTyped() ? constant : nullptr};
     int depth = 0;
     if (!fromCurrent) NextToken();
     while (TokenKind != tkEndOfInput) {
         Advance = true;
+        if (TokenKind != tkIdentifier && TokenKind != tkSemicolon) value.Other();
         switch (TokenKind) {
         case tkIdentifier: {
             Keyword = ReservedCode(TokenText);
             if (Keyword != kwNone) {
+                value.Other();
                 if (Keyword == kwLibrary) {
                     if (TargetVersion >= 6) SetDirectiveOnNames(drLibrary);
                 } else if (Keyword != kwAnd && Keyword != kwDiv && Keyword != kwIn && Keyword != kwMod &&
@@ -1540,8 +1574,8 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                 TTokenKind next;
                 std::string_view text;
                 PeekToken(next, text);
-                ParseDesignator(false, stopAtColon ? GeneralKinds : TKindSet{}, next == tkColon ? expected : nullptr,
-                                nullptr, -1, nullptr);
+                value.Name(ParseDesignator(false, stopAtColon ? GeneralKinds : TKindSet{},
+                                           next == tkColon ? expected : nullptr, nullptr, -1, nullptr));
             }
             Advance = false;
             break;

@@ -500,7 +500,8 @@ TEST(MarkFixtures, StringHelpersCreditTheirUnit) {
 // type, which the helper does not help.
 TEST(MarkFixtures, HelpersOfEnumerationsSetsAndArrays) {
     const std::string types = Unit("UTypes", "type\r\n  TCol = (cRed, cGreen);\r\n  TCols = set of TCol;\r\n"
-                                             "  TIntArr = array of Integer;\r\n  TBag = class\r\n    Data: TIntArr;\r\n  end;");
+                                             "  TIntArr = array of Integer;\r\n  TBag = class\r\n    Data: TIntArr;\r\n  end;\r\n"
+                                             "const\r\n  KG = cGreen;\r\n  KT = TCol.cGreen;\r\n  KK = KG;");
     const std::string help =
         Unit("UHelp",
              "uses UTypes;\r\ntype\r\n  TColHelper = record helper for TCol\r\n    function Num: Integer;\r\n  end;\r\n"
@@ -513,6 +514,7 @@ TEST(MarkFixtures, HelpersOfEnumerationsSetsAndArrays) {
         {"I := Cs.Count;", 2},      {"I := A.Sum;", 2},          {"I := B.Data.Sum;", 2},
         {"I := Z.Sum;", 0},         {"I := C.Num;", 2},          {"I := cGreen.Num;", 2},
         {"I := TCol.cGreen.Num;", 2}, {"I := UTypes.cGreen.Num;", 2}, {"I := Ord(cGreen);", 0},
+        {"I := KG.Num;", 2},        {"I := KT.Num;", 2},         {"I := KK.Num;", 2},
     };
     for (const auto& [body, mark] : cases) {
         SCOPED_TRACE(body);
