@@ -725,6 +725,8 @@ bool TCodeParser::ParseVariant(TPascalType* record) {
 }
 
 void TCodeParser::ParseVariantFields(TPascalType* record) {
+    // The names of one group ("P, Q: TPoint") take the type that ends it.
+    DeclaredNames.Clear();
     for (;;) {
         Advance = true;
         if (TokenKind == tkEndOfInput) SyntaxError(135);
@@ -740,6 +742,7 @@ void TCodeParser::ParseVariantFields(TPascalType* record) {
                 TPascalRecordField* field = TakeRecordField(TokenText, GetLocation(), Scope);
                 field->Owner = record;
                 if (TPascalElements* table = Context.Table(csRecordFields)) table->Add(field);
+                DeclaredNames.Add(field->Name, reinterpret_cast<std::intptr_t>(field));
                 if (!ParseVariantFieldType()) return;
             }
         } else if (TokenKind == tkRightParen) {
@@ -767,7 +770,6 @@ bool TCodeParser::ParseVariantFieldType() {
             }
             break;
         case tkColon:
-            DeclaredNames.Clear();
             ParseType(nullptr);
             DeclaredNames.Clear();
             if (TokenKind == tkRightParen) {

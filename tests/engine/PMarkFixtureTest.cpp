@@ -1208,6 +1208,11 @@ TEST(MarkFixtures, FieldsOfRecordsWithoutTypeNameHideTheUnitsNamesakesInWith) {
         {"type\r\n  TA = record W: Integer; end;\r\nvar\r\n  A: TA;\r\n  RZ: record V1: Integer; end;", "",
          "with A, RZ do SelX := V1 + W", 0},
         {"var\r\n  AR: array[0..1] of record V1: Integer; end;", "", "with AR[0] do SelX := V1", 0},
+        // A variant part's fields have their types, also in a group.
+        {"type\r\n  TP = record V1: Integer; end;\r\nvar\r\n  RZ: record case Integer of 0: (P: TP); end;", "",
+         "with RZ.P do SelX := V1", 0},
+        {"type\r\n  TP = record V1: Integer; end;\r\n  TR = record case Integer of 0: (W: Word; P, Q: TP); end;\r\n"
+         "var\r\n  RZ: TR;", "", "with RZ.Q do SelX := V1", 0},
         // A name that is no field is the unit's; so is a field of a type without source.
         {"var\r\n  RZ: record W: Integer; end;", "", "with RZ do SelX := V1", 2},
         {"var\r\n  RZ: record V1: Integer; end;", "", "with RZ do SelX := V1 + V2", 2},
