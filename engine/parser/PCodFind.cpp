@@ -614,18 +614,22 @@ TAbsElement* TCodeFinder::FindOwnedElement(const TPascalElements::TNamesakes& na
 
 TAbsElement* TCodeFinder::FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TPascalType* helper,
                                             int arity, int argumentCount) {
-    // A helper's ancestors are helpers; the walk ends at its first owner that is none (TObject).
-    for (int steps = 0; helper != nullptr && helper->HasAttribute(eaIsHelper) && steps < 256; ++steps) {
+    for (int steps = 0; helper != nullptr && steps < 256; ++steps, helper = InheritedHelper(helper)) {
         for (TAbsElement* e : namesakes) {
             const auto* base = ElementAs<TAbsBaseElement>(e);
             if (base == nullptr || base->Owner != helper) continue;
             if (arity != -1 && base->GenericArity != arity) continue;
             if (ArgumentCountAccepted(argumentCount, e)) return e;
         }
-        if (helper->Owner == helper) break;
-        helper = ElementAs<TPascalType>(helper->Owner);
     }
     return nullptr;
+}
+
+// A helper's ancestors are helpers; the walk ends at its first owner that is none (TObject).
+const TPascalType* TCodeFinder::InheritedHelper(const TPascalType* helper) {
+    if (helper == nullptr || helper->Owner == helper) return nullptr;
+    const auto* base = ElementAs<TPascalType>(helper->Owner);
+    return base != nullptr && base->HasAttribute(eaIsHelper) ? base : nullptr;
 }
 
 const TPascalType* TCodeFinder::HelperInForce(const TAbsElement* type) const {

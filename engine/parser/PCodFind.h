@@ -154,6 +154,9 @@ public:
     // of its uses clauses), the one in force: its own last declared, else the one of the unit latest in
     // the uses clauses (the implementation clause after the interface clause); null when none.
     const TPascalType* HelperInForce(const TAbsElement* type) const;
+    // The helper that helper inherits; null at the end of its ancestry (TObject). A walk bounds its
+    // steps, as a malformed ancestry may be a cycle.
+    static const TPascalType* InheritedHelper(const TPascalType* helper);
     // The helper in force that the last FindMember or FindIdentifier hit came through, when it did;
     // the member may be declared by a helper it inherits.
     const TPascalType* HelperReached() const { return FHelperReached; }

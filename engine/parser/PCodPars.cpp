@@ -633,13 +633,11 @@ TAbsBaseElement* TCodeParser::HelperDefaultArrayProperty(const TAbsElement* type
         return nullptr;
     const TPascalType* inForce = FFinder->HelperInForce(t);
     const TPascalType* helper = inForce;
-    for (int steps = 0; helper != nullptr && helper->HasAttribute(eaIsHelper) && steps < 256; ++steps) {
+    for (int steps = 0; helper != nullptr && steps < 256; ++steps, helper = TCodeFinder::InheritedHelper(helper)) {
         if (TAbsBaseElement* property = FindDefaultArrayProperty(helper, Context.Table(csProperties))) {
             MarkUnitUsed(inForce->GetModuleIndex());
             return property;
         }
-        if (helper->Owner == helper) break;
-        helper = ElementAs<TPascalType>(helper->Owner);
     }
     return nullptr;
 }

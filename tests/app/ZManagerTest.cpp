@@ -329,7 +329,9 @@ TEST(ProjectRun, AFailedRunNeverLeavesAStatusReportThatReadsClean) {
             EXPECT_EQ(h->LastRunWrote(files[i]), c.written[i]);
         }
         // A backup made in the run holds the report that stood before it.
-        if (!c.combined && c.folders.empty()) EXPECT_EQ(ReadText(f.ReportFile("Status.~txt")), earlier);
+        if (!c.combined && c.folders.empty()) {
+            EXPECT_EQ(ReadText(f.ReportFile("Status.~txt")), earlier);
+        }
     }
 }
 
