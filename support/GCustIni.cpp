@@ -33,7 +33,16 @@ bool NeedsQuotes(std::string_view v) {
     return blank(v.front()) || blank(v.back()) || Unquote(v).size() != v.size();
 }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+// A line break ends the entry; a NUL ends the value read back.
+bool BreaksValue(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+
+// Control bytes other than the tab; outside values they mark binary content.
+bool HasControlByte(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 32 && c != '\t') || byte == 127;
+    });
+}
 
 // The whole file; nothing when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& fileName) {
@@ -106,18 +115,25 @@ std::string IniTextFault(std::string_view text) {
     text = WithoutUtf8Bom(text);
     if (!text.empty() && text.back() == '\x1A') text.remove_suffix(1);
     if (text.find('\0') != std::string_view::npos) return "it holds NUL characters";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 32 && c != '\t' && c != '\r' && c != '\n') || byte == 127) return "it holds binary bytes";
-    }
+    std::string lineFault;
     int number = 0;
     for (const std::string_view raw : SplitLines(text)) {
         ++number;
         const std::string_view line = TrimView(raw);
-        if (line.empty() || line.front() == '[' || line.front() == ';' || line.front() == '#') continue;
-        if (line.find('=') == std::string_view::npos) return "line " + std::to_string(number) + " is not a setting";
+        // A setting's value holds any byte but NUL and line ends (paths are stored as written); elsewhere
+        // control bytes mark binary content.
+        std::string_view outsideValue = raw;
+        if (!line.empty() && line.front() != '[' && line.front() != ';' && line.front() != '#') {
+            const std::size_t eq = raw.find('=');
+            if (eq != std::string_view::npos) {
+                outsideValue = raw.substr(0, eq);
+            } else if (lineFault.empty()) {
+                lineFault = "line " + std::to_string(number) + " is not a setting";
+            }
+        }
+        if (HasControlByte(outsideValue)) return "it holds binary bytes";
     }
-    return {};
+    return lineFault;
 }
 
 namespace {
@@ -225,7 +241,7 @@ bool TExtendedIniFile::ReadBool(std::string_view section, std::string_view key, 
 }
 
 void TExtendedIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
+    if (HasControlByte(section) || HasControlByte(key) || BreaksValue(value) ||
         section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
         TrimView(key).empty() || key.front() == ';' || key.front() == '[') {
         throw EVordinError("Invalid INI entry [" + std::string(section) + "] " + std::string(key));

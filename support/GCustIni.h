@@ -35,8 +35,9 @@ struct TIniText {
 TIniText ParseIniText(std::string_view text);
 
 // Why text is not INI text, empty when it is: every line blank, a section header, a comment (";" or
-// "#") or a key with "=", and no control character but tabs and line ends (a UTF-8 byte order mark at
-// the start and an end-of-file character at the end are allowed).
+// "#") or a key with "=", no NUL, and no control character but tabs and line ends outside the values
+// of settings (a UTF-8 byte order mark at the start and an end-of-file character at the end are
+// allowed). What UpdateFile writes is INI text when the file it loaded was.
 std::string IniTextFault(std::string_view text);
 
 // The value of an integer key: decimal 32-bit, with an optional sign; none for any other text.
@@ -72,8 +73,9 @@ public:
     // True for any integer but 0.
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
-    // A line break in any part, "]" in the section or "=" in the key (or an empty key) would break the
-    // file: such a write raises EVordinError and changes nothing.
+    // A line break or NUL in the value, a control byte but the tab in the section or key, "]" in the
+    // section or "=" in the key (or an empty key) would break the file: such a write raises EVordinError
+    // and changes nothing. A value's other bytes are stored as they are.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);

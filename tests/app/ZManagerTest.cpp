@@ -536,10 +536,13 @@ TEST(ProjectFiles, OnlyProjectFilesOpenAndProjectsAreSavedOnlyAsProjectFiles) {
         {"Unit1.PAS", "unit Unit1;\r\n", " is a Pascal unit source"},
         {"notes.txt", "[S]\r\nK=1\r\n", " is not a VORDIN project file (.vdp)"},
         {"Binary.vdp", "[General]\r\n"s + '\0' + "\x01\x02", " is not opened: it is not a VORDIN project file, its content is not settings text (it holds NUL characters)"},
+        {"Elf.vdp", "\x7F" "ELF\x02\x01\x01\x03=\x02\r\n[General]\r\n", " is not opened: it is not a VORDIN project file, its content is not settings text (it holds binary bytes)"},
         {"Renamed.vdp", "program Project1;\r\nbegin\r\nend.\r\n", " is not opened: it is not a VORDIN project file, its content is not settings text (line 1 is not a setting)"},
         {"Good.vdp", "[Project]\r\nPath=Main.dpr\r\n", ""},
         {"UPPER.VDP", "[Project]\r\nPath=Main.dpr\r\n", ""},
         {"Empty.vdp", "", ""},
+        // Control bytes in values, as in a path the program saved or a value written by hand.
+        {"Control.vdp", "[Project]\r\nPath=/home/prj\x01x-\xC3\xA4\xC3\xB6\xC3\xBC/Main.dpr\r\nDefines=\x1B[0m\r\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1236,12 +1236,16 @@ TEST_F(MainWindowTest, FilesThatAreNotProjectFilesAreRefusedAndNeverWritten) {
     const std::string named = Project("Named.vdp");
     const std::string source = dir.Write("p/Project1.dpr", "program Project1;\r\n\r\nuses\r\n  Forms;\r\n\r\nbegin\r\nend.\r\n");
     const std::string binary = dir.Write("p/Binary.vdp", "\x7F" "ELF\x02"s + '\0' + "\x01[General]\r\n");
-    const std::string bytes[] = {ReadFile(source), ReadFile(binary)};
-    const std::string files[] = {source, binary};
+    // Binary bytes without a NUL, one line with "=".
+    const std::string control = dir.Write("p/Control.vdp", "\x7F" "ELF\x02\x01\x03=\x02\r\n[General]\r\n");
+    const std::string bytes[] = {ReadFile(source), ReadFile(binary), ReadFile(control)};
+    const std::string files[] = {source, binary, control};
     const std::string said[] = {" is a Delphi project source, not a VORDIN project file (.vdp)",
                                 " is not opened: it is not a VORDIN project file, its content is not settings text "
-                                "(it holds NUL characters)"};
-    WriteSettings("AutoSave=1\r\n", {source, binary, named});
+                                "(it holds NUL characters)",
+                                " is not opened: it is not a VORDIN project file, its content is not settings text "
+                                "(it holds binary bytes)"};
+    WriteSettings("AutoSave=1\r\n", {source, binary, control, named});
     const auto refused = [&](std::size_t i) {
         ASSERT_EQ(fake.Messages.size(), 1u);
         EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("VORDIN"));
@@ -1251,7 +1255,7 @@ TEST_F(MainWindowTest, FilesThatAreNotProjectFilesAreRefusedAndNeverWritten) {
         EXPECT_NE(text.find("File > New Project"), std::string::npos) << text;
         fake.Messages.clear();
     };
-    for (std::size_t i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < std::size(files); ++i) {
         SCOPED_TRACE(files[i]);
         {
             auto w = Make({files[i]});
@@ -1261,7 +1265,7 @@ TEST_F(MainWindowTest, FilesThatAreNotProjectFilesAreRefusedAndNeverWritten) {
             EXPECT_EQ(std::count(left.begin(), left.end(), files[i]), 0);
             ASSERT_TRUE(w->close());
         }
-        WriteSettings("AutoSave=1\r\n", {source, binary, named});
+        WriteSettings("AutoSave=1\r\n", {source, binary, control, named});
         auto w = Make();
         w->OpenProject(named, true);
         w->ProjectHandler->Modified = true;
@@ -1290,7 +1294,50 @@ TEST_F(MainWindowTest, FilesThatAreNotProjectFilesAreRefusedAndNeverWritten) {
         w->ProjectHandler->Modified = false;
         ASSERT_TRUE(w->close());
     }
-    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(ReadFile(files[i]), bytes[i]) << files[i];
+    for (std::size_t i = 0; i < std::size(files); ++i) EXPECT_EQ(ReadFile(files[i]), bytes[i]) << files[i];
+}
+
+// A project the window saved opens again whatever bytes its paths hold: the wizard's project in a folder
+// whose name holds a control byte, saved there, closed, reopened, and saved over with Save As.
+TEST_F(MainWindowTest, AProjectSavedWithControlBytesInItsPathsOpensAgain) {
+    const std::string folder = dir / "prj\x01x-\xC3\xA4\xC3\xB6\xC3\xBC";
+    const std::string main = dir.Write("prj\x01x-\xC3\xA4\xC3\xB6\xC3\xBC/Main.dpr", "program Main;\r\nbegin\r\nend.\r\n");
+    const std::string vdp = folder + "/Main.vdp";
+    auto w = Make();
+    DialogRunners().RunAnalyzerWizard = [&](TZebAppOptions&, TProjectOptions& p) {
+        p.ParserOptions.Path = main;
+        p.ParserOptions.Compiler = 7;
+        p.ParserOptions.AppendDelphiLibPath = false;
+        p.ParserOptions.AppendDelphiBrowsingPath = false;
+        p.ReportDir = folder + "/out";
+        return true;
+    };
+    fake.Messages.clear();
+    w->acRunWizard->trigger();
+    ASSERT_TRUE(fake.Messages.empty()) << FromQ(fake.Messages.front().Text);
+    fake.SaveAnswers.push_back(PathToQ(vdp));
+    ASSERT_TRUE(w->SaveProjectAs());
+    const std::string saved = ReadFile(vdp);
+    EXPECT_NE(saved.find("\r\nPath=" + main + "\r\n"), std::string::npos) << saved;
+    ASSERT_TRUE(w->CloseProject());
+
+    ASSERT_EQ(w->ReopenPaths().front(), vdp);
+    w->ReopenActions[0]->trigger();
+    EXPECT_TRUE(fake.Messages.empty()) << FromQ(fake.Messages.front().Text);
+    EXPECT_EQ(w->GetProjectFileName(), vdp);
+    EXPECT_EQ(w->ProjectHandler->Options.Options.ParserOptions.Path, main);
+    EXPECT_EQ(w->ReopenPaths().front(), vdp);
+    // The last run's reports, kept under those paths too, are known again.
+    EXPECT_EQ(w->ReportViewer->FileName(), folder + "/out/Main/Status.txt");
+    EXPECT_EQ(FromQ(w->StatusPane->text()).rfind("Done: ", 0), 0u) << FromQ(w->StatusPane->text());
+
+    // Save As over it asks, as over any project, and writes the same file again.
+    fake.MessageAnswers = {TMsgResult::Yes};
+    fake.SaveAnswers.push_back(PathToQ(vdp));
+    EXPECT_TRUE(w->SaveProjectAs());
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Text, PathToQ(vdp) + QStringLiteral(" already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(ReadFile(vdp), saved);
 }
 
 // Save As over another project file asks before replacing it (a file that is not a project file is refused

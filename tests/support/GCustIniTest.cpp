@@ -179,14 +179,21 @@ TEST_F(IniFile, IntegerAndBooleanTexts) {
 
 TEST_F(IniFile, EveryValueReadsBackUnchanged) {
     const std::string p = Path("values.ini");
+    // Every byte but NUL and the line ends, as a path may hold them.
+    std::string allBytes = "/home/prj";
+    for (int byte = 1; byte < 256; ++byte)
+        if (byte != '\r' && byte != '\n') allBytes += static_cast<char>(byte);
     const std::vector<std::string> values = {" lead", "trail ", "'quoted'", "\"dq\"", "\"\"", "   ", "",
-                                             "a=b", "\"half", "x;y", "[not a section]"};
+                                             "a=b", "\"half", "x;y", "[not a section]", allBytes,
+                                             "\x01prj\x01x-\xC3\xA4\xC3\xB6\xC3\xBC\x1F", "\x7F\"\x1B[0m\"\t"};
     {
         TExtendedIniFile ini(p);
         for (std::size_t i = 0; i < values.size(); ++i) ini.WriteString("V", "K" + std::to_string(i), values[i]);
         ini.UpdateFile();
     }
     const std::string first = Get(p);
+    // What was written is settings text.
+    EXPECT_EQ(IniTextFault(first), "");
     TExtendedIniFile ini(p);
     TStringList lines;
     ini.ReadSectionValues("V", lines);
@@ -215,6 +222,10 @@ TEST_F(IniFile, EntriesThatWouldBreakTheFileAreRefused) {
     TExtendedIniFile ini(Path("bad.ini"));
     EXPECT_THROW(ini.WriteString("S", "K", "one\r\n[Injected]\r\nX=1"), EVordinError);
     EXPECT_THROW(ini.WriteString("S", "K", "lone\rcr"), EVordinError);
+    // A NUL would end the value read back; a control byte would make the key or section binary bytes.
+    EXPECT_THROW(ini.WriteString("S", "K", std::string("cut\0here", 8)), EVordinError);
+    EXPECT_THROW(ini.WriteString("S", "K\x01", "v"), EVordinError);
+    EXPECT_THROW(ini.WriteString("S\x1B", "K", "v"), EVordinError);
     EXPECT_THROW(ini.WriteString("S]", "K", "v"), EVordinError);
     EXPECT_THROW(ini.WriteString("S", "A=B", "v"), EVordinError);
     EXPECT_THROW(ini.WriteString("S", "", "v"), EVordinError);
@@ -326,11 +337,18 @@ TEST(IniText, SettingsTextIsToldFromSourcesAndBinaryBytes) {
         {"settings", "; made by hand\r\n[General]\r\nReportDir=C:\\Out\r\n\r\n# note\n[Parser]\nCompiler = 7\n", ""},
         {"byte order mark and end-of-file mark", "\xEF\xBB\xBF[S]\r\nK=v\tw\r\n\x1A", ""},
         {"values in Windows-1252", "[Project]\r\nPath=C:\\\xE4nderung\\Main.dpr\r\n", ""},
+        // Control bytes in values are value bytes, as the writer stores paths; a NUL is not.
+        {"control bytes in values", "[S]\r\nK=\x1B[0m\r\nPath=\"/x/prj\x01x-\x7F\x1F\"\r\nE=\x02\r\n", ""},
         {"Pascal source", "program Project1;\r\n\r\nuses\r\n  Forms;\r\n\r\nbegin\r\nend.\r\n", "line 1 is not a setting"},
         {"a loose line among settings", "[S]\r\nK=1\r\nloose\r\n", "line 3 is not a setting"},
         {"NUL characters", "[S]\r\nK=1\r\n"s + '\0' + "x", "it holds NUL characters"},
         {"binary bytes", "\x7F" "ELF\x02\x01\x01", "it holds binary bytes"},
-        {"escape character", "[S]\r\nK=\x1B[0m\r\n", "it holds binary bytes"},
+        {"binary bytes without NUL", "\x7F" "ELF\x02\x01\x01=\x03\r\n[S]\r\nK=v\r\n", "it holds binary bytes"},
+        {"control bytes alone on a line", "[S]\r\nK=v\r\n\x01\x02\r\n", "it holds binary bytes"},
+        {"control byte in a key", "[S]\r\nK\x1B=v\r\n", "it holds binary bytes"},
+        {"control byte in a section header", "[S\x01]\r\nK=v\r\n", "it holds binary bytes"},
+        {"control byte in a comment", "[S]\r\n; note \x04\r\nK=v\r\n", "it holds binary bytes"},
+        {"binary bytes after a loose line", "program P;\r\nK=v\r\n\x05\r\n", "it holds binary bytes"},
     };
     for (const auto& c : cases) EXPECT_EQ(IniTextFault(c.text), c.fault) << c.name;
 }
