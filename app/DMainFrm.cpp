@@ -767,10 +767,8 @@ void TMF::RunAnalysis() {
             if (!ProjectHandler->CodeHandler->ErrorText.empty()) FRunError = ProjectHandler->CodeHandler->ErrorText;
             FRunStatus = ProjectHandler->LastRunOutcome.empty() ? RunOutcomeText(FRunError, ProgressTotalLines.load())
                                                                 : ProjectHandler->LastRunOutcome;
-            Display->NoteRunEnd(FRunError.empty()                         ? TRunEnd::Done
-                                : FRunError == ECancelled().what() ? TRunEnd::Stopped
-                                                                   : TRunEnd::Failed,
-                                FRunError);
+            // A stop is told as one also when writing the reports failed after it.
+            Display->NoteRunEnd(RunEndOfOutcome(FRunStatus), FRunError);
             if (Display->LoadReport()) RefreshReportTree();
         } catch (...) {
             Running = false;

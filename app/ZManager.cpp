@@ -403,20 +403,29 @@ void TProjectHandler::RunSteps() {
     CodeHandler->Setup(FileName, o.ParserOptions, o.SuppressedLines, o.SuppressedLineMarker);
     NoteWaitResult(RunInWaitThread([this] { CodeHandler->Run(); }, Pump));
     FillRunView();
-    const bool parseFailed = ShowRunError();
-    if (!BuildReports) return;
+    const bool parseFailed = !CodeHandler->ErrorText.empty();
+    if (!BuildReports) {
+        ShowRunError();
+        return;
+    }
 
     CodeHandler->FreeParsers();
     if (parseFailed) {
         FBuildingHere = true;  // until ReleaseRunData
-        BuildProjectReports(*this);
+        // As on the worker: what escapes the reports ends as the run's error, and the run is still kept.
+        try {
+            BuildProjectReports(*this);
+        } catch (...) {
+            CodeHandler->ErrorText = CurrentExceptionText();
+        }
     } else {
         PurgeElements();
         NoteWaitResult(RunInWaitThread([this] { BuildProjectReports(*this); }, Pump));
     }
     // Shown on the calling thread once the reports' own messages have been served.
     if (FBuildingDone && OnStatus) OnStatus("Done building", "");
-    if (!parseFailed) ShowRunError();
+    // One message for the whole run: the parse's error with the reports' failures after it.
+    ShowRunError();
     NoteWrittenReports();
 
     LastRunOutcome = RunOutcomeText(CodeHandler->ErrorText, ParsedLines.load());

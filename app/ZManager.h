@@ -103,8 +103,9 @@ public:
     // Elements taken out of tables that own them; the tables still free them at the release.
     TDynPointerArray FreeLaterElements{64, 64};
 
-    // One analysis run. Raises only what escapes the set-up, a report building on the calling thread
-    // or the save; anything else ends as the code handler's ErrorText. The run's data is always released.
+    // One analysis run. Raises only what escapes the set-up or the save; anything else ends as the code
+    // handler's ErrorText, shown once through OnRunError when the run has ended. The run's data is always
+    // released.
     virtual void Run();
     // Refills ModuleNames and ModulePaths from the run's modules.
     virtual void CollectModuleFiles();

@@ -33,6 +33,7 @@
 #include "reports/BAbsRpt.h"
 #include "reports/ZRptCat.h"
 #include "settings/ZAppOpt.h"
+#include "support/GHtml.h"
 #include "support/GString.h"
 
 namespace vordin {
@@ -86,6 +87,16 @@ bool NamesWholePath(std::string_view text, std::string_view path) {
 
 }  // namespace
 
+TRunEnd RunEndOfOutcome(const std::string& outcome) {
+    switch (RunOutcomeOf(outcome)) {
+        case TRunOutcome::None: return TRunEnd::NotRun;
+        case TRunOutcome::Done: return TRunEnd::Done;
+        case TRunOutcome::Stopped: return TRunEnd::Stopped;
+        case TRunOutcome::Failed: break;
+    }
+    return TRunEnd::Failed;
+}
+
 TReportFailure ReportFailure(const std::string& error, const std::string& path, const std::string& folder) {
     const std::vector<std::string_view> lines = SplitLines(error);
     for (const std::string_view line : lines)
@@ -111,7 +122,8 @@ TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbse
         sentence += QStringLiteral(":\n") + why;
     };
     bool runWillWrite = true;
-    switch (end) {
+    // Whatever the run met, a file that it wrote has gone since.
+    switch (absence == TAbsence::Deleted ? TRunEnd::Done : end) {
         case TRunEnd::NotRun:
             reason = QStringLiteral("the project has not been run");
             sentence = QStringLiteral("The project has not been run yet.");
@@ -130,12 +142,22 @@ TAbsentReport AbsentReportTexts(TReportKind kind, const std::string& path, TAbse
             withWhy(QStringLiteral("the last run could not write it"),
                     QStringLiteral("The last run could not write this report"));
             break;
+        case TRunEnd::StoppedWriteFailed:
+            runWillWrite = false;
+            withWhy(QStringLiteral("the last run was stopped and could not write it"),
+                    QStringLiteral("The last run was stopped and could not write this report"));
+            break;
         case TRunEnd::Unknown:
         case TRunEnd::Done:
             switch (absence) {
                 case TAbsence::Missing:
                     reason = QStringLiteral("cannot find ") + file;
                     sentence = QStringLiteral("There is no file ") + file + QLatin1Char('.');
+                    break;
+                case TAbsence::Deleted:
+                    reason = QStringLiteral("cannot find ") + file;
+                    sentence = QStringLiteral("The last run wrote this report, but there is no file ") + file +
+                               QStringLiteral(" now.");
                     break;
                 case TAbsence::Unreadable:
                     reason = QStringLiteral("cannot read ") + file;
@@ -181,6 +203,12 @@ TEarlierReport EarlierReportTexts(TReportKind kind, const std::string& path, con
             return {line + QStringLiteral(", which was stopped"),
                     QStringLiteral("The last run was stopped before it wrote this report.\n") + report +
                         QStringLiteral(", not written by that run.")};
+        case TRunEnd::StoppedWriteFailed:
+            line += QStringLiteral(", which was stopped and could not write it");
+            if (!why.isEmpty()) line += QStringLiteral(": ") + why;
+            return {line, QStringLiteral("The last run was stopped and could not write this report") +
+                              (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why) + QLatin1Char('\n') +
+                              report + QStringLiteral(", not written by that run.")};
         default:
             return {line, report + QStringLiteral(", not written by this project's last run.")};
     }
@@ -439,6 +467,10 @@ void TReportDisplay::ShowReportSection(TReportKind kind, int section, bool scrol
     TSearchOptions options;
     options.MatchCase = true;
     options.FromTop = !FStartsAtCaret;
+    // The section index of an HTML report names the sections first: the section starts at its anchor.
+    if (section > 0 && Project->Options.Options.ReportFormat == rfHTML &&
+        Viewer.Search(ToQ(HtmlAnchor(HtmlAnchorName(title), 0)), options))
+        options.FromTop = false;
     if (!Viewer.Search(ToQ(title), options)) return;
     QTextCursor cursor = Viewer.textCursor();
     cursor.setPosition(cursor.selectionStart());
@@ -477,11 +509,10 @@ bool TReportDisplay::LoadReport() {
         if (!Project->LastRunWrote(path)) {
             // An older file never reads as the last run's result: the page and the status bar say what it is.
             const TRunEnd end = RunEndOf(path);
-            const bool failed = end == TRunEnd::Failed || end == TRunEnd::WriteFailed;
             const TEarlierReport texts = EarlierReportTexts(
                 CurrentReportKind, path,
                 QFileInfo(PathToQ(path)).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), end,
-                failed ? RunOutcomeText(FRunError, 0) : std::string());
+                FailureLine(path, end));
             FNote = texts.Line;
             Viewer.ShowNotice(texts.Notice);
         }
@@ -494,13 +525,19 @@ bool TReportDisplay::LoadReport() {
 
 std::string TReportDisplay::ReportFileName() const { return Project ? Project->ReportFile(CurrentReportKind) : std::string(); }
 
+std::string TReportDisplay::FailureLine(const std::string& path, TRunEnd end) const {
+    if (end != TRunEnd::Failed && end != TRunEnd::WriteFailed && end != TRunEnd::StoppedWriteFailed) return {};
+    return ReportFailure(FRunError, path, FRunFolder).Line;
+}
+
 bool TReportDisplay::ShowAbsent(const std::string& path, TAbsence absence) {
     const TRunEnd end = RunEndOf(path);
-    const std::string failure = end == TRunEnd::Failed || end == TRunEnd::WriteFailed
-                                    ? ReportFailure(FRunError, path, FRunFolder).Line
-                                    : std::string();
-    const TAbsentReport texts =
-        AbsentReportTexts(CurrentReportKind, path, absence, end, !Project->GetMainFile().empty(), failure);
+    const auto& written = Project->LastRunReports;
+    if (absence == TAbsence::Missing &&
+        std::any_of(written.begin(), written.end(), [&](const TWrittenReport& r) { return r.Path == path; }))
+        absence = TAbsence::Deleted;
+    const TAbsentReport texts = AbsentReportTexts(CurrentReportKind, path, absence, end,
+                                                  !Project->GetMainFile().empty(), FailureLine(path, end));
     FMissingFile = path;
     FAbsentLine = texts.Line;
     Viewer.ShowPage(texts.Page);
@@ -535,13 +572,11 @@ void TReportDisplay::ForgetRun() {
     FRunFolder.clear();
     FRunFiles.clear();
     if (!Project) return;
-    const std::string& error = Project->LastRunError.empty() ? Project->LastRunOutcome : Project->LastRunError;
-    switch (RunOutcomeOf(Project->LastRunOutcome)) {
-        case TRunOutcome::None: break;
-        case TRunOutcome::Done: NoteRunEnd(TRunEnd::Done); break;
-        case TRunOutcome::Stopped: NoteRunEnd(TRunEnd::Stopped, error); break;
-        case TRunOutcome::Failed: NoteRunEnd(TRunEnd::Failed, error); break;
-    }
+    const TRunEnd end = RunEndOfOutcome(Project->LastRunOutcome);
+    if (end == TRunEnd::NotRun) return;
+    NoteRunEnd(end, end == TRunEnd::Done         ? std::string()
+                    : Project->LastRunError.empty() ? Project->LastRunOutcome
+                                                    : Project->LastRunError);
 }
 
 TRunEnd TReportDisplay::RunEndOf(const std::string& path) const {
@@ -549,8 +584,9 @@ TRunEnd TReportDisplay::RunEndOf(const std::string& path) const {
         return Project && Project->LastRunReports.empty() ? TRunEnd::NotRun : TRunEnd::Unknown;
     // After a Save As under another name or a change of the report folder the run wrote elsewhere.
     if (std::find(FRunFiles.begin(), FRunFiles.end(), path) == FRunFiles.end()) return TRunEnd::Unknown;
-    if (FRunEnd == TRunEnd::Failed && ReportFailure(FRunError, path, FRunFolder).WriteFailed)
-        return TRunEnd::WriteFailed;
+    // A stopped run may also have failed to write the report it was building when it stopped.
+    if ((FRunEnd == TRunEnd::Failed || FRunEnd == TRunEnd::Stopped) && ReportFailure(FRunError, path, FRunFolder).WriteFailed)
+        return FRunEnd == TRunEnd::Stopped ? TRunEnd::StoppedWriteFailed : TRunEnd::WriteFailed;
     return FRunEnd;
 }
 

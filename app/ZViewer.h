@@ -56,8 +56,11 @@ std::string ReportBannerText(TReportKind kind, TReportFormat format);
 
 // How the project's last run ended, as far as the window knows: not run at all, a run of which only the
 // project file tells (or whose report files were elsewhere), or this session's run that ended so; of a
-// failed run, whether it failed writing the report in question.
-enum class TRunEnd { NotRun, Unknown, Done, Stopped, Failed, WriteFailed };
+// failed or stopped run, whether it failed writing the report in question.
+enum class TRunEnd { NotRun, Unknown, Done, Stopped, Failed, WriteFailed, StoppedWriteFailed };
+
+// How a run ended from its outcome text (RunOutcomeText): NotRun for an empty one.
+TRunEnd RunEndOfOutcome(const std::string& outcome);
 
 // What a failed run's error text (a line per failure) says of a report file that the run did not leave:
 // writing it failed when a line names the file, or its folder as a whole path (not as the start of a longer
@@ -69,9 +72,9 @@ struct TReportFailure {
 };
 TReportFailure ReportFailure(const std::string& error, const std::string& path, const std::string& folder);
 
-// Why a report's file does not show it: there is no such file, it cannot be read, or it is the combined
-// file and holds no such report.
-enum class TAbsence { Missing, Unreadable, NotInFile };
+// Why a report's file does not show it: there is no such file (Deleted: the last run wrote it), it cannot
+// be read, or it is the combined file and holds no such report.
+enum class TAbsence { Missing, Deleted, Unreadable, NotInFile };
 
 // What the window says of a report it cannot show: a line for the status bar and the viewer's page, which
 // also says how the report comes (a project without a main file cannot run yet). failure is the line of
@@ -221,9 +224,11 @@ public:
     // How the project's last run ended, with its error text as stored; the report files of the project
     // then are the ones it was to write. Forgotten when the project changes.
     void NoteRunEnd(TRunEnd end, const std::string& error = {});
-    // The project changed: its last run is the one its project file tells of (RunOutcomeText), if any.
+    // The project changed or has run: its last run is the one it keeps (LastRunOutcome and LastRunError,
+    // also from its project file), if any.
     void ForgetRun();
-    // How the run that was to write path ended (WriteFailed when it failed writing that file).
+    // How the run that was to write path ended (WriteFailed or StoppedWriteFailed when it failed writing
+    // that file).
     TRunEnd RunEndOf(const std::string& path) const;
     void CloseReportViewer();
     // A report file is shown and no run is active: the edit and search actions act on it, wherever the
@@ -251,6 +256,9 @@ signals:
 private:
     // Shows the page of a report that the file at path does not hold; false.
     bool ShowAbsent(const std::string& path, TAbsence absence);
+    // The line of a failed or stopped run's error that tells why it left no report at path (the line that
+    // names the file, else the first); empty after other runs.
+    std::string FailureLine(const std::string& path, TRunEnd end) const;
     // Searches the find dialog's text in viewer; says so when it finds nothing.
     bool SearchOrSay(TReportViewer& viewer, const TSearchOptions& options);
 

@@ -11,6 +11,7 @@
 #include "common/WriteFault.h"
 #include "PCodElem.h"
 #include "PPasElem.h"
+#include "platform/FileIO.h"
 #include "reports/ZRptCat.h"
 #include "settings/ZCodOpt.h"
 
@@ -332,6 +333,50 @@ TEST(ProjectRun, AFailedRunNeverLeavesAStatusReportThatReadsClean) {
         if (!c.combined && c.folders.empty()) {
             EXPECT_EQ(ReadText(f.ReportFile("Status.~txt")), earlier);
         }
+    }
+}
+
+// A run stopped or failed in its parse while no report can be written (a full disk) still ends as a run:
+// one message tells every failure, the earlier Status report stands, and the project keeps the run.
+TEST(ProjectRun, AStoppedOrFailedParseWhileNoReportCanBeWrittenIsKept) {
+    const struct {
+        const char* name;
+        std::function<void(TProjectHandler&)> prepare;
+        std::string first;
+    } cases[] = {
+        {"stop", [](TProjectHandler&) { StopRequested = true; }, "Cancelled by user"},
+        {"missing main file", [](TProjectHandler& h) { h.Options.Options.ParserOptions.Path = "src\\Gone.dpr"; },
+         "Cannot find "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TProjectFixture f;
+        auto h = f.Open(f.Vdp);
+        h->Run();
+        ASSERT_TRUE(f.Errors.empty());
+        const std::string status = ReadText(f.ReportFile("Status.txt"));
+        c.prepare(*h);
+        {
+            const TScopedWriteFault full(".txt");
+            EXPECT_NO_THROW(h->Run());
+        }
+        ASSERT_EQ(f.Errors.size(), 1U);
+        const std::vector<std::string_view> lines = SplitLines(f.Errors[0]);
+        ASSERT_EQ(lines.size(), 3U) << f.Errors[0];
+        EXPECT_EQ(lines[0].substr(0, c.first.size()), c.first);
+        EXPECT_EQ(lines[1], "Cannot create file \"" + f.ReportFile("Status.txt") + "\". No space left on device");
+        EXPECT_EQ(lines[2], "The Status report of an earlier run stands in \"" + f.ReportFile("Status.txt") + "\".");
+        EXPECT_EQ(ReadText(f.ReportFile("Status.txt")), status);
+        EXPECT_EQ(f.WindowTexts.back(), "Done building");
+        EXPECT_EQ(h->LastRunOutcome, lines[0]);
+        EXPECT_EQ(h->LastRunError, f.Errors[0]);
+        EXPECT_TRUE(h->LastRunReports.empty());
+        // Saved with the project (AutoSave): opened again, the project tells of this run.
+        EXPECT_FALSE(h->Modified);
+        const auto again = f.Open(f.Vdp);
+        EXPECT_EQ(again->LastRunOutcome, h->LastRunOutcome);
+        EXPECT_EQ(again->LastRunError, h->LastRunError);
+        EXPECT_TRUE(again->LastRunReports.empty());
     }
 }
 

@@ -121,8 +121,8 @@ protected:
         const std::string shown = w.ReportViewer->IsFileOpen() ? std::string(PathName(w.ReportViewer->FileName())) : "page";
         return shown + " " + FromQ(w.StatusPane->text());
     }
-    // A run that the Stop action ends while it parses.
-    void StoppedRun(TMF& w) {
+    // A run that the Stop action ends while it parses; one box tells the stop (and what else failed).
+    void StoppedRun(TMF& w, bool onlyStopped = true) {
         TSlowShell slow(static_cast<IShellMessages*>(w.Shell), 1000);
         SetShellMessages(&slow);
         QTimer stopper;
@@ -136,7 +136,26 @@ protected:
         w.acRunAnalysis->trigger();
         SetShellMessages(static_cast<IShellMessages*>(w.Shell));
         ASSERT_EQ(fake.Messages.size(), 1u);
-        EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Cancelled by user"));
+        EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("VORDIN"));
+        if (onlyStopped) {
+            EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Cancelled by user"));
+        } else {
+            EXPECT_TRUE(fake.Messages[0].Text.startsWith(QStringLiteral("Cancelled by user\n")));
+        }
+    }
+    // A shown window on the project after a clean run, its Status report in the viewer without a note.
+    std::unique_ptr<TMF> CleanRun(const std::string& vdp) {
+        WriteSettings("Left=-1\r\nTop=-1\r\nWidth=900\r\nHeight=600\r\nTreeExpandMode=3\r\n");
+        auto w = Make({vdp});
+        w->show();
+        w->acRunAnalysis->trigger();
+        EXPECT_TRUE(fake.Messages.empty());
+        EXPECT_EQ(w->ReportViewer->Notice(), QString());
+        return w;
+    }
+    // The date of a report file in the report folder, as the notes give it.
+    QString DateOf(const char* file) const {
+        return QFileInfo(PathToQ(dir / "out/" + file)).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     }
     static std::vector<std::string> Captions(const TMF& w) {
         std::vector<std::string> out;
@@ -703,17 +722,38 @@ TEST_F(MainWindowTest, AFailedRunShowsTheErrorIcon) {
     w->ProjectHandler->Modified = false;
 }
 
-// A run that ends in an exception (no main file, and a file where the report folder should be) leaves
-// its error in the status pane, not "-" and never "Done".
+// A failed parse while no report can be written (a file where the report folder should be) is one run
+// that failed: one box with the program's name tells both. A run that ends in an exception (its project
+// file cannot be saved) leaves that error in the status pane, not "-" and never "Done".
 TEST_F(MainWindowTest, ARunThatRaisesLeavesItsErrorInTheStatusPane) {
     const std::string vdp = WriteDemoProject(dir);
     std::filesystem::remove(dir / "demo/Main.dpr");
     dir.Write("out", "not a folder");
     auto w = Make({vdp});
     w->acRunAnalysis->trigger();
-    ASSERT_FALSE(fake.Messages.empty());
-    EXPECT_EQ(fake.Messages.back().Caption, QStringLiteral("Error"));
-    EXPECT_EQ(FromQ(w->StatusPane->text()), RunOutcomeText(FromQ(fake.Messages.back().Text), 0));
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("VORDIN"));
+    EXPECT_TRUE(fake.Messages[0].Text.startsWith(QStringLiteral("Cannot find "))) << FromQ(fake.Messages[0].Text);
+    EXPECT_TRUE(fake.Messages[0].Text.contains(QStringLiteral("Not a directory"))) << FromQ(fake.Messages[0].Text);
+    // The page of the Status report says why there is none.
+    EXPECT_TRUE(w->StatusPane->text().startsWith(
+        QStringLiteral("No Status report yet: the last run could not write it: Cannot create file ")))
+        << FromQ(w->StatusPane->text());
+    w->ProjectHandler->Modified = false;
+
+    WriteDemoProject(dir);
+    std::filesystem::remove(dir / "out");
+    WriteSettings("AutoSave=1\r\n");
+    fake.Messages.clear();
+    w = Make({vdp});
+    {
+        const test::TScopedWriteFault full(".vdp");
+        w->acRunAnalysis->trigger();
+    }
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("Error"));
+    EXPECT_EQ(FromQ(w->StatusPane->text()), RunOutcomeText(FromQ(fake.Messages[0].Text), 0));
+    EXPECT_NE(w->StatusPane->text().indexOf(QStringLiteral("No space left on device")), -1);
     w->ProjectHandler->Modified = false;
 }
 
@@ -1081,27 +1121,25 @@ TEST_F(MainWindowTest, AReopenedProjectTellsHowItsLastRunWent) {
 }
 
 // A run that could write no report while earlier ones stand (a full disk): above the earlier text the page
-// says that the last run failed, why (the error's first line) and of when the report is, and the status bar
-// says the same; so does the project opened again.
+// says that the last run failed, why (the error's line about that report) and of when the report is, and the
+// status bar says the same; so does the project opened again.
 TEST_F(MainWindowTest, AnEarlierReportAfterARunThatWroteNothingSaysTheRunFailed) {
     const std::string vdp = WriteDemoProject(dir);
-    WriteSettings("Left=-1\r\nTop=-1\r\nWidth=900\r\nHeight=600\r\nTreeExpandMode=3\r\n");
-    auto w = Make({vdp});
-    w->show();
-    w->acRunAnalysis->trigger();
-    ASSERT_TRUE(fake.Messages.empty());
-    EXPECT_EQ(w->ReportViewer->Notice(), QString());
+    auto w = CleanRun(vdp);
     const QString earlier = w->ReportViewer->toPlainText();
-    const auto dateOf = [&](const char* file) {
-        return QFileInfo(PathToQ(dir / "out/" + file)).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    };
     {
         const test::TScopedWriteFault full(".txt");
         w->acRunAnalysis->trigger();
     }
     ASSERT_EQ(fake.Messages.size(), 1u);
-    const QString why = ToQ(std::string(SplitLines(FromQ(fake.Messages[0].Text)).front()));
-    const QString failed = QStringLiteral(": not written by this project's last run, which failed: ") + why;
+    // The line of the error about the report shown, not the first one (which names the Uses report).
+    const auto whyOf = [&](const char* file) {
+        return QStringLiteral("Cannot create file \"") + PathToQ(dir / "out/" + file) +
+               QStringLiteral("\". No space left on device");
+    };
+    const QString why = whyOf("Status.txt");
+    ASSERT_TRUE(fake.Messages[0].Text.startsWith(whyOf("Uses.txt") + "\n" + why + "\n")) << FromQ(fake.Messages[0].Text);
+    const QString failed = QStringLiteral(": not written by this project's last run, which failed: ");
     for (const bool reopened : {false, true}) {
         SCOPED_TRACE(reopened ? "reopened" : "after the run");
         if (reopened) {
@@ -1112,17 +1150,64 @@ TEST_F(MainWindowTest, AnEarlierReportAfterARunThatWroteNothingSaysTheRunFailed)
         EXPECT_EQ(w->ReportViewer->FileName(), dir / "out/Status.txt");
         EXPECT_EQ(w->ReportViewer->toPlainText(), earlier);
         EXPECT_EQ(w->ReportViewer->Notice(), "The last run failed: " + why + "\nWhat follows is the Status report of " +
-                                                 dateOf("Status.txt") + ", not written by that run.");
-        EXPECT_EQ(w->StatusPane->text(), "Status.txt of " + dateOf("Status.txt") + failed);
+                                                 DateOf("Status.txt") + ", not written by that run.");
+        EXPECT_EQ(w->StatusPane->text(), "Status.txt of " + DateOf("Status.txt") + failed + why);
         test::SaveScreenshot(*w, reopened ? QStringLiteral("reopened") : QStringLiteral("run"));
-        EXPECT_EQ(Choose(*w, "Uses"), FromQ("Uses.txt Uses.txt of " + dateOf("Uses.txt") + failed));
-        EXPECT_TRUE(w->ReportViewer->Notice().startsWith("The last run failed: " + why + "\nWhat follows is the Uses "));
+        EXPECT_EQ(Choose(*w, "Uses"), FromQ("Uses.txt Uses.txt of " + DateOf("Uses.txt") + failed + whyOf("Uses.txt")));
+        EXPECT_TRUE(w->ReportViewer->Notice().startsWith("The last run failed: " + whyOf("Uses.txt") +
+                                                         "\nWhat follows is the Uses "));
         Choose(*w, "Status");
     }
     // A clean run's report has no note.
     w->acRunAnalysis->trigger();
     EXPECT_EQ(w->ReportViewer->Notice(), QString());
     EXPECT_TRUE(w->StatusPane->text().startsWith(QStringLiteral("Done: ")));
+    w->ProjectHandler->Modified = false;
+}
+
+// Stop at once while the report folder is full: one box tells the stop and the failed write, the page shows
+// the earlier Status report at once under a note that says so with the error's line about that report, and
+// the project keeps the stopped run: opened again, it tells the same.
+TEST_F(MainWindowTest, ARunStoppedWhileNoReportCanBeWrittenIsToldOnceAndKept) {
+    const std::string vdp = WriteDemoProject(dir);
+    auto w = CleanRun(vdp);
+    const QString earlier = w->ReportViewer->toPlainText();
+    const std::string status = dir / "out/Status.txt";
+    const std::string why = "Cannot create file \"" + status + "\". No space left on device";
+    {
+        const test::TScopedWriteFault full(".txt");
+        StoppedRun(*w, false);
+    }
+    EXPECT_EQ(FromQ(fake.Messages[0].Text), "Cancelled by user\n" + why + "\nThe Status report of an earlier run stands in \"" +
+                                                status + "\".");
+    EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Error);
+    EXPECT_TRUE(w->IsProjectModified());
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "reopened" : "after the run");
+        if (reopened) {
+            ASSERT_TRUE(w->SaveProject());
+            const std::string saved = ReadFile(vdp);
+            EXPECT_NE(saved.find("[LastRun]\r\nOutcome=Cancelled by user\r\nError1=Cancelled by user\r\nError2=" + why +
+                                 "\r\nError3=The Status report of an earlier run stands in"),
+                      std::string::npos)
+                << saved;
+            EXPECT_EQ(saved.find("ReportFile1="), std::string::npos) << saved;
+            ASSERT_TRUE(w->CloseProject());
+            w->OpenProject(vdp, true);
+        }
+        EXPECT_EQ(w->ReportViewer->FileName(), status);
+        EXPECT_EQ(w->ReportViewer->toPlainText(), earlier);
+        EXPECT_EQ(FromQ(w->ReportViewer->Notice()), "The last run was stopped and could not write this report: " + why +
+                                                        "\nWhat follows is the Status report of " +
+                                                        FromQ(DateOf("Status.txt")) + ", not written by that run.");
+        EXPECT_EQ(FromQ(w->StatusPane->text()), "Status.txt of " + FromQ(DateOf("Status.txt")) +
+                                                    ": not written by this project's last run, which was stopped and "
+                                                    "could not write it: " + why);
+        test::SaveScreenshot(*w, reopened ? QStringLiteral("reopened") : QStringLiteral("run"));
+        EXPECT_EQ(Choose(*w, "Uses"), "Uses.txt Uses.txt of " + FromQ(DateOf("Uses.txt")) +
+                                          ": not written by this project's last run, which was stopped");
+        Choose(*w, "Status");
+    }
     w->ProjectHandler->Modified = false;
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <functional>
 #include <set>
 
@@ -17,6 +18,7 @@
 #include "app/ZViewer.h"
 #include "app/ui/QtText.h"
 #include "common/TempFolder.h"
+#include "reports/ZRptCat.h"
 #include "settings/ZAppOpt.h"
 
 namespace vordin {
@@ -113,6 +115,46 @@ TEST_F(ReportViewerTest, SectionBecomesTheSecondLineShownWithTheCaretAboveIt) {
     display.ShowReportSection(2, 0, true);
     EXPECT_EQ(viewer.FileName(), dir / "Status.htm");
     EXPECT_EQ(Where(), "0:0 top 0");
+}
+
+// The section index near the top of an HTML report names each section first: a section chosen puts the
+// caret and the view at the section itself (its anchor, the line before its title), in the report's own
+// file and in a combined file.
+TEST_F(ReportViewerTest, HtmlSectionsOpenAtTheSectionNotAtTheIndex) {
+    std::string bytes;
+    std::ifstream in(VORDIN_HELP_SOURCE_DIR "/../../tests/reports/golden/UsesReport.htm", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(bytes.empty());
+    project.Options.Options.ReportFormat = rfHTML;
+    // Section, and the line (from 0) of its anchor in the file.
+    const std::pair<int, int> sections[] = {{1, 41}, {5, 176}, {7, 197}};
+    for (const bool combined : {false, true}) {
+        SCOPED_TRACE(combined ? "combined" : "own file");
+        project.Options.Options.MultipleReportFiles = !combined;
+        dir.Write(combined ? "Main.htm" : "Uses.htm", bytes);
+        for (const auto& [section, line] : sections) {
+            SCOPED_TRACE(section);
+            display.ShowReportSection(34, section, true);
+            EXPECT_EQ(viewer.CaretLine(), line);
+            EXPECT_EQ(viewer.CaretColumn(), 0);
+            EXPECT_EQ(viewer.TopLine(), std::min(line, viewer.verticalScrollBar()->maximum()));
+            EXPECT_TRUE(viewer.document()->findBlockByNumber(line + 1).text().contains(
+                ToQ(SectionDescription(34, section) + ":")));
+        }
+        // The report itself opens at its top, or at its banner in a combined file.
+        display.ShowReportSection(34, 0, true);
+        EXPECT_EQ(viewer.CaretLine(), combined ? 27 : 0);
+    }
+    // Through the tree.
+    project.Options.Options.SectionsInTree = true;
+    project.Options.Options.UsesReportSections = 127;
+    TZebAppOptions app{};
+    app.TreeExpandMode = 3;
+    BuildReportTree(tree, app, &project.Options);
+    const auto found = tree.findItems(QStringLiteral("Optimal uses list"), Qt::MatchStartsWith | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    tree.setCurrentItem(found.front());
+    EXPECT_EQ(viewer.CaretLine(), 176);
 }
 
 TEST_F(ReportViewerTest, FindTable) {
@@ -367,6 +409,25 @@ TEST_F(ReportViewerTest, AMissingReportShowsAPageThatSaysWhy) {
              project.LastRunReports = {{dir / "Uses.txt", {}}};
          },
          "No Status report yet: cannot find " + status, "There is no file " + status + "."},
+        {"stopped, could not write it",
+         [&] {
+             project.LastRunReports.clear();
+             display.NoteRunEnd(TRunEnd::Stopped, "Cancelled by user\n" + cannotCreate);
+         },
+         "No Status report yet: the last run was stopped and could not write it: " + ToQ(cannotCreate),
+         "The last run was stopped and could not write this report:\n" + ToQ(cannotCreate), runCannot},
+        // The run wrote the file, however it ended: the file has gone since.
+        {"written by a stopped run, then removed",
+         [&] {
+             display.NoteRunEnd(TRunEnd::Stopped);
+             project.LastRunReports = {{dir / "Status.txt", {}}};
+         },
+         "No Status report yet: cannot find " + status,
+         "The last run wrote this report, but there is no file " + status + " now."},
+        {"written by a failed run, then removed",
+         [&] { display.NoteRunEnd(TRunEnd::Failed, "Cannot find Main.dpr"); },
+         "No Status report yet: cannot find " + status,
+         "The last run wrote this report, but there is no file " + status + " now."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
