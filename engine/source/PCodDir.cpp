@@ -1,6 +1,9 @@
 #include "PCodDir.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "PFile.h"
@@ -103,8 +106,74 @@ void ReplacePointerSizeTests(std::vector<TIfToken>& tokens, bool pointer8) {
     }
 }
 
+// The values of CompilerVersion and RTLVersion by target; none before Delphi 6. The RTL of Delphi 2007
+// for Win32 kept the version of Delphi 2006.
+struct TVersionConstants {
+    double CompilerVersion;
+    double RTLVersion;
+};
+
+const TVersionConstants* VersionConstants(TTargetVersion target) {
+    static constexpr TVersionConstants table[] = {
+        {14, 14}, {15, 15}, {16, 16}, {17, 17}, {17, 17}, {18, 18}, {18, 18}, {18.5, 18}, {19, 19},
+        {20, 20}, {21, 21}, {22, 22}, {23, 23}, {23, 23}, {23, 23}, {24, 24}, {24, 24}, {24, 24},
+    };
+    constexpr TTargetVersion first = 6;
+    if (target < first || target - first >= static_cast<TTargetVersion>(std::size(table))) return nullptr;
+    return &table[target - first];
+}
+
+// The value of a whole or decimal number token ("24", "18.5"); nothing for another token.
+std::optional<double> NumberValue(std::string_view text) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The result of "left op right" for a comparison operator; nothing for another token.
+std::optional<bool> Compare(double left, std::string_view op, double right) {
+    if (op == "=") return left == right;
+    if (op == "<>") return left != right;
+    if (op == "<") return left < right;
+    if (op == "<=") return left <= right;
+    if (op == ">") return left > right;
+    if (op == ">=") return left >= right;
+    return std::nullopt;
+}
+
+// Replaces each comparison of CompilerVersion or RTLVersion with a number, on either side, that
+// stands as a part of its own (between the ends, parentheses, AND, OR, XOR and NOT) by its truth value.
+void ReplaceVersionComparisons(std::vector<TIfToken>& tokens, const TVersionConstants& constants) {
+    const auto isOneOf = [&tokens](std::size_t at, std::initializer_list<std::string_view> words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&](std::string_view w) { return FastSameText(tokens[at].Text, w); });
+    };
+    const auto constant = [&constants](std::string_view name) -> std::optional<double> {
+        if (FastSameText(name, "CompilerVersion")) return constants.CompilerVersion;
+        if (FastSameText(name, "RTLVersion")) return constants.RTLVersion;
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i) {
+        if (i > 0 && !isOneOf(i - 1, {"(", "AND", "OR", "XOR", "NOT"})) continue;
+        if (i + 3 < tokens.size() && !isOneOf(i + 3, {")", "AND", "OR", "XOR"})) continue;
+        std::optional<double> left = constant(tokens[i].Text), right = NumberValue(tokens[i + 2].Text);
+        if (!left || !right) {
+            left = NumberValue(tokens[i].Text);
+            right = constant(tokens[i + 2].Text);
+        }
+        if (!left || !right) continue;
+        const std::optional<bool> result = Compare(*left, tokens[i + 1].Text, *right);
+        if (!result) continue;
+        tokens[i].Text = *result ? "TRUE" : "FALSE";
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                     tokens.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    }
+}
+
 // Evaluates a tokenized $IF expression as the compilers do: NOT before AND before OR and XOR,
-// parentheses to any depth. A part it cannot compute (a comparison, Declared(...), a constant)
+// parentheses to any depth. A part it cannot compute (another comparison, Declared(...), a constant)
 // is false; so is an expression that lacks an operand or does not parse to its end.
 class TIfParser {
 public:
@@ -578,8 +647,9 @@ bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const 
 bool TDirectiveHandler::ReduceIfExpression(std::string_view expression) const {
     std::vector<TIfToken> tokens = TokenizeIfExpression(expression);
     ReplacePointerSizeTests(tokens, FTarget == 19 || FTarget == 22);
-    // The project names the parts it takes as true.
+    // The project names the parts it takes as true; then the target's version constants are compared.
     for (const auto& item : FTrueExpressions.Items) ReplaceTokens(tokens, TokenizeIfExpression(item.Text), "TRUE");
+    if (const TVersionConstants* constants = VersionConstants(FTarget)) ReplaceVersionComparisons(tokens, *constants);
     return TIfParser(tokens, *this).Evaluate();
 }
 

@@ -303,20 +303,20 @@ TEST(DirectiveHandler, IfExpressions) {
         {21, "", "\tdefined(MSWINDOWS) and Defined (VER240)", true},
         {21, "", "not False and True", true},
         // What the analysis cannot compute is a false part unless the project takes it as true.
-        {21, "", "CompilerVersion >= 20", false},
-        {21, "", "CompilerVersion >= 20", true, "CompilerVersion >= 20"},
-        {21, "", "CompilerVersion>=20", true, "compilerversion >= 20"},
-        {21, "", "compilerversion >= 20 and Declared(TBytes)", true, ";Declared(TBytes); CompilerVersion >= 20;;"},
-        {21, "", "CompilerVersion >= 20 and Declared(TBytes)", false, "Declared(TBytes)"},
+        {21, "", "LibVersion >= 20", false},
+        {21, "", "LibVersion >= 20", true, "LibVersion >= 20"},
+        {21, "", "LibVersion>=20", true, "libversion >= 20"},
+        {21, "", "libversion >= 20 and Declared(TBytes)", true, ";Declared(TBytes); LibVersion >= 20;;"},
+        {21, "", "LibVersion >= 20 and Declared(TBytes)", false, "Declared(TBytes)"},
         {21, "", "Declared(TBytes) or Defined(A)", true, "Declared(TBytes)"},
         {21, "", "Defined(FPC) or (CompilerVersion > 27.0)", false},
         {21, "", "Defined(FPC) or (CompilerVersion > 27.0)", true, "CompilerVersion > 27.0"},
         {21, "", "Defined(MSWINDOWS) or (CompilerVersion > 27.0)", true},
-        {21, "", "not (CompilerVersion >= 24)", true},
-        {21, "", "not (CompilerVersion >= 24)", false, "CompilerVersion >= 24"},
+        {21, "", "not (LibVersion >= 24)", true},
+        {21, "", "not (LibVersion >= 24)", false, "LibVersion >= 24"},
         {21, "", "Defined(MSWINDOWS) and not Declared(RTLVersion211)", true},
         {21, "", "DELPHI_XE2_UP", false},
-        {21, "", "RTLVersion > 14", false, ";"},
+        {21, "", "LibVersion > 14", false, ";"},
         {21, "", "Defined(WIN32) = True", false},
         {21, "", "Defined(WIN32) = True", true, "Defined(WIN32) = True"},
         // The pointer size by target, written with a blank on each side of "=".
@@ -356,6 +356,55 @@ TEST(DirectiveHandler, IfExpressions) {
     for (int i = 0; i < 10000; ++i) notNot += "not ";
     EXPECT_FALSE(handler.EvaluateIfExpression(notNot + "Defined(A)"));
     EXPECT_FALSE(handler.EvaluateIfExpression(std::string(20000, ')')));
+}
+
+// Comparisons of CompilerVersion and RTLVersion with a number take the target's values, from Delphi 6 on;
+// before, as any part not computed, they are false. The expressions the project lists as true count
+// first. Each row gives the result for targets 0 to 23, grouped: Borland Pascal 7 to Delphi 5 | Delphi 6,
+// 7, 8 | 2005, 2006 and 2007 for Win32 and .NET | 2009, 2010, XE | XE2 Win32, Win64, OS X | the same for XE3.
+TEST(DirectiveHandler, VersionComparisonsFollowTheTarget) {
+    const struct {
+        const char* expression;
+        const char* results;
+        const char* trueExpressions = "";
+    } cases[] = {
+        {"CompilerVersion >= 20", "000000 000 000000 111 111 111"},
+        {"CompilerVersion > 23", "000000 000 000000 000 000 111"},
+        {"CompilerVersion = 24.0", "000000 000 000000 000 000 111"},
+        {"CompilerVersion <> 24", "000000 111 111111 111 111 000"},
+        {"CompilerVersion <= 17", "000000 111 110000 000 000 000"},
+        {"CompilerVersion < 18.5", "000000 111 111100 000 000 000"},
+        {"CompilerVersion = 18.5", "000000 000 000010 000 000 000"},
+        {"CompilerVersion = 19", "000000 000 000001 000 000 000"},
+        {"24 <= CompilerVersion", "000000 000 000000 000 000 111"},
+        {"18.5 < CompilerVersion", "000000 000 000001 111 111 111"},
+        {"RTLVersion = 18", "000000 000 001110 000 000 000"},
+        {"RTLVersion >= 18.5", "000000 000 000001 111 111 111"},
+        {"RTLVersion >= 23.0", "000000 000 000000 000 111 111"},
+        {"15 > RTLVersion", "000000 100 000000 000 000 000"},
+        {"compilerversion>=23", "000000 000 000000 000 111 111"},
+        {"not (CompilerVersion < 20)", "111111 000 000000 111 111 111"},
+        {"(CompilerVersion >= 16) and (CompilerVersion < 17)", "000000 001 000000 000 000 000"},
+        {"CompilerVersion >= 21 and not (RTLVersion >= 24)", "000000 000 000000 011 111 000"},
+        {"Defined(MSWINDOWS) and (CompilerVersion >= 20)", "000000 000 000000 111 110 110"},
+        // Other comparisons are not computed.
+        {"CompilerVersion + 1 >= 25", "000000 000 000000 000 000 000"},
+        {"CompilerVersion >= 2 * 12", "000000 000 000000 000 000 000"},
+        {"CompilerVersion >= VersionXE", "000000 000 000000 000 000 000"},
+        {"CompilerVersion", "000000 000 000000 000 000 000"},
+        // Listed as true.
+        {"CompilerVersion < 20", "111111 111 111111 111 111 111", "CompilerVersion < 20"},
+        {"(RTLVersion >= 18.5) and (CompilerVersion = 18.5)", "000000 000 000010 000 000 000", "RTLVersion >= 18.5"},
+    };
+    for (const auto& c : cases) {
+        std::string results;
+        for (TTargetVersion target = 0; target < 24; ++target) {
+            const TDirectiveHandler handler("", {}, c.trueExpressions, target);
+            results += handler.EvaluateIfExpression(c.expression) ? '1' : '0';
+            if (target == 5 || target == 8 || target == 14 || target == 17 || target == 20) results += ' ';
+        }
+        EXPECT_EQ(results, c.results) << c.expression;
+    }
 }
 
 // One handler meets the same $IF again under other symbols (an include file in unit after unit): each

@@ -1254,6 +1254,38 @@ TEST(MarkFixtures, ConditionalBranchesKeepTheirUsesEntries) {
     EXPECT_EQ(TParserFixture::Mark(*Module(modules, "UNew"), "UDep"), 2);
 }
 
+// Comparisons of CompilerVersion and RTLVersion follow the target, after the expressions the project
+// lists as true: the branch taken decides which unit is needed.
+TEST(MarkFixtures, VersionComparisonsChooseTheBranchByTarget) {
+    const struct {
+        TTargetVersion target;
+        TUsesMark oldMark, midMark, newMark;
+        const char* trueExpressions = "";
+    } cases[] = {
+        {7, 1, 0, 0},
+        {13, 0, 1, 0},
+        {18, 0, 1, 0},
+        {21, 0, 0, 1},
+        {13, 0, 0, 1, "RTLVersion >= 24"},
+        {21, 1, 0, 0, "CompilerVersion < 18.5"},
+    };
+    const std::string ut =
+        Unit("UT", "uses UOld, UMid, UNew;\r\n{$IF CompilerVersion < 18.5}\r\nconst X = KOld;\r\n"
+                   "{$ELSEIF RTLVersion >= 24}\r\nconst X = KNew;\r\n{$ELSE}\r\nconst X = KMid;\r\n{$IFEND}");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.target) + " " + c.trueExpressions);
+        TParserFixture f(c.target, c.trueExpressions);
+        const auto modules = f.ParseModules({{"UT", ut},
+                                             {"UOld", Unit("UOld", "const KOld = 1;")},
+                                             {"UMid", Unit("UMid", "const KMid = 2;")},
+                                             {"UNew", Unit("UNew", "const KNew = 3;")}});
+        TSourceModule& u = *Module(modules, "UT");
+        EXPECT_EQ(TParserFixture::Mark(u, "UOld"), c.oldMark);
+        EXPECT_EQ(TParserFixture::Mark(u, "UMid"), c.midMark);
+        EXPECT_EQ(TParserFixture::Mark(u, "UNew"), c.newMark);
+    }
+}
+
 // A name in a $IF or $ELSEIF expression credits its unit as where the directive stands, whether its
 // branch is taken or not; a name a declaration hides there, a conditional symbol and an expression
 // that is not read credit nothing. The mark is that of UA's interface entry.
