@@ -339,6 +339,10 @@ void TAbstractParser::NextToken() {
 }
 
 void TAbstractParser::StepOverInnerEnd() {
+    if (!TokenIs("end")) {
+        Advance = true;
+        return;
+    }
     const bool seen = FinalEndSeen;
     NextToken();
     FinalEndSeen = seen;

@@ -68,7 +68,7 @@ public:
 
     virtual void NextToken();
     // Steps from the current "end", which closes a block inside the module, to the next token: an
-    // "end." there is no end of the module. Advance is cleared.
+    // "end." there is no end of the module. Advance is cleared; on any other token it is set.
     void StepOverInnerEnd();
     // Raises EOwnHandledError with the numbered message.
     [[noreturn]] virtual void SyntaxError(int number);

@@ -68,6 +68,7 @@ void TBaseCodeParser::StartPass(std::string_view source, int moduleIndex, int st
     Scope = 0;
     State = state;
     FinalEndSeen = false;
+    ModuleBlockEnd = nullptr;
     ModuleIndex = moduleIndex;
     ModuleIndexSet();
     StartTokenizer(source);
@@ -89,7 +90,7 @@ void TBaseCodeParser::AddModuleElement(std::string_view name, int moduleKind) {
 
 void TBaseCodeParser::SkipToImplementation() {
     while (TokenKind != tkEndOfInput && !TokenIs("implementation")) NextToken();
-    if (TokenKind == tkEndOfInput) throw EOwnHandledError("Implementation expected in " + EscapedText(ModuleName));
+    if (TokenKind == tkEndOfInput) throw EOwnHandledError("Implementation expected at " + PlaceText());
 }
 
 // The module word at the start of a header pass and the (dotted) name after it.

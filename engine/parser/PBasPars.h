@@ -111,6 +111,9 @@ public:
     bool IsLibrary = false;
     bool IsPackage = false;
     bool IsProgram = false;
+    // Where the "end" of the main block, the initialization or the finalization starts, once the pass
+    // has read it: a later "end" closes nothing, so an "end." after it is no end of the module.
+    const char* ModuleBlockEnd = nullptr;
     // The name after the module word of the heading; empty for a file without one.
     std::string HeadingName;
     TRoutineStack Routines;

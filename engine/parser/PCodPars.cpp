@@ -57,6 +57,7 @@ void TCodeParser::ParseSection() {
         } else if (ReportDetails && !IsLibrary) {
             if (TSourceLocationArray* empty = Context.Locations(csEmptyBlocks)) empty->Add(GetLocation(), 0);
         }
+        NoteModuleBlockEnd();
         CloseOpenRoutine();
         break;
     }
@@ -130,6 +131,7 @@ void TCodeParser::ParseSection() {
         Advance = false;
         ParseStatementList();
         ResolvePendingCalls();
+        NoteModuleBlockEnd();
         break;
     case kwFinalization:
         CloseOpenRoutine();
@@ -140,6 +142,7 @@ void TCodeParser::ParseSection() {
         Advance = false;
         ParseStatementList();
         ResolvePendingCalls();
+        NoteModuleBlockEnd();
         break;
     case kwClass:
         ClassRoutineHeading();
@@ -149,9 +152,17 @@ void TCodeParser::ParseSection() {
         while (TokenKind != tkEndOfInput && TokenKind != tkSemicolon) NextToken();
         BeforeUnits = false;
         break;
+    case kwEnd:
+        // One "end" too many after the module's last block: its "." ends no module.
+        if (ModuleBlockEnd != nullptr && TokenStart != ModuleBlockEnd) StepOverInnerEnd();
+        break;
     default:
-        break;  // "end" and every other word: the loop skips it
+        break;  // every other word: the loop skips it
     }
+}
+
+void TCodeParser::NoteModuleBlockEnd() {
+    if (TokenIs("end")) ModuleBlockEnd = TokenStart;
 }
 
 void TCodeParser::ParseProgramHeading() {

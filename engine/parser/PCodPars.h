@@ -83,6 +83,8 @@ public:
     void ParseUnitHeading();
     // Opens the main, initialization or finalization block as a routine frame.
     void OpenModuleBlock(int blockKind);
+    // After the statements of such a block: its "end" is current when the block is closed.
+    void NoteModuleBlockEnd();
 
     void SetReportDetails(bool on);
     void SetDirective(TAbsElement* element, int bit);

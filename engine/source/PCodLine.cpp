@@ -267,13 +267,23 @@ std::string TCodeLines::FileNameOfLine(int line) const {
     return FModule ? FModule->LineFileName(line) : std::string();
 }
 
-std::string TCodeLines::PlaceOfLine(int line) const {
-    const int row = line >= 0 && line < FCount ? FFileLines[static_cast<std::size_t>(line)] + 1 : line + 1;
-    return std::to_string(row) + " in " + FileNameOfLine(line);
+int TCodeLines::RowOfLine(int line) const {
+    return line >= 0 && line < FCount ? FFileLines[static_cast<std::size_t>(line)] + 1 : line + 1;
 }
 
-std::string TCodeLines::OwnFileName() const {
-    return FModule ? FModule->OwnFileName() : std::string();
+std::string TCodeLines::PlaceOfLine(int line) const {
+    return std::to_string(RowOfLine(line)) + " in " + FileNameOfLine(line);
+}
+
+std::string TCodeLines::FileRowOfLine(int line) const {
+    return FileNameOfLine(line) + " row " + std::to_string(RowOfLine(line));
+}
+
+// Names the innermost block left open: the row of its $IF, $IFDEF, $IFNDEF or $IFOPT.
+void TCodeLines::EndifMissing(std::string_view message) const {
+    const int line = FOpenBlockLines.empty() ? FCount - 1 : FOpenBlockLines.back();
+    throw EOwnHandledError(std::string(message) + " at " + FileRowOfLine(line) +
+                           ": the conditional block that starts there is not closed");
 }
 
 void TCodeLines::SyntaxError(int line) const {
@@ -357,19 +367,23 @@ void TCodeLines::HandleDirective(int i, std::size_t pos, const std::string& text
     int namePos = 0;
     if (active && FBreakOnMissingInc && IsIncludeDirective(text, 1, namePos)) {
         throw EOwnHandledError("Cannot find " + EscapedText(text.substr(static_cast<std::size_t>(namePos - 1))) +
-                               " referenced in " + FileNameOfLine(i));
+                               " referenced at " + FileRowOfLine(i));
     }
     if (!FDirectiveHandler) return;
     std::string fileName;
     int result = drNoChange;
+    const int openBefore = FDirectiveHandler->OpenBlocks();
     try {
         FDirectiveNames.clear();
         result = FDirectiveHandler->HandleDirective(text, fileName, &FDirectiveNames);
     } catch (const EDirectiveError& e) {
         throw EOwnHandledError(std::string(e.what()) + " at row " + PlaceOfLine(i));
     } catch (const EEndifDirectiveMissing& e) {
-        throw EOwnHandledError(std::string(e.what()) + " in " + OwnFileName());
+        EndifMissing(e.what());
     }
+    const int openAfter = FDirectiveHandler->OpenBlocks();
+    if (openAfter > openBefore) FOpenBlockLines.push_back(i);
+    else if (openAfter < openBefore && !FOpenBlockLines.empty()) FOpenBlockLines.pop_back();
     for (const std::string_view name : FDirectiveNames) FConditionNames.push_back({i, pos, std::string(name)});
     if (result == drInclude) active = true;
     else if (result == drExclude || result == drExcludeDone) active = false;
@@ -452,6 +466,7 @@ void TCodeLines::Scan() {
     } textOutdated{FPacked};
     FStatuses.assign(static_cast<std::size_t>(FCount) + 5, stBlank);
     FConditionNames.clear();
+    FOpenBlockLines.clear();
     if (FTextsReleased) return;
     if (FDirectiveHandler) FDirectiveHandler->Reset();
     bool active = true;
@@ -566,7 +581,7 @@ void TCodeLines::Scan() {
         try {
             FDirectiveHandler->CheckBlocksClosed();
         } catch (const EEndifDirectiveMissing& e) {
-            throw EOwnHandledError(std::string(e.what()) + " in " + OwnFileName());
+            EndifMissing(e.what());
         }
     }
 }

@@ -147,9 +147,14 @@ private:
     std::size_t SkipPlain(int i, std::size_t pos, bool active, bool noPending);
     [[noreturn]] void SyntaxError(int line) const;
     std::string FileNameOfLine(int line) const;
+    // The 1-based row of the line in the file that holds it.
+    int RowOfLine(int line) const;
     // "<row> in <file>": the 1-based row of the line in the file that holds it, and that file.
     std::string PlaceOfLine(int line) const;
-    std::string OwnFileName() const;
+    // "<file> row <row>", as the parser's errors name a place.
+    std::string FileRowOfLine(int line) const;
+    // The error for the conditional blocks still open at the end of the scan.
+    [[noreturn]] void EndifMissing(std::string_view message) const;
 
     // The line texts, each a span of one buffer. While packed, the buffer holds exactly the lines in
     // order, each ended by CR LF; edits shorten lines in place or move them to its end.
@@ -170,6 +175,7 @@ private:
     };
     std::vector<TConditionPlace> FConditionNames;
     std::vector<std::string_view> FDirectiveNames;  // scratch for one directive
+    std::vector<int> FOpenBlockLines;               // the line of each open conditional block
 
     ILinesOwner* FModule;
     TTargetVersion FTarget;

@@ -284,12 +284,19 @@ TEST(CodeLinesScan, FormAndResourceFilesAreNamed) {
 
 TEST(CodeLinesScan, DirectiveErrorsNameRowAndFile) {
     EXPECT_EQ(ScanLines({"x;", "{$ELSE}"}), Lines{"error: Invalid compiler directive: '$ELSE' at row 2 in Unit1"});
-    EXPECT_EQ(ScanLines({"{$IFDEF X}", "x;"}), Lines{"error: $ENDIF directive missing in /src/Unit1.pas"});
+    // A block left open is named by the row of its $IF: the innermost one still open.
+    const std::string open = ": the conditional block that starts there is not closed";
+    EXPECT_EQ(ScanLines({"{$IFDEF X}", "x;"}), Lines{"error: $ENDIF directive missing at Unit1 row 1" + open});
+    EXPECT_EQ(ScanLines({"x;", "{$IFDEF X}", "{$IF Y}", "{$ELSE}", "{$IFEND}", "{$IFOPT R+}", "{$IFNDEF Z}",
+                         "{$ENDIF}", "x;"}),
+              Lines{"error: $ENDIF directive missing at Unit1 row 6" + open});
+    EXPECT_EQ(ScanLines({"{$IFDEF X}", "{$IF Y}", "{$ENDIF}", "x;"}),
+              Lines{"error: $ENDIF directive missing at Unit1 row 1" + open});
     TScanFixture f;
     f.Run.BreakOnMissingInc = true;
-    EXPECT_EQ(f.Scan({"x;", "{$I missing.inc}"}), Lines{"error: Cannot find missing.inc referenced in Unit1"});
+    EXPECT_EQ(f.Scan({"x;", "{$I missing.inc}"}), Lines{"error: Cannot find missing.inc referenced at Unit1 row 2"});
     // The name as the source spells it, its bytes beyond printable ASCII escaped.
-    EXPECT_EQ(f.Scan({"{$I m\xE9s\x7F.inc}"}), Lines{"error: Cannot find m\\xE9s\\x7F.inc referenced in Unit1"});
+    EXPECT_EQ(f.Scan({"{$I m\xE9s\x7F.inc}"}), Lines{"error: Cannot find m\\xE9s\\x7F.inc referenced at Unit1 row 1"});
     EXPECT_EQ(f.Scan({"{$IFDEF NEVER}{$I missing.inc}{$ENDIF}"}), Lines{"   "});
 }
 

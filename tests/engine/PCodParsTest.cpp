@@ -325,7 +325,7 @@ TEST(CodeParser, ImplementationHeaderPassOfAProjectFile) {
 
 TEST(CodeParser, MissingImplementation) {
     TParserFixture f;
-    EXPECT_EQ(f.ParseError("NoImpl", "unit NoImpl; interface uses A; end."), "Implementation expected in NoImpl");
+    EXPECT_EQ(f.ParseError("NoImpl", "unit NoImpl; interface uses A; end."), "Implementation expected at NoImpl row 1");
 }
 
 TEST(CodeParser, SyntaxErrorMessageFormat) {

@@ -528,7 +528,8 @@ TEST(CodeHandlerRun, AnyErrorEndsTheRunWithItsMessage) {
     dir.Write("Bad.dpr", "program Bad;\r\n{$IFDEF X}\r\nbegin\r\nend.\r\n");
     auto h = MakeHandler("", RunOptions(dir / "Bad.dpr", 7));
     h->Run();
-    EXPECT_EQ(h->ErrorText, "$ENDIF directive missing in " + dir / "Bad.dpr");
+    EXPECT_EQ(h->ErrorText,
+              "$ENDIF directive missing at Bad row 2: the conditional block that starts there is not closed");
 }
 
 TEST(CodeHandlerRun, RepeatedCyclesReleaseEverything) {

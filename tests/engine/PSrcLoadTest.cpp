@@ -273,8 +273,8 @@ TEST(SourceLoading, BadIncludesAndBadFiles) {
     q.Root.Write("Dir.pas", "unit Dir;\n{$I Dir.inc}\nend.\n");
     q.Root.Folder("Dir.inc");
     ClearFolderCache();
-    EXPECT_EQ(q.LoadError("Miss"), "Cannot find nowhere.inc referenced in Miss");
-    EXPECT_EQ(q.LoadError("Dir"), "Cannot find Dir.inc referenced in Dir");
+    EXPECT_EQ(q.LoadError("Miss"), "Cannot find nowhere.inc referenced at Miss row 2");
+    EXPECT_EQ(q.LoadError("Dir"), "Cannot find Dir.inc referenced at Dir row 2");
 }
 
 TEST(SourceLoading, FirstTenIncludeFilesAreCached) {
