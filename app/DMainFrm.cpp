@@ -656,8 +656,19 @@ void TMF::SetAsTemplate() {
                               QStringLiteral("Do you want to set as template for new projects?"),
                               TMsgButtons::YesNoCancel, TMsgIcon::Question) != TMsgResult::Yes)
         return;
-    CopyProjectOptions(ProjectHandler->Options.Options, Settings->TemplateOptions.Options);
-    Settings->TemplateOptions.Options.ParserOptions.Path.clear();
+    TProjectOptionsHandler candidate(true);
+    candidate.Options = Settings->TemplateOptions.Options;
+    CopyProjectOptions(ProjectHandler->Options.Options, candidate.Options);
+    candidate.Options.ParserOptions.Path.clear();
+    // The template is saved with the per-user settings: options that cannot be stored (a path with a line
+    // break) are refused here, as a project save refuses them, and the template stays as it was.
+    try {
+        TExtendedIniFile scratch({});
+        candidate.WriteTo(scratch);
+    } catch (...) {
+        RethrowAsUserCondition();
+    }
+    Settings->TemplateOptions.Options = std::move(candidate.Options);
 }
 
 void TMF::ProjectProperties() {

@@ -159,13 +159,24 @@ void TZebAppOptionsHandler::SaveToFile(const TStringList& mru, std::int32_t left
                                        std::int32_t height, std::int32_t width) const {
     if (Folders.AppData.empty()) return;
     TExtendedIniFile ini(GetFileName());
+    // A remembered path that a line cannot hold is left out, not the whole file: a folder keeps the value
+    // stored before (read from the file on disk), the open project's path is left empty.
+    A saved = Options;
+    for (const K& k : CommonKeys) {
+        const auto* field = std::get_if<std::string A::*>(&k.Field);
+        if (!field || IniValueFits(saved.**field)) continue;
+        saved.**field = *field == &A::CurrentProjectPath ? std::string() : ini.ReadString(CommonSection, k.Key, "");
+    }
+    TStringList kept;
+    for (const auto& entry : mru.Items)
+        if (IniValueFits(entry.Text)) kept.Add(entry.Text);
     ClearIniSections(ini);
-    WriteKeys<A>(ini, CommonSection, Options, CommonKeys);
+    WriteKeys<A>(ini, CommonSection, saved, CommonKeys);
     ini.WriteInteger(CommonSection, "Left", left < 0 ? 0 : left);
     ini.WriteInteger(CommonSection, "Top", top < 0 ? 0 : top);
     ini.WriteInteger(CommonSection, "Height", height);
     ini.WriteInteger(CommonSection, "Width", width);
-    WriteListKey(ini, MRUSection, "Path", mru, mru.Count());
+    WriteListKey(ini, MRUSection, "Path", kept, kept.Count());
     TemplateOptions.WriteTo(ini);
     MultiOptions.WriteTo(ini);
     ini.UpdateFile();

@@ -99,7 +99,9 @@ public:
     // per-user folder nothing is read. A value that cannot be read keeps its default: every part is
     // still read, then EConvertError names each such key with the file.
     void LoadFromFile(TStringList* mru);
-    // Writes the whole settings file in one save. Without a per-user folder nothing is written.
+    // Writes the whole settings file in one save. Without a per-user folder nothing is written. A remembered
+    // path holding a line break is left out: a reopen entry is dropped, CurrentProjectPath is written empty
+    // and any other such value as the file held it.
     void SaveToFile(const TStringList& mru, std::int32_t left, std::int32_t top, std::int32_t height,
                     std::int32_t width) const;
 

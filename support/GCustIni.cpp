@@ -33,9 +33,6 @@ bool NeedsQuotes(std::string_view v) {
     return blank(v.front()) || blank(v.back()) || Unquote(v).size() != v.size();
 }
 
-// A line break ends the entry; a NUL ends the value read back.
-bool BreaksValue(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
-
 // Control bytes other than the tab; outside values they mark binary content.
 bool HasControlByte(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) {
@@ -228,6 +225,11 @@ TExtendedIniFile::TExtendedIniFile(std::string fileName) : Name(std::move(fileNa
     Data = *parsed;
 }
 
+bool IniValueFits(std::string_view value) {
+    // A line break ends the entry; a NUL ends the value read back.
+    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
 std::string TExtendedIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
     return ReadProfileString(Name, section, key, def, ExtendedIniBufferSize);
 }
@@ -241,7 +243,7 @@ bool TExtendedIniFile::ReadBool(std::string_view section, std::string_view key, 
 }
 
 void TExtendedIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    if (HasControlByte(section) || HasControlByte(key) || BreaksValue(value) ||
+    if (HasControlByte(section) || HasControlByte(key) || !IniValueFits(value) ||
         section.find(']') != std::string_view::npos || key.find('=') != std::string_view::npos ||
         TrimView(key).empty() || key.front() == ';' || key.front() == '[') {
         throw EVordinError("Invalid INI entry [" + std::string(section) + "] " + std::string(key));

@@ -46,6 +46,9 @@ std::optional<std::int32_t> IniInteger(std::string_view text);
 // Where a key stands, for a message about its value: ' (key "<key>" in section [<section>] of <file>)'.
 std::string IniKeyPlace(std::string_view section, std::string_view key, std::string_view fileName);
 
+// Whether a value can be stored: it holds no line break (CR or LF) and no NUL.
+bool IniValueFits(std::string_view value);
+
 // Read buffers, in bytes: a value is cut to one byte less.
 inline constexpr std::size_t ProfileBufferSize = 2048;
 inline constexpr std::size_t ExtendedIniBufferSize = 32768;

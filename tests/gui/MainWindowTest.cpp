@@ -1425,6 +1425,54 @@ TEST_F(MainWindowTest, AProjectSavedWithControlBytesInItsPathsOpensAgain) {
     EXPECT_EQ(ReadFile(vdp), saved);
 }
 
+// A path with a line break cannot be stored: the project save that needs it is refused (no run), Set as
+// Template refuses it too, and at exit the per-user settings are saved without it, with everything else.
+TEST_F(MainWindowTest, APathWithALineBreakIsLeftOutOfThePerUserSettings) {
+    const std::string folder = dir / "nl\nx";
+    const std::string main = dir.Write("nl\nx/Main.dpr", "program Main;\r\nbegin\r\nend.\r\n");
+    const std::string kept = Project("Kept.vdp");
+    WriteSettings("AutoSave=1\r\nCurrentSourceDir=/old/src\r\nFontSize=13\r\n", {kept});
+    auto w = Make();
+    w->AddToReopenList(folder + "/Old.vdp");
+    DialogRunners().RunAnalyzerWizard = [&](TZebAppOptions& a, TProjectOptions& p) {
+        a.CurrentSourceDir = folder;
+        p.ParserOptions.Path = main;
+        p.ReportDir = folder + "/out";
+        return true;
+    };
+    fake.SaveAnswers.push_back(PathToQ(dir / "p/Main.vdp"));
+    fake.Messages.clear();
+    w->acRunWizard->trigger();
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("VORDIN"));
+    EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Invalid INI entry [Project] Path"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "p/Main.vdp"));
+    EXPECT_EQ(w->GetProjectFileName(), "");
+    EXPECT_EQ(w->Settings->Options.CurrentSourceDir, folder);
+
+    fake.Messages.clear();
+    fake.MessageAnswers = {TMsgResult::Yes};
+    const std::string templateDir = w->Settings->TemplateOptions.Options.ReportDir;
+    w->acSetAsTemplate->trigger();
+    ASSERT_EQ(fake.Messages.size(), 2u);
+    EXPECT_EQ(fake.Messages[1].Caption, QStringLiteral("VORDIN"));
+    EXPECT_EQ(fake.Messages[1].Text, QStringLiteral("Invalid INI entry [General] ReportDir"));
+    EXPECT_EQ(w->Settings->TemplateOptions.Options.ReportDir, templateDir);
+
+    // Exit without saving the project: no box, and the file holds the rest.
+    fake.Messages.clear();
+    fake.MessageAnswers = {TMsgResult::No};
+    ASSERT_TRUE(w->close());
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Text, QStringLiteral("Do you want to save \"[noname]\"?"));
+    const std::string ini = ReadFile(cfg + "VORDIN.INI");
+    EXPECT_NE(ini.find("[MRU]\r\nPath1=" + kept + "\r\n\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\r\nCurrentSourceDir=/old/src\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\r\nFontSize=13\r\n"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find(folder), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("Old.vdp"), std::string::npos) << ini;
+}
+
 // Save As over another project file asks before replacing it (a file that is not a project file is refused
 // without a question, above).
 TEST_F(MainWindowTest, SaveAsAsksBeforeReplacingAProjectFile) {

@@ -87,6 +87,35 @@ TEST_F(SettingsFile, SavingWritesTheWholeFileAnew) {
     EXPECT_EQ(Sections(ReadText(File))[1], "General");  // no "MRU" without entries
 }
 
+TEST_F(SettingsFile, ARememberedPathWithALineBreakIsLeftOutOfTheSave) {
+    auto h = Load("CurrentSourceDir=/old/src\r\nProjectDir=/old/projects\r\nCurrentProjectPath=/old/a.vdp\r\n");
+    h.Options.CurrentSourceDir = "/home/u/nl\nx";
+    h.Options.ProjectDir = "/home/u/cr\rx";
+    h.Options.CurrentProjectPath = "/home/u/nl\nx/a.vdp";
+    h.Options.SourceExternalPath = "/bin/view\r\n";
+    h.Options.FontSize = 13;
+    h.TemplateOptions.Options.ReportHeaderMask = "kept";
+    TStringList mru{"/p/one.vdp", "/p/nl\nx.vdp", "/p/three.vdp", "/p/cr\r.vdp"};
+    h.SaveToFile(mru, 10, 20, 700, 900);
+
+    const std::string text = ReadText(File);
+    EXPECT_TRUE(HasLine(text, "CurrentSourceDir=/old/src"));
+    EXPECT_TRUE(HasLine(text, "ProjectDir=/old/projects"));
+    EXPECT_TRUE(HasLine(text, "CurrentProjectPath="));  // not another project than the one open
+    EXPECT_TRUE(HasLine(text, "SourceExternalPath="));
+    EXPECT_TRUE(HasLine(text, "FontSize=13"));
+    EXPECT_TRUE(HasLine(text, "Left=10"));
+    EXPECT_TRUE(HasLine(text, "ReportHeaderMask=kept"));
+    EXPECT_EQ(Sections(text).size(), 10u);
+    TStringList back;
+    TZebAppOptionsHandler reread(Folders, Screen);
+    reread.LoadFromFile(&back);
+    EXPECT_EQ(back.Texts(), (std::vector<std::string>{"/p/one.vdp", "/p/three.vdp"}));
+    EXPECT_EQ(reread.Options.FontSize, 13);
+    // The values as they were: the next save may store them once they fit.
+    EXPECT_EQ(h.Options.CurrentSourceDir, "/home/u/nl\nx");
+}
+
 TEST_F(SettingsFile, AFailedSaveLeavesTheOldFile) {
     auto h = Load("FontSize=12\r\n");
     const std::string old = ReadText(File);
