@@ -752,6 +752,8 @@ void TMF::RunAnalysis() {
     FQuitDuringRun = false;
     FCloseAfterRun = false;
     bool quit = false;
+    // A save after the run that failed: the run stands as it ended, and the save is told after it.
+    std::string saveError;
     try {
         Running = true;
         Display->Running = true;
@@ -759,7 +761,11 @@ void TMF::RunAnalysis() {
         UpdateActions();
         try {
             ProjectHandler->QuitRequested = false;
-            ProjectHandler->Run();
+            try {
+                ProjectHandler->Run();
+            } catch (const EAutoSaveError& e) {
+                saveError = e.what();
+            }
             quit = ProjectHandler->QuitRequested;
             Running = false;
             Display->Running = false;
@@ -788,6 +794,8 @@ void TMF::RunAnalysis() {
     }
     wait.Release();
     UpdateActions();
+    // As File > Save tells it; the project stays modified, so it can still be saved.
+    if (!saveError.empty()) ShowUserCondition(this, ToQ(saveError));
     // A close asked for during the run is passed on now that the window may close.
     if (quit || FCloseAfterRun) GuardedQueued(this, [this] { close(); });
 }
