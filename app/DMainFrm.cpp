@@ -742,12 +742,13 @@ void TMF::About() {
 
 void TMF::RunAnalysis() {
     if (!ProjectHandler || Running) return;
+    // A save that fails raises: the run does not start, and the window stays as it was.
+    if (Settings->Options.AutoSave && ProjectHandler->Modified) SaveProject();
     StopRequested = false;
     Display->CloseReportViewer();
     ProgressPane->ResetCounters();
     FRunStatus.clear();
     FRunError.clear();
-    if (Settings->Options.AutoSave && ProjectHandler->Modified) SaveProject();
     TWaitCursor wait;
     FQuitDuringRun = false;
     FCloseAfterRun = false;

@@ -769,6 +769,23 @@ TEST_F(MainWindowTest, AFailedAutoSaveAfterARunLeavesTheRunAsItEnded) {
     EXPECT_TRUE(w->acSaveProject->isEnabled());
     EXPECT_EQ(ReadFile(vdp), before);
 
+    // The next run saves the modified project first: that save fails, so the run does not start and the
+    // window still shows the last one.
+    const QString status = w->StatusPane->text();
+    const auto total = ProgressTotalLines.load();
+    ASSERT_GT(total, 0);
+    fake.Messages.clear();
+    {
+        const test::TScopedWriteFault full(".vdp");
+        w->acRunAnalysis->trigger();
+    }
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("VORDIN"));
+    EXPECT_EQ(w->StatusPane->text(), status);
+    EXPECT_EQ(w->ReportViewer->FileName(), dir / "out/Status.txt");
+    EXPECT_EQ(ProgressTotalLines.load(), total);
+    EXPECT_EQ(ReadFile(vdp), before);
+
     // File > Save stores the run.
     fake.Messages.clear();
     w->acSaveProject->trigger();
