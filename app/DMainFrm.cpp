@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -754,7 +755,7 @@ void TMF::RunAnalysis() {
     FCloseAfterRun = false;
     bool quit = false;
     // A save after the run that failed: the run stands as it ended, and the save is told after it.
-    std::string saveError;
+    std::optional<std::string> saveError;
     try {
         Running = true;
         Display->Running = true;
@@ -796,7 +797,7 @@ void TMF::RunAnalysis() {
     wait.Release();
     UpdateActions();
     // As File > Save tells it; the project stays modified, so it can still be saved.
-    if (!saveError.empty()) ShowUserCondition(this, ToQ(saveError));
+    if (saveError) ShowUserCondition(this, ToQ(*saveError));
     // A close asked for during the run is passed on now that the window may close.
     if (quit || FCloseAfterRun) GuardedQueued(this, [this] { close(); });
 }
