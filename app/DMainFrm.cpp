@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -753,16 +754,19 @@ void TMF::About() {
 
 void TMF::RunAnalysis() {
     if (!ProjectHandler || Running) return;
+    // A save that fails raises: the run does not start, and the window stays as it was.
+    if (Settings->Options.AutoSave && ProjectHandler->Modified) SaveProject();
     StopRequested = false;
     Display->CloseReportViewer();
     ProgressPane->ResetCounters();
     FRunStatus.clear();
     FRunError.clear();
-    if (Settings->Options.AutoSave && ProjectHandler->Modified) SaveProject();
     TWaitCursor wait;
     FQuitDuringRun = false;
     FCloseAfterRun = false;
     bool quit = false;
+    // A save after the run that failed: the run stands as it ended, and the save is told after it.
+    std::optional<std::string> saveError;
     try {
         Running = true;
         Display->Running = true;
@@ -770,7 +774,11 @@ void TMF::RunAnalysis() {
         UpdateActions();
         try {
             ProjectHandler->QuitRequested = false;
-            ProjectHandler->Run();
+            try {
+                ProjectHandler->Run();
+            } catch (const EAutoSaveError& e) {
+                saveError = e.what();
+            }
             quit = ProjectHandler->QuitRequested;
             Running = false;
             Display->Running = false;
@@ -799,6 +807,8 @@ void TMF::RunAnalysis() {
     }
     wait.Release();
     UpdateActions();
+    // As File > Save tells it; the project stays modified, so it can still be saved.
+    if (saveError) ShowUserCondition(this, ToQ(*saveError));
     // A close asked for during the run is passed on now that the window may close.
     if (quit || FCloseAfterRun) GuardedQueued(this, [this] { close(); });
 }

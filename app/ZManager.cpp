@@ -434,7 +434,12 @@ void TProjectHandler::RunSteps() {
     if (!parseFailed) CollectModuleFiles();
     Options.Options.RefreshReports = false;
     Modified = true;
-    if (AppOptions && AppOptions->Options.AutoSave) Save();
+    if (!AppOptions || !AppOptions->Options.AutoSave) return;
+    try {
+        Save();
+    } catch (const EVordinError& e) {
+        throw EAutoSaveError(e.what());
+    }
 }
 
 bool TProjectHandler::IsElementKept(const TAbsElement* e) const {

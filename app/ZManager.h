@@ -16,6 +16,7 @@
 #include "settings/ZAppOpt.h"
 #include "settings/ZCodOpt.h"
 #include "support/GDynArr.h"
+#include "support/GErrors.h"
 #include "support/GThread.h"
 #include "support/GTimer.h"
 #include "support/StringList.h"
@@ -47,6 +48,13 @@ std::string RunOutcomeText(const std::string& error, std::int64_t linesParsed);
 // How a run went, read back from its RunOutcomeText: None for an empty text.
 enum class TRunOutcome { None, Done, Stopped, Failed };
 TRunOutcome RunOutcomeOf(const std::string& outcome);
+
+// The project file could not be saved after a run (AutoSave): the run itself ended as it did. The
+// message is the save's.
+class EAutoSaveError : public EOwnHandledError {
+public:
+    using EOwnHandledError::EOwnHandledError;
+};
 
 // A report file that a run wrote, with the stamp it left.
 struct TWrittenReport {
@@ -105,7 +113,8 @@ public:
 
     // One analysis run. Raises only what escapes the set-up or the save; anything else ends as the code
     // handler's ErrorText, shown once through OnRunError when the run has ended. The run's data is always
-    // released.
+    // released. A save after the run (AutoSave) that fails raises EAutoSaveError once the run is complete:
+    // its outcome and reports stand, and the project stays modified.
     virtual void Run();
     // Refills ModuleNames and ModulePaths from the run's modules.
     virtual void CollectModuleFiles();

@@ -179,6 +179,26 @@ TEST(ProjectRun, AnyExceptionOnTheReportWorkerEndsAsTheRunsError) {
     }
 }
 
+// A project file that cannot be saved after the run (AutoSave) raises once the run has ended as it
+// would have: its reports and outcome kept, the project modified over the previous file.
+TEST(ProjectRun, AFailedAutoSaveRaisesAfterTheCompleteRun) {
+    TProjectFixture f;
+    ASSERT_TRUE(f.App.Options.AutoSave);
+    auto h = f.Open(f.Vdp);
+    const std::string before = ReadText(f.Vdp);
+    {
+        const TScopedWriteFault full(".vdp");
+        EXPECT_THROW(h->Run(), EAutoSaveError);
+    }
+    EXPECT_TRUE(f.Errors.empty());
+    EXPECT_EQ(h->LastRunOutcome.rfind("Done: ", 0), 0U) << h->LastRunOutcome;
+    EXPECT_EQ(h->LastRunReports.size(), 2U);
+    EXPECT_EQ(h->ModuleNames.Texts(), FixtureModules);
+    EXPECT_TRUE(h->Modified);
+    EXPECT_EQ(ReadText(f.Vdp), before);
+    EXPECT_EQ(h->CodeHandler->Modules, nullptr);
+}
+
 TEST(ProjectRun, AReportThatCannotBeWrittenKeepsThePreviousOneAndIsNamed) {
     TProjectFixture f;
     f.App.Options.AutoSave = false;

@@ -723,8 +723,7 @@ TEST_F(MainWindowTest, AFailedRunShowsTheErrorIcon) {
 }
 
 // A failed parse while no report can be written (a file where the report folder should be) is one run
-// that failed: one box with the program's name tells both. A run that ends in an exception (its project
-// file cannot be saved) leaves that error in the status pane, not "-" and never "Done".
+// that failed: one box with the program's name tells both.
 TEST_F(MainWindowTest, ARunThatRaisesLeavesItsErrorInTheStatusPane) {
     const std::string vdp = WriteDemoProject(dir);
     std::filesystem::remove(dir / "demo/Main.dpr");
@@ -740,21 +739,59 @@ TEST_F(MainWindowTest, ARunThatRaisesLeavesItsErrorInTheStatusPane) {
         QStringLiteral("No Status report yet: the last run could not write it: Cannot create file ")))
         << FromQ(w->StatusPane->text());
     w->ProjectHandler->Modified = false;
+}
 
-    WriteDemoProject(dir);
-    std::filesystem::remove(dir / "out");
+// AutoSave on a full disk: the project file cannot be saved after a clean run. The run stands as it
+// ended; the failed save is told as File > Save tells it, and the project stays modified over the
+// previous file, so a later save still stores the run.
+TEST_F(MainWindowTest, AFailedAutoSaveAfterARunLeavesTheRunAsItEnded) {
+    const std::string vdp = WriteDemoProject(dir);
+    const std::string before = ReadFile(vdp);
     WriteSettings("AutoSave=1\r\n");
-    fake.Messages.clear();
-    w = Make({vdp});
+    auto w = Make({vdp});
+    ASSERT_FALSE(w->ProjectHandler->Modified);
     {
         const test::TScopedWriteFault full(".vdp");
         w->acRunAnalysis->trigger();
     }
     ASSERT_EQ(fake.Messages.size(), 1u);
-    EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("Error"));
-    EXPECT_EQ(FromQ(w->StatusPane->text()), RunOutcomeText(FromQ(fake.Messages[0].Text), 0));
-    EXPECT_NE(w->StatusPane->text().indexOf(QStringLiteral("No space left on device")), -1);
-    w->ProjectHandler->Modified = false;
+    EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("VORDIN"));
+    EXPECT_EQ(fake.Messages[0].Icon, TMsgIcon::Warning);
+    EXPECT_EQ(fake.Messages[0].Text,
+              PathToQ("Cannot write file " + vdp + ": No space left on device"));
+    EXPECT_TRUE(w->StatusPane->text().startsWith(QStringLiteral("Done: "))) << FromQ(w->StatusPane->text());
+    EXPECT_EQ(FromQ(w->StatusPane->text()), w->ProjectHandler->LastRunOutcome);
+    EXPECT_EQ(w->ProjectHandler->LastRunError, "");
+    EXPECT_EQ(w->ReportViewer->FileName(), dir / "out/Status.txt");
+    EXPECT_EQ(w->ReportViewer->Notice(), QString());
+    EXPECT_TRUE(w->ProjectHandler->LastRunWrote(dir / "out/Uses.txt"));
+    EXPECT_TRUE(w->ProjectHandler->Modified);
+    EXPECT_TRUE(w->acSaveProject->isEnabled());
+    EXPECT_EQ(ReadFile(vdp), before);
+
+    // The next run saves the modified project first: that save fails, so the run does not start and the
+    // window still shows the last one.
+    const QString status = w->StatusPane->text();
+    const auto total = ProgressTotalLines.load();
+    ASSERT_GT(total, 0);
+    fake.Messages.clear();
+    {
+        const test::TScopedWriteFault full(".vdp");
+        w->acRunAnalysis->trigger();
+    }
+    ASSERT_EQ(fake.Messages.size(), 1u);
+    EXPECT_EQ(fake.Messages[0].Caption, QStringLiteral("VORDIN"));
+    EXPECT_EQ(w->StatusPane->text(), status);
+    EXPECT_EQ(w->ReportViewer->FileName(), dir / "out/Status.txt");
+    EXPECT_EQ(ProgressTotalLines.load(), total);
+    EXPECT_EQ(ReadFile(vdp), before);
+
+    // File > Save stores the run.
+    fake.Messages.clear();
+    w->acSaveProject->trigger();
+    EXPECT_TRUE(fake.Messages.empty());
+    EXPECT_FALSE(w->ProjectHandler->Modified);
+    EXPECT_NE(ReadFile(vdp).find("Outcome=" + w->ProjectHandler->LastRunOutcome), std::string::npos);
 }
 
 TEST_F(MainWindowTest, ViewerFontColorAndToolbarMenu) {
