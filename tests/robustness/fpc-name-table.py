@@ -584,8 +584,17 @@ def shape(name, values, where='body', text='{USE}', stmt='', rule='', skip=''):
         kinds = OrderedDict((k, v) for k, v in by_kind.items() if need in KINDS[k]['caps'] or not need)
         if kinds:
             rules = [k for k in kinds if rule == 'all' or any(HK_LETTERS[r] == k for r in rule)]
-            pos('%s-%s' % (name, use), 'shape ' + use, '', where, text.replace('{USE}', use_text),
-                stmt=stmt.replace('{USE}', use_text), values=kinds, rule_kinds=rules)
+            pos('%s-%s' % (name, use), 'shape ' + use, '', where, put_use(text, use_text),
+                stmt=put_use(stmt, use_text), values=kinds, rule_kinds=rules)
+
+
+def put_use(text, use_text):
+    """The text with the use in place of {USE}, its later lines indented like the first."""
+    for line in text.split('\n'):
+        if '{USE}' in line:
+            indent = ' ' * (len(line) - len(line.lstrip()) - 2)
+            return text.replace('{USE}', use_text.replace('\n', '\n' + indent))
+    return text
 
 
 # Values whose type comes from their declaration.
