@@ -53,12 +53,28 @@ Pairs left out, because the language does not accept that kind there:
     implements take an interface;
   - a helper's member: the helper kinds take the statement positions of CORE and every other
     group; their ways of being reached (the group helper) as far as the helped type allows: a
-    literal and a constant only of a string or an enumeration (Free Pascal reads no member of a
-    number literal nor of an untyped set constant), a default array property and for-in only on a
-    record or a class (a string and a dynamic array index and enumerate themselves, a set
-    enumerates itself, and Free Pascal 3.2 finds neither through a helper of a simple type or a
-    set), with only on a record or a class, inheritance only between class helpers (Delphi mode
-    has no record helper ancestors);
+    literal and a constant only of a string, a Char, a Boolean or an enumeration (Free Pascal
+    reads no member of a number literal nor of an untyped set constant), a default array property
+    and for-in only on a record or a class (a string and a dynamic array index and enumerate
+    themselves, a set enumerates itself, and Free Pascal 3.2 finds neither through a helper of a
+    simple type or a set), with only on a record or a class, inheritance only between class
+    helpers (Delphi mode has no record helper ancestors);
+  - the shape of the value before the helper's member (the groups shape method, shape property
+    and shape for-in; for-in only on a record or a class, as above): each shape takes the helper
+    kinds whose type it can give: a parenthesised expression with an operator of that type (a
+    plain one for Char, an enumeration, a dynamic array and a record, as for a class), a cast to
+    string and to an alias of string for the string kinds, a string index for Char, a for loop
+    variable for the ordinal kinds, Self and a type parameter constrained to the class for the
+    class helpers, each standard routine for the types it takes and gives back, each untyped
+    constant for the type of its value, a typecast of another type for the kinds that can be cast
+    (not a floating type, not string: that cast is a shape of its own). Where the type of the
+    value comes from a declaration the same way for every type (parameters, fields, properties,
+    results, typed constants, indexes, array properties, generic results and fields, procedural
+    variables, inline variables), a helper for string (a type written as a keyword), Integer (a
+    type of System), an enumeration, a record and a class stand for the rest; a variable takes
+    every helper kind. Not for-in on Self (Free Pascal 3.2 finds no helper's GetEnumerator for a
+    descendant of the helped class) nor on a procedural variable named without () (Free Pascal
+    does not call it there);
   - the hidden group takes the kinds that have a namesake there: a later unit (UZ) where its copy
     keeps the types the position needs (not the scoped enumeration, nor the generic type); a local,
     a parameter, a field of Self, a with record's field and an exception handler's variable named
@@ -70,13 +86,15 @@ Pairs left out, because the language does not accept that kind there:
 Cells Free Pascal 3.2 cannot read are checked by the rules (the name is declared only in UA, so UA
 is needed, in the interface when the name stands there; in a hidden cell UA is not needed):
 attributes, inline declarations, anonymous methods, unit-qualified names in $IF, a scoped
-enumeration value in $IF.
+enumeration value in $IF, a helper's member on an Integer sum or a comparison in parentheses (Free
+Pascal widens the sum to Int64 on 64-bit targets, where Delphi keeps Integer, and stops with an
+internal error on the comparison).
 
 A cell: unit UA declares a name of the kind; the user (unit UB, or the program for the positions
 prog-*) names it at the position and nowhere else. Unit UH gives the user everything else the
 position needs (a variable and an alias of the kind's value type, a procedure, a base class, a
-generic record, a helped type and values of it, an interface alias ...), so that UA is needed only
-for the name itself. The value type of an enumeration lives in UA, so UH uses UA then (and for
+generic record, a helped type and values of it in every shape, an interface alias ...), so that
+UA is needed only for the name itself. The value type of an enumeration lives in UA, so UH uses UA then (and for
 the type and interface kinds, for its aliases); the user still names UA only at the position.
 """
 import os
@@ -118,6 +136,12 @@ def kind(name, caps, ua_intf, ua_impl, vt, vt_in_ua, uh='', uh_impl='', uh_uses_
                        uh_impl=uh_impl, uh_uses_ua=vt_in_ua if uh_uses_ua is None else uh_uses_ua,
                        ua_uses=ua_uses, units=units or {}, head=head, twin=twin, rule=set(rule.split()),
                        skip=set(skip.split()), core=core, other=other, subs=subs)
+
+
+def fill(text, subs):
+    for key, value in subs.items():
+        text = text.replace('{' + key + '}', value)
+    return text
 
 
 INT_BOUNDS = dict(L0='0', H='9')
@@ -220,7 +244,26 @@ OTHER_HELPER = ('unit UZ;\n\ninterface\n\nuses\n  UH;\n\ntype\n  TOtherHelp = {H
 UNICODE_HEAD = '{$IFDEF FPC}{$MODE DELPHIUNICODE}{$ENDIF}\n'
 
 
-def helper(name, caps, helped, value_type, hk='record', base=None, head='', **subs):
+# What UH adds for the shapes of values (the shape positions): values of the helped type VT reached
+# through an alias of string, a pointer, a procedural variable, an object's property and method
+# result, array properties, a generic method's result, a generic record's field, nested and
+# System's generic arrays, a string index, a typed constant (of value TK) and untyped constants.
+SHAPE_UH = ('type\n  TNameH = string;\n  PValH = ^{VT};\n  TValObjH = class\n    FP: {VT};\n    function Fn: {VT};\n'
+            '    property P: {VT} read FP;\n  end;\n  TArrPropH = class\n    function GetV(I: Integer): {VT};\n'
+            '    property Vals[I: Integer]: {VT} read GetV; default;\n  end;\n  THolderH = class\n'
+            '    class function Id<X>(const A: X): X; static;\n  end;\n  TBoxV<X> = record\n    Value: X;\n  end;\n'
+            '  TNamedH = class\n    Name: string;\n  end;\n\n'
+            'const\n  TKH: {VT} = {TK};\n  KSucc = Succ(cRed);\n  KHigh = High(TColH);\n  KCast = TColH(1);\n'
+            '  KChr = Chr(65);\n  KLit = \'a\';\n  KTrue = True;\n\n'
+            'var\n  HB: Byte;\n  HCol: TColH;\n  HObj: TObject;\n  HPC: PChar;\n  HS: string;\n  HN: TNamedH;\n'
+            '  HP: PValH;\n  HFn: function: {VT};\n  HVO: TValObjH;\n  HAP: TArrPropH;\n  HArr: array of {VT};\n'
+            '  HA2: array of array of {VT};\n  HBox: TBoxV<{VT}>;\n  HTA: TArray<{VT}>;\n\n')
+SHAPE_UH_IMPL = ('function TValObjH.Fn: {VT};\nbegin\n  Result := FP;\nend;\n\n'
+                 'function TArrPropH.GetV(I: Integer): {VT};\nbegin\n  Result := TKH;\nend;\n\n'
+                 'class function THolderH.Id<X>(const A: X): X;\nbegin\n  Result := A;\nend;\n\n')
+
+
+def helper(name, caps, helped, value_type, tk, hk='record', base=None, head='', **subs):
     decl = '%s helper%s for %s' % (hk, '(%s)' % base if base else '', helped)
     units = {}
     if base:
@@ -228,12 +271,14 @@ def helper(name, caps, helped, value_type, hk='record', base=None, head='', **su
                        '    function BaseNum: Integer;\n  end;\n\nimplementation\n\n'
                        'function %s.BaseNum: Integer;\nbegin\n  Result := 0;\nend;\n\nend.\n'
                        % (base, hk, helped, base))
+    shapes = fill(SHAPE_UH, dict(VT=value_type, TK=tk))
     kind(name, 'value ord call helper ns twin hparam hresult hfield hwithfield hprop hpropw ' + caps,
          'type\n  THelp = %s\n%s  end;\n' % (decl, HELPER_MEMBERS), HELPER_IMPL, 'Integer', False,
          uh=HELPED + '\ntype\n  THHold = record\n    F: %s;\n  end;\n\nvar\n  HV: %s;\n  HRec: THHold;\n\n'
-                     'function HF: %s;\n' % (value_type, value_type, value_type)
+                     % (value_type, value_type) + shapes + 'function HF: %s;\n' % value_type
             + ('\nconst\n  KH = %s;\n' % subs['HK'] if 'HK' in subs else ''),
-         uh_impl=HELPED_IMPL + 'function HF: %s;\nbegin\nend;\n\n' % value_type,
+         uh_impl=HELPED_IMPL + 'function HF: %s;\nbegin\nend;\n\n' % value_type
+                 + fill(SHAPE_UH_IMPL, dict(VT=value_type)),
          uh_uses_ua=False, ua_uses='UH, UI' if base else 'UH', units=units, head=head, core=True, skip='hide-param',
          other=OTHER_HELPER.replace('{HK}', hk).replace('{HT}', helped),
          E='HV.Num', E2='HV.Num2', CALL='HV.Poke', HT=value_type, NS='HV',
@@ -241,17 +286,21 @@ def helper(name, caps, helped, value_type, hk='record', base=None, head='', **su
 
 
 # A helper for string, written in another letter case than the values' type.
-helper('helper-string', 'hlit hconst', 'String', 'string', HLIT="'abc'", HK="'abc'")
+helper('helper-string', 'hlit hconst', 'String', 'string', "'abc'", HLIT="'abc'", HK="'abc'")
 # A helper for UnicodeString on values declared string (one type where such helpers exist).
-helper('helper-ustring', 'hlit hconst', 'UnicodeString', 'string', head=UNICODE_HEAD, HLIT="'abc'", HK="'abc'")
-helper('helper-int', '', 'Integer', 'Integer')
-helper('helper-enum', 'hlit hlitq hconst', 'TColH', 'TColH', HLIT='cGreen', HLITQ='TColH.cGreen', HK='cGreen')
-helper('helper-set', '', 'TColSetH', 'TColSetH')
-helper('helper-dynarray', '', 'TIntArrH', 'TIntArrH')
-helper('helper-record', 'hdefault hforin hwith', 'TRecHH', 'TRecHH')
-helper('helper-class', 'hdefault hforin hwith', 'THObj', 'THObj', hk='class')
+helper('helper-ustring', 'hlit hconst', 'UnicodeString', 'string', "'abc'", head=UNICODE_HEAD, HLIT="'abc'",
+       HK="'abc'")
+helper('helper-char', 'hlit hconst', 'Char', 'Char', "'a'", HLIT="'a'", HK="'a'")
+helper('helper-int', '', 'Integer', 'Integer', '1')
+helper('helper-float', '', 'Double', 'Double', '1.5')
+helper('helper-bool', 'hlit hconst', 'Boolean', 'Boolean', 'True', HLIT='True', HK='True')
+helper('helper-enum', 'hlit hlitq hconst', 'TColH', 'TColH', 'cGreen', HLIT='cGreen', HLITQ='TColH.cGreen', HK='cGreen')
+helper('helper-set', '', 'TColSetH', 'TColSetH', '[cRed]')
+helper('helper-dynarray', '', 'TIntArrH', 'TIntArrH', 'nil')
+helper('helper-record', 'hdefault hforin hwith', 'TRecHH', 'TRecHH', '(A: 1)')
+helper('helper-class', 'hdefault hforin hwith', 'THObj', 'THObj', 'nil', hk='class')
 # A class helper that inherits another helper (of unit UI, which the user does not name).
-helper('helper-inherited', 'hinherit', 'THObj', 'THObj', hk='class', base='TBaseHelper')
+helper('helper-inherited', 'hinherit', 'THObj', 'THObj', 'nil', hk='class', base='TBaseHelper')
 
 # The attribute classes exist only in the cells that name them (Free Pascal 3.2 has no attributes).
 ATTR_UA = '  TMyAttr = class(TCustomAttribute)\n  end;\n  TMarkAttribute = class(TCustomAttribute)\n  end;\n'
@@ -270,9 +319,11 @@ ATTR_UA = '  TMyAttr = class(TCustomAttribute)\n  end;\n  TMarkAttribute = class
 POSITIONS = []
 
 
-def pos(name, group, needs, where, text, check='fpc', impl='', stmt='', decl='', outer='', uses='', twin=''):
+def pos(name, group, needs, where, text, check='fpc', impl='', stmt='', decl='', outer='', uses='', twin='',
+        values=None, rule_kinds=()):
     POSITIONS.append(dict(id=name, group=group, needs=set(needs.split()), where=where, text=text, check=check,
-                          impl=impl, stmt=stmt, decl=decl, outer=outer, uses=uses, twin=twin))
+                          impl=impl, stmt=stmt, decl=decl, outer=outer, uses=uses, twin=twin, values=values,
+                          rule_kinds=set(rule_kinds)))
 
 
 # The control: the user names only what UH gives (of UA's types for an enumeration or a type), so
@@ -505,6 +556,104 @@ pos('helper-with', 'helper', 'hwith', 'body', 'with HV do\n    I := Num;')
 pos('helper-inherited', 'helper', 'hinherit', 'body', 'I := HV.BaseNum;')
 # A later unit's helper for the same type without UA's members: UA's helper stays in force.
 pos('helper-in-force', 'helper', 'helper', 'body', 'I := HV.Num;', uses='UH, UZ, UA', twin='other')
+# The shape of the value before the dot (or after in): one position per shape and way of using
+# the helper's member (a method, a property, for-in through the helper's GetEnumerator), for the
+# helper kinds the shape fits (letters of HK_LETTERS; V is the value in that kind). REP: the kinds
+# that stand for the rest where the type of the value comes the same way whatever the type is (a
+# type written as a keyword, one of System, an enumeration, a record and a class of UH).
+HK_LETTERS = dict(S='helper-string', U='helper-ustring', C='helper-char', I='helper-int', F='helper-float',
+                  E='helper-enum', T='helper-set', A='helper-dynarray', R='helper-record', O='helper-class',
+                  N='helper-inherited', B='helper-bool')
+ALL_HK = 'SUCIFETARONB'
+REP = 'SIERO'
+SHAPE_USES = [('method', 'I := {V}.Num;', ''), ('property', 'I := {V}.W;', ''),
+              ('for-in', 'for I in {V} do\n    Take(I);', 'hforin')]
+ROUTINE = 'var\n  I: Integer;\nbegin\n  {USE}\nend;'
+
+
+def shape(name, values, where='body', text='{USE}', stmt='', rule='', skip=''):
+    """values: letters of helper kinds, each group of letters to the value in those kinds; rule: the
+    letters of the kinds (or all) whose cells Free Pascal cannot read; skip: the uses left out."""
+    by_kind = OrderedDict()
+    for letters, value in values.items():
+        for letter in letters:
+            by_kind[HK_LETTERS[letter]] = value
+    for use, use_text, need in SHAPE_USES:
+        if use in skip.split():
+            continue
+        kinds = OrderedDict((k, v) for k, v in by_kind.items() if need in KINDS[k]['caps'] or not need)
+        if kinds:
+            rules = [k for k in kinds if rule == 'all' or any(HK_LETTERS[r] == k for r in rule)]
+            pos('%s-%s' % (name, use), 'shape ' + use, '', where, put_use(text, use_text),
+                stmt=put_use(stmt, use_text), values=kinds, rule_kinds=rules)
+
+
+def put_use(text, use_text):
+    """The text with the use in place of {USE}, its later lines indented like the first."""
+    for line in text.split('\n'):
+        if '{USE}' in line:
+            indent = ' ' * (len(line) - len(line.lstrip()) - 2)
+            return text.replace('{USE}', use_text.replace('\n', '\n' + indent))
+    return text
+
+
+# Values whose type comes from their declaration.
+shape('variable', {ALL_HK: 'HV'})
+shape('parameter', {REP: 'A'}, 'impl', 'procedure RunA(A: {HT});\n' + ROUTINE)
+shape('field', {REP: 'HRec.F'})
+shape('object-prop', {REP: 'HVO.P'})
+shape('func-result', {REP: 'HF'})
+shape('method-result', {REP: 'HVO.Fn'})
+shape('typed-const', {REP: 'TKH'})
+shape('self', {'ON': 'Self'}, 'impl',
+      'type\n  TDS = class(THObj)\n    procedure Run;\n  end;\n\nprocedure TDS.Run;\n' + ROUTINE, skip='for-in')
+shape('result', {REP: 'Result'}, 'impl', 'function RunR: {HT};\n' + ROUTINE)
+shape('loop-to', {'CIEB': 'LV'}, 'local', 'var\n  LV: {HT};', stmt='for LV := Low({HT}) to High({HT}) do\n    {USE}')
+shape('loop-in', {REP: 'LV'}, 'local', 'var\n  LV: {HT};', stmt='for LV in HArr do\n    {USE}')
+shape('with-field', {REP: 'F'}, stmt='with HRec do\n    {USE}', where='local', text='')
+shape('cast', {'C': 'Char(HB)', 'I': 'Integer(HB)', 'E': 'TColH(HB)', 'T': 'TColSetH(HB)', 'A': 'TIntArrH(PtrH)',
+               'R': 'TRecHH(HV)', 'O': 'THObj(HObj)', 'B': 'Boolean(HB)'})
+# Values whose type follows from an expression, an index, a dereference, a call or a constant's value.
+shape('paren', {'SU': "(HV + 'x')", 'I': '(HV and 7)', 'CEAR': '(HV)', 'F': '(HV * 2)', 'T': '(HV + [cRed])',
+                'ON': '(HObj as THObj)', 'B': '(HV and True)'})
+# Free Pascal widens Integer arithmetic to Int64 on 64-bit targets (Delphi keeps Integer), and stops
+# with an internal error on a member of a comparison.
+shape('paren-sum', {'I': '(HV + 1)', 'B': '(HB > 1)'}, rule='IB')
+shape('string-cast', {'SU': 'string(HPC)'})
+shape('alias-cast', {'SU': 'TNameH(HV)'})
+shape('generic-result', {REP: 'THolderH.Id<{HT}>(HV)'})
+shape('procvar-call', {REP: 'HFn()'})
+shape('procvar-value', {REP: 'HFn'}, skip='for-in')
+shape('string-index', {'C': 'HS[1]'})
+shape('field-string-index', {'C': 'HN.Name[1]'})
+shape('element', {REP: 'HArr[0]'})
+shape('nested-index', {REP: 'HA2[0][1]'})
+shape('nested-index-list', {REP: 'HA2[0, 1]'})
+shape('array-prop', {REP: 'HAP.Vals[0]'})
+shape('array-prop-default', {REP: 'HAP[0]'})
+shape('array-prop-ancestor', {REP: 'D[0]'}, 'impl',
+      'type\n  TDA = class(TArrPropH)\n  end;\n\nprocedure RunA(D: TDA);\n' + ROUTINE)
+ARRAY_SELF = 'type\n  TDS = class(TArrPropH)\n    procedure Run;\n  end;\n\nprocedure TDS.Run;\n' + ROUTINE
+shape('array-prop-self', {REP: 'Self[0]'}, 'impl', ARRAY_SELF)
+shape('array-prop-implicit', {REP: 'Vals[0]'}, 'impl', ARRAY_SELF)
+shape('deref', {'SCIFETAR': 'HP^'})
+shape('std-arg', {'SU': 'Copy(HV, 1, 2)', 'A': 'Copy(HV)', 'C': 'UpCase(HV)', 'I': 'Abs(HV)', 'F': 'Sqr(HV)',
+                  'E': 'Succ(HV)'})
+shape('std-fixed', {'I': 'Ord(HCol)', 'C': 'Chr(HB)', 'B': 'Odd(HB)'})
+shape('std-default', {'SCIFETARO': 'Default({HT})'})
+shape('const-call', {'E': 'KSucc', 'C': 'KChr'})
+shape('const-high', {'E': 'KHigh'})
+shape('const-cast', {'E': 'KCast'})
+shape('const-literal', {'C': 'KLit', 'B': 'KTrue'})
+shape('inline-inferred', {REP: 'L'}, stmt='var L := HV;\n  {USE}', where='local', text='', rule='all')
+shape('inline-record-field', {REP: 'R.F'}, stmt='var R := HRec;\n  {USE}', where='local', text='', rule='all')
+shape('inline-for-in', {REP: 'L'}, stmt='for var L in HArr do\n    {USE}', where='local', text='', rule='all')
+# Generic instantiations: a field whose declared type is the type parameter, a value of a
+# constrained type parameter, System's TArray<T>.
+shape('generic-field', {REP: 'HBox.Value'})
+shape('generic-constraint', {'ON': 'X'}, 'impl',
+      'type\n  TQ = class\n    class procedure Q<T: THObj>(X: T);\n  end;\n\nclass procedure TQ.Q<T>(X: T);\n' + ROUTINE)
+shape('system-tarray', {REP: 'HTA[0]'})
 # Namesakes that hide the name: a later unit (UZ), a local, a parameter, a field of Self, a with
 # record, an exception handler's variable, a type parameter. Free Pascal must build them without
 # UA, and UA must get no mark.
@@ -531,18 +680,13 @@ pos('hide-anon-local', 'hidden', 'value ns', 'impl',
     ANON.replace('P: TProcRef;', 'P: TProcRef;\n  {NS}: {NST};') % ('', 'SelX := {E};'), check='rule')
 
 GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default', 'attribute', 'inline', 'exception',
-          'interface', 'directive', 'section', 'conditional', 'helper', 'hidden']
+          'interface', 'directive', 'section', 'conditional', 'helper', 'shape method', 'shape property',
+          'shape for-in', 'hidden']
 # The statement positions that kinds marked core take (the helpers: their ways have a group of
 # their own).
 CORE = {'stmt-assign-right', 'stmt-if', 'stmt-call-arg', 'stmt-std-arg', 'stmt-call', 'stmt-index', 'stmt-with-body',
         'stmt-for-low', 'stmt-case-selector', 'stmt-inherited-arg', 'stmt-property-read', 'stmt-exit', 'prog-assign',
         'prog-call'}
-
-
-def fill(text, subs):
-    for key, value in subs.items():
-        text = text.replace('{' + key + '}', value)
-    return text
 
 
 def ua_text(k, attrs):
@@ -629,6 +773,8 @@ def cells():
         for name, k in KINDS.items():
             if not p['needs'] <= k['caps'] or p['id'] in k['skip']:
                 continue
+            if p['values'] is not None and name not in p['values']:
+                continue
             if k['core'] and p['group'] == 'statement' and p['id'] not in CORE:
                 continue
             yield p, name, k
@@ -640,6 +786,8 @@ def generate(work):
         cell = '%s.%s' % (p['id'], name)
         attrs = p['group'] == 'attribute'
         subs = dict(k['subs'])
+        if p['values'] is not None:
+            subs['V'] = fill(p['values'][name], subs)
         user = 'P' if p['where'] == 'prog' else 'UB'
         variants = ['with', 'moved', 'without'] if p['where'] == 'intf' else ['with', 'without']
         for variant in variants:
@@ -659,7 +807,7 @@ def generate(work):
                 with open(os.path.join(folder, file), 'w') as out:
                     out.write(k['head'] + text)
         where = 'prog' if user == 'P' else ('intf' if p['where'] == 'intf' else 'impl')
-        check = 'rule' if p['id'] in k['rule'] else p['check']
+        check = 'rule' if p['id'] in k['rule'] or name in p['rule_kinds'] else p['check']
         lines.append('\t'.join([cell, p['id'], name, check, user, where]))
     with open(os.path.join(work, 'cells.txt'), 'w') as out:
         out.write('\n'.join(lines) + '\n')

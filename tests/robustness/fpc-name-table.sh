@@ -9,10 +9,10 @@
 # hidden cells a namesake (a later unit, a local, a field of Self, a with record ...) hides the name:
 # Free Pascal must build them without UA, and any mark for UA fails there.
 # Cells Free Pascal 3.2 cannot read (attributes, inline declarations, anonymous methods, a few $IF
-# and handler names; asm operands it cannot assemble) are checked against the rules: the name is
-# declared only in UA, so UA is needed, in the interface when the name stands there, and not needed
-# where a namesake hides it. Marks where the build needs no unit are listed, not failed, outside
-# the hidden cells.
+# and handler names, a helper's member on an Integer sum or a comparison; asm operands it cannot
+# assemble) are checked against the rules: the name is declared only in UA, so UA is needed, in the
+# interface when the name stands there, and not needed where a namesake hides it. Marks where the
+# build needs no unit are listed, not failed, outside the hidden cells.
 #
 # fpc-name-table-known.txt (beside this script) lists the cells known to fail (cell id, tab,
 # reason): they show as "known"; a listed cell that passes fails the run, so the list only shrinks.
