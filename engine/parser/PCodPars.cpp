@@ -815,7 +815,11 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     d.Previous = e;
     // A constructor called on a class makes that class; any other element has the type of its value.
     const bool created = ElementIs<TPascalClassConstructor>(e) && IsTypeElement(d.Qualifier);
-    d.Value = created ? ElementAs<TAbsBaseElement>(d.Qualifier) : ValueType(e);
+    d.Value = created                                              ? ElementAs<TAbsBaseElement>(d.Qualifier)
+              : e == nullptr && ReservedCode(d.Name) == kwString ? StringType()  // Default(string)
+                                                                   : ValueType(e);
+    // An array variable of a type written out describes its own items (A[0], for X in A).
+    if (d.Value == nullptr && IsVariableLike(e) && IsArrayTypeElement(e)) d.Value = static_cast<TAbsBaseElement*>(e);
     d.TypeArguments.clear();
     if (TargetVersion >= 5 && FastSameText(d.Name, "FreeAndNil")) FreeAndNilSeen = true;
     d.Name.clear();
@@ -1547,7 +1551,8 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
         TPascalConstant* Constant;
         TExpressionType Types;
         ~TConstantType() {
-            if (Constant != nullptr && Constant->CreatedClass == nullptr) Constant->CreatedClass = Types.Result();
+            if (Constant != nullptr && Constant->CreatedClass == nullptr)
+                Constant->CreatedClass = ElementAs<TPascalType>(Types.Result());
         }
     } value{constant != nullptr && !constant->IsTyped() ? constant : nullptr, TExpressionType(*this)};
     TExpressionType& types = value.Types;

@@ -360,7 +360,7 @@ private:
     class TExpressionType {
     public:
         enum TOperator { opNone, opPlus, opArithmetic, opDivide, opInteger, opLogic, opCompare, opAs };
-        explicit TExpressionType(TCodeParser& parser) : FParser(parser) { FGroups.emplace_back(); }
+        explicit TExpressionType(TCodeParser& parser) : FParser(parser) {}
         // "(", "[" of a set, or the "(" after callee (a routine called, a type cast; null: a group).
         void Open(TAbsElement* callee = nullptr);
         void OpenSet();
@@ -372,7 +372,6 @@ private:
         void Operator(TOperator op);
         void Comma();
         TAbsBaseElement* Result() const;
-        bool Unknown() const { return FGroups.front().Unknown; }
 
     private:
         struct TGroup {
@@ -388,7 +387,9 @@ private:
         };
         static TAbsBaseElement* TypeOf(const TGroup& group);
         TCodeParser& FParser;
-        std::vector<TGroup> FGroups;
+        TGroup& Innermost() { return FNested.empty() ? FOuter : FNested.back(); }
+        TGroup FOuter;
+        std::vector<TGroup> FNested;  // the open groups inside (made at the first)
     };
     // The operator of the current token for expression types; opNone for others.
     TExpressionType::TOperator OperatorOfToken() const;
@@ -520,11 +521,14 @@ private:
     // PChar's character, the value of the default array property (of the helper in force first, then
     // of the type or an ancestor); null when not known.
     TAbsBaseElement* IndexedType(TAbsElement* type);
+    // The type of the items a for-in loop over a value of this type enumerates: an array's, a string's
+    // characters, a set's elements, the Current of its (or its helper's) enumerator; null when not known.
+    TAbsBaseElement* EnumeratedType(TAbsBaseElement* type);
     // The type a pointer type points to; null for other types.
     TAbsBaseElement* PointedType(const TAbsElement* type);
     // The type of a call's value: the result of the routine reached, of a standard routine whose
-    // result follows its argument (Ord, Succ, Pred, Abs, Sqr, Low, High) that of the first argument's
-    // type argument; a generic routine's type parameter taken by the explicit type argument.
+    // result follows its argument (Ord, Succ, Pred, Abs, Sqr, Low, High, Copy of an array) that of the
+    // first argument's type; a generic routine's type parameter taken by the explicit type argument.
     TAbsBaseElement* CallType(TAbsSubProg* routine, TAbsBaseElement* firstArgument,
                               const std::vector<TAbsBaseElement*>& typeArguments = {});
     // The type of the value of left op right.

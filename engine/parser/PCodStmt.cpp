@@ -151,7 +151,7 @@ void TCodeParser::ParseInlineVariables() {
         auto* variable = ElementAs<TAbsPascalVariable>(last);
         if (variable != nullptr && variable->DeclaredType == nullptr && variable->TypeKind == tkSimple &&
             variable->CreatedClass == nullptr)
-            variable->CreatedClass = ValueRead;
+            variable->CreatedClass = ElementAs<TPascalType>(ValueRead);
     }
     for (TAbsElement* variable : names) DeclareInline(variable, false);
     Advance = false;
@@ -585,7 +585,12 @@ void TCodeParser::ParseFor() {
     }
     const bool forIn = TokenKind == tkIdentifier && ReservedCode(TokenText) == kwIn;
     ParseExpression(false, 0, nullptr, -1, nullptr);
-    if (forIn) RecordHelperEnumerator(ValueRead);
+    TAbsBaseElement* const collection = ValueRead;
+    if (forIn) RecordHelperEnumerator(collection);
+    // for var X in V: X is of the type V enumerates.
+    if (auto* v = ElementAs<TAbsPascalVariable>(variable);
+        forIn && inlineVariable && v != nullptr && v->DeclaredType == nullptr && v->TypeKind == tkSimple)
+        v->CreatedClass = ElementAs<TPascalType>(EnumeratedType(collection));
     if (inlineVariable && Routines.Count > 0) {
         frame = CurrentFrame();
         variables = frame->Variables.Count;

@@ -131,6 +131,18 @@ TAbsBaseElement* TCodeParser::IndexedType(TAbsElement* type) {
     return nullptr;
 }
 
+TAbsBaseElement* TCodeParser::EnumeratedType(TAbsBaseElement* type) {
+    const auto* t = ElementAs<TAbsTypedElement>(type);
+    if (t == nullptr) return nullptr;
+    if (IsArrayTypeElement(t) || IsStringKind(t->TypeKind)) return IndexedType(type);
+    if (t->TypeKind == tkSet) return t->ElementType != nullptr ? HelpedKey(AliasedType(t->ElementType)) : nullptr;
+    int kind = 0;
+    TAbsBaseElement* enumerator =
+        ValueType(FFinder->FindMember("GetEnumerator", type, false, -1, -1, GeneralKinds, kind));
+    if (enumerator == nullptr) return nullptr;
+    return ValueType(FFinder->FindMember("Current", enumerator, false, -1, -1, GeneralKinds, kind));
+}
+
 TAbsBaseElement* TCodeParser::PointedType(const TAbsElement* type) {
     const auto* t = ElementAs<TAbsTypedElement>(type);
     if (t == nullptr || t->TypeKind != tkPointer) return nullptr;
@@ -153,6 +165,8 @@ TAbsBaseElement* TCodeParser::CallType(TAbsSubProg* routine, TAbsBaseElement* fi
         if (FastSameText(name, "Succ") || FastSameText(name, "Pred") || FastSameText(name, "Abs") ||
             FastSameText(name, "Sqr"))
             return firstArgument != nullptr ? firstArgument : result;
+        // Copy of a dynamic array is of its type.
+        if (FastSameText(name, "Copy") && KindOf(firstArgument) == tkDynamicArray) return firstArgument;
         // Low and High of an ordinal type or value are of that type, of an array or a string an integer.
         if (FastSameText(name, "Low") || FastSameText(name, "High")) {
             if (IsOrdinalKind(KindOf(firstArgument))) return firstArgument;
@@ -230,9 +244,9 @@ TCodeParser::TExpressionType::TOperator TCodeParser::OperatorOfToken() const {
     }
 }
 
-void TCodeParser::TExpressionType::Open(TAbsElement* callee) { FGroups.emplace_back().Callee = callee; }
+void TCodeParser::TExpressionType::Open(TAbsElement* callee) { FNested.emplace_back().Callee = callee; }
 
-void TCodeParser::TExpressionType::OpenSet() { FGroups.emplace_back().Set = true; }
+void TCodeParser::TExpressionType::OpenSet() { FNested.emplace_back().Set = true; }
 
 TAbsBaseElement* TCodeParser::TExpressionType::TypeOf(const TGroup& group) {
     if (group.Compared) return nullptr;  // the caller gives Boolean
@@ -240,9 +254,9 @@ TAbsBaseElement* TCodeParser::TExpressionType::TypeOf(const TGroup& group) {
 }
 
 TAbsBaseElement* TCodeParser::TExpressionType::Close(bool operand) {
-    if (FGroups.size() < 2) return nullptr;
-    const TGroup group = FGroups.back();
-    FGroups.pop_back();
+    if (FNested.empty()) return nullptr;
+    const TGroup group = FNested.back();
+    FNested.pop_back();
     if (group.Set) {
         Neutral();
         return nullptr;
@@ -257,7 +271,7 @@ TAbsBaseElement* TCodeParser::TExpressionType::Close(bool operand) {
 }
 
 void TCodeParser::TExpressionType::Operand(TAbsBaseElement* type) {
-    TGroup& g = FGroups.back();
+    TGroup& g = Innermost();
     if (g.Commas > 0 && g.Callee != nullptr) return;  // a call's later arguments
     if (type == nullptr) {
         g.Unknown = true;
@@ -271,21 +285,21 @@ void TCodeParser::TExpressionType::Operand(TAbsBaseElement* type) {
     g.Op = opNone;
 }
 
-void TCodeParser::TExpressionType::Neutral() { FGroups.back().Op = opNone; }
+void TCodeParser::TExpressionType::Neutral() { Innermost().Op = opNone; }
 
 void TCodeParser::TExpressionType::Operator(TOperator op) {
-    TGroup& g = FGroups.back();
+    TGroup& g = Innermost();
     if (op == opCompare) g.Compared = true;
     if (g.Any || g.Unknown) g.Op = op;  // an operator before the first operand is a sign or "not"
 }
 
 void TCodeParser::TExpressionType::Comma() {
-    TGroup& g = FGroups.back();
+    TGroup& g = Innermost();
     if (g.Commas++ == 0) g.First = TypeOf(g);
 }
 
 TAbsBaseElement* TCodeParser::TExpressionType::Result() const {
-    const TGroup& g = FGroups.front();
+    const TGroup& g = FOuter;
     return g.Compared ? FParser.PredefinedType("Boolean") : TypeOf(g);
 }
 

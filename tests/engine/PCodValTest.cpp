@@ -141,7 +141,8 @@ TEST(ValueTypes, StandardRoutinesWhoseResultFollowsTheArgument) {
     const TShape shapes[] = {
         {"N := Ord(Col).Twice;"}, {"X := Sqr(D).X;"},     {"N := Succ(Col).Num;"},     {"N := Pred(Col).Num;"},
         {"N := High(TCol).Num;"}, {"N := Low(Col).Num;"}, {"N := Abs(I).Twice;"},      {"N := Default(TCol).Num;"},
-        {"C := Chr(65).Up;"},     {"N := Ord(Col);", 0},
+        {"C := Chr(65).Up;"},     {"S := Default(string).Shout;"}, {"S := Copy(A)[0][0].Shout;"},
+        {"N := Ord(Col);", 0},
     };
     for (const TShape& shape : shapes) ExpectMarks(shape);
 }
@@ -167,6 +168,8 @@ TEST(ValueTypes, UntypedConstantsAndInlineVariables) {
         {"S := KX.Shout;", 2, constants},
         {"var R := Outer;\r\n  S := R.F.Shout;"},
         {"var L := S + 'x';\r\n  S := L.Shout;"},
+        {"for var F in Arr do\r\n    N := F.X;"},
+        {"for var E in A do\r\n    S := E[0].Shout;"},
     };
     for (const TShape& shape : shapes) ExpectMarks(shape);
 }
