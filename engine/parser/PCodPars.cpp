@@ -547,6 +547,9 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 if ((d.Current == nullptr || HasUnknownType(d.Current)) && d.ModuleFilter == -1)
                     d.Resolving = d.HelperReceiver = HelperMemberFollows();
                 if (IsFunctionElement(d.Current)) d.Current->SetAttribute(eaResultUsed, true);
+            } else if (PrevTokenKind == tkRightBracket && d.Value == nullptr && d.Qualifier == nullptr) {
+                // An item of a type not known (of arrays of arrays written out) may take a helper's member.
+                d.Resolving = d.HelperReceiver = HelperMemberFollows();
             }
             // A pointer before a dot is dereferenced; an array or a set keeps its type (for its helpers).
             if (!IsArrayTypeElement(d.Qualifier) && !IsSetType(d.Qualifier))

@@ -19,6 +19,8 @@ constexpr std::uint32_t GenericTargets = ((1u << 24) - 1) & ~((1u << 14) - 1);  
 bool IsDotNet(int target) { return target == 8 || target == 10 || target == 12 || target == 14; }
 
 // Kinds whose element type is kept in ElementType / ElementTypeKind.
+bool IsArrayKind(int kind) { return kind == tkStaticArray || kind == tkDynamicArray; }
+
 bool IsStructuredKind(int kind) {
     return kind == tkStaticArray || kind == tkDynamicArray || kind == tkFile || kind == tkPointer || kind == tkSet;
 }
@@ -300,8 +302,8 @@ void TCodeParser::ApplyTypeKind(int kind) {
         if (!e) continue;
         if (e->TypeKind == tkSimple)
             e->TypeKind = static_cast<TTypeKind>(kind);
-        else if (IsStructuredKind(e->TypeKind))
-            e->ElementTypeKind = static_cast<TTypeKind>(kind);
+        else if (IsStructuredKind(e->TypeKind) && !(IsArrayKind(e->TypeKind) && IsArrayKind(e->ElementTypeKind)))
+            e->ElementTypeKind = static_cast<TTypeKind>(kind);  // arrays of arrays written out stay so
     }
 }
 

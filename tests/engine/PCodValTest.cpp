@@ -132,6 +132,7 @@ TEST(ValueTypes, IndexesArrayPropertiesAndPointers) {
         {"", 2,
          "type\r\n  TMine = class(TBar)\r\n    procedure Run;\r\n  end;\r\nprocedure TMine.Run;\r\nvar\r\n  S: string;\r\n"
          "begin\r\n  S := Self[0].Shout;\r\nend;"},
+        {"S := Z2[0][1].Shout;", 2, "var\r\n  Z2: array of array of string;"},
         {"C := A[0][1][1];", 0},
     };
     for (const TShape& shape : shapes) ExpectMarks(shape);
