@@ -865,8 +865,17 @@ void TCodeParser::ParseProperty(int ownerKind, TPascalType* owner) {
         NextToken();
         switch (TokenKind) {
         case tkColon: {
+            TTokenKind next;
+            std::string_view text;
+            PeekToken(next, text);
+            const bool string = FastSameText(text, "string");
             TAbsElement* type = ParseType(property);
-            if (property->TypeKind == tkStaticArray) property->ElementType = AliasedType(ElementAs<TAbsBaseElement>(type));
+            if (property->TypeKind == tkStaticArray) {
+                // The items of an array property; those of type string have no type element.
+                property->ElementType = AliasedType(ElementAs<TAbsBaseElement>(type));
+                if (string && property->ElementType == nullptr)
+                    property->ElementTypeKind = TargetVersion > 1 ? tkLongString : tkShortString;
+            }
             if (TokenIs("index")) {
                 if (ownerKind == tkDispInterface) SyntaxError(193);
                 StepOverValue(false, false);

@@ -57,18 +57,6 @@ constexpr bool MemberTableSearched(const TMemberTable& m, TKindSet kinds, int ta
     return !m.DotNetOnly || IsDotNetTarget(target);
 }
 
-// The owner chain of a type ends at a type without source that is not predefined: a name whose
-// unit has no source, so its members and ancestors are unknown.
-bool AncestryUnknown(const TAbsElement* type) {
-    const auto* t = ElementAs<TAbsBaseElement>(type);
-    for (int steps = 0; t != nullptr && steps < 1024; ++steps) {
-        if (t->Owner == nullptr || t->Owner == t)
-            return ElementIs<TPascalType>(t) && !t->HasSourceLocation() && t->StartLocation.Module != PredefinedModule;
-        t = t->Owner;
-    }
-    return false;
-}
-
 // Whether test holds for the type, a type it is nested in, an ancestor of one of those, or the type
 // such a helper helps: the types whose members are in scope inside the type.
 template <typename Test>
@@ -104,6 +92,18 @@ bool IsInterfaceType(const TAbsElement* e) {
 }
 
 }  // namespace
+
+// The owner chain of a type ends at a type without source that is not predefined: a name whose
+// unit has no source, so its members and ancestors are unknown.
+bool AncestryUnknown(const TAbsElement* type) {
+    const auto* t = ElementAs<TAbsBaseElement>(type);
+    for (int steps = 0; t != nullptr && steps < 1024; ++steps) {
+        if (t->Owner == nullptr || t->Owner == t)
+            return ElementIs<TPascalType>(t) && !t->HasSourceLocation() && t->StartLocation.Module != PredefinedModule;
+        t = t->Owner;
+    }
+    return false;
+}
 
 // --- TWithStack
 

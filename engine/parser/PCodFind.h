@@ -43,6 +43,11 @@ struct TKindSet {
 
 // Every kind but labels.
 inline constexpr TKindSet GeneralKinds = TKindSet::Range(3, 9) | TKindSet::Range(11, 22) | TKindSet::Range(24, 32);
+
+// The owner chain of a type ends at a type without source that is not predefined: a name whose unit
+// has no source, or a type parameter, so its members and ancestors are unknown.
+bool AncestryUnknown(const TAbsElement* type);
+
 inline constexpr TKindSet AssignableKinds{ekConstant, ekParameter, ekVariable, ekClassField, ekRecordField,
                                           ekClassProperty};
 inline constexpr TKindSet ColonKinds{3, 8, 18, 20, 23, 24, 26, 27, 28, 29, 31, 32};

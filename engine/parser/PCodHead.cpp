@@ -455,25 +455,30 @@ void TCodeParser::ParseParamType() {
     }
 }
 
-void TCodeParser::ParseResultType(TAbsPascalFunction* routine) {
+TAbsBaseElement* TCodeParser::ParseResultType(TAbsPascalFunction* routine) {
     const bool set = routine && !routine->ResultType;
     NextToken();
     if (TokenKind != tkIdentifier) SyntaxError(242);
     TAbsElement* type = nullptr;
+    TAbsBaseElement* result = nullptr;
     if (IsReservedWord(TokenText)) {
         if (ReservedCode(TokenText) != kwString) SyntaxError(241);
         ParseStringType();
-        if (set) routine->ResultTypeKind = TargetVersion > 1 ? tkLongString : tkShortString;
+        const TTypeKind kind = TargetVersion > 1 ? tkLongString : tkShortString;
+        if (set) routine->ResultTypeKind = kind;
+        result = StringKindType(kind);
     } else {
         type = ResolveTypeReference();
         Advance = false;
         if (set) routine->ResultType = ElementAs<TAbsBaseElement>(type);
+        result = ValueType(type);
     }
     if (Advance) NextToken();
     if (TokenKind == tkOperator && TokenText == "<")
         ParseGenericParams(ElementAs<TAbsBaseElement>(type), false);
     else
         Advance = false;
+    return result;
 }
 
 void TCodeParser::LinkInterfaceMethod(TPascalType* owner, TAbsSubProg* member) {

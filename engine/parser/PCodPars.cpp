@@ -327,6 +327,11 @@ TAbsBaseElement* ElementTypeOf(const TAbsElement* e) {
     return typed ? typed->ElementType : nullptr;
 }
 
+bool IsDynamicArray(const TAbsElement* e) {
+    const auto* typed = ElementAs<TAbsTypedElement>(e);
+    return typed != nullptr && typed->TypeKind == tkDynamicArray;
+}
+
 bool IsSetType(const TAbsElement* e) {
     const auto* type = ElementAs<TPascalType>(e);
     return type != nullptr && type->TypeKind == tkSet;
@@ -362,8 +367,19 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
     d.Routine = routine;
     d.ArgumentIndex = argumentIndex;
     d.CastType = castType;
-    d.Name.assign(StripAmpersand(TokenText));
-    NextToken();
+    // Operands joined by operators inside the designator (I + J): the type of their value.
+    TExpressionType value(*this);
+    std::vector<TAbsBaseElement*> typeArguments;  // of a type name
+    if (std::exchange(DesignatorFromValue, false)) {
+        // At the ".", "[" or "^" after a value whose type is receiver (null: not known, so a helper's
+        // member in scope is taken after a dot).
+        d.FirstPart = false;
+        d.Value = ElementAs<TAbsBaseElement>(receiver);
+        if (receiver == nullptr && TokenKind == tkDot) d.Resolving = d.HelperReceiver = HelperMemberFollows();
+    } else {
+        d.Name.assign(StripAmpersand(TokenText));
+        NextToken();
+    }
     bool afterDot = false;
     bool done = false;
     while (!done) {
@@ -410,30 +426,35 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
         case tkLeftBracket:
         case tkRightBracket:
         case tkSemicolon:
-        case tkRange:
+        case tkRange: {
             if (TokenKind == tkRange) DeclaredNames.Clear();
+            const bool named = d.Resolving && !d.Name.empty();
             if (d.Resolving) Resolve(d, false, GeneralKinds);
             if (TokenKind == tkLeftBracket) {
-                TAbsElement* indexed = d.Current;
+                // The name just resolved, or the value the designator reached (an element, a call's
+                // result, a cast, Self).
+                TAbsElement* indexed = named ? d.Current : nullptr;
                 TAbsBaseElement* property = nullptr;
-                if (IsVariableLike(indexed) && IsArrayTypeElement(indexed)) {
-                    d.Qualifier = ItemType(indexed);
-                    if (InWithList) RecordWithTarget(indexed, d.Qualifier, false);
-                } else if (IsVariableLike(indexed)) {
-                    property = DefaultArrayProperty(ValueType(indexed));
-                } else if (IsTypeElement(indexed)) {
-                    property = FindDefaultArrayProperty(indexed, Context.Table(csProperties));
-                } else if (IsFunctionElement(indexed) && IsArrayTypeElement(d.Qualifier)) {
-                    d.Qualifier = ItemType(d.Qualifier);  // an element of the call's result
-                } else if (IsFunctionElement(indexed)) {
-                    property = DefaultArrayProperty(d.Qualifier);
+                TAbsBaseElement* item = nullptr;
+                const bool array = IsVariableLike(indexed) && IsArrayTypeElement(indexed);
+                if (array) {
+                    item = ItemType(indexed);  // also an array property's
+                    if (InWithList) RecordWithTarget(indexed, item, false);
+                } else if (!IsArrayTypeElement(d.Value)) {
+                    property = DefaultArrayProperty(d.Value);
                 }
-                if (property != nullptr) {
-                    d.Qualifier = ElementTypeOf(property);
-                    if (InWithList) RecordWithTarget(property, d.Qualifier, false);
-                }
+                item = property != nullptr ? ItemType(property) : array ? item : IndexedType(d.Value);
+                if (property != nullptr && InWithList) RecordWithTarget(property, item, false);
                 // The index is read even where the indexed name is written.
+                const TAbsElement* base = array ? indexed : d.Value;
                 ParseExpression(false, 2, nullptr, -1, nullptr);
+                // More indexes in one list go on into a dynamic array's items (A[0, 1] is A[0][1]).
+                for (int i = 1; i < IndexCount && IsDynamicArray(base) && IsArrayTypeElement(item); ++i) {
+                    base = item;
+                    item = IndexedType(item);
+                }
+                if (item != nullptr) d.Qualifier = item;
+                d.Value = item;
                 d.Name.clear();
             } else if (TokenKind == tkRange) {
                 NextToken();
@@ -444,6 +465,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 end();
             }
             break;
+        }
         case tkColon:
             // The kinds the caller asked for hold for the name before the colon also after a unit or
             // type prefix (the qualified constant of a case label).
@@ -471,11 +493,26 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 end();
                 break;
             }
+            // string(P) casts to the string type; Default(T) is a value of T.
+            const bool stringCast = !d.Name.empty() && ReservedCode(d.Name) == kwString;
+            const bool defaultValue = TargetVersion >= 15 && FastSameText(d.Name, "Default");
             Resolve(d, false, GeneralKinds);
-            if (TokenKind == tkLeftParen && IsTypeElement(d.Current)) {
-                TAbsElement* cast = d.Current;
+            TAbsElement* cast = IsTypeElement(d.Current)              ? d.Current
+                                : d.Current == nullptr && stringCast ? StringType()
+                                                                     : nullptr;
+            if (TokenKind == tkLeftParen && !d.TypeArguments.empty() && ElementIs<TAbsSubProg>(d.Current)) {
+                // The argument list after explicit type arguments (THolder.Id<string>('a').Run).
+                TTokenKind next;
+                std::string_view text;
+                PeekToken(next, text);
+                LookAhead.CountArguments(&d.AfterArguments);
+            }
+            if (TokenKind == tkLeftParen && cast != nullptr) {
                 ParseExpression(d.Written, 1, routine, argumentIndex, cast);
-                d.Qualifier = cast;
+                d.Qualifier = d.Value = ValueType(cast);
+            } else if (TokenKind == tkLeftParen && d.Current == nullptr && defaultValue) {
+                ParseExpression(false, 1, nullptr, -1, nullptr);
+                d.Qualifier = d.Value = ValueRead;
             } else if (TokenKind == tkLeftParen && CallResultFollows(d)) {
                 ParseCallResult(d);
             } else {
@@ -494,7 +531,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
             ParseExpression(false, 0, nullptr, -1, nullptr);
             end();
             break;
-        case tkCaret:
+        case tkCaret: {
             if (!d.Name.empty()) {
                 Resolve(d, false, DereferencedKinds);
                 if (const auto* typed = ElementAs<TAbsTypedElement>(d.Current))
@@ -502,7 +539,11 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
             } else if (d.Qualifier != nullptr) {
                 if (TAbsBaseElement* element = ElementTypeOf(d.Qualifier)) d.Qualifier = element;
             }
+            // A pointer to a type without an element of its own (PStr = ^string) points to that type.
+            if (TAbsBaseElement* pointed = PointedType(d.Value)) d.Qualifier = pointed;
+            d.Value = ElementAs<TAbsBaseElement>(d.Qualifier);
             break;
+        }
         case tkDot:
             if (!d.Resolving) break;
             d.DotPending = true;
@@ -517,6 +558,9 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 if ((d.Current == nullptr || HasUnknownType(d.Current)) && d.ModuleFilter == -1)
                     d.Resolving = d.HelperReceiver = HelperMemberFollows();
                 if (IsFunctionElement(d.Current)) d.Current->SetAttribute(eaResultUsed, true);
+            } else if (PrevTokenKind == tkRightBracket && d.Value == nullptr && d.Qualifier == nullptr) {
+                // An item of a type not known (of arrays of arrays written out) may take a helper's member.
+                d.Resolving = d.HelperReceiver = HelperMemberFollows();
             }
             // A pointer before a dot is dereferenced; an array or a set keeps its type (for its helpers).
             if (!IsArrayTypeElement(d.Qualifier) && !IsSetType(d.Qualifier))
@@ -524,7 +568,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
             break;
         case tkOperator: {
             if (d.GivenKinds.Has(ekType) && TokenText == "<") {
-                ParseGenericArgs();  // leaves the closing ">" current
+                ParseGenericArgs(&typeArguments);  // leaves the closing ">" current
                 Advance = true;
                 break;
             }
@@ -535,13 +579,19 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 end();
                 break;
             }
-            Resolve(d, false, GeneralKinds);
-            if (TokenText == "<" && GenericArgumentsFollow()) {
-                // Explicit type arguments (TValue.From<string>(V), TList<T>.Create): their names are
-                // resolved, and the designator goes on after the closing ">".
-                ParseGenericArgs();
+            int arguments = 0;
+            if (TokenText == "<" && GenericArgumentsFollow(&arguments)) {
+                // Explicit type arguments (TValue.From<string>(V), TList<T>.Create): the name is the
+                // generic one of that arity, the arguments' names are resolved, and the designator goes
+                // on after the closing ">".
+                d.Arity = arguments;
+                Resolve(d, false, GeneralKinds);
+                d.Arity = 0;
+                ParseGenericArgs(&d.TypeArguments);
                 break;
             }
+            Resolve(d, false, GeneralKinds);
+            const TExpressionType::TOperator op = OperatorOfToken();
             TTokenKind next;
             std::string_view text;
             PeekToken(next, text);
@@ -551,6 +601,9 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 end();
                 break;
             }
+            value.Operand(d.Value);
+            value.Operator(op);
+            d.Value = LiteralType();
             // The name after the operator starts afresh: it is neither a member of the name before
             // it nor filtered by that name's unit.
             d.FirstPart = true;
@@ -566,6 +619,9 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
         }
         if (!done && Advance) NextToken();
     }
+    value.Operand(d.Value);
+    ValueRead = value.Result();
+    TypeArgumentsRead = std::move(typeArguments);
     return d.Current;
 }
 
@@ -583,79 +639,10 @@ void TCodeParser::ParseCallResult(TDesignator& d) {
     d.AfterArguments = tkEndOfInput;
     if (IsFunctionElement(called)) called->SetAttribute(eaResultUsed, true);
     TAbsSubProg* const reached = ParseCallArguments(called);
-    if (reached != called && !ElementIs<TPascalClassConstructor>(called)) d.Qualifier = ValueType(reached);
+    if (!ElementIs<TPascalClassConstructor>(called))
+        d.Qualifier = reached != called ? ValueType(reached) : CallType(called, FirstArgumentType, d.TypeArguments);
+    d.Value = ElementAs<TAbsBaseElement>(d.Qualifier);
     if (d.Qualifier == nullptr && TokenKind == tkDot) d.Resolving = d.HelperReceiver = HelperMemberFollows();
-}
-
-TPascalType* TCodeParser::PredefinedType(std::string_view name) const {
-    if (TPascalElements* types = Context.Table(csTypes))
-        for (TAbsElement* e : types->Namesakes(name))
-            if (auto* type = ElementAs<TPascalType>(e); type != nullptr && e->StartLocation.Module == PredefinedModule)
-                return type;
-    return nullptr;
-}
-
-TPascalType* TCodeParser::StringType() {
-    if (!FStringTypeKnown) {
-        FStringTypeKnown = true;
-        FStringType = PredefinedType(TargetVersion >= 15 ? "UnicodeString"
-                                     : TargetVersion > 1 ? "AnsiString"
-                                                         : "ShortString");
-    }
-    return FStringType;
-}
-
-TPascalType* TCodeParser::StringKindType(int kind) {
-    if (kind == tkLongString) return StringType();
-    return kind == tkShortString ? PredefinedType("ShortString") : nullptr;
-}
-
-TAbsBaseElement* TCodeParser::HelpedKey(TAbsBaseElement* type) {
-    const auto* t = ElementAs<TPascalType>(type);
-    if (t != nullptr && t->TypeKind == tkLongString && t->DeclaredType == nullptr &&
-        t->StartLocation.Module != PredefinedModule && !t->HasAttribute(eaIsHelper))
-        if (TPascalType* string = StringType()) return string;
-    return type;
-}
-
-TAbsBaseElement* TCodeParser::ValueType(const TAbsElement* value) {
-    if (const auto* function = ElementAs<TAbsPascalFunction>(value)) {
-        if (function->ResultType != nullptr) return HelpedKey(AliasedType(function->ResultType));
-        return StringKindType(function->ResultTypeKind);
-    }
-    const auto* variable = ElementAs<TAbsPascalVariable>(value);
-    if (variable == nullptr) return nullptr;
-    if (variable->DeclaredType != nullptr) return HelpedKey(AliasedType(variable->DeclaredType));
-    if (variable->HasAttribute(eaEnumConstant)) return variable->Owner;
-    return StringKindType(variable->TypeKind);
-}
-
-TAbsBaseElement* TCodeParser::ItemType(const TAbsElement* array) {
-    const auto* typed = ElementAs<TAbsTypedElement>(array);
-    if (typed == nullptr) return nullptr;
-    if (typed->ElementType != nullptr) return HelpedKey(typed->ElementType);
-    return StringKindType(typed->ElementTypeKind);
-}
-
-TAbsBaseElement* TCodeParser::HelperDefaultArrayProperty(const TAbsElement* type) {
-    const auto* t = ElementAs<TPascalType>(type);
-    if (t == nullptr || !t->HasAttribute(eaHasHelper) || t->TypeKind == tkLongString || t->TypeKind == tkShortString ||
-        t->TypeKind == tkPointer || IsArrayTypeElement(t))
-        return nullptr;
-    const TPascalType* inForce = FFinder->HelperInForce(t);
-    const TPascalType* helper = inForce;
-    for (int steps = 0; helper != nullptr && steps < 256; ++steps, helper = TCodeFinder::InheritedHelper(helper)) {
-        if (TAbsBaseElement* property = FindDefaultArrayProperty(helper, Context.Table(csProperties))) {
-            MarkUnitUsed(inForce->GetModuleIndex());
-            return property;
-        }
-    }
-    return nullptr;
-}
-
-TAbsBaseElement* TCodeParser::DefaultArrayProperty(const TAbsElement* type) {
-    if (TAbsBaseElement* property = HelperDefaultArrayProperty(type)) return property;
-    return FindDefaultArrayProperty(type, Context.Table(csProperties));
 }
 
 TAbsElement* TCodeParser::LiteralReceiver() {
@@ -671,11 +658,17 @@ TAbsElement* TCodeParser::LiteralReceiver() {
     return type;
 }
 
-void TCodeParser::RecordHelperEnumerator(TAbsElement* collection) {
-    TAbsElement* type = IsTypeElement(collection) ? nullptr : ValueType(collection);
+void TCodeParser::RecordHelperEnumerator(TAbsBaseElement* type) {
     if (type == nullptr) return;
     int kind = 0;
     TAbsElement* enumerator = FFinder->FindMember("GetEnumerator", type, false, -1, -1, GeneralKinds, kind);
+    // A type parameter's value (or one of a type without source) may be of any type a helper in scope
+    // helps.
+    if (enumerator == nullptr && AncestryUnknown(type)) {
+        enumerator = FFinder->FindHelperMemberInScope(TPascalElements::TName("GetEnumerator"), GeneralKinds, kind);
+        RecordUse(enumerator, {}, false, nullptr);
+        return;
+    }
     if (enumerator == nullptr || FFinder->HelperReached() == nullptr) return;
     RecordUse(enumerator, {}, false, nullptr);
     MarkHelperReached();
@@ -698,17 +691,18 @@ bool TCodeParser::HelperMemberFollows() {
 // At a "<" after a name: true when type arguments follow, that is type names (dotted, generic)
 // separated by commas up to the matching ">", and after it a token that goes on a designator or ends
 // an operand: "(", ".", ")", "]", ",", ";" or ":=".
-bool TCodeParser::GenericArgumentsFollow() {
-    const TTokenKind after = TokenAfterGenericArguments();
+bool TCodeParser::GenericArgumentsFollow(int* count) {
+    const TTokenKind after = TokenAfterGenericArguments(count);
     return after == tkLeftParen || after == tkDot || after == tkRightParen || after == tkRightBracket ||
            after == tkComma || after == tkSemicolon || after == tkAssign;
 }
 
-TTokenKind TCodeParser::TokenAfterGenericArguments() {
+TTokenKind TCodeParser::TokenAfterGenericArguments(int* count) {
     TTokenKind kind;
     std::string_view text;
     PeekToken(kind, text);
     int depth = 1;
+    if (count != nullptr) *count = 1;
     for (int i = LookAhead.Total - LookAhead.Unread; i < LookAhead.Total; ++i) {
         kind = LookAhead.TokenKind(i);
         text = LookAhead.TokenText(i);
@@ -719,7 +713,9 @@ TTokenKind TCodeParser::TokenAfterGenericArguments() {
         } else if (kind == tkOperator && text == ">") {
             if (--depth > 0) continue;
             return i + 1 < LookAhead.Total ? LookAhead.TokenKind(i + 1) : tkEndOfInput;
-        } else if (kind != tkDot && kind != tkComma) {
+        } else if (kind == tkComma) {
+            if (count != nullptr && depth == 1) ++*count;
+        } else if (kind != tkDot) {
             return tkEndOfInput;
         }
     }
@@ -748,9 +744,9 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         d.DotPending = false;
     } else {
         int kind = 0;
-        e = FFinder->FindIdentifier(d.Name, written, InheritedSeen, 0, argumentCount, d.Kinds, d.Qualifier,
-                                    d.ModuleFilter, GetLocation(), true, ContextCode == 0 || ContextCode == 1, kind,
-                                    withTarget);
+        e = FFinder->FindIdentifier(d.Name, written, InheritedSeen, d.Arity, argumentCount, d.Kinds, d.Qualifier,
+                                    d.ModuleFilter, GetLocation(), true,
+                                    ContextCode == 0 || ContextCode == 1 || d.Arity != 0, kind, withTarget);
         if (e != nullptr) MarkHelperReached();
     }
     if (auto* label = ElementAs<TPascalLabel>(e); label != nullptr && TokenKind == tkColon) {
@@ -831,6 +827,14 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         if (e == nullptr && FastSameText(d.Name, "Self")) e = ResolveSelf(d);
     }
     d.Previous = e;
+    // A constructor called on a class makes that class; any other element has the type of its value.
+    const bool created = ElementIs<TPascalClassConstructor>(e) && IsTypeElement(d.Qualifier);
+    d.Value = created                                              ? ElementAs<TAbsBaseElement>(d.Qualifier)
+              : e == nullptr && ReservedCode(d.Name) == kwString ? StringType()  // Default(string)
+                                                                   : ValueType(e);
+    // An array variable of a type written out describes its own items (A[0], for X in A).
+    if (d.Value == nullptr && IsVariableLike(e) && IsArrayTypeElement(e)) d.Value = static_cast<TAbsBaseElement*>(e);
+    d.TypeArguments.clear();
     if (TargetVersion >= 5 && FastSameText(d.Name, "FreeAndNil")) FreeAndNilSeen = true;
     d.Name.clear();
     d.FirstPart = false;
@@ -953,17 +957,31 @@ void TCodeParser::RecordCreateFreeRelease(TDesignator& d, TAbsElement* e) {
 void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, int argumentIndex,
                                   TAbsElement* castType) {
     TDepthGuard guard(*this);
-    int parens = 0, brackets = 0;
+    int parens = 0, brackets = 0, commas = 0;
     bool afterDesignator = false;
     TAbsElement* lastElement = nullptr;
-    // A designator from the current name; receiver: the type of a literal before its dot.
+    // The type of the expression, left in ValueRead however the expression ends.
+    TExpressionType types(*this);
+    struct TTypeRead {
+        TCodeParser& Parser;
+        const TExpressionType& Types;
+        ~TTypeRead() { Parser.ValueRead = Types.Result(); }
+    } typeRead{*this, types};
+    // A designator from the current name; receiver: the type of a literal before its dot (or of a
+    // parenthesised expression, for a designator from its value).
     auto designator = [&](TAbsElement* receiver) {
+        const bool addressed = AfterAddressOf;
         lastElement = ParseDesignator(written, {}, nullptr, routine, argumentIndex, castType, receiver);
+        TAbsBaseElement* type = ValueRead;
         AfterAddressOf = false;
         if (auto* called = ElementAs<TAbsSubProg>(lastElement)) {
             if (IsFunctionElement(called)) called->SetAttribute(eaResultUsed, true);
-            ParseCallArguments(called);
+            const bool arguments = TokenKind == tkLeftParen;
+            TAbsSubProg* const reached = ParseCallArguments(called);
+            if (arguments && !ElementIs<TPascalClassConstructor>(called))
+                type = reached != nullptr ? CallType(reached, FirstArgumentType) : nullptr;
         }
+        types.Operand(addressed ? nullptr : type);
         afterDesignator = true;
         Advance = false;
     };
@@ -980,9 +998,11 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                 case kwOr:
                 case kwXor:
                     if (TAbsSubProg* current = CurrentRoutine()) ++current->DecisionCount;
+                    types.Operator(OperatorOfToken());
                     break;
                 case kwAs: case kwDiv: case kwFile: case kwIn: case kwIs: case kwMod: case kwNil: case kwNot:
                 case kwOn: case kwShl: case kwShr:
+                    types.Operator(OperatorOfToken());
                     break;
                 case kwDo:
                 case kwDownto:
@@ -992,7 +1012,6 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                     if (code == kwDo) {
                         InWithList = false;
                         WithKey = 0;
-                        ExpressionBeforeDo = lastElement;
                     }
                     AfterAddressOf = false;
                     return;
@@ -1009,6 +1028,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                 case kwProcedure:
                     if (TargetVersion < 15) SyntaxError(code == kwFunction ? 116 : 117);
                     ParseAnonymousMethod(code == kwFunction);
+                    types.Operand(nullptr);
                     break;
                 case kwInherited:
                     InheritedSeen = true;
@@ -1030,7 +1050,10 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                     literals->Add(TokenText, GetLocation());
             NoteLiteralArgument(TokenKind, argumentIndex, routine);
             afterDesignator = false;
-            if (TAbsElement* type = LiteralReceiver()) designator(type);
+            if (TAbsElement* type = LiteralReceiver())
+                designator(type);
+            else
+                types.Operand(LiteralType());
             break;
         case tkColon:
         case '\\':
@@ -1038,14 +1061,27 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         case tkLeftParen:
             if (afterDesignator) {
                 ParseCallArguments(nullptr);
+                types.Operand(nullptr);
             } else {
                 ++parens;
+                types.Open();
             }
             break;
         case tkRightParen:
             AfterAddressOf = false;
             if (brackets != 0 || parens != 0 || mode == 2) {
                 --parens;
+                // A member, an index or a "^" after a parenthesised expression goes on from its value.
+                TTokenKind next;
+                std::string_view text;
+                PeekToken(next, text);
+                const bool goesOn = parens >= 0 && (next == tkDot || next == tkLeftBracket || next == tkCaret);
+                TAbsBaseElement* group = types.Close(!goesOn);
+                if (goesOn) {
+                    NextToken();
+                    DesignatorFromValue = true;
+                    designator(group);
+                }
                 break;
             }
             if (FreeAndNilSeen && lastElement != nullptr) {
@@ -1057,17 +1093,23 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         case tkLeftBracket:
             if (afterDesignator) {
                 ParseExpression(false, 2, nullptr, -1, nullptr);  // an index is read
+                types.Operand(nullptr);
                 afterDesignator = false;
             } else {
                 // A set or open array constructor is not compared with a parameter.
                 if (brackets == 0 && parens == 0) NoteLiteralArgument(TokenKind, argumentIndex, routine);
                 ++brackets;
+                types.OpenSet();
             }
             break;
         case tkRightBracket:
             AfterAddressOf = false;
-            if (brackets == 0 && parens == 0 && (mode == 0 || mode == 2)) return;
+            if (brackets == 0 && parens == 0 && (mode == 0 || mode == 2)) {
+                IndexCount = commas + 1;
+                return;
+            }
             --brackets;
+            types.Close(true);
             break;
         case tkAssign:
         case tkSemicolon:
@@ -1076,6 +1118,8 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
             return;
         case tkComma:
             AfterAddressOf = false;
+            if (parens == 0 && brackets == 0) ++commas;
+            types.Comma();
             if (InWithList && mode == 0) {
                 if (++WithKey == 2 && ReportDetails)
                     if (TSourceLocationArray* multi = Context.Locations(csMultiWiths)) multi->Add(GetLocation(), 0);
@@ -1093,8 +1137,12 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         case tkDot:
         case tkOperator:
             if (TokenKind == tkEquals) RecordBooleanComparison();
-            if (TokenKind == tkIntegerLiteral || TokenKind == tkReal)
+            if (TokenKind == tkIntegerLiteral || TokenKind == tkReal) {
                 NoteLiteralArgument(TokenKind, argumentIndex, routine);
+                types.Operand(LiteralType());
+            } else {
+                types.Operator(OperatorOfToken());
+            }
             afterDesignator = false;
             break;
         default:
@@ -1107,13 +1155,17 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
 
 int TCodeParser::ParseArgumentList(TAbsSubProg* routine) {
     int i = 0;
+    TAbsBaseElement* first = nullptr;
     do {
         ParseExpression(false, 1, routine, i++, nullptr);
+        if (i == 1) first = ValueRead;
     } while (TokenKind == tkComma);
+    FirstArgumentType = first;
     return i;
 }
 
 TAbsSubProg* TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
+    FirstArgumentType = nullptr;
     InSizeOfArgs = routine != nullptr && routine == WellKnownSizeOf;
     if (routine != nullptr && !routine->HasDirective(drOverload) && Routines.Count > 0) {
         TAbsSubProg* caller = CurrentRoutine();
@@ -1501,53 +1553,34 @@ void TCodeParser::ParseConstDeclaration(bool resourceString, TPascalType* owner)
     }
 }
 
-namespace {
-
-// Follows the value of an untyped constant: when it ends as one name of an enumeration value, the
-// constant takes the enumeration as the type its members are looked up in.
-class TValueName {
-public:
-    explicit TValueName(TPascalConstant* constant) : FConstant(constant) {}
-    ~TValueName() {
-        if (FConstant == nullptr || FNamed == nullptr) return;
-        const auto* named = ElementAs<TPascalConstant>(FNamed);
-        if (named == nullptr || named == FConstant) return;
-        FConstant->CreatedClass = named->HasAttribute(eaEnumConstant) ? named->Owner : named->CreatedClass;
-    }
-    TValueName(const TValueName&) = delete;
-    TValueName& operator=(const TValueName&) = delete;
-    void Name(TAbsElement* named) {
-        if (FNamed != nullptr || named == nullptr) FConstant = nullptr;
-        FNamed = named;
-    }
-    void Other() { FConstant = nullptr; }
-
-private:
-    TPascalConstant* FConstant;
-    TAbsElement* FNamed = nullptr;
-};
-
-}  // namespace
-
 void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, bool directiveMode, bool stopAtColon,
                                        bool stopAtComma, bool fromCurrent) {
     auto* typed = ElementAs<TAbsTypedElement>(target);
     auto* expected = ElementAs<TAbsTypedElement>(type);
     if (expected != nullptr && expected->TypeKind == tkClassRef) expected = nullptr;
-    // An untyped constant whose value is one enumeration value (K = eB, K = TEnum.eB, K = K2) is of
-    // that enumeration: its members are looked up there (K.Name reaches an enumeration's helper).
+    // An untyped constant is of the type of its value (K = eB, K = Succ(eA), K = 'a', K = S + 'x'): its
+    // members are looked up there (K.Name reaches an enumeration's helper).
     auto* constant = ElementAs<TPascalConstant>(target);
-    TValueName value{constant != nullptr && !constant->IsTyped() ? constant : nullptr};
+    struct TConstantType {
+        TPascalConstant* Constant;
+        TExpressionType Types;
+        ~TConstantType() {
+            if (Constant != nullptr && Constant->CreatedClass == nullptr)
+                Constant->CreatedClass = ElementAs<TPascalType>(Types.Result());
+        }
+    } value{constant != nullptr && !constant->IsTyped() ? constant : nullptr, TExpressionType(*this)};
+    TExpressionType& types = value.Types;
+    TAbsElement* callee = nullptr;  // a routine or type before its "("
     int depth = 0;
     if (!fromCurrent) NextToken();
     while (TokenKind != tkEndOfInput) {
         Advance = true;
-        if (TokenKind != tkIdentifier && TokenKind != tkSemicolon) value.Other();
+        TAbsElement* const before = std::exchange(callee, nullptr);
         switch (TokenKind) {
         case tkIdentifier: {
             Keyword = ReservedCode(TokenText);
             if (Keyword != kwNone) {
-                value.Other();
+                types.Operator(OperatorOfToken());
                 if (Keyword == kwLibrary) {
                     if (TargetVersion >= 6) SetDirectiveOnNames(drLibrary);
                 } else if (Keyword != kwAnd && Keyword != kwDiv && Keyword != kwIn && Keyword != kwMod &&
@@ -1583,8 +1616,12 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                 TTokenKind next;
                 std::string_view text;
                 PeekToken(next, text);
-                value.Name(ParseDesignator(false, stopAtColon ? GeneralKinds : TKindSet{},
-                                           next == tkColon ? expected : nullptr, nullptr, -1, nullptr));
+                TAbsElement* named = ParseDesignator(false, stopAtColon ? GeneralKinds : TKindSet{},
+                                                     next == tkColon ? expected : nullptr, nullptr, -1, nullptr);
+                if (TokenKind == tkLeftParen && (ElementIs<TAbsSubProg>(named) || IsTypeElement(named)))
+                    callee = named;
+                else
+                    types.Operand(ValueRead);
             }
             Advance = false;
             break;
@@ -1592,12 +1629,15 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
         case tkString:
         case tkCharLiteral:
             if (typed != nullptr && typed->TypeKind == tkSimple) typed->TypeKind = tkLongString;
+            types.Operand(LiteralType());
             break;
         case tkIntegerLiteral:
             if (typed != nullptr) typed->TypeKind = tkInteger;
+            types.Operand(LiteralType());
             break;
         case tkReal:
             if (typed != nullptr) typed->TypeKind = tkFloat;
+            types.Operand(LiteralType());
             break;
         case tkColon:
             if (stopAtColon) return;
@@ -1606,10 +1646,16 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
         case tkRange:
         case tkOperator:
         case tkAt:
+            types.Operator(OperatorOfToken());
+            if (TokenKind == tkAt) types.Operand(nullptr);
             break;
         case tkLeftParen:
         case tkLeftBracket:
             ++depth;
+            if (TokenKind == tkLeftBracket)
+                types.OpenSet();
+            else
+                types.Open(before);
             break;
         case tkRightParen:
         case tkRightBracket:
@@ -1618,6 +1664,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                 return;
             }
             --depth;
+            types.Close(true);
             break;
         case tkCaret:
             NextToken();
@@ -1632,6 +1679,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
             break;
         case tkComma:
             if (stopAtComma) return;
+            types.Comma();
             break;
         default:
             SyntaxError(111);

@@ -93,9 +93,11 @@ public:
     // Expressions, designators and calls: every identifier is resolved and recorded.
     // A designator from the current identifier to the token that ends it; its last element. receiver:
     // the type of a value before the first name's dot (a literal), whose member the first name is.
+    // The type of the designator's value is left in ValueRead.
     TAbsElement* ParseDesignator(bool written, TKindSet kinds, TAbsElement* qualifier, TAbsSubProg* routine,
                                  int argumentIndex, TAbsElement* castType, TAbsElement* receiver = nullptr);
-    // mode 0 plain, 1 argument, 2 index; reads the next token first.
+    // mode 0 plain, 1 argument, 2 index; reads the next token first. The type of the expression is left
+    // in ValueRead, the number of an index's expressions in IndexCount.
     void ParseExpression(bool written, int mode, TAbsSubProg* routine, int argumentIndex, TAbsElement* castType);
     // The arguments up to the token after the last; their number.
     int ParseArgumentList(TAbsSubProg* routine);
@@ -228,6 +230,8 @@ public:
     void ParseHints(TAbsElement* element);
     void ApplyType(TAbsElement* type);
     void ApplyTypeKind(int kind);
+    // The item type of a constructed generic array (TArray<string>) on the names declared.
+    void ApplyArrayTypeArgument(const TAbsElement* type, const std::vector<TAbsBaseElement*>& arguments);
     void ApplyEndLocation();
     void ParseArrayType(bool openAllowed, bool paramType);
     void ParseStringType();
@@ -241,7 +245,9 @@ public:
     // A generic parameter list from its "<" to its ">", which stays current; the count of parameters.
     // With declare, each parameter is in scope until the innermost TGenericScope ends.
     int ParseGenericParams(TAbsBaseElement* element, bool declare);
-    int ParseGenericArgs();
+    // Type arguments from the "<" to the ">", which stays current; their count. arguments: the types
+    // of the arguments, in order (null for one not known).
+    int ParseGenericArgs(std::vector<TAbsBaseElement*>* arguments = nullptr);
     // A (dotted, possibly generic) type name after the current token: ancestors, class references.
     TAbsBaseElement* ResolveTypeName(int typeKind, bool classReference);
     // An attribute list "[A, B(Arguments)]" from its "[" to its "]", which stays current: every
@@ -284,7 +290,8 @@ public:
     void ParseParamGroup(bool create, bool overloadMode, int& counter, int paramKind, TAbsSubProg* routine);
     void MarkUntypedParams(int paramKind);
     void ParseParamType();
-    void ParseResultType(TAbsPascalFunction* routine);
+    // The result type after the colon; the type of the result's values.
+    TAbsBaseElement* ParseResultType(TAbsPascalFunction* routine);
     void LinkInterfaceMethod(TPascalType* owner, TAbsSubProg* member);
     // The member named TokenText at the current location, added to its table.
     TAbsSubProg* NewMember(int memberKind);
@@ -344,7 +351,50 @@ private:
         TAbsElement* CastType = nullptr;
         bool HelperReceiver = false;  // the receiver was not found: the next name is a helper's member
         TTokenKind AfterArguments = tkEndOfInput;  // the token after the argument list of the name resolved
+        TAbsBaseElement* Value = nullptr;  // the type of the value reached so far (null: not known)
+        std::vector<TAbsBaseElement*> TypeArguments;  // explicit type arguments of the routine resolved
+        int Arity = 0;  // the generic arity of the name to resolve
     };
+    // The type of an expression, built as its operands and operators are read, one group per
+    // parenthesis, set constructor or argument list: what the compilers give the value (string + string
+    // a string, integer arithmetic an integer, "/" a float, a set operator the set, a comparison
+    // Boolean, "as" its type, a typecast its type, a call its result).
+    class TExpressionType {
+    public:
+        enum TOperator { opNone, opPlus, opArithmetic, opDivide, opInteger, opLogic, opCompare, opAs };
+        explicit TExpressionType(TCodeParser& parser) : FParser(parser) {}
+        // "(", "[" of a set, or the "(" after callee (a routine called, a type cast; null: a group).
+        void Open(TAbsElement* callee = nullptr);
+        void OpenSet();
+        // The closing ")" or "]": the group's type (null when not known), with operand an operand of
+        // the group around it (a set constructor is no operand of its own: the others decide).
+        TAbsBaseElement* Close(bool operand);
+        void Operand(TAbsBaseElement* type);
+        void Neutral();  // nil, a set constructor: the other operands decide
+        void Operator(TOperator op);
+        void Comma();
+        TAbsBaseElement* Result() const;
+
+    private:
+        struct TGroup {
+            TAbsBaseElement* Type = nullptr;
+            TAbsElement* Callee = nullptr;
+            TAbsBaseElement* First = nullptr;  // a call's first argument
+            bool Unknown = false;
+            bool Any = false;
+            bool Compared = false;
+            bool Set = false;
+            int Commas = 0;
+            TOperator Op = opNone;
+        };
+        static TAbsBaseElement* TypeOf(const TGroup& group);
+        TCodeParser& FParser;
+        TGroup& Innermost() { return FNested.empty() ? FOuter : FNested.back(); }
+        TGroup FOuter;
+        std::vector<TGroup> FNested;  // the open groups inside (made at the first)
+    };
+    // The operator of the current token for expression types; opNone for others.
+    TExpressionType::TOperator OperatorOfToken() const;
     // Counts one level of expression recursion for as long as it lives.
     class TDepthGuard {
     public:
@@ -465,9 +515,28 @@ private:
     // The type whose members (and helpers) a name after a dot behind this value reaches: the declared
     // type of a variable, field, parameter, constant or property, an enumeration value's type, a
     // function's result type, the string type for values declared string; null when unknown.
+    // A type read as a value (a cast, High(T)) is that type; a procedural variable is called.
     TAbsBaseElement* ValueType(const TAbsElement* value);
     // The type of an element of an array (or of the items of an array property).
     TAbsBaseElement* ItemType(const TAbsElement* array);
+    // The type of the value an index reaches in a value of this type: an array's item, a string's or a
+    // PChar's character, the value of the default array property (of the helper in force first, then
+    // of the type or an ancestor); null when not known.
+    TAbsBaseElement* IndexedType(TAbsElement* type);
+    // The type of the items a for-in loop over a value of this type enumerates: an array's, a string's
+    // characters, a set's elements, the Current of its (or its helper's) enumerator; null when not known.
+    TAbsBaseElement* EnumeratedType(TAbsBaseElement* type);
+    // The type a pointer type points to; null for other types.
+    TAbsBaseElement* PointedType(const TAbsElement* type);
+    // The type of a call's value: the result of the routine reached, of a standard routine whose
+    // result follows its argument (Ord, Succ, Pred, Abs, Sqr, Low, High, Copy of an array) that of the
+    // first argument's type; a generic routine's type parameter taken by the explicit type argument.
+    TAbsBaseElement* CallType(TAbsSubProg* routine, TAbsBaseElement* firstArgument,
+                              const std::vector<TAbsBaseElement*>& typeArguments = {});
+    // The type of the value of left op right.
+    TAbsBaseElement* CombinedType(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right);
+    // The type of a literal token (string, Char, integer, real); null for other tokens.
+    TAbsBaseElement* LiteralType();
     // The default array property of a type: that of its helper in force (or of a helper it inherits)
     // first, whose unit is credited.
     TAbsBaseElement* DefaultArrayProperty(const TAbsElement* type);
@@ -478,20 +547,28 @@ private:
     // with the name after the dot current; null, and nothing read, otherwise.
     TAbsElement* LiteralReceiver();
     // for X in V: V's GetEnumerator, when the helper in force for V's type declares it, is a use.
-    void RecordHelperEnumerator(TAbsElement* collection);
+    void RecordHelperEnumerator(TAbsBaseElement* type);
     // Credits the unit of the helper in force that the last lookup reached a member through.
     void MarkHelperReached();
     TPascalType* FStringType = nullptr;
     bool FStringTypeKnown = false;
-    // The last designator of the expression that a "do" ended (the collection of for X in V do).
-    TAbsElement* ExpressionBeforeDo = nullptr;
+    // The type of the last designator or expression read; the number of expressions of the last index
+    // read; the type of the first argument of the last argument list read.
+    TAbsBaseElement* ValueRead = nullptr;
+    int IndexCount = 1;
+    TAbsBaseElement* FirstArgumentType = nullptr;
+    // The type arguments of the last type name read (TArray<string>).
+    std::vector<TAbsBaseElement*> TypeArgumentsRead;
+    // The next designator starts at the ".", "[" or "^" after a value (a parenthesised expression).
+    bool DesignatorFromValue = false;
     bool HelperMemberFollows();
     bool CallResultFollows(const TDesignator& d) const;
     void ParseCallResult(TDesignator& d);
-    bool GenericArgumentsFollow();
+    // count: the number of type arguments.
+    bool GenericArgumentsFollow(int* count = nullptr);
     // The token after the ">" that closes the type arguments after the current "<"; tkEndOfInput when
     // the look-ahead holds no such list.
-    TTokenKind TokenAfterGenericArguments();
+    TTokenKind TokenAfterGenericArguments(int* count = nullptr);
     // The current word starts a visibility section of a class or record.
     bool IsVisibilityWord() const;
     // "helper" is followed by "for" or "(".

@@ -147,6 +147,11 @@ void TCodeParser::ParseInlineVariables() {
         RecordFieldAccess(last, {}, nullptr);
         LastResolved = last;
         ParseExpression(false, 0, nullptr, -1, nullptr);
+        // Without a type the variable takes its value's (var R := Outer; R.F).
+        auto* variable = ElementAs<TAbsPascalVariable>(last);
+        if (variable != nullptr && variable->DeclaredType == nullptr && variable->TypeKind == tkSimple &&
+            variable->CreatedClass == nullptr)
+            variable->CreatedClass = ElementAs<TPascalType>(ValueRead);
     }
     for (TAbsElement* variable : names) DeclareInline(variable, false);
     Advance = false;
@@ -579,9 +584,13 @@ void TCodeParser::ParseFor() {
         if (record != nullptr) record->ControlVariable = variable;
     }
     const bool forIn = TokenKind == tkIdentifier && ReservedCode(TokenText) == kwIn;
-    ExpressionBeforeDo = nullptr;
     ParseExpression(false, 0, nullptr, -1, nullptr);
-    if (forIn) RecordHelperEnumerator(ExpressionBeforeDo);
+    TAbsBaseElement* const collection = ValueRead;
+    if (forIn) RecordHelperEnumerator(collection);
+    // for var X in V: X is of the type V enumerates.
+    if (auto* v = ElementAs<TAbsPascalVariable>(variable);
+        forIn && inlineVariable && v != nullptr && v->DeclaredType == nullptr && v->TypeKind == tkSimple)
+        v->CreatedClass = ElementAs<TPascalType>(EnumeratedType(collection));
     if (inlineVariable && Routines.Count > 0) {
         frame = CurrentFrame();
         variables = frame->Variables.Count;

@@ -19,6 +19,8 @@ constexpr std::uint32_t GenericTargets = ((1u << 24) - 1) & ~((1u << 14) - 1);  
 bool IsDotNet(int target) { return target == 8 || target == 10 || target == 12 || target == 14; }
 
 // Kinds whose element type is kept in ElementType / ElementTypeKind.
+bool IsArrayKind(int kind) { return kind == tkStaticArray || kind == tkDynamicArray; }
+
 bool IsStructuredKind(int kind) {
     return kind == tkStaticArray || kind == tkDynamicArray || kind == tkFile || kind == tkPointer || kind == tkSet;
 }
@@ -244,13 +246,16 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
             }
             const std::string name = TokenText;
             result = ResolveTypeReference();
+            // Type arguments the name took (TArray<string>), or that follow it.
+            std::vector<TAbsBaseElement*> arguments = std::move(TypeArgumentsRead);
             if (caret && !result) PendingPointerBases.Add(name, reinterpret_cast<std::intptr_t>(declared));
             if (TokenIs("string")) {
                 ParseStringType();
                 break;
             }
             if (TokenKind == tkOperator && TokenText == "<") {
-                ParseGenericArgs();
+                arguments.clear();
+                ParseGenericArgs(&arguments);
                 PeekToken(kind, text);
                 if (kind == tkSemicolon) {
                     NextIsSemicolon();
@@ -260,6 +265,7 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
                 }
             }
             ApplyType(result);
+            ApplyArrayTypeArgument(result, arguments);
             ParseHints(nullptr);
         } else if (TokenKind == tkString || TokenKind == tkCharLiteral || TokenKind == tkIntegerLiteral ||
                    TokenKind == tkReal) {
@@ -296,8 +302,8 @@ void TCodeParser::ApplyTypeKind(int kind) {
         if (!e) continue;
         if (e->TypeKind == tkSimple)
             e->TypeKind = static_cast<TTypeKind>(kind);
-        else if (IsStructuredKind(e->TypeKind))
-            e->ElementTypeKind = static_cast<TTypeKind>(kind);
+        else if (IsStructuredKind(e->TypeKind) && !(IsArrayKind(e->TypeKind) && IsArrayKind(e->ElementTypeKind)))
+            e->ElementTypeKind = static_cast<TTypeKind>(kind);  // arrays of arrays written out stay so
     }
 }
 
@@ -320,6 +326,21 @@ void TCodeParser::ApplyType(TAbsElement* type) {
             e->ElementTypeKind = t->ElementTypeKind;
         }
     }
+}
+
+void TCodeParser::ApplyArrayTypeArgument(const TAbsElement* type, const std::vector<TAbsBaseElement*>& arguments) {
+    // A generic array of its type parameter (System's TArray<T> = array of T, or the module's own).
+    const auto* array = ElementAs<TPascalType>(type);
+    if (array == nullptr || array->TypeKind != tkDynamicArray || arguments.size() != 1 || arguments.front() == nullptr)
+        return;
+    const TAbsBaseElement* item = array->ElementType;
+    const bool parameter = item != nullptr
+                               ? !item->HasSourceLocation() && item->GetScope() == esLocal
+                               : array->ElementTypeKind == tkSimple && array->StartLocation.Module == PredefinedModule;
+    if (!parameter) return;
+    for (int i = 0; i < DeclaredNames.Count(); ++i)
+        if (TAbsTypedElement* e = NameAt(DeclaredNames, i); e != nullptr && e != array && e->TypeKind == tkDynamicArray)
+            e->ElementType = arguments.front();
 }
 
 void TCodeParser::ApplyEndLocation() {
@@ -526,7 +547,11 @@ void TCodeParser::ParseProcType(bool isFunction, bool anonymous) {
             ExpectWord("object");
         } else if (TokenKind == tkColon) {
             if (!isFunction) SyntaxError(171);
-            ParseResultType(nullptr);
+            // A call's value is the result: kept as the element type of the procedural type.
+            TAbsBaseElement* result = ParseResultType(nullptr);
+            for (int i = 0; i < DeclaredNames.Count(); ++i)
+                if (TAbsTypedElement* e = NameAt(DeclaredNames, i); e != nullptr && e->TypeKind == tkProcedure)
+                    e->ElementType = result;
         } else if (TokenKind == tkEquals || TokenKind == tkAssign) {
             Advance = false;
             return;
@@ -635,7 +660,7 @@ int TCodeParser::ParseGenericParams(TAbsBaseElement* element, bool declare) {
     }
 }
 
-int TCodeParser::ParseGenericArgs() {
+int TCodeParser::ParseGenericArgs(std::vector<TAbsBaseElement*>* arguments) {
     RequireTargetIn(GenericTargets);
     Advance = true;
     int count = 1;
@@ -646,14 +671,20 @@ int TCodeParser::ParseGenericArgs() {
         case tkEndOfInput:
             SyntaxError(125);
             break;
-        case tkIdentifier:
-            if (IsReservedWord(TokenText)) break;
-            ResolveTypeReference();
+        case tkIdentifier: {
+            if (IsReservedWord(TokenText)) {
+                if (arguments != nullptr)
+                    arguments->push_back(ReservedCode(TokenText) == kwString ? StringType() : nullptr);
+                break;
+            }
+            TAbsElement* type = ResolveTypeReference();
+            if (arguments != nullptr) arguments->push_back(ValueType(type));
             if (TokenKind == tkColon || TokenKind == tkComma || TokenKind == tkOperator) {
                 Advance = false;
                 break;
             }
             return count;
+        }
         case tkColon:
             SyntaxError(122);
             break;

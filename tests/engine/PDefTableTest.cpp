@@ -190,7 +190,7 @@ const TargetCounts StatedCounts[] = {
     {12, 120, 60, 10, 120, 58, 13, 42, 260, -1, "TObject"},
     {13, 178, 139, 52, 180, 272, 208, 5, 38, -1, AllSixteen},
     {14, 120, 60, 10, 120, 58, 13, 42, 260, -1, "TObject"},
-    {15, 206, 150, 60, 224, 316, 227, 7, 70, -1, AllSixteen},
+    {15, 207, 150, 60, 224, 316, 227, 7, 70, -1, AllSixteen},
     {16, 227, 163, 64, 236, 326, 255, 7, 70, 800, AllSixteen + " TObject.Free"},
     {17, 239, 167, 63, 235, 320, 268, 7, 78, 797, AllSixteen + " TObject.Free"},
     {18, 245, 173, 62, 270, 305, 264, 15, 117, 943, AllSixteen},
@@ -524,7 +524,7 @@ const std::vector<std::string> DotNetOpenings{"constant RTLVersion ", "type TOAD
 
 TEST(PredefinedTables, StretchesOfTheDelphi8To2009TablesHoldTheirStatedRows) {
     //                     types consts vars funcs procs rfields cfields members all
-    const KindCounts basic9{45, 70, 1, 30, 44, 13, 0, 25, 228}, basic15{59, 79, 1, 34, 48, 22, 0, 57, 300};
+    const KindCounts basic9{45, 70, 1, 30, 44, 13, 0, 25, 228}, basic15{60, 79, 1, 34, 48, 22, 0, 57, 301};
     const KindCounts intf9{101, 36, 46, 21, 6, 128, 5, 13, 356}, intf11{111, 44, 49, 30, 11, 146, 5, 13, 409},
         intf15{126, 44, 57, 33, 11, 155, 7, 13, 446};
     const KindCounts files9{16, 0, 2, 54, 44, 38, 0, 0, 154}, files15{16, 0, 2, 69, 49, 38, 0, 0, 174};

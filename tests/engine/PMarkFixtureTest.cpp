@@ -28,12 +28,6 @@ TSourceModule* Module(const std::vector<TSourceModule*>& modules, std::string_vi
     return nullptr;
 }
 
-// A fixture with the System unit of its target, whose published types overload resolution compares.
-struct TSystemFixture : TParserFixture {
-    explicit TSystemFixture(TTargetVersion target = 21) : TParserFixture(target) { LoadPredefined(Context, Target); }
-    ~TSystemFixture() { ClearWellKnownElements(); }
-};
-
 TEST(MarkFixtures, UnitNeededOnlyInsideARoutineBody) {
     TParserFixture f;
     const auto modules = f.ParseModules({

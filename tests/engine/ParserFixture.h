@@ -160,6 +160,12 @@ struct TParserFixture {
     std::vector<std::pair<int, int>> Progress;
 };
 
+// A fixture with the System unit of its target, whose published types overload resolution compares.
+struct TSystemFixture : TParserFixture {
+    explicit TSystemFixture(TTargetVersion target = 21) : TParserFixture(target) { LoadPredefined(Context, Target); }
+    ~TSystemFixture() { ClearWellKnownElements(); }
+};
+
 // The number of a syntax error message; 0 for another text.
 inline int SyntaxErrorNumber(const std::string& message) {
     const std::string prefix = "Syntax error type #";

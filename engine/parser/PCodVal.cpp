@@ -1,0 +1,333 @@
+// The types of values: what a member after a dot, an index, a "^" or a for-in loop is looked up in.
+#include "PCodFind.h"
+#include "PCodPars.h"
+#include "PPreDef.h"
+#include "PUtilCla.h"
+#include "engine/keywords/PKeyword.h"
+
+namespace vordin {
+
+namespace {
+
+const TPascalType* TypeOf(const TAbsElement* e) { return ElementAs<TPascalType>(e); }
+
+int KindOf(const TAbsElement* e) {
+    const auto* t = TypeOf(e);
+    return t != nullptr ? t->TypeKind : tkSimple;
+}
+
+bool IsStringKind(int kind) { return kind == tkLongString || kind == tkShortString; }
+
+bool IsOrdinalKind(int kind) {
+    return kind == tkInteger || kind == tkChar || kind == tkBoolean || kind == tkEnumeration || kind == tkSubrange;
+}
+
+bool Named(const TAbsElement* e, std::string_view name) { return e != nullptr && FastSameText(e->Name, name); }
+
+bool IsPredefined(const TAbsElement* e) { return e != nullptr && e->StartLocation.Module == PredefinedModule; }
+
+// An integer type narrower than Integer, which arithmetic widens to Integer.
+bool IsNarrowInteger(const TAbsElement* e) {
+    for (const char* name : {"Byte", "Word", "ShortInt", "SmallInt", "Int8", "Int16", "UInt8", "UInt16"})
+        if (Named(e, name)) return true;
+    return KindOf(e) == tkSubrange;
+}
+
+// A type parameter of a generic declaration: a type of its own, without source.
+bool IsTypeParameter(const TAbsElement* e) {
+    const auto* t = TypeOf(e);
+    return t != nullptr && !t->HasSourceLocation() && !IsPredefined(t) && t->GetScope() == esLocal;
+}
+
+}  // namespace
+
+TPascalType* TCodeParser::PredefinedType(std::string_view name) const {
+    if (TPascalElements* types = Context.Table(csTypes))
+        for (TAbsElement* e : types->Namesakes(name))
+            if (auto* type = ElementAs<TPascalType>(e); type != nullptr && e->StartLocation.Module == PredefinedModule)
+                return type;
+    return nullptr;
+}
+
+TPascalType* TCodeParser::StringType() {
+    if (!FStringTypeKnown) {
+        FStringTypeKnown = true;
+        FStringType = PredefinedType(TargetVersion >= 15 ? "UnicodeString"
+                                     : TargetVersion > 1 ? "AnsiString"
+                                                         : "ShortString");
+    }
+    return FStringType;
+}
+
+TPascalType* TCodeParser::StringKindType(int kind) {
+    switch (kind) {
+    case tkLongString:
+        return StringType();
+    case tkShortString:
+        return PredefinedType("ShortString");
+    case tkChar:
+        return ElementAs<TPascalType>(AliasedType(PredefinedType("Char")));
+    case tkBoolean:
+        return PredefinedType("Boolean");
+    default:
+        return nullptr;
+    }
+}
+
+TAbsBaseElement* TCodeParser::HelpedKey(TAbsBaseElement* type) {
+    const auto* t = ElementAs<TPascalType>(type);
+    if (t != nullptr && t->TypeKind == tkLongString && t->DeclaredType == nullptr &&
+        t->StartLocation.Module != PredefinedModule && !t->HasAttribute(eaIsHelper))
+        if (TPascalType* string = StringType()) return string;
+    return type;
+}
+
+TAbsBaseElement* TCodeParser::ValueType(const TAbsElement* value) {
+    if (const auto* type = ElementAs<TPascalType>(value))
+        return HelpedKey(AliasedType(const_cast<TPascalType*>(type)));
+    if (const auto* function = ElementAs<TAbsPascalFunction>(value)) {
+        if (function->ResultType != nullptr) return HelpedKey(AliasedType(function->ResultType));
+        return StringKindType(function->ResultTypeKind);
+    }
+    const auto* variable = ElementAs<TAbsPascalVariable>(value);
+    if (variable == nullptr) return nullptr;
+    const TAbsTypedElement* called = variable;
+    if (variable->DeclaredType != nullptr) {
+        TAbsBaseElement* type = HelpedKey(AliasedType(variable->DeclaredType));
+        // A procedural variable before a dot or an index is called: its value is the result.
+        if (KindOf(type) != tkProcedure) return type;
+        called = static_cast<const TAbsTypedElement*>(type);
+    }
+    if (called->TypeKind == tkProcedure)
+        return called->ElementType != nullptr ? HelpedKey(called->ElementType)
+                                              : StringKindType(called->ElementTypeKind);
+    if (variable->HasAttribute(eaEnumConstant)) return variable->Owner;
+    if (variable->CreatedClass != nullptr) return variable->CreatedClass;
+    return StringKindType(variable->TypeKind);
+}
+
+TAbsBaseElement* TCodeParser::ItemType(const TAbsElement* array) {
+    const auto* typed = ElementAs<TAbsTypedElement>(array);
+    if (typed == nullptr) return nullptr;
+    if (typed->ElementType != nullptr) return HelpedKey(typed->ElementType);
+    return StringKindType(typed->ElementTypeKind);
+}
+
+TAbsBaseElement* TCodeParser::IndexedType(TAbsElement* type) {
+    const auto* t = ElementAs<TAbsTypedElement>(type);
+    if (t == nullptr) return nullptr;
+    if (IsArrayTypeElement(t)) return ItemType(t);
+    if (IsStringKind(t->TypeKind)) {
+        // A character of the string: AnsiChar of a short or an ANSI string from Delphi 2009 on.
+        const bool ansi = TargetVersion >= 15 && (t->TypeKind == tkShortString || Named(t, "AnsiString") ||
+                                                  Named(t, "RawByteString") || Named(t, "UTF8String"));
+        return StringKindType(tkChar) != nullptr && !ansi ? StringKindType(tkChar) : PredefinedType("AnsiChar");
+    }
+    if (t->TypeKind == tkPointer) {
+        TAbsBaseElement* pointed = PointedType(t);
+        return KindOf(pointed) == tkChar ? pointed : nullptr;  // P[I] of a PChar
+    }
+    if (TAbsBaseElement* property = DefaultArrayProperty(type)) return ItemType(property);
+    return nullptr;
+}
+
+TAbsBaseElement* TCodeParser::EnumeratedType(TAbsBaseElement* type) {
+    const auto* t = ElementAs<TAbsTypedElement>(type);
+    if (t == nullptr) return nullptr;
+    if (IsArrayTypeElement(t) || IsStringKind(t->TypeKind)) return IndexedType(type);
+    if (t->TypeKind == tkSet) return t->ElementType != nullptr ? HelpedKey(AliasedType(t->ElementType)) : nullptr;
+    int kind = 0;
+    TAbsBaseElement* enumerator =
+        ValueType(FFinder->FindMember("GetEnumerator", type, false, -1, -1, GeneralKinds, kind));
+    if (enumerator == nullptr) return nullptr;
+    return ValueType(FFinder->FindMember("Current", enumerator, false, -1, -1, GeneralKinds, kind));
+}
+
+TAbsBaseElement* TCodeParser::PointedType(const TAbsElement* type) {
+    const auto* t = ElementAs<TAbsTypedElement>(type);
+    if (t == nullptr || t->TypeKind != tkPointer) return nullptr;
+    if (t->ElementType != nullptr) return HelpedKey(AliasedType(t->ElementType));
+    // The System unit's pointers to characters.
+    if (IsPredefined(t))
+        for (const char* name : {"Char", "WideChar", "AnsiChar"})
+            if (FastSameText(t->Name, "P" + std::string(name))) return AliasedType(PredefinedType(name));
+    return StringKindType(t->ElementTypeKind);
+}
+
+TAbsBaseElement* TCodeParser::CallType(TAbsSubProg* routine, TAbsBaseElement* firstArgument,
+                                       const std::vector<TAbsBaseElement*>& typeArguments) {
+    TAbsBaseElement* result = ValueType(routine);
+    if (IsPredefined(routine)) {
+        const std::string_view name = routine->Name;
+        if (FastSameText(name, "Ord"))
+            return Named(firstArgument, "Int64") || Named(firstArgument, "UInt64") ? PredefinedType("Int64")
+                                                                                    : PredefinedType("Integer");
+        if (FastSameText(name, "Succ") || FastSameText(name, "Pred") || FastSameText(name, "Abs") ||
+            FastSameText(name, "Sqr"))
+            return firstArgument != nullptr ? firstArgument : result;
+        // Copy of a dynamic array is of its type.
+        if (FastSameText(name, "Copy") && KindOf(firstArgument) == tkDynamicArray) return firstArgument;
+        // Low and High of an ordinal type or value are of that type, of an array or a string an integer.
+        if (FastSameText(name, "Low") || FastSameText(name, "High")) {
+            if (IsOrdinalKind(KindOf(firstArgument))) return firstArgument;
+            return firstArgument != nullptr ? PredefinedType("Integer") : result;
+        }
+        return result;
+    }
+    // A generic routine's result of its type parameter takes the explicit type argument.
+    if (IsTypeParameter(result) && typeArguments.size() == 1) return typeArguments.front();
+    return result;
+}
+
+TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionType::TOperator op,
+                                           TAbsBaseElement* right) {
+    using E = TExpressionType;
+    if (op == E::opAs) return right;
+    if (op == E::opCompare) return PredefinedType("Boolean");
+    if (op == E::opDivide) return PredefinedType("Extended");
+    const int l = KindOf(left), r = KindOf(right);
+    if (l == tkSet) return left;
+    if (r == tkSet) return right;
+    if (IsStringKind(l) || IsStringKind(r) || (op == E::opPlus && (l == tkChar || r == tkChar))) {
+        if (IsStringKind(l)) return left;
+        return IsStringKind(r) ? right : StringType();
+    }
+    if (l == tkFloat) return left;
+    if (r == tkFloat) return right;
+    if (l == tkInteger || l == tkSubrange || r == tkInteger || r == tkSubrange) {
+        if (Named(left, "Int64") || Named(right, "Int64") || Named(left, "UInt64") || Named(right, "UInt64"))
+            return PredefinedType("Int64");
+        if (left == right && !IsNarrowInteger(left)) return left;
+        return PredefinedType("Integer");
+    }
+    return left;
+}
+
+TAbsBaseElement* TCodeParser::LiteralType() {
+    switch (TokenKind) {
+    case tkString:
+        return TokenText.size() == 1 ? StringKindType(tkChar) : StringType();
+    case tkCharLiteral:
+        return StringKindType(tkChar);
+    case tkIntegerLiteral:
+        return PredefinedType("Integer");
+    case tkReal:
+        return PredefinedType("Extended");
+    default:
+        return nullptr;
+    }
+}
+
+TCodeParser::TExpressionType::TOperator TCodeParser::OperatorOfToken() const {
+    using E = TExpressionType;
+    if (TokenKind == tkEquals) return E::opCompare;
+    if (TokenKind == tkOperator) {
+        if (TokenText == "+") return E::opPlus;
+        if (TokenText == "-" || TokenText == "*") return E::opArithmetic;
+        if (TokenText == "/") return E::opDivide;
+        if (TokenText == "<" || TokenText == ">" || TokenText == "<=" || TokenText == ">=" || TokenText == "<>")
+            return E::opCompare;
+        return E::opNone;
+    }
+    if (TokenKind != tkIdentifier) return E::opNone;
+    switch (ReservedCode(TokenText)) {
+    case kwDiv: case kwMod: case kwShl: case kwShr:
+        return E::opInteger;
+    case kwAnd: case kwOr: case kwXor:
+        return E::opLogic;
+    case kwIn: case kwIs:
+        return E::opCompare;
+    case kwAs:
+        return E::opAs;
+    default:
+        return E::opNone;
+    }
+}
+
+void TCodeParser::TExpressionType::Open(TAbsElement* callee) { FNested.emplace_back().Callee = callee; }
+
+void TCodeParser::TExpressionType::OpenSet() { FNested.emplace_back().Set = true; }
+
+TAbsBaseElement* TCodeParser::TExpressionType::TypeOf(const TGroup& group) {
+    if (group.Compared) return nullptr;  // the caller gives Boolean
+    return group.Unknown ? nullptr : group.Type;
+}
+
+TAbsBaseElement* TCodeParser::TExpressionType::Close(bool operand) {
+    if (FNested.empty()) return nullptr;
+    const TGroup group = FNested.back();
+    FNested.pop_back();
+    if (group.Set) {
+        Neutral();
+        return nullptr;
+    }
+    TAbsBaseElement* type = group.Compared ? FParser.PredefinedType("Boolean") : TypeOf(group);
+    if (auto* routine = ElementAs<TAbsSubProg>(group.Callee))
+        type = FParser.CallType(routine, group.Commas > 0 ? group.First : type);
+    else if (group.Callee != nullptr)
+        type = FParser.ValueType(group.Callee);  // a typecast
+    if (operand) Operand(type);
+    return type;
+}
+
+void TCodeParser::TExpressionType::Operand(TAbsBaseElement* type) {
+    TGroup& g = Innermost();
+    if (g.Commas > 0 && g.Callee != nullptr) return;  // a call's later arguments
+    if (type == nullptr) {
+        g.Unknown = true;
+    } else if (!g.Any) {
+        g.Type = type;
+        g.Any = true;
+    } else if (g.Op == opAs || !g.Unknown) {
+        g.Type = FParser.CombinedType(g.Type, g.Op, type);
+        if (g.Op == opAs) g.Unknown = false;
+    }
+    g.Op = opNone;
+}
+
+void TCodeParser::TExpressionType::Neutral() { Innermost().Op = opNone; }
+
+void TCodeParser::TExpressionType::Operator(TOperator op) {
+    TGroup& g = Innermost();
+    if (op == opCompare) g.Compared = true;
+    if (g.Any || g.Unknown) g.Op = op;  // an operator before the first operand is a sign or "not"
+}
+
+void TCodeParser::TExpressionType::Comma() {
+    TGroup& g = Innermost();
+    if (g.Commas++ == 0) g.First = TypeOf(g);
+}
+
+TAbsBaseElement* TCodeParser::TExpressionType::Result() const {
+    const TGroup& g = FOuter;
+    return g.Compared ? FParser.PredefinedType("Boolean") : TypeOf(g);
+}
+
+TAbsBaseElement* TCodeParser::HelperDefaultArrayProperty(const TAbsElement* type) {
+    const auto* t = ElementAs<TPascalType>(type);
+    if (t == nullptr || !t->HasAttribute(eaHasHelper) || t->TypeKind == tkLongString || t->TypeKind == tkShortString ||
+        t->TypeKind == tkPointer || IsArrayTypeElement(t))
+        return nullptr;
+    const TPascalType* inForce = FFinder->HelperInForce(t);
+    const TPascalType* helper = inForce;
+    for (int steps = 0; helper != nullptr && steps < 256; ++steps, helper = TCodeFinder::InheritedHelper(helper)) {
+        if (TAbsBaseElement* property = FindDefaultArrayProperty(helper, Context.Table(csProperties))) {
+            MarkUnitUsed(inForce->GetModuleIndex());
+            return property;
+        }
+    }
+    return nullptr;
+}
+
+TAbsBaseElement* TCodeParser::DefaultArrayProperty(const TAbsElement* type) {
+    if (TAbsBaseElement* property = HelperDefaultArrayProperty(type)) return property;
+    // The type's own, or an ancestor's.
+    const auto* t = ElementAs<TAbsBaseElement>(type);
+    for (int steps = 0; t != nullptr && steps < 1024; ++steps, t = t->Owner == t ? nullptr : t->Owner) {
+        if (!ElementIs<TPascalType>(t)) break;
+        if (TAbsBaseElement* property = FindDefaultArrayProperty(t, Context.Table(csProperties))) return property;
+    }
+    return nullptr;
+}
+
+}  // namespace vordin
