@@ -779,6 +779,8 @@ void TMF::RunAnalysis() {
             } catch (const EAutoSaveError& e) {
                 saveError = e.what();
             }
+            // Status texts the workers queued are shown now, so that none replaces the run's own.
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             quit = ProjectHandler->QuitRequested;
             Running = false;
             Display->Running = false;

@@ -1240,6 +1240,11 @@ TEST_F(MainWindowTest, ARunStoppedWhileNoReportCanBeWrittenIsToldOnceAndKept) {
         EXPECT_EQ(FromQ(w->StatusPane->text()), "Status.txt of " + FromQ(DateOf("Status.txt")) +
                                                     ": not written by this project's last run, which was stopped and "
                                                     "could not write it: " + why);
+        // Status texts the report workers queued during the run do not replace it afterwards.
+        QApplication::processEvents();
+        EXPECT_EQ(FromQ(w->StatusPane->text()), "Status.txt of " + FromQ(DateOf("Status.txt")) +
+                                                    ": not written by this project's last run, which was stopped and "
+                                                    "could not write it: " + why);
         test::SaveScreenshot(*w, reopened ? QStringLiteral("reopened") : QStringLiteral("run"));
         EXPECT_EQ(Choose(*w, "Uses"), "Uses.txt Uses.txt of " + FromQ(DateOf("Uses.txt")) +
                                           ": not written by this project's last run, which was stopped");
