@@ -652,7 +652,7 @@ TAbsElement* TCodeParser::LiteralReceiver() {
     PeekToken(next, text);
     const int afterDot = LookAhead.Total - LookAhead.Unread + 1;
     if (next != tkDot || afterDot >= LookAhead.Total || LookAhead.TokenKind(afterDot) != tkIdentifier) return nullptr;
-    TAbsElement* type = TokenText.size() == 1 ? AliasedType(PredefinedType("Char")) : StringType();
+    TAbsElement* type = TokenText.size() == 1 ? StringKindType(tkChar) : StringType();
     NextToken();
     NextToken();
     return type;

@@ -550,8 +550,14 @@ private:
     void RecordHelperEnumerator(TAbsBaseElement* type);
     // Credits the unit of the helper in force that the last lookup reached a member through.
     void MarkHelperReached();
-    TPascalType* FStringType = nullptr;
-    bool FStringTypeKnown = false;
+    // The System types values of the simple kinds have, looked up once: string, ShortString, Char, Boolean.
+    struct TKnownType {
+        TPascalType* Type = nullptr;
+        bool Known = false;
+    };
+    TKnownType FStringType, FShortStringType, FCharType, FBooleanType;
+    // Char stands for its alias's end (WideChar or AnsiChar by target).
+    TPascalType* KnownType(TKnownType& known, std::string_view name, bool aliased = false);
     // The type of the last designator or expression read; the number of expressions of the last index
     // read; the type of the first argument of the last argument list read.
     TAbsBaseElement* ValueRead = nullptr;

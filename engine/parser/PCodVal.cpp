@@ -49,14 +49,19 @@ TPascalType* TCodeParser::PredefinedType(std::string_view name) const {
     return nullptr;
 }
 
-TPascalType* TCodeParser::StringType() {
-    if (!FStringTypeKnown) {
-        FStringTypeKnown = true;
-        FStringType = PredefinedType(TargetVersion >= 15 ? "UnicodeString"
-                                     : TargetVersion > 1 ? "AnsiString"
-                                                         : "ShortString");
+TPascalType* TCodeParser::KnownType(TKnownType& known, std::string_view name, bool aliased) {
+    if (!known.Known) {
+        known.Known = true;
+        known.Type = PredefinedType(name);
+        if (aliased) known.Type = ElementAs<TPascalType>(AliasedType(known.Type));
     }
-    return FStringType;
+    return known.Type;
+}
+
+TPascalType* TCodeParser::StringType() {
+    return KnownType(FStringType, TargetVersion >= 15 ? "UnicodeString"
+                                  : TargetVersion > 1 ? "AnsiString"
+                                                      : "ShortString");
 }
 
 TPascalType* TCodeParser::StringKindType(int kind) {
@@ -64,11 +69,11 @@ TPascalType* TCodeParser::StringKindType(int kind) {
     case tkLongString:
         return StringType();
     case tkShortString:
-        return PredefinedType("ShortString");
+        return KnownType(FShortStringType, "ShortString");
     case tkChar:
-        return ElementAs<TPascalType>(AliasedType(PredefinedType("Char")));
+        return KnownType(FCharType, "Char", true);
     case tkBoolean:
-        return PredefinedType("Boolean");
+        return KnownType(FBooleanType, "Boolean");
     default:
         return nullptr;
     }
