@@ -158,6 +158,7 @@ void TAbsBaseElement::Clear() {
     References.Reset();
     DeclaredType = nullptr;
     GenericArity = 0;
+    Generics.reset();
 }
 
 bool TAbsBaseElement::OccursAt(const TSourceLocation& location) const {
@@ -229,6 +230,7 @@ void TAbsTypedElement::Clear() {
     ElementType = nullptr;
     ElementTypeKind = tkSimple;
     Outer = nullptr;
+    IndexType = nullptr;
 }
 
 // --- TPascalType

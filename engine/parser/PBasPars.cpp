@@ -326,7 +326,10 @@ void TCurrentSubProg::SetResultType(TAbsBaseElement* type) {
     auto* result = Variables.Count > 0 ? ElementAs<TPascalVariable>(static_cast<TAbsElement*>(Variables[0])) : nullptr;
     if (result == nullptr || !FastSameText(result->Name, "Result")) return;
     result->DeclaredType = type;
-    if (const auto* typed = ElementAs<TAbsTypedElement>(type)) result->TypeKind = typed->TypeKind;
+    if (const auto* typed = ElementAs<TAbsTypedElement>(type))
+        result->TypeKind = typed->TypeKind;
+    else if (const auto* function = ElementAs<TAbsPascalFunction>(Routine))
+        result->TypeKind = function->ResultTypeKind;  // string, which has no type element
 }
 
 void TCurrentSubProg::Rebind(TAbsSubProg* routine) {

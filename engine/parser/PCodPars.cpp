@@ -338,6 +338,17 @@ bool IsSetType(const TAbsElement* e) {
 }
 
 // A variable whose type is not known: an inline variable that takes the type of its value.
+// The procedural type of a variable (its declared type's, or its own when written out); null for others.
+const TAbsTypedElement* ProceduralTypeOf(const TAbsElement* e) {
+    const auto* variable = ElementAs<TAbsPascalVariable>(e);
+    if (variable == nullptr) return nullptr;
+    if (variable->DeclaredType != nullptr) {
+        const auto* type = ElementAs<TAbsTypedElement>(AliasedType(variable->DeclaredType));
+        return type != nullptr && type->TypeKind == tkProcedure ? type : nullptr;
+    }
+    return variable->TypeKind == tkProcedure ? variable : nullptr;
+}
+
 bool HasUnknownType(const TAbsElement* e) {
     const auto* variable = ElementAs<TPascalVariable>(e);
     return variable != nullptr && variable->DeclaredType == nullptr && variable->CreatedClass == nullptr &&
@@ -438,12 +449,15 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 TAbsBaseElement* item = nullptr;
                 const bool array = IsVariableLike(indexed) && IsArrayTypeElement(indexed);
                 if (array) {
-                    item = ItemType(indexed);  // also an array property's
+                    // Also an array property's; of a generic's items, the receiver's type argument.
+                    item = ItemType(IsArrayTypeElement(d.Value) ? d.Value : indexed);
                     if (InWithList) RecordWithTarget(indexed, item, false);
                 } else if (!IsArrayTypeElement(d.Value)) {
                     property = DefaultArrayProperty(d.Value);
                 }
-                item = property != nullptr ? ItemType(property) : array ? item : IndexedType(d.Value);
+                item = property != nullptr ? BoundType(ItemType(property), d.Value)
+                       : array             ? item
+                                           : IndexedType(d.Value);
                 if (property != nullptr && InWithList) RecordWithTarget(property, item, false);
                 // The index is read even where the indexed name is written.
                 const TAbsElement* base = array ? indexed : d.Value;
@@ -542,6 +556,8 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
             // A pointer to a type without an element of its own (PStr = ^string) points to that type.
             if (TAbsBaseElement* pointed = PointedType(d.Value)) d.Qualifier = pointed;
             d.Value = ElementAs<TAbsBaseElement>(d.Qualifier);
+            // with P^ do: the members of the type P points to.
+            if (InWithList && d.Current != nullptr && d.Value != nullptr) RecordWithTarget(d.Current, d.Value, false);
             break;
         }
         case tkDot:
@@ -572,6 +588,12 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 Advance = true;
                 break;
             }
+            // The ">" after a type argument closes the list (TBox<Integer> before a member heading).
+            if (d.GivenKinds == TypeKinds && TokenText == ">") {
+                if (d.Resolving) Resolve(d, false, GeneralKinds);
+                end();
+                break;
+            }
             if (!d.Resolving) {
                 d.DotPending = false;
                 d.Previous = nullptr;
@@ -588,6 +610,9 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 Resolve(d, false, GeneralKinds);
                 d.Arity = 0;
                 ParseGenericArgs(&d.TypeArguments);
+                // A type of type arguments (TBox<Integer>.Make) is that constructed type.
+                if (IsTypeElement(d.Current) && d.Qualifier != nullptr)
+                    d.Qualifier = d.Value = WithTypeArguments(d.Qualifier, d.TypeArguments);
                 break;
             }
             Resolve(d, false, GeneralKinds);
@@ -640,7 +665,9 @@ void TCodeParser::ParseCallResult(TDesignator& d) {
     if (IsFunctionElement(called)) called->SetAttribute(eaResultUsed, true);
     TAbsSubProg* const reached = ParseCallArguments(called);
     if (!ElementIs<TPascalClassConstructor>(called))
-        d.Qualifier = reached != called ? ValueType(reached) : CallType(called, FirstArgumentType, d.TypeArguments);
+        d.Qualifier = BoundType(reached != called ? ValueType(reached)
+                                                  : CallType(called, FirstArgumentType, d.TypeArguments),
+                                d.Receiver);
     d.Value = ElementAs<TAbsBaseElement>(d.Qualifier);
     if (d.Qualifier == nullptr && TokenKind == tkDot) d.Resolving = d.HelperReceiver = HelperMemberFollows();
 }
@@ -667,11 +694,19 @@ void TCodeParser::RecordHelperEnumerator(TAbsBaseElement* type) {
     if (enumerator == nullptr && AncestryUnknown(type)) {
         enumerator = FFinder->FindHelperMemberInScope(TPascalElements::TName("GetEnumerator"), GeneralKinds, kind);
         RecordUse(enumerator, {}, false, nullptr);
+        if (enumerator != nullptr) MarkHelperCandidates("GetEnumerator", GeneralKinds);
         return;
     }
     if (enumerator == nullptr || FFinder->HelperReached() == nullptr) return;
     RecordUse(enumerator, {}, false, nullptr);
     MarkHelperReached();
+}
+
+// The value's type is not known: every unit whose helper declares the member may be the one the
+// compiler takes, so each is credited.
+void TCodeParser::MarkHelperCandidates(std::string_view name, TKindSet kinds) {
+    FFinder->HelperMemberModules(TPascalElements::TName(name), kinds, FHelperModules);
+    for (const int module : FHelperModules) MarkUnitUsed(module);
 }
 
 void TCodeParser::MarkHelperReached() {
@@ -740,15 +775,30 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         d.DotPending = false;
         int kind = 0;
         e = FFinder->FindHelperMemberInScope(TPascalElements::TName(d.Name), d.Kinds, kind);
+        if (e != nullptr) MarkHelperCandidates(d.Name, d.Kinds);
     } else if (d.DotPending && d.Qualifier == nullptr && !d.AtDot) {
         d.DotPending = false;
     } else {
         int kind = 0;
-        e = FFinder->FindIdentifier(d.Name, written, InheritedSeen, d.Arity, argumentCount, d.Kinds, d.Qualifier,
+        // Only the name right after "inherited" is an inherited member (inherited F.Name: Name is F's).
+        const bool afterInherited = InheritedSeen && d.FirstPart;
+        e = FFinder->FindIdentifier(d.Name, written, afterInherited, d.Arity, argumentCount, d.Kinds, d.Qualifier,
                                     d.ModuleFilter, GetLocation(), true,
                                     ContextCode == 0 || ContextCode == 1 || d.Arity != 0, kind, withTarget);
+        // A generic method called without type arguments takes them from its arguments (THolder.Id(S)).
+        if (e == nullptr && d.Arity == 0 && argumentCount > 0 && d.Qualifier != nullptr) {
+            TAbsElement* generic = FFinder->FindIdentifier(d.Name, written, afterInherited, -1, argumentCount, d.Kinds,
+                                                           d.Qualifier, d.ModuleFilter, GetLocation(), true, true, kind,
+                                                           withTarget);
+            const auto* routine = ElementAs<TAbsSubProg>(generic);
+            if (routine != nullptr && routine->GenericArity > 0) e = generic;
+        }
         if (e != nullptr) MarkHelperReached();
+        if (e != nullptr && FFinder->HelperByName()) MarkHelperCandidates(d.Name, d.Kinds);
     }
+    // The type of the value the member is reached through binds the type parameters of its type.
+    const TAbsElement* receiver = d.Qualifier != nullptr ? d.Qualifier : FFinder->WithTypeReached();
+    d.Receiver = receiver;
     if (auto* label = ElementAs<TPascalLabel>(e); label != nullptr && TokenKind == tkColon) {
         label->PlacedAt = GetLocation();
         d.Previous = e;
@@ -795,7 +845,7 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
             d.Qualifier = AliasedType(static_cast<TAbsBaseElement*>(e));
         } else if (IsPropertyElement(e)) {
             // A member after a property is looked up in the property's type, as after a field.
-            TAbsBaseElement* type = ValueType(e);
+            TAbsBaseElement* type = MemberValueType(e, receiver);
             if (TokenKind == tkDot && type != nullptr)
                 d.Qualifier = type;
             else if (d.Qualifier != nullptr && e->HasAttribute(eaClassProperty))
@@ -805,11 +855,12 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
                 d.Qualifier = variable->CreatedClass;
             } else if (IsObjectVariable(e) || IsRecordTypeElement(e) || IsArrayTypeElement(e) ||
                        TokenKind == tkDot) {
-                d.Qualifier = ValueType(variable);
+                d.Qualifier = MemberValueType(variable, receiver);
             }
         } else if (ElementIs<TAbsPascalFunction>(e)) {
             // A constructor called on a class makes that class, which may descend from the constructor's.
-            if (!ElementIs<TPascalClassConstructor>(e) || !IsTypeElement(d.Qualifier)) d.Qualifier = ValueType(e);
+            if (!ElementIs<TPascalClassConstructor>(e) || !IsTypeElement(d.Qualifier))
+                d.Qualifier = MemberValueType(e, receiver);
         }
         d.ModuleFilter = -1;
     } else {
@@ -831,9 +882,11 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     const bool created = ElementIs<TPascalClassConstructor>(e) && IsTypeElement(d.Qualifier);
     d.Value = created                                              ? ElementAs<TAbsBaseElement>(d.Qualifier)
               : e == nullptr && ReservedCode(d.Name) == kwString ? StringType()  // Default(string)
-                                                                   : ValueType(e);
-    // An array variable of a type written out describes its own items (A[0], for X in A).
-    if (d.Value == nullptr && IsVariableLike(e) && IsArrayTypeElement(e)) d.Value = static_cast<TAbsBaseElement*>(e);
+                                                                   : MemberValueType(e, receiver);
+    // An array variable of a type written out describes its own items (A[0], for X in A); of items
+    // of a type parameter, those of the receiver's type argument.
+    if (d.Value == nullptr && IsVariableLike(e) && IsArrayTypeElement(e))
+        d.Value = BoundArray(static_cast<TAbsBaseElement*>(e), receiver);
     d.TypeArguments.clear();
     if (TargetVersion >= 5 && FastSameText(d.Name, "FreeAndNil")) FreeAndNilSeen = true;
     d.Name.clear();
@@ -841,19 +894,26 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     if (InWithList && e != nullptr) {
         const auto* base = ElementAs<TAbsBaseElement>(e);
         const bool typed = base != nullptr && base->DeclaredType != nullptr;
-        if (typed || IsTypeElement(e) || IsFunctionElement(e)) {
+        const TTypeKind bound = EffectiveTypeKind(d.Value);
+        if (typed && EffectiveTypeKind(e) == tkSimple && d.CastType == nullptr &&
+            (bound == tkRecord || bound == tkRecordWithMethods || bound == tkClass || bound == tkObject ||
+             bound == tkInterface)) {
+            // Of a type parameter's type: the type argument the value was reached through.
+            RecordWithTarget(e, d.Value, false);
+        } else if (typed || IsTypeElement(e) || IsFunctionElement(e)) {
             const TTypeKind k = EffectiveTypeKind(e);
             if (k == tkRecord || k == tkRecordWithMethods || (IsTypeElement(e) && IsObjectType(e)) ||
-                IsObjectVariable(e) || IsPropertyElement(e)) {
+                IsObjectVariable(e) || IsPropertyElement(e) || (k == tkInterface && !IsTypeElement(e))) {
                 if (d.CastType != nullptr)
                     RecordWithTarget(e, d.CastType, true);
                 else
-                    RecordWithTarget(e, base ? AliasedType(base->DeclaredType) : nullptr, false);
+                    RecordWithTarget(e, base ? BoundType(AliasedType(base->DeclaredType), receiver) : nullptr, false);
             } else if (auto* function = ElementAs<TAbsPascalFunction>(e)) {
                 if (d.CastType != nullptr)
                     RecordWithTarget(e, d.CastType, true);
                 else
-                    RecordWithTarget(e, AliasedType(function->ResultType), ElementIs<TPascalClassConstructor>(e));
+                    RecordWithTarget(e, BoundType(AliasedType(function->ResultType), receiver),
+                                     ElementIs<TPascalClassConstructor>(e));
             } else {
                 RecordWithTarget(e, nullptr, false);
             }
@@ -960,6 +1020,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
     int parens = 0, brackets = 0, commas = 0;
     bool afterDesignator = false;
     TAbsElement* lastElement = nullptr;
+    TAbsBaseElement* lastValue = nullptr;  // the type of the last designator's value
     // The type of the expression, left in ValueRead however the expression ends.
     TExpressionType types(*this);
     struct TTypeRead {
@@ -973,6 +1034,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         const bool addressed = AfterAddressOf;
         lastElement = ParseDesignator(written, {}, nullptr, routine, argumentIndex, castType, receiver);
         TAbsBaseElement* type = ValueRead;
+        lastValue = type;
         AfterAddressOf = false;
         if (auto* called = ElementAs<TAbsSubProg>(lastElement)) {
             if (IsFunctionElement(called)) called->SetAttribute(eaResultUsed, true);
@@ -1060,8 +1122,16 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
             break;
         case tkLeftParen:
             if (afterDesignator) {
+                // A procedural variable called with arguments has its result; a name not found (a
+                // routine of a unit without source) a value of unknown type.
+                TAbsBaseElement* result = ProceduralTypeOf(lastElement) != nullptr ? lastValue : nullptr;
                 ParseCallArguments(nullptr);
-                types.Operand(nullptr);
+                if (TokenKind == tkDot || TokenKind == tkLeftBracket || TokenKind == tkCaret) {
+                    DesignatorFromValue = true;
+                    designator(result);
+                } else {
+                    types.Operand(result);
+                }
             } else {
                 ++parens;
                 types.Open();
