@@ -312,6 +312,8 @@ void TCodeParser::ApplyTypeKind(int kind) {
             e->TypeKind = static_cast<TTypeKind>(kind);
         else if (IsStructuredKind(e->TypeKind) && !(IsArrayKind(e->TypeKind) && IsArrayKind(e->ElementTypeKind)))
             e->ElementTypeKind = static_cast<TTypeKind>(kind);  // arrays of arrays written out stay so
+        else if (IsArrayKind(e->TypeKind) && e->ElementType == nullptr && (kind == tkLongString || kind == tkShortString))
+            e->ElementType = StringKindType(kind);  // their innermost items of a string type
     }
 }
 

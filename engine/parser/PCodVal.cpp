@@ -131,7 +131,20 @@ TAbsBaseElement* TCodeParser::ObjectMemberType(const TAbsPascalFunction* member)
 TAbsBaseElement* TCodeParser::ItemType(const TAbsElement* array) {
     const auto* typed = ElementAs<TAbsTypedElement>(array);
     if (typed == nullptr) return nullptr;
-    if (typed->ElementType != nullptr) return HelpedKey(typed->ElementType);
+    if (typed->ElementType != nullptr) {
+        // An array of arrays written out (array of array of TCol) keeps the innermost items: its items
+        // are arrays of those.
+        const auto array2 = [](int kind) { return kind == tkStaticArray || kind == tkDynamicArray; };
+        if (array2(typed->TypeKind) && array2(typed->ElementTypeKind) && !array2(KindOf(typed->ElementType))) {
+            TPascalType*& items = FBoundArrays[{array, array}];
+            if (items == nullptr) {
+                items = TakeType("", typed->StartLocation, typed->GetScope(), typed->ElementTypeKind);
+                items->ElementType = typed->ElementType;
+            }
+            return items;
+        }
+        return HelpedKey(typed->ElementType);
+    }
     return StringKindType(typed->ElementTypeKind);
 }
 
