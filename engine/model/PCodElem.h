@@ -880,6 +880,8 @@ TTypeKind EffectiveTypeKind(const TAbsElement* element);
 // The type at the end of a chain of type aliases (TAlias = TMid; TMid = TBase gives TBase); the
 // element itself when it is no type naming another type.
 TAbsBaseElement* AliasedType(TAbsBaseElement* element);
+// The same type, or types constructed of one generic (whatever their arguments).
+bool SameDeclaredType(const TAbsBaseElement* a, const TAbsBaseElement* b);
 // A type or variable-like element of record kind (20, 21).
 bool IsRecordTypeElement(const TAbsElement* element);
 // A type or variable-like element of array kind (1, 2).

@@ -1448,7 +1448,9 @@ void TCodeParser::RecordFieldAccess(TAbsElement* element, std::string_view name,
     RecordBadCase(e, name);
     // A record field written through its variable: the variable's read becomes a write.
     auto* variable = ElementAs<TPascalVariable>(LastVariable);
-    if (ElementIs<TPascalRecordField>(e) && variable != nullptr && variable->DeclaredType == e->Owner &&
+    if (ElementIs<TPascalRecordField>(e) && variable != nullptr &&
+        (variable->DeclaredType == e->Owner ||
+         (variable->DeclaredType != nullptr && variable->DeclaredType->GenericOf() == e->Owner)) &&
         variable->HasReferences()) {
         TSourceLocationArray& refs = variable->References.Use();
         const TSourceLocation last = refs[refs.Count - 1];

@@ -41,8 +41,8 @@ bool OwnedBy(const TAbsBaseElement* member, const TPascalType* type) {
 
 bool SameParameter(const TPascalParameter* a, const TPascalParameter* b) {
     return FastSameText(a->Name, b->Name) && a->GetParamKind() == b->GetParamKind() &&
-           a->DeclaredType == b->DeclaredType && a->TypeKind == b->TypeKind && a->ElementType == b->ElementType &&
-           a->ElementTypeKind == b->ElementTypeKind;
+           SameDeclaredType(a->DeclaredType, b->DeclaredType) && a->TypeKind == b->TypeKind &&
+           SameDeclaredType(a->ElementType, b->ElementType) && a->ElementTypeKind == b->ElementTypeKind;
 }
 
 // The routine's parameters equal the heading's, pairwise.
