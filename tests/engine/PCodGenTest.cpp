@@ -174,6 +174,10 @@ TEST(GenericTypes, TypeParametersTakeTheirArguments) {
         {"N := AAS[0][0].Shout;"},
         {"N := TAA[0][0].Up;"},
         {"N := AS1[0].Shout;"},
+        {"N := TAS[0][0].Shout;", 2, 0, "var\r\n  TAS: TArray<array of string>;"},
+        {"", 2, 0,
+         "type\r\n  TQ = class\r\n    procedure Q<T: class>(X: T);\r\n  end;\r\n"
+         "procedure TQ.Q<T>(X: T);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := X.ObjM;\r\nend;"},
         {"N := TBox<Integer>.Make(1).Value.Twice;"},
         {"N := THolder.Id<string>('a').Shout;"},
         {"N := THolder.Second<string, Integer>('a', 1).Twice;"},
@@ -183,7 +187,12 @@ TEST(GenericTypes, TypeParametersTakeTheirArguments) {
         {"var L := D['a'];\r\n  N := L.Twice;"},
         {"var L := B1.Value;\r\n  N := L.Twice;"},
         {"for var Q in D do\r\n    N := Q.Value.Twice;"},
-        {"", 2, 0, "procedure Q<T: THObj>(X: T);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := X.HelperM;\r\nend;"},
+        {"", 2, 0,
+         "type\r\n  TQ = class\r\n    procedure Q<T: THObj>(X: T);\r\n  end;\r\n"
+         "procedure TQ.Q<T>(X: T);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := X.HelperM;\r\nend;"},
+        {"", 2, 0,
+         "type\r\n  TG<T: THObj> = class\r\n    F: T;\r\n    procedure Run;\r\n  end;\r\n"
+         "procedure TG<T>.Run;\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := F.HelperM;\r\nend;"},
         {"", 2, 0,
          "type\r\n  TLocal<T> = record\r\n    Item: T;\r\n  end;\r\nprocedure Q;\r\nvar\r\n  L: TLocal<TCol>;\r\n"
          "  N: Integer;\r\nbegin\r\n  N := L.Item.Num;\r\nend;"},
