@@ -709,6 +709,15 @@ TAbsElement* TCodeFinder::FindHelperMemberInScope(const TPascalElements::TName& 
     return nullptr;
 }
 
+bool TCodeFinder::GenericMemberNamed(std::string_view name) {
+    const TPascalElements::TName key(name);
+    for (const int slot : {csMethodFunctions, csRecordFunctions, csMethodProcedures, csRecordProcedures})
+        if (TPascalElements* table = Context.Table(slot))
+            for (TAbsElement* e : table->Namesakes(key))
+                if (const auto* m = ElementAs<TAbsBaseElement>(e); m != nullptr && m->GenericArity > 0) return true;
+    return false;
+}
+
 void TCodeFinder::HelperMemberModules(const TPascalElements::TName& name, TKindSet kinds, std::vector<int>& modules) {
     modules.clear();
     const int target = static_cast<int>(TargetVersion);

@@ -176,6 +176,8 @@ public:
     // name alone (the type of the value before it not known).
     bool HelperByName() const { return FHelperByName; }
     void ClearHelperByName() { FHelperByName = false; }
+    // Whether some type declares a generic method of the name (a call without type arguments may infer them).
+    bool GenericMemberNamed(std::string_view name);
     // The modules (this one or units of its uses clauses) whose helpers declare a member of the name.
     void HelperMemberModules(const TPascalElements::TName& name, TKindSet kinds, std::vector<int>& modules);
     static bool ArgumentCountAccepted(int argumentCount, const TAbsElement* element);

@@ -786,7 +786,8 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
                                     d.ModuleFilter, GetLocation(), true,
                                     ContextCode == 0 || ContextCode == 1 || d.Arity != 0, kind, withTarget);
         // A generic method called without type arguments takes them from its arguments (THolder.Id(S)).
-        if (e == nullptr && d.Arity == 0 && argumentCount > 0 && d.Qualifier != nullptr) {
+        if (e == nullptr && d.Arity == 0 && argumentCount > 0 && d.Qualifier != nullptr &&
+            FFinder->GenericMemberNamed(d.Name)) {
             TAbsElement* generic = FFinder->FindIdentifier(d.Name, written, afterInherited, -1, argumentCount, d.Kinds,
                                                            d.Qualifier, d.ModuleFilter, GetLocation(), true, true, kind,
                                                            withTarget);
@@ -810,6 +811,9 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     const bool noted = d.ArgumentIndex >= 0 && d.Routine != nullptr && d.Routine->HasDirective(drOverload) &&
                        OpenCallOf(d.Routine) != nullptr;
     if (e == nullptr && noted) NoteElementArgument(nullptr, d.ArgumentIndex, d.Previous, d.Name);
+    // The type of the element's value, read once for the qualifier and the value below.
+    const TAbsElement* const found = e;
+    TAbsBaseElement* const valueType = e != nullptr ? MemberValueType(e, receiver) : nullptr;
     if (e != nullptr) {
         if (!noted) {
             const std::size_t calls = OverloadCalls.size();
@@ -845,7 +849,7 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
             d.Qualifier = AliasedType(static_cast<TAbsBaseElement*>(e));
         } else if (IsPropertyElement(e)) {
             // A member after a property is looked up in the property's type, as after a field.
-            TAbsBaseElement* type = MemberValueType(e, receiver);
+            TAbsBaseElement* type = valueType;
             if (TokenKind == tkDot && type != nullptr)
                 d.Qualifier = type;
             else if (d.Qualifier != nullptr && e->HasAttribute(eaClassProperty))
@@ -855,12 +859,12 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
                 d.Qualifier = variable->CreatedClass;
             } else if (IsObjectVariable(e) || IsRecordTypeElement(e) || IsArrayTypeElement(e) ||
                        TokenKind == tkDot) {
-                d.Qualifier = MemberValueType(variable, receiver);
+                d.Qualifier = valueType;
             }
         } else if (ElementIs<TAbsPascalFunction>(e)) {
             // A constructor called on a class makes that class, which may descend from the constructor's.
             if (!ElementIs<TPascalClassConstructor>(e) || !IsTypeElement(d.Qualifier))
-                d.Qualifier = MemberValueType(e, receiver);
+                d.Qualifier = valueType;
         }
         d.ModuleFilter = -1;
     } else {
@@ -882,7 +886,8 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     const bool created = ElementIs<TPascalClassConstructor>(e) && IsTypeElement(d.Qualifier);
     d.Value = created                                              ? ElementAs<TAbsBaseElement>(d.Qualifier)
               : e == nullptr && ReservedCode(d.Name) == kwString ? StringType()  // Default(string)
-                                                                   : MemberValueType(e, receiver);
+              : e != found                                       ? MemberValueType(e, receiver)  // Self
+                                                                   : valueType;
     // An array variable of a type written out describes its own items (A[0], for X in A); of items
     // of a type parameter, those of the receiver's type argument.
     if (d.Value == nullptr && IsVariableLike(e) && IsArrayTypeElement(e))

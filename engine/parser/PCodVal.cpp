@@ -204,7 +204,10 @@ TAbsBaseElement* ArgumentOf(const TAbsElement* parameter, const TAbsElement* rec
 }  // namespace
 
 TAbsBaseElement* TCodeParser::BoundType(TAbsBaseElement* type, const TAbsElement* receiver) {
-    if (receiver == nullptr) return type;
+    // Only a type parameter (a type without source of local scope) or a constructed type is bound.
+    if (receiver == nullptr || type == nullptr ||
+        (type->Generics == nullptr && (type->HasSourceLocation() || type->GetScope() != esLocal)))
+        return type;
     TBinding binding;
     binding.Receiver = receiver;
     return BoundTypeAt(type, binding, 0);
@@ -347,8 +350,6 @@ TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionTyp
     if (op == E::opCompare) return PredefinedType("Boolean");
     if (op == E::opDivide) return PredefinedType("Extended");
     const int l = KindOf(left), r = KindOf(right);
-    if (IsRecordTypeElement(left) || IsRecordTypeElement(right))
-        if (TAbsBaseElement* result = OperatorResult(left, op, right)) return result;
     if (l == tkSet) return left;
     if (r == tkSet) return right;
     if (IsStringKind(l) || IsStringKind(r) || (op == E::opPlus && (l == tkChar || r == tkChar))) {
@@ -363,6 +364,9 @@ TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionTyp
         if (left == right && !IsNarrowInteger(left)) return left;
         return PredefinedType("Integer");
     }
+    // A record's operator gives its result.
+    if (l == tkRecordWithMethods || r == tkRecordWithMethods || l == tkRecord || r == tkRecord)
+        if (TAbsBaseElement* result = OperatorResult(left, op, right)) return result;
     return left;
 }
 
