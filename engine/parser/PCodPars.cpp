@@ -579,6 +579,13 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 end();
                 break;
             }
+            if (d.GivenKinds == TypeKinds && TokenText == ">") {
+                // The closing ">" of a type argument list: a type name takes no operator, so what
+                // follows (a directive, "begin" of an anonymous method's body) is not read as its operand.
+                Resolve(d, false, GeneralKinds);
+                end();
+                break;
+            }
             int arguments = 0;
             if (TokenText == "<" && GenericArgumentsFollow(&arguments)) {
                 // Explicit type arguments (TValue.From<string>(V), TList<T>.Create): the name is the
