@@ -403,7 +403,7 @@ void TCodeParser::ParseRoutineBody(TAbsSubProg* routine, const TSourceLocation& 
     ParseStatementList();
     ResolvePendingCalls();
     CloseRoutine();
-    StepOverInnerEnd();
+    Advance = true;
 }
 
 namespace {
@@ -425,7 +425,7 @@ void TCodeParser::ParseAsmBody(TAbsSubProg* routine, const TSourceLocation& head
     SetDirective(routine, drAsmBody);
     ParseAsmBlock();
     CloseRoutine();
-    StepOverInnerEnd();
+    Advance = true;
 }
 
 void TCodeParser::ParseInlineBody(TAbsSubProg* routine, const TSourceLocation& heading) {
