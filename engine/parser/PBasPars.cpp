@@ -68,7 +68,9 @@ void TBaseCodeParser::StartPass(std::string_view source, int moduleIndex, int st
     Scope = 0;
     State = state;
     FinalEndSeen = false;
-    ModuleBlockEnd = nullptr;
+    AtModuleEnd = false;
+    ModuleEndRead = false;
+    InitializationRead = false;
     ModuleIndex = moduleIndex;
     ModuleIndexSet();
     StartTokenizer(source);

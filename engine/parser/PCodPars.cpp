@@ -57,7 +57,7 @@ void TCodeParser::ParseSection() {
         } else if (ReportDetails && !IsLibrary) {
             if (TSourceLocationArray* empty = Context.Locations(csEmptyBlocks)) empty->Add(GetLocation(), 0);
         }
-        NoteModuleBlockEnd();
+        NoteModuleEnd();
         CloseOpenRoutine();
         break;
     }
@@ -131,9 +131,16 @@ void TCodeParser::ParseSection() {
         Advance = false;
         ParseStatementList();
         ResolvePendingCalls();
-        NoteModuleBlockEnd();
+        // Only a unit has an initialization part; its "end" closes the module.
+        if (!IsProgram && !IsLibrary && !IsPackage) {
+            InitializationRead = true;
+            NoteModuleEnd();
+        }
         break;
-    case kwFinalization:
+    case kwFinalization: {
+        // Only a finalization after a unit's "initialization" part is one of the module's: the "end"
+        // of another closes no module.
+        const bool afterInitialization = InitializationRead && State == psInitialization;
         CloseOpenRoutine();
         State = psFinalization;
         OpenModuleBlock(bkFinalization);
@@ -142,8 +149,9 @@ void TCodeParser::ParseSection() {
         Advance = false;
         ParseStatementList();
         ResolvePendingCalls();
-        NoteModuleBlockEnd();
+        if (afterInitialization) NoteModuleEnd();
         break;
+    }
     case kwClass:
         ClassRoutineHeading();
         break;
@@ -153,16 +161,19 @@ void TCodeParser::ParseSection() {
         BeforeUnits = false;
         break;
     case kwEnd:
-        // One "end" too many after the module's last block: its "." ends no module.
-        if (ModuleBlockEnd != nullptr && TokenStart != ModuleBlockEnd) StepOverInnerEnd();
+        // The "end" of a unit without module blocks or of a package; a program or library ends with
+        // its main block, and a routine heading still open has no body yet.
+        if (!IsProgram && !IsLibrary && State != psInterface && Routines.Count == 0) NoteModuleEnd();
         break;
     default:
         break;  // every other word: the loop skips it
     }
 }
 
-void TCodeParser::NoteModuleBlockEnd() {
-    if (TokenIs("end")) ModuleBlockEnd = TokenStart;
+void TCodeParser::NoteModuleEnd() {
+    if (ModuleEndRead || !TokenIs("end")) return;
+    ModuleEndRead = true;
+    AtModuleEnd = true;
 }
 
 void TCodeParser::ParseProgramHeading() {
@@ -598,6 +609,13 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 d.DotPending = false;
                 d.Previous = nullptr;
                 d.Qualifier = nullptr;
+                end();
+                break;
+            }
+            if (d.GivenKinds == TypeKinds && TokenText == ">") {
+                // The closing ">" of a type argument list: a type name takes no operator, so what
+                // follows (a directive, "begin" of an anonymous method's body) is not read as its operand.
+                Resolve(d, false, GeneralKinds);
                 end();
                 break;
             }

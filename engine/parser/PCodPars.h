@@ -84,8 +84,9 @@ public:
     void ParseUnitHeading();
     // Opens the main, initialization or finalization block as a routine frame.
     void OpenModuleBlock(int blockKind);
-    // After the statements of such a block: its "end" is current when the block is closed.
-    void NoteModuleBlockEnd();
+    // When the current token is "end" and the pass has not read the module's closing "end" yet: this
+    // one closes the module, and a "." must follow it.
+    void NoteModuleEnd();
 
     void SetReportDetails(bool on);
     void SetDirective(TAbsElement* element, int bit);

@@ -418,7 +418,7 @@ void TCodeParser::ParseRoutineBody(TAbsSubProg* routine, const TSourceLocation& 
     ParseStatementList();
     ResolvePendingCalls();
     CloseRoutine();
-    StepOverInnerEnd();
+    Advance = true;
 }
 
 namespace {
@@ -440,7 +440,7 @@ void TCodeParser::ParseAsmBody(TAbsSubProg* routine, const TSourceLocation& head
     SetDirective(routine, drAsmBody);
     ParseAsmBlock();
     CloseRoutine();
-    StepOverInnerEnd();
+    Advance = true;
 }
 
 void TCodeParser::ParseInlineBody(TAbsSubProg* routine, const TSourceLocation& heading) {
