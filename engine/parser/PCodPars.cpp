@@ -599,12 +599,6 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 Advance = true;
                 break;
             }
-            // The ">" after a type argument closes the list (TBox<Integer> before a member heading).
-            if (d.GivenKinds == TypeKinds && TokenText == ">") {
-                if (d.Resolving) Resolve(d, false, GeneralKinds);
-                end();
-                break;
-            }
             if (!d.Resolving) {
                 d.DotPending = false;
                 d.Previous = nullptr;
