@@ -294,6 +294,8 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                 TAbsElement* owner = qualifier ? qualifier : frame->Routine->Owner;
                 if (TAbsElement* m = FindMember(name, owner, afterInherited, arity, argumentCount, kinds, kind))
                     return m;
+                if (qualifier == nullptr)
+                    if (TAbsElement* m = FindOuterClassMember(name, owner, arity, argumentCount, kinds, kind)) return m;
                 break;
             }
             TAbsSubProg* routine = Routines->Top()->Routine;
@@ -596,6 +598,23 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
         }
         if (t->Owner == t) break;
         t = t->Owner;
+    }
+    return nullptr;
+}
+
+TAbsElement* TCodeFinder::FindOuterClassMember(const TPascalElements::TName& name, const TAbsElement* type, int arity,
+                                               int argumentCount, TKindSet kinds, int& kind) {
+    const auto* t = ElementAs<TAbsTypedElement>(type);
+    for (int depth = 0; t != nullptr && t->Outer != nullptr && depth < 256; ++depth) {
+        t = t->Outer;
+        int found = 0;
+        TAbsElement* m = FindMember(name, const_cast<TAbsTypedElement*>(t), false, arity, argumentCount, kinds, found);
+        if (m != nullptr &&
+            (m->HasAttribute(eaClassMethod) || m->HasAttribute(eaClassVariable) || m->HasAttribute(eaClassProperty))) {
+            kind = found;
+            return m;
+        }
+        FHelperReached = nullptr;
     }
     return nullptr;
 }

@@ -209,6 +209,10 @@ private:
                                          int arity, int argumentCount);
     // The module itself or a module of its uses clauses.
     bool InScope(int module) const;
+    // A class member (class method, class field or class property) of a class that type is nested in,
+    // the innermost first: a method of a nested type sees them by name.
+    TAbsElement* FindOuterClassMember(const TPascalElements::TName& name, const TAbsElement* type, int arity,
+                                      int argumentCount, TKindSet kinds, int& kind);
     // The class of the innermost method frame (a routine nested in a method sees it too); none outside.
     const TAbsElement* MethodClass() const;
     // Whether a type of the lookup's scope declares nested types or constants at all (known per

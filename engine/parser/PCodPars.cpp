@@ -634,6 +634,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
             PeekToken(next, text);
             if (next == tkIntegerLiteral) {
                 NextToken();
+                NoteLiteralArgument(TokenKind, argumentIndex, routine);  // the argument is an expression
             } else if (next != tkIdentifier) {
                 end();
                 break;
@@ -677,9 +678,9 @@ void TCodeParser::ParseCallResult(TDesignator& d) {
     if (IsFunctionElement(called)) called->SetAttribute(eaResultUsed, true);
     TAbsSubProg* const reached = ParseCallArguments(called);
     if (!ElementIs<TPascalClassConstructor>(called))
-        d.Qualifier = BoundType(reached != called ? ValueType(reached)
-                                                  : CallType(called, FirstArgumentType, d.TypeArguments),
-                                d.Receiver);
+        d.Qualifier = reached != nullptr
+                          ? BoundType(CallType(reached, FirstArgumentType, d.TypeArguments), d.Receiver)
+                          : nullptr;
     d.Value = ElementAs<TAbsBaseElement>(d.Qualifier);
     if (d.Qualifier == nullptr && TokenKind == tkDot) d.Resolving = d.HelperReceiver = HelperMemberFollows();
 }
@@ -819,10 +820,16 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         d.FirstPart = false;
         return e;
     }
-    // An argument of an overloaded routine is noted for the pending call instead of being recorded.
-    const bool noted = d.ArgumentIndex >= 0 && d.Routine != nullptr && d.Routine->HasDirective(drOverload) &&
-                       OpenCallOf(d.Routine) != nullptr;
-    if (e == nullptr && noted) NoteElementArgument(nullptr, d.ArgumentIndex, d.Previous, d.Name);
+    // An argument of an overloaded routine is noted for the pending call instead of being recorded. A
+    // call of an overloaded routine in it waits for its own arguments: the call around takes the type
+    // of the overload chosen.
+    bool noted = d.ArgumentIndex >= 0 && d.Routine != nullptr && d.Routine->HasDirective(drOverload) &&
+                 OpenCallOf(d.Routine) != nullptr;
+    const auto* base = ElementAs<TAbsBaseElement>(e);
+    if (noted && (e == nullptr || (IsSubProg(e) && base->HasDirective(drOverload)))) {
+        NoteElementArgument(nullptr, d.ArgumentIndex, d.Previous, d.Name, d.FirstPart, d.Routine);
+        noted = e == nullptr;
+    }
     // The type of the element's value, read once for the qualifier and the value below.
     const TAbsElement* const found = e;
     TAbsBaseElement* const valueType = e != nullptr ? MemberValueType(e, receiver) : nullptr;
@@ -833,10 +840,11 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
             // A call qualified by a unit chooses among that unit's overloads only.
             if (OverloadCalls.size() > calls) OverloadCalls.back()->ModuleFilter = d.ModuleFilter;
         } else {
-            NoteElementArgument(e, d.ArgumentIndex, d.Previous, d.Name);
+            NoteElementArgument(e, d.ArgumentIndex, d.Previous, d.Name, d.FirstPart, d.Routine);
             if (const auto* property = ElementAs<TAbsPascalProperty>(e); property != nullptr && IsPropertyElement(e)) {
                 TAbsBaseElement* accessor = property->ReadAccessor ? property->ReadAccessor : property->WriteAccessor;
-                if (accessor != nullptr) NoteElementArgument(accessor, d.ArgumentIndex, d.Previous, accessor->Name);
+                if (accessor != nullptr)
+                    NoteElementArgument(accessor, d.ArgumentIndex, d.Previous, accessor->Name, false, d.Routine);
             }
         }
         const bool asRead = !written && d.ArgumentIndex < 0;
@@ -1245,6 +1253,7 @@ int TCodeParser::ParseArgumentList(TAbsSubProg* routine) {
     TAbsBaseElement* first = nullptr;
     do {
         ParseExpression(false, 1, routine, i++, nullptr);
+        NoteArgumentType(i - 1, routine, ValueRead);
         if (i == 1) first = ValueRead;
     } while (TokenKind == tkComma);
     FirstArgumentType = first;

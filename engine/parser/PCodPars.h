@@ -199,20 +199,33 @@ public:
     void DropDecisionPoint();
 
     // Overload resolution (PCodOver.cpp).
-    // A literal (or, for a left bracket, a constructor) beginning an argument of routine's open call.
+    // A literal (or, for a left bracket, a constructor) in an argument of routine's open call: it begins
+    // the argument, or makes it an expression.
     void NoteLiteralArgument(TTokenKind kind, int argumentIndex, const TAbsSubProg* routine);
-    void NoteElementArgument(TAbsElement* element, int argumentIndex, TAbsElement* context, std::string_view name);
+    // An element of an argument of routine's open call (null for a name not found); operand: the name
+    // starts a designator, an operand of the argument.
+    void NoteElementArgument(TAbsElement* element, int argumentIndex, TAbsElement* context, std::string_view name,
+                             bool operand, const TAbsSubProg* routine);
+    // The type of the value of a whole argument of routine's open call, when its expression is read.
+    void NoteArgumentType(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* type);
     // The pending call of routine when its argument list has not been opened yet, else null.
     TOverloadCall* PendingCallOf(const TAbsSubProg* routine);
-    // The pending call of routine while its argument list is being parsed, else null.
+    // The pending call of routine while its argument list is being parsed (the innermost open call;
+    // calls in its arguments may wait above it), else null.
     TOverloadCall* OpenCallOf(const TAbsSubProg* routine);
+    // The entry of an argument of routine's open call, made with those before it when missing.
+    TOverloadCallParam* OpenArgument(const TAbsSubProg* routine, int argumentIndex);
     // A call of firstCandidate's name becomes the pending one.
     void PushOverloadCall(TAbsSubProg* firstCandidate);
-    // Pops the pending call and records it on the overload its arguments choose; that overload, or
-    // null when none fits.
+    // Pops the pending call and records it on the overload its arguments choose. Returns the overload
+    // whose result the call has: null when none fits, or when the overloads it may choose give values of
+    // different types.
     TAbsSubProg* ResolveOverloadCall();
-    TAbsSubProg* ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
-                                     std::vector<TAbsSubProg*>& candidates);
+    void ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
+                             std::vector<TAbsSubProg*>& candidates, TAbsSubProg*& typed);
+    // How well the argument fits the parameter of m at index: a rank, lower is better; -1 when it does
+    // not fit, -2 when the types do not tell.
+    int ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg* m, int index);
     // Resolves every call still pending at the end of a body.
     void ResolvePendingCalls();
     // Calls of overloaded routines waiting for their arguments; the last is the pending one.
@@ -518,6 +531,8 @@ private:
     // The type helpers attach to for a type at the end of its alias chain: the string type for a type
     // that only names string (TS = string), else the type itself.
     TAbsBaseElement* HelpedKey(TAbsBaseElement* type);
+    // The System unit's Char as the character type it stands for on the target (WideChar or AnsiChar).
+    TAbsBaseElement* SystemCharType(TAbsBaseElement* type);
     // The type whose members (and helpers) a name after a dot behind this value reaches: the declared
     // type of a variable, field, parameter, constant or property, an enumeration value's type, a
     // function's result type, the string type for values declared string; null when unknown.

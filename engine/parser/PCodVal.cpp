@@ -72,7 +72,7 @@ TPascalType* TCodeParser::StringKindType(int kind) {
     case tkShortString:
         return KnownType(FShortStringType, "ShortString");
     case tkChar:
-        return KnownType(FCharType, "Char", true);
+        return ElementAs<TPascalType>(SystemCharType(KnownType(FCharType, "Char", true)));
     case tkBoolean:
         return KnownType(FBooleanType, "Boolean");
     default:
@@ -85,6 +85,8 @@ TAbsBaseElement* TCodeParser::HelpedKey(TAbsBaseElement* type) {
     if (t != nullptr && t->TypeKind == tkLongString && t->DeclaredType == nullptr &&
         t->StartLocation.Module != PredefinedModule && !t->HasAttribute(eaIsHelper))
         if (TPascalType* string = StringType()) return string;
+    // Char is the target's WideChar or AnsiChar: one type for values and helpers.
+    if (t != nullptr && t->TypeKind == tkChar && IsPredefined(t)) return SystemCharType(type);
     return type;
 }
 
@@ -293,7 +295,7 @@ TAbsBaseElement* TCodeParser::PointedType(const TAbsElement* type) {
     // The System unit's pointers to characters.
     if (IsPredefined(t))
         for (const char* name : {"Char", "WideChar", "AnsiChar"})
-            if (FastSameText(t->Name, "P" + std::string(name))) return AliasedType(PredefinedType(name));
+            if (FastSameText(t->Name, "P" + std::string(name))) return HelpedKey(AliasedType(PredefinedType(name)));
     return StringKindType(t->ElementTypeKind);
 }
 
@@ -356,6 +358,9 @@ TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionTyp
         if (IsStringKind(l)) return left;
         return IsStringKind(r) ? right : StringType();
     }
+    // A record's operator gives its result.
+    if (l == tkRecordWithMethods || r == tkRecordWithMethods || l == tkRecord || r == tkRecord)
+        if (TAbsBaseElement* result = OperatorResult(left, op, right)) return result;
     if (l == tkFloat) return left;
     if (r == tkFloat) return right;
     if (l == tkInteger || l == tkSubrange || r == tkInteger || r == tkSubrange) {
@@ -364,9 +369,6 @@ TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionTyp
         if (left == right && !IsNarrowInteger(left)) return left;
         return PredefinedType("Integer");
     }
-    // A record's operator gives its result.
-    if (l == tkRecordWithMethods || r == tkRecordWithMethods || l == tkRecord || r == tkRecord)
-        if (TAbsBaseElement* result = OperatorResult(left, op, right)) return result;
     return left;
 }
 
