@@ -97,8 +97,9 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
 // arguments (any number when n < 0), in table order, first's routine table before the other: the own
 // module's, those interfaced by the used units in the order name resolution walks them, then the
 // predefined ones (with or without the overload directive). A unit whose routine of the name lacks the
-// overload directive ends the walk: it is a candidate, the units after it and the predefined ones are not. A name qualified by a unit
-// (moduleFilter its module index, -2 for System) reaches the routines of that unit only.
+// overload directive ends the walk: it is a candidate, the units after it and the predefined ones are
+// not. A name qualified by a unit (moduleFilter its module index, -2 for System) reaches the routines of
+// that unit only.
 void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* first, int n, int ownModule,
                             const TStringList* interfaceUses, const TStringList* implementationUses,
                             std::vector<TAbsSubProg*>& list, TCandidateModules& scratch, int moduleFilter = -1);
