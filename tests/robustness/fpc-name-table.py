@@ -7,24 +7,40 @@ Usage:
       tab separated: cell id, position, kind, check (fpc: Free Pascal decides whether the unit is
       needed; asm: the same, unless Free Pascal cannot assemble the cell; rule: Free Pascal cannot
       read the cell, the rules of the language decide), user module, where the name stands (intf:
-      the interface of the user unit, impl: its implementation, prog: the program).
+      the interface of the user unit, impl: its implementation, prog: the program), rival column
+      (rb: UR listed right before UA, ra: right after it, -: no rival), whether the type of the
+      value before the helper's member can be known (known/unknown).
       A cell folder holds the variants with/ (the user names unit UA in its uses), moved/ (UA in
       the implementation uses of the user unit; only for names in its interface, as elsewhere the
       build cannot need UA there) and without/ (UA not named); each variant is a program P.dpr with
       the units UA, UH and, for names in a unit, UB; some cells add UZ (a later or earlier unit
-      declaring a namesake) and UI (the helper that UA's helper inherits).
+      declaring a namesake), UI (the helper that UA's helper inherits) and UR (the rival).
   fpc-name-table.py summary WORK_DIR RESULTS KNOWN
       Reads the results of the runs (one line per cell, tab separated: cell id, builds with the unit
-      (1/0), needed in the interface (1/0/-), needed (1/0/-), mark, error text) and the list of known
+      (1/0), needed in the interface (1/0/-), needed (1/0/-), mark, error text, UR's mark or -) and
+      the list of known
       failures (cell id, tab, reason), prints the table and the failing cells, and exits 1 when a
       cell fails or a known failure passes.
 
 Cell states: ok; rule (ok by the rules); WRONG-0 (the build needs UA, mark 0); WRONG-2 (the
 interface needs UA, mark 2); HIDDEN (a cell of the group hidden, where a namesake hides the name so
 that the build needs no UA, and UA still gets a mark 1 or 2: a name a declaration hides must credit
-nothing, so this fails); error (the driver ended with an error or gave no mark); fixture (Free
-Pascal does not build the cell with UA, or needs UA in a hidden cell: the generator is wrong);
-needless (elsewhere, a mark where the build needs no unit: listed, does not fail).
+nothing, so this fails); RIVAL (a rival column where the type of the value is known, and UR gets a
+mark: only the helper in force for that type may be credited); error (the driver ended with an
+error or gave no mark); fixture (Free Pascal does not build the cell with UA, needs UA in a hidden
+cell, or builds a rival cell without UA: the generator is wrong); needless (elsewhere, a mark where
+the build needs no unit: listed, does not fail).
+
+The rival columns: every cell of the helper group and of the shape groups also runs with unit UR,
+which declares a helper with the same members (and BaseNum) for another type: Integer where the
+value is a string, a Char, a floating type, a Boolean, an enumeration or a set; string where it is
+an Integer or a dynamic array; another record and another class where it is a record and a class.
+Column rb lists UR right before UA (the order in which a lookup by the member's name alone takes
+the wrong unit), ra right after it. Free Pascal builds the cell with both, and must fail without UA
+(else the rival serves the name: fixture); the build without UR is the cell's own column, which
+must build. UA's mark is checked as in the other cells; a mark for UR fails (RIVAL) unless the cell
+is one where the type of the value cannot be known, where every unit whose helper has a member of
+that name is credited and UR's mark is only listed.
 
 Pairs left out, because the language does not accept that kind there:
   - case labels, variant parts, constant declarations, array bounds, subranges, set ranges,
@@ -131,11 +147,11 @@ KINDS = OrderedDict()
 
 
 def kind(name, caps, ua_intf, ua_impl, vt, vt_in_ua, uh='', uh_impl='', uh_uses_ua=None, ua_uses='', units=None,
-         head='', twin=None, other=None, rule='', skip='', core=False, **subs):
+         head='', twin=None, other=None, rival=None, rule='', skip='', core=False, **subs):
     KINDS[name] = dict(caps=set(caps.split()), ua_intf=ua_intf, ua_impl=ua_impl, vt=vt, vt_in_ua=vt_in_ua, uh=uh,
                        uh_impl=uh_impl, uh_uses_ua=vt_in_ua if uh_uses_ua is None else uh_uses_ua,
                        ua_uses=ua_uses, units=units or {}, head=head, twin=twin, rule=set(rule.split()),
-                       skip=set(skip.split()), core=core, other=other, subs=subs)
+                       skip=set(skip.split()), core=core, other=other, rival=rival, subs=subs)
 
 
 def fill(text, subs):
@@ -223,6 +239,8 @@ kind('exception', 'type tname class object named twin',
 # helped type, a variable HV, a function HF and a record HRec (field F) of it, and an enumerator.
 HELPED = ('type\n  TColH = (cRed, cGreen, cBlue);\n  TColSetH = set of TColH;\n  TIntArrH = array of Integer;\n'
           '  TRecHH = record\n    A: Integer;\n  end;\n  THObj = class\n  end;\n'
+          '  TRecHH2 = record\n    B: Integer;\n  end;\n  THObj2 = class\n  end;\n'
+          '  TBoxV<X> = record\n    Value: X;\n  end;\n  TBoxIH = TBoxV<Integer>;\n  TBoxSH = TBoxV<string>;\n'
           '  TEnumH = class\n    FI: Integer;\n    function MoveNext: Boolean;\n    function GetCurrent: Integer;\n'
           '    property Current: Integer read GetCurrent;\n  end;\n')
 HELPED_IMPL = ('function TEnumH.MoveNext: Boolean;\nbegin\n  Inc(FI);\n  Result := FI < 3;\nend;\n\n'
@@ -240,6 +258,12 @@ HELPER_IMPL = ('function THelp.Num: Integer;\nbegin\n  Result := 1;\nend;\n\n'
 OTHER_HELPER = ('unit UZ;\n\ninterface\n\nuses\n  UH;\n\ntype\n  TOtherHelp = {HK} helper for {HT}\n'
                 '    function Other: Integer;\n  end;\n\nimplementation\n\n'
                 'function TOtherHelp.Other: Integer;\nbegin\n  Result := 0;\nend;\n\nend.\n')
+# The rival (unit UR): a helper with the same members, and BaseNum, for another type ({RHT}, whose
+# values are of type {RT}); the rival columns list it before UA and after it.
+RIVAL_UNIT = ('unit UR;\n\ninterface\n\nuses\n  UH;\n\ntype\n  TRivalHelp = {RHK} helper for {RHT}\n'
+              + HELPER_MEMBERS + '    function BaseNum: Integer;\n  end;\n\nimplementation\n\n'
+              + HELPER_IMPL.replace('THelp.', 'TRivalHelp.')
+              + '\nfunction TRivalHelp.BaseNum: Integer;\nbegin\n  Result := 0;\nend;\n\nend.\n')
 # Free Pascal reads the unicode string helper on a value declared string only in this mode.
 UNICODE_HEAD = '{$IFDEF FPC}{$MODE DELPHIUNICODE}{$ENDIF}\n'
 
@@ -251,7 +275,7 @@ UNICODE_HEAD = '{$IFDEF FPC}{$MODE DELPHIUNICODE}{$ENDIF}\n'
 SHAPE_UH = ('type\n  TNameH = string;\n  PValH = ^{VT};\n  TValObjH = class\n    FP: {VT};\n    function Fn: {VT};\n'
             '    property P: {VT} read FP;\n  end;\n  TArrPropH = class\n    function GetV(I: Integer): {VT};\n'
             '    property Vals[I: Integer]: {VT} read GetV; default;\n  end;\n  THolderH = class\n'
-            '    class function Id<X>(const A: X): X; static;\n  end;\n  TBoxV<X> = record\n    Value: X;\n  end;\n'
+            '    class function Id<X>(const A: X): X; static;\n  end;\n'
             '  TNamedH = class\n    Name: string;\n  end;\n\n'
             'const\n  TKH: {VT} = {TK};\n  KSucc = Succ(cRed);\n  KHigh = High(TColH);\n  KCast = TColH(1);\n'
             '  KChr = Chr(65);\n  KLit = \'a\';\n  KTrue = True;\n\n'
@@ -263,7 +287,10 @@ SHAPE_UH_IMPL = ('function TValObjH.Fn: {VT};\nbegin\n  Result := FP;\nend;\n\n'
                  'class function THolderH.Id<X>(const A: X): X;\nbegin\n  Result := A;\nend;\n\n')
 
 
-def helper(name, caps, helped, value_type, tk, hk='record', base=None, head='', **subs):
+def helper(name, caps, helped, value_type, tk, rival, hk='record', base=None, head='', **subs):
+    """rival: the type the rival helper is for, its values' type and its kind of helper (record or
+    class)."""
+    rival_helped, rival_type, rival_hk = rival
     decl = '%s helper%s for %s' % (hk, '(%s)' % base if base else '', helped)
     units = {}
     if base:
@@ -271,7 +298,7 @@ def helper(name, caps, helped, value_type, tk, hk='record', base=None, head='', 
                        '    function BaseNum: Integer;\n  end;\n\nimplementation\n\n'
                        'function %s.BaseNum: Integer;\nbegin\n  Result := 0;\nend;\n\nend.\n'
                        % (base, hk, helped, base))
-    shapes = fill(SHAPE_UH, dict(VT=value_type, TK=tk))
+    shapes = fill(SHAPE_UH, dict(VT=value_type, TK=tk, RT=rival_type))
     kind(name, 'value ord call helper ns twin hparam hresult hfield hwithfield hprop hpropw ' + caps,
          'type\n  THelp = %s\n%s  end;\n' % (decl, HELPER_MEMBERS), HELPER_IMPL, 'Integer', False,
          uh=HELPED + '\ntype\n  THHold = record\n    F: %s;\n  end;\n\nvar\n  HV: %s;\n  HRec: THHold;\n\n'
@@ -281,26 +308,35 @@ def helper(name, caps, helped, value_type, tk, hk='record', base=None, head='', 
                  + fill(SHAPE_UH_IMPL, dict(VT=value_type)),
          uh_uses_ua=False, ua_uses='UH, UI' if base else 'UH', units=units, head=head, core=True, skip='hide-param',
          other=OTHER_HELPER.replace('{HK}', hk).replace('{HT}', helped),
+         rival=fill(RIVAL_UNIT, dict(RHK=rival_hk, RHT=rival_helped)), RT=rival_type,
          E='HV.Num', E2='HV.Num2', CALL='HV.Poke', HT=value_type, NS='HV',
          NST='record\n      Num, Num2: Integer;\n    end', **dict(INT_BOUNDS, **subs))
 
 
 # A helper for string, written in another letter case than the values' type.
-helper('helper-string', 'hlit hconst', 'String', 'string', "'abc'", HLIT="'abc'", HK="'abc'")
+# The rivals: a helper for Integer where the value is a string, a Char, a floating type, a Boolean,
+# an enumeration or a set; for string where it is an Integer or a dynamic array; for another record
+# and another class where it is a record and a class.
+R_INT = ('Integer', 'Integer', 'record')
+R_STR = ('string', 'string', 'record')
+R_REC = ('TRecHH2', 'TRecHH2', 'record')
+R_CLS = ('THObj2', 'THObj2', 'class')
+helper('helper-string', 'hlit hconst', 'String', 'string', "'abc'", R_INT, HLIT="'abc'", HK="'abc'")
 # A helper for UnicodeString on values declared string (one type where such helpers exist).
-helper('helper-ustring', 'hlit hconst', 'UnicodeString', 'string', "'abc'", head=UNICODE_HEAD, HLIT="'abc'",
+helper('helper-ustring', 'hlit hconst', 'UnicodeString', 'string', "'abc'", R_INT, head=UNICODE_HEAD, HLIT="'abc'",
        HK="'abc'")
-helper('helper-char', 'hlit hconst', 'Char', 'Char', "'a'", HLIT="'a'", HK="'a'")
-helper('helper-int', '', 'Integer', 'Integer', '1')
-helper('helper-float', '', 'Double', 'Double', '1.5')
-helper('helper-bool', 'hlit hconst', 'Boolean', 'Boolean', 'True', HLIT='True', HK='True')
-helper('helper-enum', 'hlit hlitq hconst', 'TColH', 'TColH', 'cGreen', HLIT='cGreen', HLITQ='TColH.cGreen', HK='cGreen')
-helper('helper-set', '', 'TColSetH', 'TColSetH', '[cRed]')
-helper('helper-dynarray', '', 'TIntArrH', 'TIntArrH', 'nil')
-helper('helper-record', 'hdefault hforin hwith', 'TRecHH', 'TRecHH', '(A: 1)')
-helper('helper-class', 'hdefault hforin hwith', 'THObj', 'THObj', 'nil', hk='class')
+helper('helper-char', 'hlit hconst', 'Char', 'Char', "'a'", R_INT, HLIT="'a'", HK="'a'")
+helper('helper-int', '', 'Integer', 'Integer', '1', R_STR)
+helper('helper-float', '', 'Double', 'Double', '1.5', R_INT)
+helper('helper-bool', 'hlit hconst', 'Boolean', 'Boolean', 'True', R_INT, HLIT='True', HK='True')
+helper('helper-enum', 'hlit hlitq hconst', 'TColH', 'TColH', 'cGreen', R_INT, HLIT='cGreen', HLITQ='TColH.cGreen',
+       HK='cGreen')
+helper('helper-set', '', 'TColSetH', 'TColSetH', '[cRed]', R_INT)
+helper('helper-dynarray', '', 'TIntArrH', 'TIntArrH', 'nil', R_STR)
+helper('helper-record', 'hdefault hforin hwith', 'TRecHH', 'TRecHH', '(A: 1)', R_REC)
+helper('helper-class', 'hdefault hforin hwith', 'THObj', 'THObj', 'nil', R_CLS, hk='class')
 # A class helper that inherits another helper (of unit UI, which the user does not name).
-helper('helper-inherited', 'hinherit', 'THObj', 'THObj', 'nil', hk='class', base='TBaseHelper')
+helper('helper-inherited', 'hinherit', 'THObj', 'THObj', 'nil', R_CLS, hk='class', base='TBaseHelper')
 
 # The attribute classes exist only in the cells that name them (Free Pascal 3.2 has no attributes).
 ATTR_UA = '  TMyAttr = class(TCustomAttribute)\n  end;\n  TMarkAttribute = class(TCustomAttribute)\n  end;\n'
@@ -320,10 +356,10 @@ POSITIONS = []
 
 
 def pos(name, group, needs, where, text, check='fpc', impl='', stmt='', decl='', outer='', uses='', twin='',
-        values=None, rule_kinds=()):
+        values=None, rule_kinds=(), units=None, unknown=False):
     POSITIONS.append(dict(id=name, group=group, needs=set(needs.split()), where=where, text=text, check=check,
                           impl=impl, stmt=stmt, decl=decl, outer=outer, uses=uses, twin=twin, values=values,
-                          rule_kinds=set(rule_kinds)))
+                          rule_kinds=set(rule_kinds), units=units or {}, unknown=unknown))
 
 
 # The control: the user names only what UH gives (of UA's types for an enumeration or a type), so
@@ -679,6 +715,9 @@ pos('hide-type-param', 'hidden', 'tname', 'intf', 'type\n  TGP<{T}> = record\n  
 pos('hide-anon-local', 'hidden', 'value ns', 'impl',
     ANON.replace('P: TProcRef;', 'P: TProcRef;\n  {NS}: {NST};') % ('', 'SelX := {E};'), check='rule')
 
+# The rival columns: each cell of these groups also runs with UR listed before UA and after it.
+RIVALS = (None, 'rb', 'ra')
+RIVAL_GROUPS = {'helper', 'shape method', 'shape property', 'shape for-in'}
 GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default', 'attribute', 'inline', 'exception',
           'interface', 'directive', 'section', 'conditional', 'helper', 'shape method', 'shape property',
           'shape for-in', 'hidden']
@@ -719,14 +758,17 @@ def uh_text(k, attrs):
                                                                      attr_impl, k['uh_impl'])
 
 
-def uses_of(p, variant):
-    """The user's uses lists (interface, implementation) in a variant."""
+def uses_of(p, variant, rival=None):
+    """The user's uses lists (interface, implementation) in a variant; a rival column puts UR
+    right before UA (rb) or right after it (ra)."""
     names = (p['uses'] or 'UH, UA').split(', ')
+    if rival:
+        names.insert(names.index('UA') + (rival == 'ra'), 'UR')
     outer = [n for n in names if n != 'UA'] if variant != 'with' else names
     return ', '.join(outer), ('UA' if variant == 'moved' else '')
 
 
-def ub_text(p, subs, variant):
+def ub_text(p, subs, variant, rival):
     text = fill(p['text'], subs)
     stmt_decl = fill(p['decl'], subs)
     intf, impl, locals_, stmt, section = '', '', '', '', ''
@@ -753,22 +795,23 @@ def ub_text(p, subs, variant):
     elif where == 'method':
         impl = ('type\n  TD = class(THBase)\n    procedure M(A: TSelX); override;\n  end;\n\n'
                 'procedure TD.M(A: TSelX);\nbegin\n  %s\nend;' % stmt)
-    intf_uses, impl_uses = uses_of(p, variant)
+    intf_uses, impl_uses = uses_of(p, variant, rival)
     impl_uses = 'uses\n  %s;\n\n' % impl_uses if impl_uses else ''
     return ('unit UB;\n\ninterface\n\nuses\n  %s;\n\n%s\n\nimplementation\n\n%s%s\n%s\nend.\n'
             % (intf_uses, intf, impl_uses, impl, section))
 
 
-def program_text(p, subs, variant):
+def program_text(p, subs, variant, rival):
     if p['where'] != 'prog':
         return 'program P;\n\nuses\n  UB;\n\nbegin\nend.\n'
-    uses, _ = uses_of(p, variant)
+    uses, _ = uses_of(p, variant, rival)
     decl = fill(p['decl'], subs)
     return 'program P;\n\nuses\n  %s;\n\n%sbegin\n  %s\nend.\n' % (uses, decl + '\n' if decl else '',
                                                                fill(p['text'], subs) or 'SelX := SelX;')
 
 
 def cells():
+    """Every cell: position, kind name, kind, rival column (None, 'rb' or 'ra')."""
     for p in POSITIONS:
         for name, k in KINDS.items():
             if not p['needs'] <= k['caps'] or p['id'] in k['skip']:
@@ -777,13 +820,14 @@ def cells():
                 continue
             if k['core'] and p['group'] == 'statement' and p['id'] not in CORE:
                 continue
-            yield p, name, k
+            for rival in RIVALS if k['rival'] and p['group'] in RIVAL_GROUPS else (None,):
+                yield p, name, k, rival
 
 
 def generate(work):
     lines = []
-    for p, name, k in cells():
-        cell = '%s.%s' % (p['id'], name)
+    for p, name, k, rival in cells():
+        cell = '%s.%s' % (p['id'], name) + ('.' + rival if rival else '')
         attrs = p['group'] == 'attribute'
         subs = dict(k['subs'])
         if p['values'] is not None:
@@ -794,9 +838,11 @@ def generate(work):
             folder = os.path.join(work, cell, variant)
             os.makedirs(folder, exist_ok=True)
             files = {'UA.pas': ua_text(k, attrs), 'UH.pas': uh_text(k, attrs),
-                     'P.dpr': program_text(p, subs, variant)}
+                     'P.dpr': program_text(p, subs, variant, rival)}
             if user == 'UB':
-                files['UB.pas'] = ub_text(p, subs, variant)
+                files['UB.pas'] = ub_text(p, subs, variant, rival)
+            if rival:
+                files['UR.pas'] = k['rival']
             for unit, text in k['units'].items():
                 files[unit + '.pas'] = text
             if p['twin'] == 'twin':
@@ -808,7 +854,8 @@ def generate(work):
                     out.write(k['head'] + text)
         where = 'prog' if user == 'P' else ('intf' if p['where'] == 'intf' else 'impl')
         check = 'rule' if p['id'] in k['rule'] or name in p['rule_kinds'] else p['check']
-        lines.append('\t'.join([cell, p['id'], name, check, user, where]))
+        lines.append('\t'.join([cell, p['id'], name, check, user, where, rival or '-',
+                                 'unknown' if p['unknown'] else 'known']))
     with open(os.path.join(work, 'cells.txt'), 'w') as out:
         out.write('\n'.join(lines) + '\n')
 
@@ -823,14 +870,15 @@ def read_tab(path, width):
     return rows
 
 
-def verdict(check, where, hides, res):
+def verdict(check, where, hides, res, rival=False, unknown=False):
     """The state of one cell: (state, fails, detail). States: ok, rule (ok by the rules), WRONG-0,
     WRONG-2 (interface use marked as implementation only), HIDDEN (a mark for a name a declaration
-    hides), error, fixture (Free Pascal does not compile a cell it should, or needs UA where a
-    namesake should hide its name), needless (a mark where the build needs no unit)."""
+    hides), RIVAL (a mark for the rival where the type of the value is known), error, fixture (Free
+    Pascal does not compile a cell it should, needs UA where a namesake should hide its name, or
+    builds a rival cell without UA), needless (a mark where the build needs no unit)."""
     if res is None:
         return 'error', True, 'no result'
-    _, built, need_intf, needed, mark, error = res
+    _, built, need_intf, needed, mark, error, rival_mark = res
     if error:
         return 'error', True, error[:160]
     if check == 'fpc' and built != '1':
@@ -841,34 +889,46 @@ def verdict(check, where, hides, res):
         need_intf = '1' if where == 'intf' and not hides else '0'
     if mark not in ('0', '1', '2'):
         return 'error', True, 'no mark for UA'
+    if rival and rival_mark not in ('0', '1', '2'):
+        return 'error', True, 'no mark for UR'
     state_ok = 'rule' if by_rule else 'ok'
+    # Where the type is known only the helper in force counts; where it is not, every candidate does.
+    rival_note = ', UR mark %s' % rival_mark if rival and rival_mark != '0' else ''
     if hides:
         if needed != '0':
             return 'fixture', True, 'Free Pascal needs UA although a namesake hides its name'
         if mark != '0':
             return 'HIDDEN', True, 'the name is hidden, mark %s' % mark
         return state_ok, False, ''
+    if rival and needed == '0':
+        return 'fixture', True, 'Free Pascal builds the rival cell without UA'
     if needed == '1' and mark == '0':
-        return 'WRONG-0', True, 'the build needs UA, mark 0'
+        return 'WRONG-0', True, 'the build needs UA, mark 0' + rival_note
     if need_intf == '1' and mark == '2':
-        return 'WRONG-2', True, 'the interface needs UA, mark 2'
+        return 'WRONG-2', True, 'the interface needs UA, mark 2' + rival_note
+    if rival_note and not unknown:
+        return 'RIVAL', True, 'the type is known, UR mark %s (UA mark %s)' % (rival_mark, mark)
     if needed == '0' and mark != '0':
         return 'needless', False, 'the build needs no UA, mark %s' % mark
+    if rival_note:
+        return state_ok, False, 'the type is not known, UR mark %s' % rival_mark
     if needed == '1' and need_intf == '0' and where != 'prog' and mark == '1':
         return state_ok, False, 'mark 1 where the implementation would do'
     return state_ok, False, ''
 
 
 def summary(work, results_path, known_path):
-    cell_rows = read_tab(os.path.join(work, 'cells.txt'), 6)
-    results = {r[0]: r for r in read_tab(results_path, 6)}
+    cell_rows = read_tab(os.path.join(work, 'cells.txt'), 8)
+    results = {r[0]: r for r in read_tab(results_path, 7)}
     known = {r[0]: r[1] for r in read_tab(known_path, 2)} if os.path.exists(known_path) else {}
     groups = {p['id']: p['group'] for p in POSITIONS}
     table, failing, notes, counts = {}, [], [], {}
     cell_ids = set()
-    for cell, position, kind_name, check, user, where in cell_rows:
+    for cell, position, kind_name, check, user, where, rival, typed in cell_rows:
         cell_ids.add(cell)
-        state, fails, detail = verdict(check, where, groups.get(position) == 'hidden', results.get(cell))
+        rival = '' if rival == '-' else rival
+        state, fails, detail = verdict(check, where, groups.get(position) == 'hidden', results.get(cell),
+                                       bool(rival), typed == 'unknown')
         if cell in known:
             if fails:
                 state, detail = 'known', '%s (%s)' % (state, known[cell])
@@ -880,23 +940,27 @@ def summary(work, results_path, known_path):
             failing.append('%s: %s: %s' % (cell, state, detail))
         elif detail:
             notes.append('%s: %s' % (cell, detail))
-        table[(position, kind_name)] = state
+        table[(position, kind_name, rival)] = state
         counts[state] = counts.get(state, 0) + 1
     for cell in known:
         if cell not in cell_ids:
             failing.append('%s: listed as a known failure but the table has no such cell' % cell)
-    # One block of columns per group of positions: the kinds that have a cell in it.
+    # One block of columns per group of positions: the kinds that have a cell in it, each followed
+    # by its rival columns (rb: UR before UA, ra: after it) where the group has them.
     width = max(len(p['id']) for p in POSITIONS)
     for group in GROUPS:
         rows = [p for p in POSITIONS if p['group'] == group]
-        kinds = [k for k in KINDS if any((p['id'], k) in table for p in rows)]
-        for start in range(0, len(kinds), 9):
-            chunk = kinds[start:start + 9]
-            cols = [max(len(k), 8) for k in chunk]
-            print('%s\n%s' % (group, ' ' * width + '  ' + '  '.join(k.ljust(c) for k, c in zip(chunk, cols))))
+        rivals = RIVALS if group in RIVAL_GROUPS else (None,)
+        columns = [(k, r) for k in KINDS for r in rivals if any((p['id'], k, r or '') in table for p in rows)]
+        for start in range(0, len(columns), 9):
+            chunk = columns[start:start + 9]
+            heads = [k if not r else '+' + r for k, r in chunk]
+            cols = [max(len(h), 8) for h in heads]
+            print('%s\n%s' % (group, ' ' * width + '  ' + '  '.join(h.ljust(c) for h, c in zip(heads, cols))))
             for p in rows:
-                row = [table.get((p['id'], k), '-').ljust(c) for k, c in zip(chunk, cols)]
-                if any((p['id'], k) in table for k in chunk):
+                keys = [(p['id'], k, r or '') for k, r in chunk]
+                if any(key in table for key in keys):
+                    row = [table.get(key, '-').ljust(c) for key, c in zip(keys, cols)]
                     print(p['id'].ljust(width) + '  ' + '  '.join(row).rstrip())
             print()
     print('Cells: %d (%s)' % (len(cell_rows), ', '.join('%s %d' % kv for kv in sorted(counts.items()))))
