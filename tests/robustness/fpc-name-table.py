@@ -35,16 +35,16 @@ overload) also runs with unit UR, which declares a helper with the same members 
 another type: Integer where the value is a string, a Char, a floating type, a Boolean, an
 enumeration or a set; string where it is an Integer or a dynamic array; another record and another
 class where it is a record, a class or TObject (a helper for a descendant does not serve its
-ancestor); another instantiation of the same generic where it is an instantiation (TBoxV<string>
-for TBoxV<Integer>). Where a shape's value comes from a generic of several type
-parameters or an overload, the other type arguments and the other overloads' results are of the
-rival's type, so that taking the wrong one credits UR.
-Column rb lists UR right before UA (the order in which a lookup by the member's name alone takes
-the wrong unit), ra right after it. Free Pascal builds the cell with both, and must fail without UA
-(else the rival serves the name: fixture); the build without UR is the cell's own column, which
-must build. UA's mark is checked as in the other cells; a mark for UR fails (RIVAL) unless the cell
-is one where the type of the value cannot be known, where every unit whose helper has a member of
-that name is credited and UR's mark is only listed.
+ancestor); another instantiation of the same generic where it is an instantiation (TBoxV<string> for
+TBoxV<Integer>). Where a shape's value comes from a generic of several type parameters or an
+overload, the other type arguments and the other overloads' results are of the rival's type (but the
+inner FN's), so that taking the wrong one credits UR. Column rb lists UR right before UA (the order
+in which a lookup by the member's name alone takes the wrong unit), ra right after it. Free Pascal
+builds the cell with both, and must fail without UA (else the rival serves the name: fixture); the
+build without UR is the cell's own column, which must build. UA's mark is checked as in the other
+cells; a mark for UR fails (RIVAL) unless the cell is one where the type of the value cannot be
+known, where every unit whose helper has a member of that name is credited and UR's mark is only
+listed.
 
 Pairs left out, because the language does not accept that kind there:
   - case labels, variant parts, constant declarations, array bounds, subranges, set ranges,
@@ -626,9 +626,9 @@ helper('helper-inherited', 'hinherit', 'THObj', 'THObj', 'nil', R_CLS, hk='class
 # is for another instantiation of the same generic (TBoxSH = TBoxV<string>). Free Pascal 3.2 makes
 # each unit's TBoxV<Integer> a type of its own for helpers, and takes the helper only for UH's
 # (Delphi has one type per instantiation): the cells that write the instantiation in another unit
-# go by the rules (also where it reads no instantiation nested in a call's type arguments). A class helper for
-# TObject (for the values whose type is TObject: TClass's Create, a type parameter constrained to
-# class). Both take only the helper and shape positions.
+# go by the rules (also where it reads no instantiation nested in a call's type arguments). A class
+# helper for TObject (for the values whose type is TObject: TClass's Create, a type parameter
+# constrained to class). Both take only the helper and shape positions.
 helper('helper-inst', 'hdefault hforin hwith', 'TBoxIH', 'TBoxV<Integer>', '(Value: 1)',
        ('TBoxSH', 'TBoxV<string>', 'record'), limited=True, rule='helper-param')
 helper('helper-object', 'hdefault hforin hwith', 'TObject', 'TObject', 'nil', R_CLS, hk='class', limited=True)
@@ -1062,7 +1062,8 @@ shape('constraint-second', {'ON': 'X'}, 'impl',
       'type\n  TQ2 = class\n    class procedure Q<K; T: THObj>(A: K; X: T);\n  end;\n\n'
       'class procedure TQ2.Q<K, T>(A: K; X: T);\n' + ROUTINE, group='generic', skip=M)
 shape('constraint-class', {'J': 'X'}, 'impl',
-      'type\n  TQ = class\n    class procedure Q<T: class>(X: T);\n  end;\n\nclass procedure TQ.Q<T>(X: T);\n' + ROUTINE,
+      'type\n  TQ = class\n    class procedure Q<T: class>(X: T);\n  end;\n\n'
+      'class procedure TQ.Q<T>(X: T);\n' + ROUTINE,
       group='generic', skip=M)
 shape('local-instance', {NEW: 'LB.Value'}, 'local', 'var\n  LB: TPairG<{RT}, {HT}>;', stmt='{USE}', group='generic',
       rule='G', skip=M)
