@@ -75,7 +75,8 @@ TValueShape ShapeOf(const TAbsElement* type, int kind = tkSimple) {
     const auto* typed = ElementAs<TAbsTypedElement>(type);
     if (type != nullptr && (typed == nullptr || UnknownType(type))) return s;
     s.Kind = typed != nullptr ? typed->TypeKind : kind;
-    if (type != nullptr && type->StartLocation.Module == PredefinedModule) {
+    // The System unit's integer types (and NativeInt, Variant, which its tables give no kind).
+    if (type != nullptr && type->StartLocation.Module == PredefinedModule && (s.Kind == tkInteger || s.Kind == tkSimple)) {
         if (SystemIntegerRange(type, s.Range)) {
             s.RangeKnown = true;
             s.Class = vcInteger;

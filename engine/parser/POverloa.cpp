@@ -58,7 +58,7 @@ bool SameOrRelatedOwner(const TAbsBaseElement* a, const TAbsBaseElement* b) {
 }
 
 struct TNamedRange {
-    const char* Name;
+    std::string_view Name;  // a view, so that a comparison reads no length
     TIntegerRange Range;
 };
 // Rank: the narrower type first, of one width the signed one first.
@@ -98,7 +98,8 @@ bool SystemIntegerRange(const TAbsElement* type, TIntegerRange& range) {
 bool IsSystemIntegerName(std::string_view name) {
     for (const TNamedRange& r : SystemIntegers)
         if (FastSameText(name, r.Name)) return true;
-    for (const char* platform : {"NativeInt", "NativeUInt", "IntPtr", "UIntPtr"})
+    static constexpr std::string_view Platform[] = {"NativeInt", "NativeUInt", "IntPtr", "UIntPtr"};
+    for (const std::string_view platform : Platform)
         if (FastSameText(name, platform)) return true;
     return false;
 }
