@@ -708,7 +708,8 @@ bool TCodeFinder::InScope(int module) const {
     return false;
 }
 
-TAbsElement* TCodeFinder::FindHelperMemberInScope(const TPascalElements::TName& name, TKindSet kinds, int& kind) {
+template <typename Visit>
+bool TCodeFinder::VisitHelperMembersInScope(const TPascalElements::TName& name, TKindSet kinds, Visit&& visit) {
     const int target = static_cast<int>(TargetVersion);
     for (const TMemberTable& m : MemberTables) {
         if (m.HelperFrom < 0 || target <= m.HelperFrom || !MemberTableSearched(m, kinds, target)) continue;
@@ -720,12 +721,21 @@ TAbsElement* TCodeFinder::FindHelperMemberInScope(const TPascalElements::TName& 
             if (helper == nullptr || !helper->HasAttribute(eaIsHelper) || !e->HasSourceLocation() ||
                 !InScope(e->GetModuleIndex()))
                 continue;
-            kind = m.Reported;
-            FHelperByName = true;
-            return e;
+            if (visit(e, m.Reported)) return true;
         }
     }
-    return nullptr;
+    return false;
+}
+
+TAbsElement* TCodeFinder::FindHelperMemberInScope(const TPascalElements::TName& name, TKindSet kinds, int& kind) {
+    TAbsElement* found = nullptr;
+    VisitHelperMembersInScope(name, kinds, [&](TAbsElement* e, int reported) {
+        found = e;
+        kind = reported;
+        return true;
+    });
+    if (found != nullptr) FHelperByName = true;
+    return found;
 }
 
 bool TCodeFinder::GenericMemberNamed(std::string_view name) {
@@ -739,20 +749,11 @@ bool TCodeFinder::GenericMemberNamed(std::string_view name) {
 
 void TCodeFinder::HelperMemberModules(const TPascalElements::TName& name, TKindSet kinds, std::vector<int>& modules) {
     modules.clear();
-    const int target = static_cast<int>(TargetVersion);
-    for (const TMemberTable& m : MemberTables) {
-        if (m.HelperFrom < 0 || target <= m.HelperFrom || !MemberTableSearched(m, kinds, target)) continue;
-        TPascalElements* table = Context.Table(m.Slot);
-        if (table == nullptr) continue;
-        for (TAbsElement* e : table->Namesakes(name)) {
-            const auto* base = ElementAs<TAbsBaseElement>(e);
-            const TAbsBaseElement* helper = base ? base->Owner : nullptr;
-            if (helper == nullptr || !helper->HasAttribute(eaIsHelper) || !e->HasSourceLocation()) continue;
-            const int module = e->GetModuleIndex();
-            if (InScope(module) && std::find(modules.begin(), modules.end(), module) == modules.end())
-                modules.push_back(module);
-        }
-    }
+    VisitHelperMembersInScope(name, kinds, [&](TAbsElement* e, int) {
+        const int module = e->GetModuleIndex();
+        if (std::find(modules.begin(), modules.end(), module) == modules.end()) modules.push_back(module);
+        return false;
+    });
 }
 
 TAbsElement* TCodeFinder::FindNestedType(TPascalElements* table, std::string_view name, const TAbsElement* outer) {

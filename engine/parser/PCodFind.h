@@ -204,6 +204,10 @@ private:
                              int& interfaceModule, int& implementationModule, const INestedScope* scope);
     int FindUnitFrom(std::string_view name, int depth) const;
     TAbsElement* FindGenericParam(std::string_view name) const;
+    // Calls visit(member, reported kind) for each member of the name declared by a helper of this module or
+    // of a unit of its uses clauses, in the order of the member tables, until it returns true.
+    template <typename Visit>
+    bool VisitHelperMembersInScope(const TPascalElements::TName& name, TKindSet kinds, Visit&& visit);
     // The namesake declared by helper or by a helper it inherits.
     static TAbsElement* FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TPascalType* helper,
                                          int arity, int argumentCount);

@@ -17,12 +17,7 @@ using namespace vordin::test;
 
 namespace {
 
-std::string Unit(std::string_view name, std::string_view interfacePart, std::string_view implementationPart) {
-    return "{$H+}unit " + std::string(name) + ";\r\ninterface\r\n" + std::string(interfacePart) + "\r\nimplementation\r\n" +
-           std::string(implementationPart) + "\r\nend.\r\n";
-}
-
-const std::string Types = Unit(
+const std::string Types = LongStringUnit(
     "UTypes",
     "type\r\n"
     "  TCol = (cRed, cGreen);\r\n"
@@ -94,7 +89,7 @@ std::string HelpUnit() {
     types += HelperOf("TRecHH", "record", "TRecH", {"RecM"}, bodies);
     types += HelperOf("TIntBoxH", "record", "TBox<Integer>", {"IntBoxM"}, bodies);
     types += HelperOf("TObjH", "class", "TObject", {"ObjM"}, bodies);
-    return Unit("UHelp", types, bodies);
+    return LongStringUnit("UHelp", types, bodies);
 }
 
 std::string RivalUnit() {
@@ -104,7 +99,7 @@ std::string RivalUnit() {
                       {Members[0], Members[1], Members[2], Members[3], Members[4], Members[5], Members[6]}, bodies);
     // For another instantiation of the same generic.
     types += HelperOf("TStrBoxR", "record", "TBox<string>", {"IntBoxM"}, bodies);
-    return Unit("URival", types, bodies);
+    return LongStringUnit("URival", types, bodies);
 }
 
 struct TCase {
@@ -133,7 +128,7 @@ void ExpectMarks(const TCase& c) {
         const std::string uses = rivalFirst ? "uses UTypes, URival, UHelp;\r\n" : "uses UTypes, UHelp, URival;\r\n";
         const std::string help = HelpUnit(), rival = RivalUnit();
         const auto modules = f.ParseModules({
-            {"UUse", Unit("UUse", "", uses + Routine(c))},
+            {"UUse", LongStringUnit("UUse", "", uses + Routine(c))},
             {"UTypes", Types},
             {"UHelp", help},
             {"URival", rival},
