@@ -54,7 +54,8 @@ inline constexpr TKindSet ColonKinds{3, 8, 18, 20, 23, 24, 26, 27, 28, 29, 31, 3
 inline constexpr TKindSet DereferencedKinds{3, 4, 24, 26, 27, 28};
 inline constexpr TKindSet TypeKinds{ekType};
 inline constexpr TKindSet WithMemberKinds{5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 27, 29};
-inline constexpr TKindSet InterfaceMemberKinds{ekInterfaceFunction, ekInterfaceProcedure, ekInterfaceProperty};
+inline constexpr TKindSet InterfaceMemberKinds{ekInterfaceFunction, ekInterfaceProcedure, ekInterfaceProperty,
+                                               ekClassProperty};
 
 inline constexpr int MaxWithTargets = 257;
 

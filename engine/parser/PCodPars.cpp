@@ -1251,12 +1251,20 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
 int TCodeParser::ParseArgumentList(TAbsSubProg* routine) {
     int i = 0;
     TAbsBaseElement* first = nullptr;
+    // A generic method's arguments give its type parameters (THolder.Second(S, I)).
+    const bool generic = routine != nullptr && routine->Generics != nullptr && !routine->Generics->Parameters.empty();
+    std::vector<TAbsBaseElement*> types;
     do {
         ParseExpression(false, 1, routine, i++, nullptr);
         NoteArgumentType(i - 1, routine, ValueRead);
         if (i == 1) first = ValueRead;
+        if (generic) types.push_back(ValueRead);
     } while (TokenKind == tkComma);
     FirstArgumentType = first;
+    if (generic) {
+        GenericCallArguments = std::move(types);
+        GenericCallRoutine = routine;
+    }
     return i;
 }
 

@@ -617,6 +617,9 @@ private:
     TAbsBaseElement* ValueRead = nullptr;
     int IndexCount = 1;
     TAbsBaseElement* FirstArgumentType = nullptr;
+    // The types of the arguments of the last call of a generic method read, and that method.
+    std::vector<TAbsBaseElement*> GenericCallArguments;
+    const TAbsSubProg* GenericCallRoutine = nullptr;
     // The type arguments of the last type name read (TArray<string>).
     std::vector<TAbsBaseElement*> TypeArgumentsRead;
     // The next designator starts at the ".", "[" or "^" after a value (a parenthesised expression).

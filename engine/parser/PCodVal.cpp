@@ -1,4 +1,6 @@
 // The types of values: what a member after a dot, an index, a "^" or a for-in loop is looked up in.
+#include <algorithm>
+
 #include "PCodFind.h"
 #include "PCodPars.h"
 #include "PObjPool.h"
@@ -330,11 +332,17 @@ TAbsBaseElement* TCodeParser::CallType(TAbsSubProg* routine, TAbsBaseElement* fi
         std::vector<TAbsBaseElement*> arguments;
         if (typeArguments.size() == generic->Parameters.size()) {
             arguments = typeArguments;
-        } else if (typeArguments.empty() && firstArgument != nullptr && routine->GetParamCount() > 0) {
+        } else if (typeArguments.empty() && routine->GetParamCount() > 0) {
+            // Without type arguments: each parameter of a type parameter takes its argument's type.
             arguments.assign(generic->Parameters.size(), nullptr);
-            const TAbsBaseElement* declared = routine->GetParam(0)->DeclaredType;
-            for (std::size_t i = 0; i < generic->Parameters.size(); ++i)
-                if (generic->Parameters[i] == declared) arguments[i] = firstArgument;
+            const bool all = GenericCallRoutine == routine;
+            const int count = all ? std::min<int>(routine->GetParamCount(), static_cast<int>(GenericCallArguments.size())) : 1;
+            for (int p = 0; p < count; ++p) {
+                TAbsBaseElement* given = all ? GenericCallArguments[static_cast<std::size_t>(p)] : firstArgument;
+                const TAbsBaseElement* declared = routine->GetParam(p)->DeclaredType;
+                for (std::size_t i = 0; i < generic->Parameters.size(); ++i)
+                    if (generic->Parameters[i] == declared && arguments[i] == nullptr) arguments[i] = given;
+            }
         }
         TBinding binding;
         binding.Parameters = &generic->Parameters;

@@ -47,7 +47,7 @@ const std::string Types = LongStringUnit(
     "    class operator Negative(const A: TVec): TRecH;\r\n  end;\r\n"
     "  TBaseS = class\r\n    function FS: string; virtual;\r\n    function FO: THObj; virtual;\r\n  end;\r\n"
     "  PHRec = ^THRec;\r\n  THRec = record\r\n    F: string;\r\n  end;\r\n"
-    "  INamed = interface\r\n    function Name: string;\r\n  end;",
+    "  INamed = interface\r\n    function Name: string;\r\n    property PName: string read Name;\r\n  end;",
     "function TBox<T>.Get: T;\r\nbegin\r\nend;\r\n"
     "class function TBox<T>.Make(const V: T): TBox<T>;\r\nbegin\r\nend;\r\n"
     "function TDictEnum<K, V>.MoveNext: Boolean;\r\nbegin\r\n  Result := False;\r\nend;\r\n"
@@ -177,6 +177,7 @@ TEST(GenericTypes, TypeParametersTakeTheirArguments) {
         {"N := THolder.Id<string>('a').Shout;"},
         {"N := THolder.Second<string, Integer>('a', 1).Twice;"},
         {"N := THolder.Id(S).Shout;"},
+        {"N := THolder.Second(S, I).Twice;"},
         {"with BR do\r\n    N := Value.RecM;"},
         {"with PS.Value do\r\n    N := Value.Shout;"},
         {"var L := D['a'];\r\n  N := L.Twice;"},
@@ -204,6 +205,7 @@ TEST(GenericTypes, OtherShapesOfValues) {
         {"", 2, 0, "function R1: string;\r\nvar\r\n  N: Integer;\r\nbegin\r\n  Result := '';\r\n  N := Result.Shout;\r\nend;"},
         {"with PO^ do\r\n    N := F.Shout;"},
         {"with NI do\r\n    N := Name.Shout;"},
+        {"with NI do\r\n    N := PName.Shout;"},
         {"N := MPC(1).Num;"},
         {"N := Obj.ClassType.Create.ObjM;"},
         {"N := (VA + VB).RecM;"},

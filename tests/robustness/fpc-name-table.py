@@ -1185,8 +1185,11 @@ def ub_text(p, subs, variant, rival):
     elif where == 'local':
         locals_ = text + '\n'
         stmt = fill(p['stmt'], subs)
-    elif where in ('init', 'fin'):
-        section = '\n%s\n  %s\n' % ('initialization' if where == 'init' else 'finalization', text)
+    elif where == 'init':
+        section = '\ninitialization\n  %s\n' % text
+    elif where == 'fin':
+        # A finalization part follows an initialization part (Delphi takes no finalization alone).
+        section = '\ninitialization\n\nfinalization\n  %s\n' % text
     else:
         stmt = text
     if where in ('body', 'local'):
