@@ -158,6 +158,7 @@ void TAbsBaseElement::Clear() {
     References.Reset();
     DeclaredType = nullptr;
     GenericArity = 0;
+    Generics.reset();
 }
 
 bool TAbsBaseElement::OccursAt(const TSourceLocation& location) const {
@@ -229,6 +230,7 @@ void TAbsTypedElement::Clear() {
     ElementType = nullptr;
     ElementTypeKind = tkSimple;
     Outer = nullptr;
+    IndexType = nullptr;
 }
 
 // --- TPascalType
@@ -425,6 +427,12 @@ TPascalParameter* TAbsSubProg::GetParam(int index) const {
     return Parameters[index];
 }
 
+bool SameDeclaredType(const TAbsBaseElement* a, const TAbsBaseElement* b) {
+    if (a == b) return true;
+    // Types constructed of one generic: a heading's type parameters are elements of their own.
+    return a != nullptr && b != nullptr && a->GenericOf() != nullptr && a->GenericOf() == b->GenericOf();
+}
+
 bool TAbsSubProg::SameSignature(const TAbsSubProg* other) const {
     if (other == nullptr || Name != other->Name || DirectiveWords != other->DirectiveWords) return false;
     const int n = GetParamCount();
@@ -433,8 +441,8 @@ bool TAbsSubProg::SameSignature(const TAbsSubProg* other) const {
         const TPascalParameter* a = Parameters[i];
         const TPascalParameter* b = other->Parameters[i];
         if (!FastSameText(a->Name, b->Name) || a->GetParamKind() != b->GetParamKind() ||
-            a->DeclaredType != b->DeclaredType || a->TypeKind != b->TypeKind || a->ElementType != b->ElementType ||
-            a->ElementTypeKind != b->ElementTypeKind)
+            !SameDeclaredType(a->DeclaredType, b->DeclaredType) || a->TypeKind != b->TypeKind ||
+            !SameDeclaredType(a->ElementType, b->ElementType) || a->ElementTypeKind != b->ElementTypeKind)
             return false;
     }
     return true;

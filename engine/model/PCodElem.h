@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "PSrcLoc.h"
 #include "support/GDynArr.h"
@@ -472,6 +473,17 @@ public:
     TModule(std::string_view name, int moduleKind, const TSourceLocation& location);
 };
 
+// What a generic declaration or a constructed type knows of its type parameters and arguments.
+struct TGenericInfo {
+    // On a generic type or routine: its type parameters, in order.
+    std::vector<TAbsBaseElement*> Parameters;
+    // On a constructed type (TBox<Integer>): its generic type and its type arguments (null: not known).
+    TPascalType* Generic = nullptr;
+    std::vector<TAbsBaseElement*> Arguments;
+    // On a generic type: the types constructed of it, each once.
+    std::vector<TPascalType*> Constructions;
+};
+
 class TAbsBaseElement : public TAbsElement {
 public:
     static constexpr TElementClass ClassIdOf = ecAbsBaseElement;
@@ -481,6 +493,14 @@ public:
     TLazyList<TSourceLocationArray, 8, 8> References;
     TAbsBaseElement* DeclaredType = nullptr;
     std::int32_t GenericArity = 0;
+    std::unique_ptr<TGenericInfo> Generics;  // only on generic declarations and constructed types
+
+    TGenericInfo& UseGenerics() {
+        if (!Generics) Generics = std::make_unique<TGenericInfo>();
+        return *Generics;
+    }
+    // The generic type of a constructed type; null on any other element.
+    TPascalType* GenericOf() const { return Generics ? Generics->Generic : nullptr; }
 
     // Owner's name, "." and Name when there is a named owner (one level only), else Name.
     std::string GetName() const override;
@@ -535,6 +555,7 @@ public:
     TAbsBaseElement* ElementType = nullptr;
     TTypeKind ElementTypeKind = tkSimple;
     TPascalType* Outer = nullptr;  // the class or record that declares a nested constant or type
+    TAbsBaseElement* IndexType = nullptr;  // of a static array: the ordinal type of its (first) index
 
     void Clear() override;
 
@@ -859,6 +880,8 @@ TTypeKind EffectiveTypeKind(const TAbsElement* element);
 // The type at the end of a chain of type aliases (TAlias = TMid; TMid = TBase gives TBase); the
 // element itself when it is no type naming another type.
 TAbsBaseElement* AliasedType(TAbsBaseElement* element);
+// The same type, or types constructed of one generic (whatever their arguments).
+bool SameDeclaredType(const TAbsBaseElement* a, const TAbsBaseElement* b);
 // A type or variable-like element of record kind (20, 21).
 bool IsRecordTypeElement(const TAbsElement* element);
 // A type or variable-like element of array kind (1, 2).

@@ -128,6 +128,10 @@ void LoadPredefined(const TParseContext& context, TTargetVersion target) {
     LoaderTarget = target;
     ClearWellKnownElements();
     if (TDeclareSystemProc declare = DeclareSystemProcOf(target)) declare();
+    // TClass = class of TObject: the tables give the class reference no class.
+    TPascalType* reference = FirstType("TClass");
+    if (reference != nullptr && reference->TypeKind == tkClassRef && reference->Owner == nullptr)
+        reference->Owner = FirstType("TObject");
 }
 
 void ResolveType(std::string_view typeName, TPascalType*& typeElement, TTypeKind& typeKind) {

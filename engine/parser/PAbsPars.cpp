@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "engine/keywords/PKeyword.h"
 #include "platform/Allocator.h"
@@ -322,7 +323,7 @@ void TAbstractParser::TakeToken() {
 }
 
 void TAbstractParser::NextToken() {
-    const bool afterEnd = TokenKind == tkIdentifier && TokenText.size() == 3 && FastSameText(TokenText, "end");
+    const bool afterModuleEnd = std::exchange(AtModuleEnd, false);
     PrevTokenKind = TokenKind;
     if (LookAhead.Unread > 0) {
         const int i = LookAhead.Total - LookAhead.Unread;
@@ -335,18 +336,7 @@ void TAbstractParser::NextToken() {
         Tokenizer->NextToken();
         TakeToken();
     }
-    if (afterEnd && TokenKind == tkDot) FinalEndSeen = true;
-}
-
-void TAbstractParser::StepOverInnerEnd() {
-    if (!TokenIs("end")) {
-        Advance = true;
-        return;
-    }
-    const bool seen = FinalEndSeen;
-    NextToken();
-    FinalEndSeen = seen;
-    Advance = false;
+    if (afterModuleEnd && TokenKind == tkDot) FinalEndSeen = true;
 }
 
 void TAbstractParser::NextIdentifierToken() {

@@ -63,13 +63,13 @@ public:
     TStatementBuf LookAhead;
     // Name resolution; made and owned by the code parser once it exists.
     TCodeFinder* Finder = nullptr;
-    // The pass has read "end" followed by ".", which closes a module.
+    // The pass has read the "end" that closes the module followed by ".".
     bool FinalEndSeen = false;
+    // The current token is the "end" that closes the module (set by the handler that reads it); the
+    // next token decides whether a "." follows. Every other "end." is no end of the module.
+    bool AtModuleEnd = false;
 
     virtual void NextToken();
-    // Steps from the current "end", which closes a block inside the module, to the next token: an
-    // "end." there is no end of the module. Advance is cleared; on any other token it is set.
-    void StepOverInnerEnd();
     // Raises EOwnHandledError with the numbered message.
     [[noreturn]] virtual void SyntaxError(int number);
     // The same, with what is wrong in words after the place.

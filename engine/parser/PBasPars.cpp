@@ -68,7 +68,9 @@ void TBaseCodeParser::StartPass(std::string_view source, int moduleIndex, int st
     Scope = 0;
     State = state;
     FinalEndSeen = false;
-    ModuleBlockEnd = nullptr;
+    AtModuleEnd = false;
+    ModuleEndRead = false;
+    InitializationRead = false;
     ModuleIndex = moduleIndex;
     ModuleIndexSet();
     StartTokenizer(source);
@@ -326,7 +328,10 @@ void TCurrentSubProg::SetResultType(TAbsBaseElement* type) {
     auto* result = Variables.Count > 0 ? ElementAs<TPascalVariable>(static_cast<TAbsElement*>(Variables[0])) : nullptr;
     if (result == nullptr || !FastSameText(result->Name, "Result")) return;
     result->DeclaredType = type;
-    if (const auto* typed = ElementAs<TAbsTypedElement>(type)) result->TypeKind = typed->TypeKind;
+    if (const auto* typed = ElementAs<TAbsTypedElement>(type))
+        result->TypeKind = typed->TypeKind;
+    else if (const auto* function = ElementAs<TAbsPascalFunction>(Routine))
+        result->TypeKind = function->ResultTypeKind;  // string, which has no type element
 }
 
 void TCurrentSubProg::Rebind(TAbsSubProg* routine) {

@@ -111,9 +111,11 @@ public:
     bool IsLibrary = false;
     bool IsPackage = false;
     bool IsProgram = false;
-    // Where the "end" of the main block, the initialization or the finalization starts, once the pass
-    // has read it: a later "end" closes nothing, so an "end." after it is no end of the module.
-    const char* ModuleBlockEnd = nullptr;
+    // The pass has read the "end" that closes the module (see NoteModuleEnd): a later "end" closes
+    // nothing, so an "end." after it is no end of the module.
+    bool ModuleEndRead = false;
+    // The pass has read a unit's "initialization" part, which a finalization part may follow.
+    bool InitializationRead = false;
     // The name after the module word of the heading; empty for a file without one.
     std::string HeadingName;
     TRoutineStack Routines;

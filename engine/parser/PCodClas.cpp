@@ -221,6 +221,18 @@ void TCodeParser::ReadHelpedType(TPascalType* type) {
         if (const int found = FindUnitIndex(qualifier); found >= 0) unit = found;
         name = TokenText;
     }
+    // A constructed type (TArray<string>, TBox<Integer>): its arguments are type references, and the
+    // helper helps that constructed type only.
+    std::vector<TAbsBaseElement*> arguments;
+    const auto readArguments = [&] {
+        TTokenKind kind;
+        std::string_view text;
+        PeekToken(kind, text);
+        if (kind == tkOperator && text == "<") {
+            NextToken();
+            ParseGenericArgs(&arguments);
+        }
+    };
     if (TPascalElements* types = Context.Table(csTypes); types != nullptr && type != nullptr) {
         int interfaceUse = -1, implementationUse = -1;
         TAbsElement* helped = types->FindDeclaration(name, ModuleIndex, unit, InterfaceUses, ImplementationUses,
@@ -229,19 +241,14 @@ void TCodeParser::ReadHelpedType(TPascalType* type) {
         if (helped == nullptr) helped = DeclareUnknownType(tkSimple, name);
         if (auto* written = ElementAs<TPascalType>(helped)) {
             RecordTypeUse(written, name);
+            readArguments();
             // A helper of an alias helps the type the alias names.
-            AddHelper(type, ElementAs<TPascalType>(HelpedKey(AliasedType(written))));
+            AddHelper(type, ElementAs<TPascalType>(
+                                HelpedKey(AliasedType(arguments.empty() ? written : WithTypeArguments(written, arguments)))));
+            return;
         }
     }
-    // A constructed type (TArray<string>, TList<Integer>): its arguments are type references, and the
-    // helper applies to the generic type, as every value of a constructed type refers to it.
-    TTokenKind kind;
-    std::string_view text;
-    PeekToken(kind, text);
-    if (kind == tkOperator && text == "<") {
-        NextToken();
-        ParseGenericArgs();
-    }
+    readArguments();
 }
 
 void TCodeParser::AddHelper(TPascalType* helper, TPascalType* helped) {
@@ -330,7 +337,7 @@ void TCodeParser::ParseAncestorList(bool several, TPascalType* type) {
     const int kind =
         type->TypeKind == tkClass || type->TypeKind == tkInterface || type->TypeKind == tkObject ? type->TypeKind
                                                                                                  : tkInterface;
-    TAbsBaseElement* ancestor = AliasedType(ResolveTypeName(kind, false));
+    TAbsBaseElement* ancestor = AliasedType(ResolveTypeName(kind, false, true));
     if (ancestor != type) type->Owner = ancestor;
     for (;;) {
         NextToken();

@@ -1,5 +1,6 @@
 #include "PCodFind.h"
 
+#include <algorithm>
 #include <array>
 
 #include "PUtilCla.h"
@@ -19,6 +20,8 @@ bool OwnedBy(const TAbsBaseElement* e, const TAbsElement* owner) {
     const auto* type = ElementAs<TAbsTypedElement>(owner);
     if (type == nullptr) return false;
     if (type->TypeKind == tkClassRef && e->Owner != nullptr && e->Owner == type->Owner) return true;
+    // A constructed type (TBox<Integer>) has its generic's members.
+    if (const TPascalType* generic = type->GenericOf(); generic != nullptr && generic == e->Owner) return true;
     return type->DeclaredType != nullptr && type->DeclaredType == e->Owner;
 }
 
@@ -184,6 +187,8 @@ TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bo
     kind = 0;
     withTarget = nullptr;
     FHelperReached = nullptr;
+    FWithTypeReached = nullptr;
+    FHelperByName = false;
     const bool withEmpty = WithTargets == nullptr || WithTargets->Empty();
     const TPascalElements::TName key(name);
     const std::uint64_t nameHash = key.Hash;
@@ -197,6 +202,7 @@ TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bo
                 ArgumentCountAccepted(argumentCount, c.Element)) {
                 kind = c.Kind;
                 FHelperReached = c.Helper;
+                FHelperByName = c.ByName;
                 return c.Element;
             }
         }
@@ -217,6 +223,7 @@ TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bo
         c.Kind = kind;
         c.Element = found;
         c.Helper = FHelperReached;
+        c.ByName = FHelperByName;
     }
     return found;
 }
@@ -269,14 +276,15 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                 }
                 return r;
             }
-            if (kinds.Has(ekVariable) && qualifier == nullptr) {
+            // The function's own name is its result; after "inherited" it is the ancestor's member.
+            if (kinds.Has(ekVariable) && qualifier == nullptr && !afterInherited) {
                 if (TAbsPascalFunction* g = CurrentFunction(); g != nullptr && FastSameText(name.Text, g->Name)) {
                     kind = ekFunction;
                     if (written) {
                         g->ResultAssignments.Use().Add(location, 0);
                         return nullptr;
                     }
-                    return afterInherited ? nullptr : g;
+                    return g;
                 }
             }
             // Methods, and routines nested in them, see the members of their class and Self.
@@ -286,6 +294,8 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                 TAbsElement* owner = qualifier ? qualifier : frame->Routine->Owner;
                 if (TAbsElement* m = FindMember(name, owner, afterInherited, arity, argumentCount, kinds, kind))
                     return m;
+                if (qualifier == nullptr)
+                    if (TAbsElement* m = FindOuterClassMember(name, owner, arity, argumentCount, kinds, kind)) return m;
                 break;
             }
             TAbsSubProg* routine = Routines->Top()->Routine;
@@ -473,6 +483,17 @@ TAbsElement* TCodeFinder::FindInWithTargets(std::string_view name, bool afterInh
             int memberKind = 0;
             if (TAbsElement* m = FindMember(name, type, afterInherited, arity, argumentCount, WithMemberKinds, memberKind)) {
                 kind = ekClassField;
+                FWithTypeReached = type;
+                return m;
+            }
+        }
+        // An interface's methods and properties.
+        if (k == tkInterface) {
+            int memberKind = 0;
+            if (TAbsElement* m = FindMember(name, type, afterInherited, arity, argumentCount, InterfaceMemberKinds,
+                                            memberKind)) {
+                kind = memberKind;
+                FWithTypeReached = type;
                 return m;
             }
         }
@@ -480,6 +501,7 @@ TAbsElement* TCodeFinder::FindInWithTargets(std::string_view name, bool afterInh
             if (TAbsElement* f = FindOwnedElement(Context.Table(csRecordFields), name, false, -1, argumentCount, type)) {
                 kind = ekRecordField;
                 withTarget = WithTargets->TargetFromTop(i);
+                FWithTypeReached = type;
                 return f;
             }
         }
@@ -488,6 +510,7 @@ TAbsElement* TCodeFinder::FindInWithTargets(std::string_view name, bool afterInh
             int memberKind = 0;
             if (TAbsElement* m = FindMember(name, type, afterInherited, arity, argumentCount, WithMemberKinds, memberKind)) {
                 kind = ekClassField;
+                FWithTypeReached = type;
                 return m;
             }
         }
@@ -579,6 +602,23 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
     return nullptr;
 }
 
+TAbsElement* TCodeFinder::FindOuterClassMember(const TPascalElements::TName& name, const TAbsElement* type, int arity,
+                                               int argumentCount, TKindSet kinds, int& kind) {
+    const auto* t = ElementAs<TAbsTypedElement>(type);
+    for (int depth = 0; t != nullptr && t->Outer != nullptr && depth < 256; ++depth) {
+        t = t->Outer;
+        int found = 0;
+        TAbsElement* m = FindMember(name, const_cast<TAbsTypedElement*>(t), false, arity, argumentCount, kinds, found);
+        if (m != nullptr &&
+            (m->HasAttribute(eaClassMethod) || m->HasAttribute(eaClassVariable) || m->HasAttribute(eaClassProperty))) {
+            kind = found;
+            return m;
+        }
+        FHelperReached = nullptr;
+    }
+    return nullptr;
+}
+
 TAbsElement* TCodeFinder::FindOwnedElement(TPascalElements* table, const TPascalElements::TName& name,
                                            bool unimplementedOnly, int arity, int argumentCount,
                                            const TAbsElement* owner) {
@@ -600,15 +640,13 @@ TAbsElement* TCodeFinder::FindOwnedElement(const TPascalElements::TNamesakes& na
     // that OwnedBy accepts, in the modules of those types (and the predefined ones), are read in the
     // table's order.
     const auto* type = ElementAs<TAbsTypedElement>(owner);
+    const TAbsBaseElement* declared =
+        type == nullptr ? nullptr : type->DeclaredType != nullptr ? type->DeclaredType : type->GenericOf();
     const std::array<const TAbsElement*, 3> owners{
-        owner, type != nullptr && type->TypeKind == tkClassRef ? type->Owner : nullptr,
-        type != nullptr ? type->DeclaredType : nullptr};
+        owner, type != nullptr && type->TypeKind == tkClassRef ? type->Owner : nullptr, declared};
     const std::array<int, 5> modules{owner->GetModuleIndex(),
                                      type != nullptr && type->Owner != nullptr ? type->Owner->GetModuleIndex() : -1,
-                                     type != nullptr && type->DeclaredType != nullptr
-                                         ? type->DeclaredType->GetModuleIndex()
-                                         : -1,
-                                     -1, PredefinedModule};
+                                     declared != nullptr ? declared->GetModuleIndex() : -1, -1, PredefinedModule};
     return TPascalElements::FirstOwnedNamesake(namesakes, owners, modules, accept);
 }
 
@@ -670,7 +708,8 @@ bool TCodeFinder::InScope(int module) const {
     return false;
 }
 
-TAbsElement* TCodeFinder::FindHelperMemberInScope(const TPascalElements::TName& name, TKindSet kinds, int& kind) {
+template <typename Visit>
+bool TCodeFinder::VisitHelperMembersInScope(const TPascalElements::TName& name, TKindSet kinds, Visit&& visit) {
     const int target = static_cast<int>(TargetVersion);
     for (const TMemberTable& m : MemberTables) {
         if (m.HelperFrom < 0 || target <= m.HelperFrom || !MemberTableSearched(m, kinds, target)) continue;
@@ -682,11 +721,39 @@ TAbsElement* TCodeFinder::FindHelperMemberInScope(const TPascalElements::TName& 
             if (helper == nullptr || !helper->HasAttribute(eaIsHelper) || !e->HasSourceLocation() ||
                 !InScope(e->GetModuleIndex()))
                 continue;
-            kind = m.Reported;
-            return e;
+            if (visit(e, m.Reported)) return true;
         }
     }
-    return nullptr;
+    return false;
+}
+
+TAbsElement* TCodeFinder::FindHelperMemberInScope(const TPascalElements::TName& name, TKindSet kinds, int& kind) {
+    TAbsElement* found = nullptr;
+    VisitHelperMembersInScope(name, kinds, [&](TAbsElement* e, int reported) {
+        found = e;
+        kind = reported;
+        return true;
+    });
+    if (found != nullptr) FHelperByName = true;
+    return found;
+}
+
+bool TCodeFinder::GenericMemberNamed(std::string_view name) {
+    const TPascalElements::TName key(name);
+    for (const int slot : {csMethodFunctions, csRecordFunctions, csMethodProcedures, csRecordProcedures})
+        if (TPascalElements* table = Context.Table(slot))
+            for (TAbsElement* e : table->Namesakes(key))
+                if (const auto* m = ElementAs<TAbsBaseElement>(e); m != nullptr && m->GenericArity > 0) return true;
+    return false;
+}
+
+void TCodeFinder::HelperMemberModules(const TPascalElements::TName& name, TKindSet kinds, std::vector<int>& modules) {
+    modules.clear();
+    VisitHelperMembersInScope(name, kinds, [&](TAbsElement* e, int) {
+        const int module = e->GetModuleIndex();
+        if (std::find(modules.begin(), modules.end(), module) == modules.end()) modules.push_back(module);
+        return false;
+    });
 }
 
 TAbsElement* TCodeFinder::FindNestedType(TPascalElements* table, std::string_view name, const TAbsElement* outer) {

@@ -54,6 +54,8 @@ inline constexpr TKindSet ColonKinds{3, 8, 18, 20, 23, 24, 26, 27, 28, 29, 31, 3
 inline constexpr TKindSet DereferencedKinds{3, 4, 24, 26, 27, 28};
 inline constexpr TKindSet TypeKinds{ekType};
 inline constexpr TKindSet WithMemberKinds{5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 27, 29};
+inline constexpr TKindSet InterfaceMemberKinds{ekInterfaceFunction, ekInterfaceProcedure, ekInterfaceProperty,
+                                               ekClassProperty};
 
 inline constexpr int MaxWithTargets = 257;
 
@@ -105,6 +107,7 @@ struct TFindCacheRec {
     int Kind = 0;
     TAbsElement* Element = nullptr;
     const TPascalType* Helper = nullptr;  // HelperReached of the lookup
+    bool ByName = false;                  // HelperByName of the lookup
 };
 
 inline constexpr int FindCacheSize = 512;
@@ -165,9 +168,19 @@ public:
     // The helper in force that the last FindMember or FindIdentifier hit came through, when it did;
     // the member may be declared by a helper it inherits.
     const TPascalType* HelperReached() const { return FHelperReached; }
+    // The type of the with target the last FindIdentifier hit was a member of; null when none.
+    const TAbsElement* WithTypeReached() const { return FWithTypeReached; }
     // A member of the name declared by a helper of this module or of a unit of its uses clauses, for a
     // receiver whose type or ancestry is unknown.
     TAbsElement* FindHelperMemberInScope(const TPascalElements::TName& name, TKindSet kinds, int& kind);
+    // Whether the last FindIdentifier or FindHelperMemberInScope hit is a helper's member found by its
+    // name alone (the type of the value before it not known).
+    bool HelperByName() const { return FHelperByName; }
+    void ClearHelperByName() { FHelperByName = false; }
+    // Whether some type declares a generic method of the name (a call without type arguments may infer them).
+    bool GenericMemberNamed(std::string_view name);
+    // The modules (this one or units of its uses clauses) whose helpers declare a member of the name.
+    void HelperMemberModules(const TPascalElements::TName& name, TKindSet kinds, std::vector<int>& modules);
     static bool ArgumentCountAccepted(int argumentCount, const TAbsElement* element);
     // The routine of the innermost frame that holds a function.
     TAbsPascalFunction* CurrentFunction() const;
@@ -192,11 +205,19 @@ private:
                              int& interfaceModule, int& implementationModule, const INestedScope* scope);
     int FindUnitFrom(std::string_view name, int depth) const;
     TAbsElement* FindGenericParam(std::string_view name) const;
+    // Calls visit(member, reported kind) for each member of the name declared by a helper of this module or
+    // of a unit of its uses clauses, in the order of the member tables, until it returns true.
+    template <typename Visit>
+    bool VisitHelperMembersInScope(const TPascalElements::TName& name, TKindSet kinds, Visit&& visit);
     // The namesake declared by helper or by a helper it inherits.
     static TAbsElement* FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TPascalType* helper,
                                          int arity, int argumentCount);
     // The module itself or a module of its uses clauses.
     bool InScope(int module) const;
+    // A class member (class method, class field or class property) of a class that type is nested in,
+    // the innermost first: a method of a nested type sees them by name.
+    TAbsElement* FindOuterClassMember(const TPascalElements::TName& name, const TAbsElement* type, int arity,
+                                      int argumentCount, TKindSet kinds, int& kind);
     // The class of the innermost method frame (a routine nested in a method sees it too); none outside.
     const TAbsElement* MethodClass() const;
     // Whether a type of the lookup's scope declares nested types or constants at all (known per
@@ -212,6 +233,8 @@ private:
     const TAbsElement* FNestedClass = nullptr;  // the method class NestedInScope last answered for
     bool FNestedDeclared = false;
     const TPascalType* FHelperReached = nullptr;
+    const TAbsElement* FWithTypeReached = nullptr;
+    bool FHelperByName = false;
 };
 
 }  // namespace vordin

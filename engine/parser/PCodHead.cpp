@@ -437,7 +437,8 @@ void TCodeParser::ParseParamType() {
     NextToken();
     if (TokenKind != tkIdentifier) SyntaxError(244);
     if (!IsReservedWord(TokenText)) {
-        ApplyType(ResolveTypeReference());
+        TAbsElement* type = ResolveTypeReference();
+        ApplyType(WithTypeArguments(type, TypeArgumentsRead));
         return;
     }
     switch (ReservedCode(TokenText)) {
@@ -469,6 +470,7 @@ TAbsBaseElement* TCodeParser::ParseResultType(TAbsPascalFunction* routine) {
         result = StringKindType(kind);
     } else {
         type = ResolveTypeReference();
+        type = WithTypeArguments(type, TypeArgumentsRead);
         Advance = false;
         if (set) routine->ResultType = ElementAs<TAbsBaseElement>(type);
         result = ValueType(type);

@@ -6,33 +6,20 @@
 #include "PCodPars.h"
 #include "PPreDef.h"
 #include "PUtilCla.h"
+#include "PUtilSub.h"
 #include "support/GAsmCode.h"
 
 namespace vordin {
 
 namespace {
 
-bool IsLiteralKind(int kind) { return kind >= okInteger && kind <= okConstructor; }
+bool IsTypeElement(const TAbsElement* e) { return ElementIs<TPascalType>(e); }
 
-bool HasRealType(const TPascalParameter* p) {
-    for (const TAbsElement* t : {static_cast<const TAbsElement*>(WellKnownDouble),
-                                 static_cast<const TAbsElement*>(WellKnownExtended),
-                                 static_cast<const TAbsElement*>(WellKnownReal),
-                                 static_cast<const TAbsElement*>(WellKnownReal48),
-                                 static_cast<const TAbsElement*>(WellKnownSingle)})
-        if (ParamHasType(p, t)) return true;
-    return false;
-}
+bool IsLiteralKind(int kind) { return kind >= okInteger && kind <= okText; }
 
 // A type that tells nothing: none, or a placeholder of a name that was not resolved.
 bool UnknownType(const TAbsElement* type) {
     return type == nullptr || (!type->HasSourceLocation() && !type->IsPredefined());
-}
-
-// The declared type of an element argument.
-const TAbsElement* ArgumentType(const TAbsElement* argument) {
-    const auto* base = ElementAs<TAbsBaseElement>(argument);
-    return base != nullptr ? base->DeclaredType : nullptr;
 }
 
 // An ancestor of the type that has no source and is not predefined: what lies above it is unknown.
@@ -42,15 +29,12 @@ bool UnknownAncestry(const TAbsElement* type) {
 
 // How many steps up from the argument's type the parameter's type lies: 0 for the type itself (or
 // a type declared as it), 1 for its ancestor and so on; -1 when the parameter does not take it.
-int InheritanceDistance(const TAbsElement* argumentType, const TPascalParameter* p) {
-    if (ParamHasType(p, argumentType)) return 0;
-    auto* base = const_cast<TAbsBaseElement*>(ElementAs<TAbsBaseElement>(argumentType));
-    if (base == nullptr || p->DeclaredType == nullptr) return -1;
-    const auto* type = ElementAs<TPascalType>(AliasedType(base));
-    if (type == nullptr || (type->TypeKind != tkClass && type->TypeKind != tkObject && type->TypeKind != tkInterface))
+int InheritanceDistance(const TAbsElement* argumentType, const TAbsElement* wanted) {
+    if (argumentType == wanted) return 0;
+    const auto* type = ElementAs<TPascalType>(argumentType);
+    if (type == nullptr || wanted == nullptr ||
+        (type->TypeKind != tkClass && type->TypeKind != tkObject && type->TypeKind != tkInterface))
         return -1;
-    const TAbsElement* wanted = AliasedType(p->DeclaredType);
-    if (wanted == type) return 0;
     int steps = 0;
     const bool found = AnyOwner(type, [&](const TAbsBaseElement* a) {
         ++steps;
@@ -59,51 +43,194 @@ int InheritanceDistance(const TAbsElement* argumentType, const TPascalParameter*
     return found ? steps : -1;
 }
 
-// The candidate's parameters accept the noted arguments. Loosely, an element argument of an unknown
-// type is compared by its type kind only, when both sides have one.
-bool ArgumentsFit(const TAbsSubProg* m, const TOverloadCall& call, bool loose = false) {
-    const int n = std::min(m->GetParamCount(), static_cast<int>(call.Arguments.size()));
-    for (int i = 0; i < n; ++i) {
-        const TOverloadCallParam& entry = call.Arguments[static_cast<std::size_t>(i)];
-        const TPascalParameter* p = m->GetParam(i);
-        if (entry.Kind == okNotCompared || p == nullptr) continue;
-        const int paramKind = p->GetParamKind();
-        if (paramKind >= pkVar && paramKind <= pkUntypedOut && IsLiteralKind(entry.Kind)) return false;
-        switch (entry.Kind) {
-        case okElement: {
-            const TAbsElement* x = entry.LastElement;
-            if (x == nullptr) break;
-            const TAbsElement* type = ArgumentType(x);
-            const auto* typed = ElementAs<TAbsTypedElement>(x);
-            if (loose && (UnknownType(type) || UnknownAncestry(type))) {
-                // Only kinds that both sides determine still tell.
-                if (typed != nullptr && typed->TypeKind != tkSimple && p->TypeKind != tkSimple &&
-                    typed->TypeKind != p->TypeKind)
-                    return false;
-                break;
-            }
-            // A class or interface argument also fits a parameter of an ancestor type.
-            if (InheritanceDistance(type, p) < 0) return false;
-            if (typed != nullptr && typed->TypeKind != p->TypeKind) return false;
-            break;
+// What overload resolution compares of the type of an argument or a parameter.
+enum TValueClass {
+    vcUnknown,   // nothing known: any parameter may take it
+    vcUntyped,   // an untyped parameter, or one of the System unit's without a type: takes any value
+    vcInteger,
+    vcReal,
+    vcChar,
+    vcString,
+    vcBoolean,
+    vcEnumeration,
+    vcSubrange,  // of a base not known here
+    vcClass,     // classes, objects and interfaces
+    vcVariant,
+    vcRecord,    // a record with methods: its operators may convert
+    vcOther,     // arrays, sets, pointers, procedural types, class references, files: by their kind
+};
+
+struct TValueShape {
+    int Class = vcUnknown;
+    const TAbsElement* Type = nullptr;  // at the end of its alias chain
+    int Kind = tkSimple;
+    TIntegerRange Range;
+    bool RangeKnown = false;
+};
+
+// The shape of a type; of a kind alone when there is no type element.
+TValueShape ShapeOf(const TAbsElement* type, int kind = tkSimple) {
+    TValueShape s;
+    s.Type = type;
+    const auto* typed = ElementAs<TAbsTypedElement>(type);
+    if (type != nullptr && (typed == nullptr || UnknownType(type))) return s;
+    s.Kind = typed != nullptr ? typed->TypeKind : kind;
+    // The System unit's integer types (and NativeInt, Variant, which its tables give no kind).
+    if (type != nullptr && type->StartLocation.Module == PredefinedModule && (s.Kind == tkInteger || s.Kind == tkSimple)) {
+        if (SystemIntegerRange(type, s.Range)) {
+            s.RangeKnown = true;
+            s.Class = vcInteger;
+            return s;
         }
-        case okInteger:
-            if (!IntegerFitsParam(entry.IntValue, p)) return false;
-            break;
-        case okReal:
-            if (!HasRealType(p)) return false;
-            break;
-        case okString:
-            if (p->TypeKind != tkChar && p->TypeKind != tkLongString && p->TypeKind != tkShortString) return false;
-            break;
-        case okChar:
-            if (p->TypeKind != tkChar && p->TypeKind != tkLongString) return false;
-            break;
-        default:
-            break;
+        if (IsSystemIntegerName(type->Name)) {
+            s.Class = vcInteger;
+            return s;
+        }
+        if (FastSameText(type->Name, "Variant") || FastSameText(type->Name, "OleVariant")) {
+            s.Class = vcVariant;
+            return s;
         }
     }
-    return true;
+    switch (s.Kind) {
+    case tkInteger: s.Class = vcInteger; break;
+    case tkFloat: s.Class = vcReal; break;
+    case tkChar: s.Class = vcChar; break;
+    case tkLongString:
+    case tkShortString: s.Class = vcString; break;
+    case tkBoolean: s.Class = vcBoolean; break;
+    case tkEnumeration: s.Class = vcEnumeration; break;
+    case tkSubrange: s.Class = vcSubrange; break;
+    case tkClass:
+    case tkClassForward:
+    case tkObject:
+    case tkInterface:
+    case tkInterfaceForward:
+    case tkDispInterface:
+    case tkDispInterfaceForward: s.Class = vcClass; break;
+    case tkRecordWithMethods: s.Class = vcRecord; break;
+    case tkSimple: break;  // a subrange of constants, or a type not known
+    default: s.Class = vcOther; break;
+    }
+    return s;
+}
+
+bool IsScalarClass(int c) {
+    return c == vcInteger || c == vcReal || c == vcChar || c == vcString || c == vcBoolean || c == vcEnumeration ||
+           c == vcClass;
+}
+
+// Ranks of an argument for a parameter: the lower the better; Unsure where the types do not tell.
+constexpr int NoFit = -1;
+constexpr int Unsure = -2;
+constexpr int ExactRank = 0;
+constexpr int KindRank = 5;       // another type of the same kind (AnsiChar for Char, Double for Single)
+constexpr int CharToString = 10;
+constexpr int AnyInteger = 10;    // an integer whose width is not known
+constexpr int ConvertedRank = 20; // a narrower integer, or a real for an integer
+constexpr int VariantRank = 30;
+constexpr int UntypedRank = 40;
+
+// A value of the argument's shape for a parameter of the other; whole: the shape is the argument's
+// own, not that of an expression around it, so that widths and exact types count.
+int ShapeRank(const TValueShape& a, const TValueShape& p, bool whole) {
+    if (p.Class == vcUntyped) return UntypedRank;
+    if (a.Class == vcUnknown || p.Class == vcUnknown) return Unsure;
+    // The type of an expression of numbers or text may be another of its kind (Int64 for a sum).
+    const bool exact = whole || (a.Class != vcInteger && a.Class != vcReal && a.Class != vcString && a.Class != vcChar);
+    if (exact && a.Type != nullptr && a.Type == p.Type) return ExactRank;
+    if (a.Class == vcVariant || a.Class == vcRecord || a.Class == vcSubrange) return Unsure;
+    if (p.Class == vcRecord || p.Class == vcSubrange) return Unsure;
+    switch (a.Class) {
+    case vcInteger:
+        if (p.Class == vcInteger) {
+            if (!whole || !a.RangeKnown || !p.RangeKnown) return AnyInteger;
+            if (RangeHolds(p.Range, a.Range)) return RangeHolds(a.Range, p.Range) ? ExactRank : 1 + p.Range.Rank;
+            return ConvertedRank;
+        }
+        if (p.Class == vcReal) return ConvertedRank;
+        break;
+    case vcReal:
+        if (p.Class == vcReal) return KindRank;
+        break;
+    case vcChar:
+        if (p.Class == vcChar) return KindRank;
+        if (p.Class == vcString) return CharToString;
+        break;
+    case vcString:
+        if (p.Class == vcString) return KindRank;
+        break;
+    case vcBoolean:
+        if (p.Class == vcBoolean) return KindRank;
+        break;
+    case vcEnumeration:
+        if (p.Class == vcVariant) return Unsure;
+        return NoFit;  // only its own type
+    case vcClass: {
+        if (p.Class == vcClass) {
+            const int steps = InheritanceDistance(a.Type, p.Type);
+            if (steps >= 0) return steps;
+            // A class whose ancestry is not known may descend from it; any class may implement an
+            // interface.
+            const auto* wanted = ElementAs<TAbsTypedElement>(p.Type);
+            const bool toInterface = wanted != nullptr && (wanted->TypeKind == tkInterface ||
+                                                           wanted->TypeKind == tkInterfaceForward ||
+                                                           wanted->TypeKind == tkDispInterface);
+            return UnknownAncestry(a.Type) || toInterface ? Unsure : NoFit;
+        }
+        if (p.Class == vcVariant || (p.Class == vcOther && p.Kind == tkPointer)) return Unsure;
+        return NoFit;
+    }
+    default:  // vcOther
+        // Pointers and class references may meet any pointer; a PChar or an array of characters converts
+        // to a string.
+        if (p.Class == vcOther && p.Kind != a.Kind && p.Kind != tkPointer) return NoFit;
+        if (IsScalarClass(p.Class) && p.Class != vcString) return NoFit;
+        return Unsure;
+    }
+    return p.Class == vcVariant ? VariantRank : NoFit;
+}
+
+// A literal argument for a parameter of the shape.
+int LiteralRank(const TOverloadCallParam& entry, const TValueShape& p) {
+    if (p.Class == vcUntyped) return UntypedRank;
+    if (p.Class == vcUnknown || p.Class == vcRecord || p.Class == vcSubrange) return Unsure;
+    if (p.Class == vcVariant) return VariantRank;
+    const bool pointer = p.Class == vcOther && p.Kind == tkPointer;  // a PChar takes a string literal
+    const bool text = entry.Kind == okChar || entry.Kind == okText || entry.Kind == okString;
+    if (text && p.Class == vcOther && (p.Kind == tkStaticArray || p.Kind == tkDynamicArray)) return Unsure;
+    switch (entry.Kind) {
+    case okInteger:
+        if (p.Class == vcInteger) {
+            if (!p.RangeKnown) return AnyInteger;
+            return RangeHolds(p.Range, entry.IntValue) ? p.Range.Rank : NoFit;
+        }
+        return p.Class == vcReal ? ConvertedRank : NoFit;
+    case okReal:
+        return p.Class == vcReal ? KindRank : NoFit;
+    case okChar:
+        if (p.Class == vcChar) return ExactRank;
+        return p.Class == vcString || pointer ? KindRank : NoFit;
+    case okText:
+        return p.Class == vcChar || p.Class == vcString ? ExactRank : pointer ? KindRank : NoFit;
+    case okString:
+        return p.Class == vcString ? ExactRank : pointer ? KindRank : NoFit;
+    default:
+        return Unsure;
+    }
+}
+
+// The kind of a string literal by its text: one byte is a Char; one UTF-8 character of several bytes
+// is a Char or a string by the file's encoding; anything else is a string.
+int TextLiteralKind(std::string_view text) {
+    if (text.size() == 1) return okChar;
+    if (text.size() >= 2 && text.size() <= 4) {
+        const auto lead = static_cast<unsigned char>(text[0]);
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        bool one = length == text.size();
+        for (std::size_t i = 1; one && i < text.size(); ++i) one = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+        if (one) return okText;
+    }
+    return okString;
 }
 
 }  // namespace
@@ -115,39 +242,54 @@ TOverloadCall* TCodeParser::PendingCallOf(const TAbsSubProg* routine) {
 }
 
 TOverloadCall* TCodeParser::OpenCallOf(const TAbsSubProg* routine) {
-    if (routine == nullptr || OverloadCalls.empty()) return nullptr;
-    TOverloadCall* call = OverloadCalls.back().get();
-    return call->FirstCandidate == routine && call->Open ? call : nullptr;
+    if (routine == nullptr) return nullptr;
+    // Calls in the arguments that wait for nothing but their resolution lie above the open one.
+    for (auto call = OverloadCalls.rbegin(); call != OverloadCalls.rend(); ++call)
+        if ((*call)->Open) return (*call)->FirstCandidate == routine ? call->get() : nullptr;
+    return nullptr;
+}
+
+TOverloadCallParam* TCodeParser::OpenArgument(const TAbsSubProg* routine, int argumentIndex) {
+    TOverloadCall* call = OpenCallOf(routine);
+    if (call == nullptr || argumentIndex < 0) return nullptr;
+    while (static_cast<int>(call->Arguments.size()) <= argumentIndex)
+        call->Arguments.emplace_back().Location = GetLocation();
+    return &call->Arguments[static_cast<std::size_t>(argumentIndex)];
 }
 
 void TCodeParser::NoteLiteralArgument(TTokenKind kind, int argumentIndex, const TAbsSubProg* routine) {
     TOverloadCall* call = OpenCallOf(routine);
-    if (call == nullptr || argumentIndex != static_cast<int>(call->Arguments.size())) return;
-    TOverloadCallParam& entry = call->Arguments.emplace_back();
-    entry.Kind = kind == tkString       ? okString
+    if (call == nullptr || argumentIndex < 0) return;
+    // A literal beside another operand: the argument is an expression.
+    if (argumentIndex < static_cast<int>(call->Arguments.size())) {
+        ++call->Arguments[static_cast<std::size_t>(argumentIndex)].Operands;
+        return;
+    }
+    TOverloadCallParam& entry = *OpenArgument(routine, argumentIndex);
+    entry.Kind = kind == tkString           ? TextLiteralKind(TokenText)
                  : kind == tkIntegerLiteral ? okInteger
                  : kind == tkReal           ? okReal
                  : kind == tkLeftBracket    ? okConstructor
                                             : okChar;
+    entry.Operands = 1;
     entry.Location = GetLocation();
     if (entry.Kind == okInteger) entry.ParseValue(TokenText);
 }
 
 void TCodeParser::NoteElementArgument(TAbsElement* element, int argumentIndex, TAbsElement* context,
-                                      std::string_view name) {
-    if (OverloadCalls.empty() || argumentIndex < 0) return;
-    TOverloadCall& call = *OverloadCalls.back();
-    const int n = static_cast<int>(call.Arguments.size());
-    if (argumentIndex == n) {
-        TOverloadCallParam& entry = call.Arguments.emplace_back();
-        entry.Kind = okElement;
-        entry.Location = GetLocation();
-    } else {
-        while (static_cast<int>(call.Arguments.size()) <= argumentIndex)
-            call.Arguments.emplace_back().Location = GetLocation();
-    }
-    call.Arguments[static_cast<std::size_t>(argumentIndex)].LastElement = element;
-    call.Noted.push_back({argumentIndex, element, std::string(name), context});
+                                      std::string_view name, bool operand, const TAbsSubProg* routine) {
+    TOverloadCall* call = OpenCallOf(routine);
+    if (call == nullptr || argumentIndex < 0) return;
+    const bool added = argumentIndex == static_cast<int>(call->Arguments.size());
+    TOverloadCallParam& entry = *OpenArgument(routine, argumentIndex);
+    if (added) entry.Kind = okElement;
+    entry.LastElement = element;
+    if (operand) ++entry.Operands;
+    call->Noted.push_back({argumentIndex, element, std::string(name), context});
+}
+
+void TCodeParser::NoteArgumentType(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* type) {
+    if (TOverloadCallParam* entry = OpenArgument(routine, argumentIndex)) entry->Type = type;
 }
 
 void TCodeParser::ResolvePendingCalls() {
@@ -174,70 +316,84 @@ TAbsSubProg* TCodeParser::ResolveOverloadCall() {
     // The scratch lists are taken out while in use: recording a use can start another call.
     TCandidateModules modules = std::move(CandidateModules);
     std::vector<TAbsSubProg*> candidates = std::move(Candidates);
-    TAbsSubProg* const chosen = ResolveOverloadCall(*call, modules, candidates);
+    TAbsSubProg* typed = nullptr;
+    ResolveOverloadCall(*call, modules, candidates, typed);
     CandidateModules = std::move(modules);
     Candidates = std::move(candidates);
     SpareOverloadCalls.push_back(std::move(call));
-    return chosen;
+    return typed;
 }
 
-TAbsSubProg* TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
-                                              std::vector<TAbsSubProg*>& candidates) {
+TAbsBaseElement* TCodeParser::SystemCharType(TAbsBaseElement* type) {
+    // The System unit's Char is WideChar from Delphi 2009 on and AnsiChar before.
+    if (type == nullptr || type->StartLocation.Module != PredefinedModule || !FastSameText(type->Name, "Char"))
+        return type;
+    TPascalType* same = PredefinedType(TargetVersion >= 15 ? "WideChar" : "AnsiChar");
+    return same != nullptr ? same : type;
+}
+
+int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg* m, int index) {
+    const TPascalParameter* p = m->GetParam(index);
+    if (p == nullptr) return Unsure;
+    const int paramKind = p->GetParamKind();
+    const bool reference = paramKind >= pkVar && paramKind <= pkUntypedOut;
+    if (reference && (IsLiteralKind(entry.Kind) || entry.Kind == okConstructor)) return NoFit;
+    if (entry.Kind == okConstructor) return ExactRank;  // not compared
+    TValueShape param;
+    if (paramKind == pkUntypedConst || paramKind == pkUntypedVar || paramKind == pkUntypedOut) {
+        param.Class = vcUntyped;
+    } else if (TAbsBaseElement* type = p->DeclaredType != nullptr ? HelpedKey(AliasedType(p->DeclaredType))
+                                                                    : StringKindType(p->TypeKind)) {
+        param = ShapeOf(SystemCharType(type));
+    } else if (p->TypeKind == tkSimple) {
+        // The System unit's routines without a parameter type are the compiler's: they take any value.
+        param.Class = m->StartLocation.Module == PredefinedModule ? vcUntyped : vcUnknown;
+    } else {
+        param = ShapeOf(nullptr, p->TypeKind);  // an open array, a file
+    }
+    const bool whole = entry.Operands <= 1;
+    if (whole && IsLiteralKind(entry.Kind)) return LiteralRank(entry, param);
+    if (param.Class == vcUntyped) return UntypedRank;
+    const TAbsElement* last = whole ? entry.LastElement : nullptr;
+    // A type as a value is a class reference; a routine or a procedural variable may be passed itself.
+    if (IsTypeElement(last)) return Unsure;
+    if (param.Class == vcOther && param.Kind == tkProcedure &&
+        (IsSubProg(last) || EffectiveTypeKind(last) == tkProcedure))
+        return Unsure;
+    // The argument's type at the end of its alias chain, as the parameter's (Char is WideChar or AnsiChar).
+    const TValueShape argument = ShapeOf(SystemCharType(
+        entry.Type != nullptr ? AliasedType(const_cast<TAbsBaseElement*>(ElementAs<TAbsBaseElement>(entry.Type)))
+                              : nullptr));
+    if (argument.Class == vcUnknown) {
+        // Only kinds that both sides determine still tell.
+        const auto* typed = ElementAs<TAbsTypedElement>(last);
+        if (typed != nullptr && typed->TypeKind != tkSimple && p->TypeKind != tkSimple && typed->TypeKind != p->TypeKind)
+            return NoFit;
+        return Unsure;
+    }
+    if (reference && param.Type != nullptr && IsScalarClass(param.Class) && param.Class != vcClass) {
+        // A var or out parameter takes a variable of its own type only.
+        if (!whole) return Unsure;
+        const bool same = argument.Type == param.Type ||
+                          (argument.RangeKnown && param.RangeKnown && RangeHolds(argument.Range, param.Range) &&
+                           RangeHolds(param.Range, argument.Range));
+        return same ? ExactRank : NoFit;
+    }
+    if (reference && param.Class == vcClass && whole) return argument.Type == param.Type ? ExactRank : NoFit;
+    return ShapeRank(argument, param, whole);
+}
+
+void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
+                                      std::vector<TAbsSubProg*>& candidates, TAbsSubProg*& typed) {
+    typed = nullptr;
     TAbsSubProg* const first = call.FirstCandidate;
     const int n = static_cast<int>(call.Arguments.size());
-    // Integer literals keep the candidates whose parameter type ranks best for the value; with
-    // byInheritance, class arguments keep those whose parameter type is their nearest ancestor.
-    auto narrow = [&](std::vector<TAbsSubProg*>& list, bool byInheritance) {
-        for (std::size_t i = 0; i < call.Arguments.size() && list.size() > 1; ++i) {
-            const TOverloadCallParam& entry = call.Arguments[i];
-            const bool integer = entry.Kind == okInteger;
-            if (!integer && !(byInheritance && entry.Kind == okElement && entry.LastElement != nullptr)) continue;
-            const TAbsElement* type = integer ? nullptr : ArgumentType(entry.LastElement);
-            auto distance = [&](const TAbsSubProg* m) {
-                const TPascalParameter* p = m->GetParam(static_cast<int>(i));
-                if (p == nullptr) return INT_MAX;
-                if (integer) return IntegerDistance(entry.IntValue, p);
-                const int steps = InheritanceDistance(type, p);
-                return steps >= 0 ? steps : INT_MAX;
-            };
-            int best = INT_MAX;
-            for (const TAbsSubProg* m : list) best = std::min(best, distance(m));
-            std::erase_if(list, [&](const TAbsSubProg* m) { return distance(m) > best; });
-        }
-    };
     const bool plain = IsPlainRoutine(first);
+    std::vector<TAbsSubProg*>& counted = modules.Counted;
     if (plain) {
-        // Plain routines of several units: the unit of every overload the call may choose is marked.
-        std::vector<TAbsSubProg*>& counted = modules.Counted;
-        std::vector<TAbsSubProg*>& loose = modules.Loose;
+        // Plain routines of several units.
         CollectPlainCandidates(Context, first, n, ModuleIndex, InterfaceUses, ImplementationUses, counted, modules,
                                call.ModuleFilter);
-        candidates.clear();
-        loose.clear();
-        for (TAbsSubProg* m : counted) {
-            if (ArgumentsFit(m, call)) candidates.push_back(m);
-            if (ArgumentsFit(m, call, true)) loose.push_back(m);
-        }
-        narrow(candidates, true);
-        // The loose list stands for calls the arguments may not decide: an argument of unknown type,
-        // or whose class may lie below another parameter's type, keeps every overload that takes its
-        // kind, whatever an integer literal beside it would rank best.
-        const bool decided = std::all_of(call.Arguments.begin(), call.Arguments.end(), [](const TOverloadCallParam& e) {
-            if (e.Kind == okNotCompared) return false;
-            if (e.Kind != okElement) return true;
-            const TAbsElement* type = ArgumentType(e.LastElement);
-            return e.LastElement != nullptr && !UnknownType(type) && !UnknownAncestry(type);
-        });
-        if (decided) narrow(loose, true);
-        if (!candidates.empty()) MarkUnitUsed(candidates.front()->GetModuleIndex());
-        // Arguments of unknown type, or none that fits as far as the types tell: every overload
-        // that may be the one counts; with no number of arguments fitting either, every overload.
-        if (loose.empty() && counted.empty()) {
-            MarkUnitUsed(first->GetModuleIndex());
-            CollectPlainCandidates(Context, first, -1, ModuleIndex, InterfaceUses, ImplementationUses, loose,
-                                   modules, call.ModuleFilter);
-        }
-        for (const TAbsSubProg* m : loose.empty() ? counted : loose) MarkUnitUsed(m->GetModuleIndex());
     } else {
         // Nested routines of the own module and of the used units.
         modules.Modules.assign(1, ModuleIndex);
@@ -246,9 +402,47 @@ TAbsSubProg* TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandid
                 const std::intptr_t module = uses->Object(i);
                 if (module >= 0 && module <= INT_MAX) modules.Modules.push_back(static_cast<int>(module));
             }
-        CollectOverloadCandidates(Context, first, n, candidates, &modules);
-        std::erase_if(candidates, [&](const TAbsSubProg* m) { return !ArgumentsFit(m, call); });
-        narrow(candidates, true);
+        CollectOverloadCandidates(Context, first, n, counted, &modules);
+    }
+    // The candidates every argument may go to, with the rank of each argument.
+    std::vector<TAbsSubProg*>& fitting = modules.Fitting;
+    std::vector<int>& ranks = modules.Ranks;
+    fitting.clear();
+    ranks.clear();
+    for (TAbsSubProg* m : counted) {
+        const std::size_t from = ranks.size();
+        bool fits = true;
+        for (int i = 0; i < n && fits; ++i) {
+            const int rank = ArgumentRank(call.Arguments[static_cast<std::size_t>(i)], m, i);
+            fits = rank != NoFit;
+            ranks.push_back(rank);
+        }
+        if (fits)
+            fitting.push_back(m);
+        else
+            ranks.resize(from);
+    }
+    // A candidate is out when another is at least as good for every argument and better for one, as
+    // far as the types tell: what is left is every overload the compiler may choose.
+    auto beats = [&](std::size_t a, std::size_t b) {
+        bool better = false;
+        for (int i = 0; i < n; ++i) {
+            const int ra = ranks[a * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
+            const int rb = ranks[b * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
+            if (ra < 0 || rb < 0 || ra > rb) return false;
+            better = better || ra < rb;
+        }
+        return better;
+    };
+    candidates.clear();
+    bool decided = true;
+    for (std::size_t b = 0; b < fitting.size(); ++b) {
+        bool beaten = false;
+        for (std::size_t a = 0; a < fitting.size() && !beaten; ++a) beaten = a != b && beats(a, b);
+        if (beaten) continue;
+        candidates.push_back(fitting[b]);
+        for (int i = 0; i < n; ++i)
+            if (ranks[b * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)] < 0) decided = false;
     }
 
     // Per argument position, its noted elements in the order noted.
@@ -258,22 +452,44 @@ TAbsSubProg* TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandid
                 if (noted.Index == i && noted.Element != nullptr && !noted.Name.empty())
                     record(i, noted.Element, noted.Name, noted.Context);
     };
-    if (candidates.empty()) {
-        if (!plain) MarkUnitUsed(first->GetModuleIndex());
+    auto recordPlainly = [&] {
         forEachNoted([&](int, TAbsElement* e, const std::string& name, TAbsElement* context) {
             if (ElementIs<TAbsPascalVariable>(e))
                 RecordArgument(e, name);
             else
                 RecordUse(e, name, false, context);
         });
-        return nullptr;
+    };
+    if (candidates.empty()) {
+        // None fits as far as the types tell: every overload with the number of arguments may be the
+        // one; with none of that number either, every overload.
+        if (!plain) {
+            MarkUnitUsed(first->GetModuleIndex());
+        } else if (counted.empty()) {
+            MarkUnitUsed(first->GetModuleIndex());
+            CollectPlainCandidates(Context, first, -1, ModuleIndex, InterfaceUses, ImplementationUses, counted,
+                                   modules, call.ModuleFilter);
+        }
+        if (plain)
+            for (const TAbsSubProg* m : counted) MarkUnitUsed(m->GetModuleIndex());
+        recordPlainly();
+        return;
     }
-    TAbsSubProg* chosen = candidates.front();
+    // The unit of every overload the call may choose is needed.
+    for (const TAbsSubProg* m : candidates) MarkUnitUsed(m->GetModuleIndex());
+    // The call has a type when every overload left gives the same.
+    TAbsBaseElement* const result = ValueType(candidates.front());
+    if (std::all_of(candidates.begin(), candidates.end(), [&](const TAbsSubProg* m) { return ValueType(m) == result; }))
+        typed = candidates.front();
+    if (!decided && candidates.size() > 1) {
+        recordPlainly();
+        return;
+    }
+    TAbsSubProg* const chosen = candidates.front();
     if (TAbsSubProg* caller = call.CallingRoutine) {
         caller->AddCallee(chosen);
     }
     chosen->AddTaggedReference(GetLocation(), InLoop() ? rtReadInLoop : rtRead);
-    if (!plain) MarkUnitUsed(chosen->GetModuleIndex());
     const std::string& firstName = call.FirstCandidate->Name;
     if (ReportDetails && !chosen->Name.empty() && chosen->Name != firstName && FastSameText(chosen->Name, firstName))
         if (TBadCaseArray* badCases = Context.BadCases()) badCases->Add(firstName, GetLocation(), chosen);
@@ -288,7 +504,6 @@ TAbsSubProg* TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandid
         else
             RecordUse(e, name, false, context);
     });
-    return chosen;
 }
 
 }  // namespace vordin

@@ -57,7 +57,7 @@ void TCodeParser::ParseSection() {
         } else if (ReportDetails && !IsLibrary) {
             if (TSourceLocationArray* empty = Context.Locations(csEmptyBlocks)) empty->Add(GetLocation(), 0);
         }
-        NoteModuleBlockEnd();
+        NoteModuleEnd();
         CloseOpenRoutine();
         break;
     }
@@ -131,9 +131,16 @@ void TCodeParser::ParseSection() {
         Advance = false;
         ParseStatementList();
         ResolvePendingCalls();
-        NoteModuleBlockEnd();
+        // Only a unit has an initialization part; its "end" closes the module.
+        if (!IsProgram && !IsLibrary && !IsPackage) {
+            InitializationRead = true;
+            NoteModuleEnd();
+        }
         break;
-    case kwFinalization:
+    case kwFinalization: {
+        // Only a finalization after a unit's "initialization" part is one of the module's: the "end"
+        // of another closes no module.
+        const bool afterInitialization = InitializationRead && State == psInitialization;
         CloseOpenRoutine();
         State = psFinalization;
         OpenModuleBlock(bkFinalization);
@@ -142,8 +149,9 @@ void TCodeParser::ParseSection() {
         Advance = false;
         ParseStatementList();
         ResolvePendingCalls();
-        NoteModuleBlockEnd();
+        if (afterInitialization) NoteModuleEnd();
         break;
+    }
     case kwClass:
         ClassRoutineHeading();
         break;
@@ -153,16 +161,19 @@ void TCodeParser::ParseSection() {
         BeforeUnits = false;
         break;
     case kwEnd:
-        // One "end" too many after the module's last block: its "." ends no module.
-        if (ModuleBlockEnd != nullptr && TokenStart != ModuleBlockEnd) StepOverInnerEnd();
+        // The "end" of a unit without module blocks or of a package; a program or library ends with
+        // its main block, and a routine heading still open has no body yet.
+        if (!IsProgram && !IsLibrary && State != psInterface && Routines.Count == 0) NoteModuleEnd();
         break;
     default:
         break;  // every other word: the loop skips it
     }
 }
 
-void TCodeParser::NoteModuleBlockEnd() {
-    if (TokenIs("end")) ModuleBlockEnd = TokenStart;
+void TCodeParser::NoteModuleEnd() {
+    if (ModuleEndRead || !TokenIs("end")) return;
+    ModuleEndRead = true;
+    AtModuleEnd = true;
 }
 
 void TCodeParser::ParseProgramHeading() {
@@ -338,6 +349,17 @@ bool IsSetType(const TAbsElement* e) {
 }
 
 // A variable whose type is not known: an inline variable that takes the type of its value.
+// The procedural type of a variable (its declared type's, or its own when written out); null for others.
+const TAbsTypedElement* ProceduralTypeOf(const TAbsElement* e) {
+    const auto* variable = ElementAs<TAbsPascalVariable>(e);
+    if (variable == nullptr) return nullptr;
+    if (variable->DeclaredType != nullptr) {
+        const auto* type = ElementAs<TAbsTypedElement>(AliasedType(variable->DeclaredType));
+        return type != nullptr && type->TypeKind == tkProcedure ? type : nullptr;
+    }
+    return variable->TypeKind == tkProcedure ? variable : nullptr;
+}
+
 bool HasUnknownType(const TAbsElement* e) {
     const auto* variable = ElementAs<TPascalVariable>(e);
     return variable != nullptr && variable->DeclaredType == nullptr && variable->CreatedClass == nullptr &&
@@ -438,12 +460,15 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 TAbsBaseElement* item = nullptr;
                 const bool array = IsVariableLike(indexed) && IsArrayTypeElement(indexed);
                 if (array) {
-                    item = ItemType(indexed);  // also an array property's
+                    // Also an array property's; of a generic's items, the receiver's type argument.
+                    item = ItemType(IsArrayTypeElement(d.Value) ? d.Value : indexed);
                     if (InWithList) RecordWithTarget(indexed, item, false);
                 } else if (!IsArrayTypeElement(d.Value)) {
                     property = DefaultArrayProperty(d.Value);
                 }
-                item = property != nullptr ? ItemType(property) : array ? item : IndexedType(d.Value);
+                item = property != nullptr ? BoundType(ItemType(property), d.Value)
+                       : array             ? item
+                                           : IndexedType(d.Value);
                 if (property != nullptr && InWithList) RecordWithTarget(property, item, false);
                 // The index is read even where the indexed name is written.
                 const TAbsElement* base = array ? indexed : d.Value;
@@ -542,6 +567,8 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
             // A pointer to a type without an element of its own (PStr = ^string) points to that type.
             if (TAbsBaseElement* pointed = PointedType(d.Value)) d.Qualifier = pointed;
             d.Value = ElementAs<TAbsBaseElement>(d.Qualifier);
+            // with P^ do: the members of the type P points to.
+            if (InWithList && d.Current != nullptr && d.Value != nullptr) RecordWithTarget(d.Current, d.Value, false);
             break;
         }
         case tkDot:
@@ -579,6 +606,13 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 end();
                 break;
             }
+            if (d.GivenKinds == TypeKinds && TokenText == ">") {
+                // The closing ">" of a type argument list: a type name takes no operator, so what
+                // follows (a directive, "begin" of an anonymous method's body) is not read as its operand.
+                Resolve(d, false, GeneralKinds);
+                end();
+                break;
+            }
             int arguments = 0;
             if (TokenText == "<" && GenericArgumentsFollow(&arguments)) {
                 // Explicit type arguments (TValue.From<string>(V), TList<T>.Create): the name is the
@@ -588,6 +622,9 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 Resolve(d, false, GeneralKinds);
                 d.Arity = 0;
                 ParseGenericArgs(&d.TypeArguments);
+                // A type of type arguments (TBox<Integer>.Make) is that constructed type.
+                if (IsTypeElement(d.Current) && d.Qualifier != nullptr)
+                    d.Qualifier = d.Value = WithTypeArguments(d.Qualifier, d.TypeArguments);
                 break;
             }
             Resolve(d, false, GeneralKinds);
@@ -597,6 +634,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
             PeekToken(next, text);
             if (next == tkIntegerLiteral) {
                 NextToken();
+                NoteLiteralArgument(TokenKind, argumentIndex, routine);  // the argument is an expression
             } else if (next != tkIdentifier) {
                 end();
                 break;
@@ -640,7 +678,9 @@ void TCodeParser::ParseCallResult(TDesignator& d) {
     if (IsFunctionElement(called)) called->SetAttribute(eaResultUsed, true);
     TAbsSubProg* const reached = ParseCallArguments(called);
     if (!ElementIs<TPascalClassConstructor>(called))
-        d.Qualifier = reached != called ? ValueType(reached) : CallType(called, FirstArgumentType, d.TypeArguments);
+        d.Qualifier = reached != nullptr
+                          ? BoundType(CallType(reached, FirstArgumentType, d.TypeArguments), d.Receiver)
+                          : nullptr;
     d.Value = ElementAs<TAbsBaseElement>(d.Qualifier);
     if (d.Qualifier == nullptr && TokenKind == tkDot) d.Resolving = d.HelperReceiver = HelperMemberFollows();
 }
@@ -667,11 +707,19 @@ void TCodeParser::RecordHelperEnumerator(TAbsBaseElement* type) {
     if (enumerator == nullptr && AncestryUnknown(type)) {
         enumerator = FFinder->FindHelperMemberInScope(TPascalElements::TName("GetEnumerator"), GeneralKinds, kind);
         RecordUse(enumerator, {}, false, nullptr);
+        if (enumerator != nullptr) MarkHelperCandidates("GetEnumerator", GeneralKinds);
         return;
     }
     if (enumerator == nullptr || FFinder->HelperReached() == nullptr) return;
     RecordUse(enumerator, {}, false, nullptr);
     MarkHelperReached();
+}
+
+// The value's type is not known: every unit whose helper declares the member may be the one the
+// compiler takes, so each is credited.
+void TCodeParser::MarkHelperCandidates(std::string_view name, TKindSet kinds) {
+    FFinder->HelperMemberModules(TPascalElements::TName(name), kinds, FHelperModules);
+    for (const int module : FHelperModules) MarkUnitUsed(module);
 }
 
 void TCodeParser::MarkHelperReached() {
@@ -740,15 +788,31 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         d.DotPending = false;
         int kind = 0;
         e = FFinder->FindHelperMemberInScope(TPascalElements::TName(d.Name), d.Kinds, kind);
+        if (e != nullptr) MarkHelperCandidates(d.Name, d.Kinds);
     } else if (d.DotPending && d.Qualifier == nullptr && !d.AtDot) {
         d.DotPending = false;
     } else {
         int kind = 0;
-        e = FFinder->FindIdentifier(d.Name, written, InheritedSeen, d.Arity, argumentCount, d.Kinds, d.Qualifier,
+        // Only the name right after "inherited" is an inherited member (inherited F.Name: Name is F's).
+        const bool afterInherited = InheritedSeen && d.FirstPart;
+        e = FFinder->FindIdentifier(d.Name, written, afterInherited, d.Arity, argumentCount, d.Kinds, d.Qualifier,
                                     d.ModuleFilter, GetLocation(), true,
                                     ContextCode == 0 || ContextCode == 1 || d.Arity != 0, kind, withTarget);
+        // A generic method called without type arguments takes them from its arguments (THolder.Id(S)).
+        if (e == nullptr && d.Arity == 0 && argumentCount > 0 && d.Qualifier != nullptr &&
+            FFinder->GenericMemberNamed(d.Name)) {
+            TAbsElement* generic = FFinder->FindIdentifier(d.Name, written, afterInherited, -1, argumentCount, d.Kinds,
+                                                           d.Qualifier, d.ModuleFilter, GetLocation(), true, true, kind,
+                                                           withTarget);
+            const auto* routine = ElementAs<TAbsSubProg>(generic);
+            if (routine != nullptr && routine->GenericArity > 0) e = generic;
+        }
         if (e != nullptr) MarkHelperReached();
+        if (e != nullptr && FFinder->HelperByName()) MarkHelperCandidates(d.Name, d.Kinds);
     }
+    // The type of the value the member is reached through binds the type parameters of its type.
+    const TAbsElement* receiver = d.Qualifier != nullptr ? d.Qualifier : FFinder->WithTypeReached();
+    d.Receiver = receiver;
     if (auto* label = ElementAs<TPascalLabel>(e); label != nullptr && TokenKind == tkColon) {
         label->PlacedAt = GetLocation();
         d.Previous = e;
@@ -756,10 +820,19 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         d.FirstPart = false;
         return e;
     }
-    // An argument of an overloaded routine is noted for the pending call instead of being recorded.
-    const bool noted = d.ArgumentIndex >= 0 && d.Routine != nullptr && d.Routine->HasDirective(drOverload) &&
-                       OpenCallOf(d.Routine) != nullptr;
-    if (e == nullptr && noted) NoteElementArgument(nullptr, d.ArgumentIndex, d.Previous, d.Name);
+    // An argument of an overloaded routine is noted for the pending call instead of being recorded. A
+    // call of an overloaded routine in it waits for its own arguments: the call around takes the type
+    // of the overload chosen.
+    bool noted = d.ArgumentIndex >= 0 && d.Routine != nullptr && d.Routine->HasDirective(drOverload) &&
+                 OpenCallOf(d.Routine) != nullptr;
+    const auto* base = ElementAs<TAbsBaseElement>(e);
+    if (noted && (e == nullptr || (IsSubProg(e) && base->HasDirective(drOverload)))) {
+        NoteElementArgument(nullptr, d.ArgumentIndex, d.Previous, d.Name, d.FirstPart, d.Routine);
+        noted = e == nullptr;
+    }
+    // The type of the element's value, read once for the qualifier and the value below.
+    const TAbsElement* const found = e;
+    TAbsBaseElement* const valueType = e != nullptr ? MemberValueType(e, receiver) : nullptr;
     if (e != nullptr) {
         if (!noted) {
             const std::size_t calls = OverloadCalls.size();
@@ -767,10 +840,11 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
             // A call qualified by a unit chooses among that unit's overloads only.
             if (OverloadCalls.size() > calls) OverloadCalls.back()->ModuleFilter = d.ModuleFilter;
         } else {
-            NoteElementArgument(e, d.ArgumentIndex, d.Previous, d.Name);
+            NoteElementArgument(e, d.ArgumentIndex, d.Previous, d.Name, d.FirstPart, d.Routine);
             if (const auto* property = ElementAs<TAbsPascalProperty>(e); property != nullptr && IsPropertyElement(e)) {
                 TAbsBaseElement* accessor = property->ReadAccessor ? property->ReadAccessor : property->WriteAccessor;
-                if (accessor != nullptr) NoteElementArgument(accessor, d.ArgumentIndex, d.Previous, accessor->Name);
+                if (accessor != nullptr)
+                    NoteElementArgument(accessor, d.ArgumentIndex, d.Previous, accessor->Name, false, d.Routine);
             }
         }
         const bool asRead = !written && d.ArgumentIndex < 0;
@@ -795,7 +869,7 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
             d.Qualifier = AliasedType(static_cast<TAbsBaseElement*>(e));
         } else if (IsPropertyElement(e)) {
             // A member after a property is looked up in the property's type, as after a field.
-            TAbsBaseElement* type = ValueType(e);
+            TAbsBaseElement* type = valueType;
             if (TokenKind == tkDot && type != nullptr)
                 d.Qualifier = type;
             else if (d.Qualifier != nullptr && e->HasAttribute(eaClassProperty))
@@ -805,11 +879,12 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
                 d.Qualifier = variable->CreatedClass;
             } else if (IsObjectVariable(e) || IsRecordTypeElement(e) || IsArrayTypeElement(e) ||
                        TokenKind == tkDot) {
-                d.Qualifier = ValueType(variable);
+                d.Qualifier = valueType;
             }
         } else if (ElementIs<TAbsPascalFunction>(e)) {
             // A constructor called on a class makes that class, which may descend from the constructor's.
-            if (!ElementIs<TPascalClassConstructor>(e) || !IsTypeElement(d.Qualifier)) d.Qualifier = ValueType(e);
+            if (!ElementIs<TPascalClassConstructor>(e) || !IsTypeElement(d.Qualifier))
+                d.Qualifier = valueType;
         }
         d.ModuleFilter = -1;
     } else {
@@ -831,9 +906,12 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     const bool created = ElementIs<TPascalClassConstructor>(e) && IsTypeElement(d.Qualifier);
     d.Value = created                                              ? ElementAs<TAbsBaseElement>(d.Qualifier)
               : e == nullptr && ReservedCode(d.Name) == kwString ? StringType()  // Default(string)
-                                                                   : ValueType(e);
-    // An array variable of a type written out describes its own items (A[0], for X in A).
-    if (d.Value == nullptr && IsVariableLike(e) && IsArrayTypeElement(e)) d.Value = static_cast<TAbsBaseElement*>(e);
+              : e != found                                       ? MemberValueType(e, receiver)  // Self
+                                                                   : valueType;
+    // An array variable of a type written out describes its own items (A[0], for X in A); of items
+    // of a type parameter, those of the receiver's type argument.
+    if (d.Value == nullptr && IsVariableLike(e) && IsArrayTypeElement(e))
+        d.Value = BoundArray(static_cast<TAbsBaseElement*>(e), receiver);
     d.TypeArguments.clear();
     if (TargetVersion >= 5 && FastSameText(d.Name, "FreeAndNil")) FreeAndNilSeen = true;
     d.Name.clear();
@@ -841,19 +919,26 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     if (InWithList && e != nullptr) {
         const auto* base = ElementAs<TAbsBaseElement>(e);
         const bool typed = base != nullptr && base->DeclaredType != nullptr;
-        if (typed || IsTypeElement(e) || IsFunctionElement(e)) {
+        const TTypeKind bound = EffectiveTypeKind(d.Value);
+        if (typed && EffectiveTypeKind(e) == tkSimple && d.CastType == nullptr &&
+            (bound == tkRecord || bound == tkRecordWithMethods || bound == tkClass || bound == tkObject ||
+             bound == tkInterface)) {
+            // Of a type parameter's type: the type argument the value was reached through.
+            RecordWithTarget(e, d.Value, false);
+        } else if (typed || IsTypeElement(e) || IsFunctionElement(e)) {
             const TTypeKind k = EffectiveTypeKind(e);
             if (k == tkRecord || k == tkRecordWithMethods || (IsTypeElement(e) && IsObjectType(e)) ||
-                IsObjectVariable(e) || IsPropertyElement(e)) {
+                IsObjectVariable(e) || IsPropertyElement(e) || (k == tkInterface && !IsTypeElement(e))) {
                 if (d.CastType != nullptr)
                     RecordWithTarget(e, d.CastType, true);
                 else
-                    RecordWithTarget(e, base ? AliasedType(base->DeclaredType) : nullptr, false);
+                    RecordWithTarget(e, base ? BoundType(AliasedType(base->DeclaredType), receiver) : nullptr, false);
             } else if (auto* function = ElementAs<TAbsPascalFunction>(e)) {
                 if (d.CastType != nullptr)
                     RecordWithTarget(e, d.CastType, true);
                 else
-                    RecordWithTarget(e, AliasedType(function->ResultType), ElementIs<TPascalClassConstructor>(e));
+                    RecordWithTarget(e, BoundType(AliasedType(function->ResultType), receiver),
+                                     ElementIs<TPascalClassConstructor>(e));
             } else {
                 RecordWithTarget(e, nullptr, false);
             }
@@ -960,6 +1045,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
     int parens = 0, brackets = 0, commas = 0;
     bool afterDesignator = false;
     TAbsElement* lastElement = nullptr;
+    TAbsBaseElement* lastValue = nullptr;  // the type of the last designator's value
     // The type of the expression, left in ValueRead however the expression ends.
     TExpressionType types(*this);
     struct TTypeRead {
@@ -973,6 +1059,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         const bool addressed = AfterAddressOf;
         lastElement = ParseDesignator(written, {}, nullptr, routine, argumentIndex, castType, receiver);
         TAbsBaseElement* type = ValueRead;
+        lastValue = type;
         AfterAddressOf = false;
         if (auto* called = ElementAs<TAbsSubProg>(lastElement)) {
             if (IsFunctionElement(called)) called->SetAttribute(eaResultUsed, true);
@@ -1060,8 +1147,16 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
             break;
         case tkLeftParen:
             if (afterDesignator) {
+                // A procedural variable called with arguments has its result; a name not found (a
+                // routine of a unit without source) a value of unknown type.
+                TAbsBaseElement* result = ProceduralTypeOf(lastElement) != nullptr ? lastValue : nullptr;
                 ParseCallArguments(nullptr);
-                types.Operand(nullptr);
+                if (TokenKind == tkDot || TokenKind == tkLeftBracket || TokenKind == tkCaret) {
+                    DesignatorFromValue = true;
+                    designator(result);
+                } else {
+                    types.Operand(result);
+                }
             } else {
                 ++parens;
                 types.Open();
@@ -1156,11 +1251,20 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
 int TCodeParser::ParseArgumentList(TAbsSubProg* routine) {
     int i = 0;
     TAbsBaseElement* first = nullptr;
+    // A generic method's arguments give its type parameters (THolder.Second(S, I)).
+    const bool generic = routine != nullptr && routine->Generics != nullptr && !routine->Generics->Parameters.empty();
+    std::vector<TAbsBaseElement*> types;
     do {
         ParseExpression(false, 1, routine, i++, nullptr);
+        NoteArgumentType(i - 1, routine, ValueRead);
         if (i == 1) first = ValueRead;
+        if (generic) types.push_back(ValueRead);
     } while (TokenKind == tkComma);
     FirstArgumentType = first;
+    if (generic) {
+        GenericCallArguments = std::move(types);
+        GenericCallRoutine = routine;
+    }
     return i;
 }
 
@@ -1378,7 +1482,9 @@ void TCodeParser::RecordFieldAccess(TAbsElement* element, std::string_view name,
     RecordBadCase(e, name);
     // A record field written through its variable: the variable's read becomes a write.
     auto* variable = ElementAs<TPascalVariable>(LastVariable);
-    if (ElementIs<TPascalRecordField>(e) && variable != nullptr && variable->DeclaredType == e->Owner &&
+    if (ElementIs<TPascalRecordField>(e) && variable != nullptr &&
+        (variable->DeclaredType == e->Owner ||
+         (variable->DeclaredType != nullptr && variable->DeclaredType->GenericOf() == e->Owner)) &&
         variable->HasReferences()) {
         TSourceLocationArray& refs = variable->References.Use();
         const TSourceLocation last = refs[refs.Count - 1];

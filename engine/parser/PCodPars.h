@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,8 +84,9 @@ public:
     void ParseUnitHeading();
     // Opens the main, initialization or finalization block as a routine frame.
     void OpenModuleBlock(int blockKind);
-    // After the statements of such a block: its "end" is current when the block is closed.
-    void NoteModuleBlockEnd();
+    // When the current token is "end" and the pass has not read the module's closing "end" yet: this
+    // one closes the module, and a "." must follow it.
+    void NoteModuleEnd();
 
     void SetReportDetails(bool on);
     void SetDirective(TAbsElement* element, int bit);
@@ -197,20 +199,33 @@ public:
     void DropDecisionPoint();
 
     // Overload resolution (PCodOver.cpp).
-    // A literal (or, for a left bracket, a constructor) beginning an argument of routine's open call.
+    // A literal (or, for a left bracket, a constructor) in an argument of routine's open call: it begins
+    // the argument, or makes it an expression.
     void NoteLiteralArgument(TTokenKind kind, int argumentIndex, const TAbsSubProg* routine);
-    void NoteElementArgument(TAbsElement* element, int argumentIndex, TAbsElement* context, std::string_view name);
+    // An element of an argument of routine's open call (null for a name not found); operand: the name
+    // starts a designator, an operand of the argument.
+    void NoteElementArgument(TAbsElement* element, int argumentIndex, TAbsElement* context, std::string_view name,
+                             bool operand, const TAbsSubProg* routine);
+    // The type of the value of a whole argument of routine's open call, when its expression is read.
+    void NoteArgumentType(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* type);
     // The pending call of routine when its argument list has not been opened yet, else null.
     TOverloadCall* PendingCallOf(const TAbsSubProg* routine);
-    // The pending call of routine while its argument list is being parsed, else null.
+    // The pending call of routine while its argument list is being parsed (the innermost open call;
+    // calls in its arguments may wait above it), else null.
     TOverloadCall* OpenCallOf(const TAbsSubProg* routine);
+    // The entry of an argument of routine's open call, made with those before it when missing.
+    TOverloadCallParam* OpenArgument(const TAbsSubProg* routine, int argumentIndex);
     // A call of firstCandidate's name becomes the pending one.
     void PushOverloadCall(TAbsSubProg* firstCandidate);
-    // Pops the pending call and records it on the overload its arguments choose; that overload, or
-    // null when none fits.
+    // Pops the pending call and records it on the overload its arguments choose. Returns the overload
+    // whose result the call has: null when none fits, or when the overloads it may choose give values of
+    // different types.
     TAbsSubProg* ResolveOverloadCall();
-    TAbsSubProg* ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
-                                     std::vector<TAbsSubProg*>& candidates);
+    void ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
+                             std::vector<TAbsSubProg*>& candidates, TAbsSubProg*& typed);
+    // How well the argument fits the parameter of m at index: a rank, lower is better; -1 when it does
+    // not fit, -2 when the types do not tell.
+    int ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg* m, int index);
     // Resolves every call still pending at the end of a body.
     void ResolvePendingCalls();
     // Calls of overloaded routines waiting for their arguments; the last is the pending one.
@@ -232,6 +247,8 @@ public:
     void ApplyTypeKind(int kind);
     // The item type of a constructed generic array (TArray<string>) on the names declared.
     void ApplyArrayTypeArgument(const TAbsElement* type, const std::vector<TAbsBaseElement*>& arguments);
+    // The ordinal type of a static array's index, for the arrays being declared.
+    void ApplyIndexType(TAbsBaseElement* type);
     void ApplyEndLocation();
     void ParseArrayType(bool openAllowed, bool paramType);
     void ParseStringType();
@@ -249,7 +266,7 @@ public:
     // of the arguments, in order (null for one not known).
     int ParseGenericArgs(std::vector<TAbsBaseElement*>* arguments = nullptr);
     // A (dotted, possibly generic) type name after the current token: ancestors, class references.
-    TAbsBaseElement* ResolveTypeName(int typeKind, bool classReference);
+    TAbsBaseElement* ResolveTypeName(int typeKind, bool classReference, bool constructed = false);
     // An attribute list "[A, B(Arguments)]" from its "[" to its "]", which stays current: every
     // attribute class is recorded as a use, every name in the arguments as a value.
     void ParseAttributes();
@@ -354,6 +371,7 @@ private:
         TAbsBaseElement* Value = nullptr;  // the type of the value reached so far (null: not known)
         std::vector<TAbsBaseElement*> TypeArguments;  // explicit type arguments of the routine resolved
         int Arity = 0;  // the generic arity of the name to resolve
+        const TAbsElement* Receiver = nullptr;  // the type the last name resolved was reached through
     };
     // The type of an expression, built as its operands and operators are read, one group per
     // parenthesis, set constructor or argument list: what the compilers give the value (string + string
@@ -361,7 +379,7 @@ private:
     // Boolean, "as" its type, a typecast its type, a call its result).
     class TExpressionType {
     public:
-        enum TOperator { opNone, opPlus, opArithmetic, opDivide, opInteger, opLogic, opCompare, opAs };
+        enum TOperator { opNone, opPlus, opMinus, opTimes, opDivide, opInteger, opLogic, opCompare, opAs };
         explicit TExpressionType(TCodeParser& parser) : FParser(parser) {}
         // "(", "[" of a set, or the "(" after callee (a routine called, a type cast; null: a group).
         void Open(TAbsElement* callee = nullptr);
@@ -384,6 +402,7 @@ private:
             bool Any = false;
             bool Compared = false;
             bool Set = false;
+            bool Negative = false;  // a "-" before the first operand
             int Commas = 0;
             TOperator Op = opNone;
         };
@@ -512,13 +531,39 @@ private:
     // The type helpers attach to for a type at the end of its alias chain: the string type for a type
     // that only names string (TS = string), else the type itself.
     TAbsBaseElement* HelpedKey(TAbsBaseElement* type);
+    // The System unit's Char as the character type it stands for on the target (WideChar or AnsiChar).
+    TAbsBaseElement* SystemCharType(TAbsBaseElement* type);
     // The type whose members (and helpers) a name after a dot behind this value reaches: the declared
     // type of a variable, field, parameter, constant or property, an enumeration value's type, a
     // function's result type, the string type for values declared string; null when unknown.
     // A type read as a value (a cast, High(T)) is that type; a procedural variable is called.
     TAbsBaseElement* ValueType(const TAbsElement* value);
+    // The result type of a method of the System unit's TObject (ClassName, ClassType ...), which its
+    // table does not hold; null for others.
+    TAbsBaseElement* ObjectMemberType(const TAbsPascalFunction* member);
     // The type of an element of an array (or of the items of an array property).
     TAbsBaseElement* ItemType(const TAbsElement* array);
+    // The type generic<arguments>, made once per generic and arguments (a null argument: not known); it
+    // owns no members but reaches the generic's through its owner, and keeps helpers of its own.
+    TPascalType* ConstructedType(TPascalType* generic, const std::vector<TAbsBaseElement*>& arguments);
+    // The generic's type arguments read last (TypeArgumentsRead) applied to type, when it is generic.
+    TAbsBaseElement* WithTypeArguments(TAbsElement* type, const std::vector<TAbsBaseElement*>& arguments);
+    // A type as seen through a value of receiver's type: a type parameter of a generic in receiver's
+    // ancestry is its type argument there, a constructed type of parameters is made of their arguments.
+    TAbsBaseElement* BoundType(TAbsBaseElement* type, const TAbsElement* receiver);
+    // What binds type parameters: the constructed types of a receiver's ancestry and the explicit
+    // parameters and arguments of a generic routine's call.
+    struct TBinding {
+        const TAbsElement* Receiver = nullptr;
+        const std::vector<TAbsBaseElement*>* Parameters = nullptr;
+        const std::vector<TAbsBaseElement*>* Arguments = nullptr;
+    };
+    TAbsBaseElement* BoundTypeAt(TAbsBaseElement* type, const TBinding& binding, int depth);
+    // An array variable, field or property of items of a type parameter seen through a value of
+    // receiver's type: an array type of the bound items (array itself when nothing is bound).
+    TAbsBaseElement* BoundArray(TAbsBaseElement* array, const TAbsElement* receiver);
+    // ValueType of a member reached through a value of receiver's type, type parameters bound.
+    TAbsBaseElement* MemberValueType(const TAbsElement* member, const TAbsElement* receiver);
     // The type of the value an index reaches in a value of this type: an array's item, a string's or a
     // PChar's character, the value of the default array property (of the helper in force first, then
     // of the type or an ancestor); null when not known.
@@ -533,6 +578,10 @@ private:
     // first argument's type; a generic routine's type parameter taken by the explicit type argument.
     TAbsBaseElement* CallType(TAbsSubProg* routine, TAbsBaseElement* firstArgument,
                               const std::vector<TAbsBaseElement*>& typeArguments = {});
+    // The result type of a record's operator for left op right (or -left for negative); null when
+    // neither operand's record declares it.
+    TAbsBaseElement* OperatorResult(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right,
+                                    bool negative = false);
     // The type of the value of left op right.
     TAbsBaseElement* CombinedType(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right);
     // The type of a literal token (string, Char, integer, real); null for other tokens.
@@ -550,12 +599,17 @@ private:
     void RecordHelperEnumerator(TAbsBaseElement* type);
     // Credits the unit of the helper in force that the last lookup reached a member through.
     void MarkHelperReached();
+    // Credits every unit in scope whose helper declares a member of the name (a receiver of unknown type).
+    void MarkHelperCandidates(std::string_view name, TKindSet kinds);
+    std::vector<int> FHelperModules;
     // The System types values of the simple kinds have, looked up once: string, ShortString, Char, Boolean.
     struct TKnownType {
         TPascalType* Type = nullptr;
         bool Known = false;
     };
     TKnownType FStringType, FShortStringType, FCharType, FBooleanType;
+    // The array types BoundArray made, by array and bound item type.
+    std::map<std::pair<const TAbsElement*, const TAbsElement*>, TPascalType*> FBoundArrays;
     // Char stands for its alias's end (WideChar or AnsiChar by target).
     TPascalType* KnownType(TKnownType& known, std::string_view name, bool aliased = false);
     // The type of the last designator or expression read; the number of expressions of the last index
@@ -563,6 +617,9 @@ private:
     TAbsBaseElement* ValueRead = nullptr;
     int IndexCount = 1;
     TAbsBaseElement* FirstArgumentType = nullptr;
+    // The types of the arguments of the last call of a generic method read, and that method.
+    std::vector<TAbsBaseElement*> GenericCallArguments;
+    const TAbsSubProg* GenericCallRoutine = nullptr;
     // The type arguments of the last type name read (TArray<string>).
     std::vector<TAbsBaseElement*> TypeArgumentsRead;
     // The next designator starts at the ".", "[" or "^" after a value (a parenthesised expression).

@@ -41,8 +41,8 @@ bool OwnedBy(const TAbsBaseElement* member, const TPascalType* type) {
 
 bool SameParameter(const TPascalParameter* a, const TPascalParameter* b) {
     return FastSameText(a->Name, b->Name) && a->GetParamKind() == b->GetParamKind() &&
-           a->DeclaredType == b->DeclaredType && a->TypeKind == b->TypeKind && a->ElementType == b->ElementType &&
-           a->ElementTypeKind == b->ElementTypeKind;
+           SameDeclaredType(a->DeclaredType, b->DeclaredType) && a->TypeKind == b->TypeKind &&
+           SameDeclaredType(a->ElementType, b->ElementType) && a->ElementTypeKind == b->ElementTypeKind;
 }
 
 // The routine's parameters equal the heading's, pairwise.
@@ -298,6 +298,16 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord, bool classHead
     std::string name(StripAmpersand(TokenText));
     int arity = 0;
     TAbsSubProg* found = nullptr;
+    // The heading's type parameters repeat the declaration's without their constraints: they take them
+    // from the declaration's parameters at the same places.
+    std::size_t typeParams = GenericParams.size(), memberParams = GenericParams.size();
+    const auto constrain = [this](std::size_t first, const TAbsBaseElement* declaration) {
+        if (declaration == nullptr || declaration->Generics == nullptr) return;
+        const std::vector<TAbsBaseElement*>& declared = declaration->Generics->Parameters;
+        for (std::size_t i = 0; i < declared.size() && first + i < GenericParams.size(); ++i)
+            if (auto* parameter = ElementAs<TAbsBaseElement>(GenericParams[first + i]); parameter != nullptr)
+                if (declared[i] != nullptr && parameter->Owner == nullptr) parameter->Owner = declared[i]->Owner;
+    };
     NextToken();
     for (;;) {
         if (TokenKind == tkColon || TokenKind == tkLeftParen || TokenKind == tkSemicolon) {
@@ -309,6 +319,7 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord, bool classHead
             break;
         }
         if (TokenKind == tkOperator && TokenText == "<") {
+            typeParams = GenericParams.size();
             arity = ParseGenericParams(nullptr, true);
             NextToken();
             continue;
@@ -331,6 +342,7 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord, bool classHead
             }
         }
         if (type == nullptr) SyntaxError(146);
+        TPascalType* const declaredType = type;
         int memberArity = 0;
         for (;;) {
             ExpectIdentifier();
@@ -341,6 +353,7 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord, bool classHead
             PeekToken(kind, text);
             if (kind == tkOperator && text == "<") {
                 NextToken();
+                memberParams = GenericParams.size();
                 memberArity = ParseGenericParams(nullptr, true);
                 PeekToken(kind, text);
             }
@@ -381,6 +394,8 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord, bool classHead
             if (found == nullptr) found = find(false);
         }
         if (found == nullptr) SyntaxError(145);
+        if (arity > 0) constrain(typeParams, declaredType);
+        if (memberArity > 0) constrain(memberParams, found);
         NextToken();
         break;
     }
@@ -403,7 +418,7 @@ void TCodeParser::ParseRoutineBody(TAbsSubProg* routine, const TSourceLocation& 
     ParseStatementList();
     ResolvePendingCalls();
     CloseRoutine();
-    StepOverInnerEnd();
+    Advance = true;
 }
 
 namespace {
@@ -425,7 +440,7 @@ void TCodeParser::ParseAsmBody(TAbsSubProg* routine, const TSourceLocation& head
     SetDirective(routine, drAsmBody);
     ParseAsmBlock();
     CloseRoutine();
-    StepOverInnerEnd();
+    Advance = true;
 }
 
 void TCodeParser::ParseInlineBody(TAbsSubProg* routine, const TSourceLocation& heading) {

@@ -260,7 +260,7 @@ bool TCodeParser::ParseStatement() {
                 if (IsDotNetTarget(TargetVersion)) SyntaxError(224);
                 SetDirective(CurrentRoutine(), drAsmStatement);
                 ParseAsmBlock();
-                StepOverInnerEnd();
+                Advance = true;  // past its "end"
                 break;
             case kwInline:
                 if (TargetVersion >= 2) SyntaxError(225);

@@ -104,6 +104,12 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* owner) {
     }
     if (TokenKind != tkEquals) SyntaxError(245);
     ParseType(p);
+    // Types constructed of it inside its own declaration (TBox<T> = record ... TBox<T> ...) take its kind.
+    if (p->Generics != nullptr)
+        for (TPascalType* made : p->Generics->Constructions) {
+            made->TypeKind = p->TypeKind;
+            made->ElementTypeKind = p->ElementTypeKind;
+        }
 }
 
 namespace {
@@ -264,6 +270,8 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
                     NextToken();  // the value of an inline variable follows
                 }
             }
+            // A constructed type (TBox<Integer>) of its arguments.
+            if (!arguments.empty()) result = WithTypeArguments(result, arguments);
             ApplyType(result);
             ApplyArrayTypeArgument(result, arguments);
             ParseHints(nullptr);
@@ -304,6 +312,8 @@ void TCodeParser::ApplyTypeKind(int kind) {
             e->TypeKind = static_cast<TTypeKind>(kind);
         else if (IsStructuredKind(e->TypeKind) && !(IsArrayKind(e->TypeKind) && IsArrayKind(e->ElementTypeKind)))
             e->ElementTypeKind = static_cast<TTypeKind>(kind);  // arrays of arrays written out stay so
+        else if (IsArrayKind(e->TypeKind) && e->ElementType == nullptr && (kind == tkLongString || kind == tkShortString))
+            e->ElementType = StringKindType(kind);  // their innermost items of a string type
     }
 }
 
@@ -326,6 +336,16 @@ void TCodeParser::ApplyType(TAbsElement* type) {
             e->ElementTypeKind = t->ElementTypeKind;
         }
     }
+}
+
+void TCodeParser::ApplyIndexType(TAbsBaseElement* type) {
+    const auto* t = ElementAs<TPascalType>(type);
+    if (t == nullptr) return;
+    const int k = t->TypeKind;
+    if (k != tkEnumeration && k != tkSubrange && k != tkChar && k != tkBoolean && k != tkInteger) return;
+    for (int i = 0; i < DeclaredNames.Count(); ++i)
+        if (TAbsTypedElement* e = NameAt(DeclaredNames, i); e != nullptr && e->TypeKind == tkStaticArray)
+            e->IndexType = type;
 }
 
 void TCodeParser::ApplyArrayTypeArgument(const TAbsElement* type, const std::vector<TAbsBaseElement*>& arguments) {
@@ -383,8 +403,12 @@ void TCodeParser::ParseArrayType(bool openAllowed, bool paramType) {
             } else {
                 ApplyTypeKind(tkStaticArray);
             }
+            const bool first = !bounds;
             bounds = true;
             StepOverBracketed();
+            // The index's ordinal type (array[TCol], array[cRed..cGreen], array[Boolean]), which Low
+            // and High of the array give.
+            if (first) ApplyIndexType(ValueRead);
         } else {
             SyntaxError(78);
         }
@@ -512,6 +536,11 @@ void TCodeParser::ParseEnumType(TPascalType* type) {
 
 void TCodeParser::ParseProcType(bool isFunction, bool anonymous) {
     ApplyTypeKind(tkProcedure);
+    // The types or variables declared: a parameter list read before the result replaces DeclaredNames.
+    std::vector<TAbsTypedElement*> declared;
+    for (int i = 0; i < DeclaredNames.Count(); ++i)
+        if (TAbsTypedElement* e = NameAt(DeclaredNames, i); e != nullptr && e->TypeKind == tkProcedure)
+            declared.push_back(e);
     NextToken();
     for (;;) {
         Advance = true;
@@ -549,9 +578,7 @@ void TCodeParser::ParseProcType(bool isFunction, bool anonymous) {
             if (!isFunction) SyntaxError(171);
             // A call's value is the result: kept as the element type of the procedural type.
             TAbsBaseElement* result = ParseResultType(nullptr);
-            for (int i = 0; i < DeclaredNames.Count(); ++i)
-                if (TAbsTypedElement* e = NameAt(DeclaredNames, i); e != nullptr && e->TypeKind == tkProcedure)
-                    e->ElementType = result;
+            for (TAbsTypedElement* e : declared) e->ElementType = result;
         } else if (TokenKind == tkEquals || TokenKind == tkAssign) {
             Advance = false;
             return;
@@ -612,6 +639,18 @@ int TCodeParser::ParseGenericParams(TAbsBaseElement* element, bool declare) {
     Advance = true;
     bool constraint = false;
     int count = 0;
+    // The parameters of the group the constraints after ":" apply to (<K, V: class>).
+    std::size_t groupStart = GenericParams.size();
+    if (element != nullptr && declare) element->UseGenerics().Parameters.clear();
+    // A class constraint (a class type, or "class" for TObject) gives the group's values its members.
+    auto constrain = [&](TAbsElement* type) {
+        auto* ancestor = ElementAs<TAbsBaseElement>(AliasedType(ElementAs<TAbsBaseElement>(type)));
+        if (!declare || ancestor == nullptr) return;
+        for (std::size_t i = groupStart; i < GenericParams.size(); ++i)
+            if (auto* parameter = ElementAs<TAbsBaseElement>(GenericParams[i]); parameter != nullptr &&
+                                                                               parameter->Owner == nullptr)
+                parameter->Owner = ancestor;
+    };
     for (;;) {
         if (Advance)
             NextToken();
@@ -627,12 +666,19 @@ int TCodeParser::ParseGenericParams(TAbsBaseElement* element, bool declare) {
                 ++count;
                 if (declare) {
                     // A type of its own, without source: its members are those of any type.
-                    GenericParams.push_back(TakeType(TokenText, NullLocation, esLocal, tkSimple));
+                    TPascalType* parameter = TakeType(TokenText, NullLocation, esLocal, tkSimple);
+                    GenericParams.push_back(parameter);
+                    if (element != nullptr) element->UseGenerics().Parameters.push_back(parameter);
                     ClearFinderCache();
                 }
             } else if (Keyword == kwNone) {
-                ResolveTypeReference();
+                TAbsElement* type = ResolveTypeReference();
+                if (const auto* t = ElementAs<TPascalType>(AliasedType(ElementAs<TAbsBaseElement>(type)));
+                    t != nullptr && (t->TypeKind == tkClass || t->TypeKind == tkClassForward))
+                    constrain(type);
                 Advance = false;
+            } else if (Keyword == kwClass) {
+                constrain(PredefinedType("TObject"));
             }
             break;
         case tkColon:
@@ -640,6 +686,7 @@ int TCodeParser::ParseGenericParams(TAbsBaseElement* element, bool declare) {
             break;
         case tkSemicolon:
             constraint = false;
+            groupStart = GenericParams.size();
             break;
         case tkOperator:
             if (TokenText == ">") {
@@ -672,13 +719,32 @@ int TCodeParser::ParseGenericArgs(std::vector<TAbsBaseElement*>* arguments) {
             SyntaxError(125);
             break;
         case tkIdentifier: {
+            // An argument "array of T" is a dynamic array type of its own (TArray<array of string>).
+            TPascalType* array = nullptr;
+            if (ReservedCode(TokenText) == kwArray) {
+                NextToken();
+                if (ReservedCode(TokenText) != kwOf) SyntaxError(124);
+                NextToken();
+                if (TokenKind != tkIdentifier) SyntaxError(124);
+                if (arguments != nullptr) {
+                    array = TakeType("", GetLocation(), Scope, tkDynamicArray);
+                    arguments->push_back(array);
+                }
+            }
             if (IsReservedWord(TokenText)) {
-                if (arguments != nullptr)
-                    arguments->push_back(ReservedCode(TokenText) == kwString ? StringType() : nullptr);
+                TAbsBaseElement* type = ReservedCode(TokenText) == kwString ? StringType() : nullptr;
+                if (array != nullptr)
+                    array->ElementType = type;
+                else if (arguments != nullptr)
+                    arguments->push_back(type);
                 break;
             }
             TAbsElement* type = ResolveTypeReference();
-            if (arguments != nullptr) arguments->push_back(ValueType(type));
+            TAbsBaseElement* value = ValueType(WithTypeArguments(type, TypeArgumentsRead));
+            if (array != nullptr)
+                array->ElementType = value;
+            else if (arguments != nullptr)
+                arguments->push_back(value);
             if (TokenKind == tkColon || TokenKind == tkComma || TokenKind == tkOperator) {
                 Advance = false;
                 break;
@@ -701,7 +767,7 @@ int TCodeParser::ParseGenericArgs(std::vector<TAbsBaseElement*>* arguments) {
     }
 }
 
-TAbsBaseElement* TCodeParser::ResolveTypeName(int typeKind, bool classReference) {
+TAbsBaseElement* TCodeParser::ResolveTypeName(int typeKind, bool classReference, bool constructed) {
     NextIdentifierToken();
     const std::string full = TokenText;
     int unit = -1;
@@ -720,10 +786,11 @@ TAbsBaseElement* TCodeParser::ResolveTypeName(int typeKind, bool classReference)
     TTokenKind kind;
     std::string_view text;
     PeekToken(kind, text);
+    std::vector<TAbsBaseElement*> arguments;
     if (kind == tkOperator && text == "<") {
         // Type arguments (TBase<IItem>): each is a type reference of its own.
         NextToken();
-        arity = ParseGenericArgs();
+        arity = ParseGenericArgs(&arguments);
     }
     TPascalElements* types = Context.Table(csTypes);
     TAbsElement* hit = types ? types->FindTypeDeclaration(name, typeKind, ModuleIndex, unit, arity, InterfaceUses,
@@ -731,7 +798,8 @@ TAbsBaseElement* TCodeParser::ResolveTypeName(int typeKind, bool classReference)
                              : nullptr;
     if (auto* t = ElementAs<TAbsBaseElement>(hit)) {
         RecordTypeUse(t, name);
-        return t;
+        // An ancestor of type arguments (TDict<string, V>) is that constructed type.
+        return constructed ? WithTypeArguments(t, arguments) : t;
     }
     return DeclareUnknownType(classReference ? tkClassRef : typeKind, name);
 }

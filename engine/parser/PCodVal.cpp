@@ -1,6 +1,9 @@
 // The types of values: what a member after a dot, an index, a "^" or a for-in loop is looked up in.
+#include <algorithm>
+
 #include "PCodFind.h"
 #include "PCodPars.h"
+#include "PObjPool.h"
 #include "PPreDef.h"
 #include "PUtilCla.h"
 #include "engine/keywords/PKeyword.h"
@@ -71,7 +74,7 @@ TPascalType* TCodeParser::StringKindType(int kind) {
     case tkShortString:
         return KnownType(FShortStringType, "ShortString");
     case tkChar:
-        return KnownType(FCharType, "Char", true);
+        return ElementAs<TPascalType>(SystemCharType(KnownType(FCharType, "Char", true)));
     case tkBoolean:
         return KnownType(FBooleanType, "Boolean");
     default:
@@ -84,6 +87,8 @@ TAbsBaseElement* TCodeParser::HelpedKey(TAbsBaseElement* type) {
     if (t != nullptr && t->TypeKind == tkLongString && t->DeclaredType == nullptr &&
         t->StartLocation.Module != PredefinedModule && !t->HasAttribute(eaIsHelper))
         if (TPascalType* string = StringType()) return string;
+    // Char is the target's WideChar or AnsiChar: one type for values and helpers.
+    if (t != nullptr && t->TypeKind == tkChar && IsPredefined(t)) return SystemCharType(type);
     return type;
 }
 
@@ -92,6 +97,7 @@ TAbsBaseElement* TCodeParser::ValueType(const TAbsElement* value) {
         return HelpedKey(AliasedType(const_cast<TPascalType*>(type)));
     if (const auto* function = ElementAs<TAbsPascalFunction>(value)) {
         if (function->ResultType != nullptr) return HelpedKey(AliasedType(function->ResultType));
+        if (function->ResultTypeKind == tkSimple && IsPredefined(function)) return ObjectMemberType(function);
         return StringKindType(function->ResultTypeKind);
     }
     const auto* variable = ElementAs<TAbsPascalVariable>(value);
@@ -111,11 +117,147 @@ TAbsBaseElement* TCodeParser::ValueType(const TAbsElement* value) {
     return StringKindType(variable->TypeKind);
 }
 
+TAbsBaseElement* TCodeParser::ObjectMemberType(const TAbsPascalFunction* member) {
+    if (!Named(member->Owner, "TObject") || !IsPredefined(member->Owner)) return nullptr;
+    const std::string_view name = member->Name;
+    for (const char* s : {"ClassName", "QualifiedClassName", "UnitName", "UnitScope", "ToString", "MethodName"})
+        if (FastSameText(name, s)) return TargetVersion >= 15 ? StringType() : PredefinedType("ShortString");
+    for (const char* s : {"ClassType", "ClassParent"})
+        if (FastSameText(name, s)) return PredefinedType("TClass");
+    if (FastSameText(name, "NewInstance")) return member->Owner;
+    for (const char* s : {"InheritsFrom", "ClassNameIs", "Equals"})
+        if (FastSameText(name, s)) return PredefinedType("Boolean");
+    for (const char* s : {"GetHashCode", "InstanceSize"})
+        if (FastSameText(name, s)) return PredefinedType("Integer");
+    return nullptr;
+}
+
 TAbsBaseElement* TCodeParser::ItemType(const TAbsElement* array) {
     const auto* typed = ElementAs<TAbsTypedElement>(array);
     if (typed == nullptr) return nullptr;
-    if (typed->ElementType != nullptr) return HelpedKey(typed->ElementType);
+    if (typed->ElementType != nullptr) {
+        // An array of arrays written out (array of array of TCol) keeps the innermost items: its items
+        // are arrays of those.
+        const auto array2 = [](int kind) { return kind == tkStaticArray || kind == tkDynamicArray; };
+        if (array2(typed->TypeKind) && array2(typed->ElementTypeKind) && !array2(KindOf(typed->ElementType))) {
+            TPascalType*& items = FBoundArrays[{array, array}];
+            if (items == nullptr) {
+                items = TakeType("", typed->StartLocation, typed->GetScope(), typed->ElementTypeKind);
+                items->ElementType = typed->ElementType;
+            }
+            return items;
+        }
+        return HelpedKey(typed->ElementType);
+    }
     return StringKindType(typed->ElementTypeKind);
+}
+
+TPascalType* TCodeParser::ConstructedType(TPascalType* generic, const std::vector<TAbsBaseElement*>& arguments) {
+    if (generic == nullptr || arguments.empty()) return generic;
+    if (TPascalType* outer = generic->GenericOf()) generic = outer;
+    TGenericInfo& info = generic->UseGenerics();
+    for (TPascalType* made : info.Constructions)
+        if (made->Generics->Arguments == arguments) return made;
+    TPascalType* made = TakeType(generic->Name, generic->StartLocation, generic->GetScope(), generic->TypeKind);
+    made->EndLocation = generic->EndLocation;
+    made->Owner = generic;
+    made->Outer = generic->Outer;
+    TGenericInfo& own = made->UseGenerics();
+    own.Generic = generic;
+    own.Arguments = arguments;
+    info.Constructions.push_back(made);
+    // An array's items: System's TArray<T> declares none, a generic array its type parameter.
+    made->ElementTypeKind = generic->ElementTypeKind;
+    if (generic->ElementType != nullptr)
+        made->ElementType = BoundType(generic->ElementType, made);
+    else if (IsArrayTypeElement(generic) && IsPredefined(generic) && arguments.size() == 1)
+        made->ElementType = arguments.front();
+    return made;
+}
+
+TAbsBaseElement* TCodeParser::WithTypeArguments(TAbsElement* type, const std::vector<TAbsBaseElement*>& arguments) {
+    auto* generic = ElementAs<TPascalType>(type);
+    if (generic == nullptr || arguments.empty() || IsTypeParameter(generic)) return ElementAs<TAbsBaseElement>(type);
+    return ConstructedType(generic, arguments);
+}
+
+namespace {
+
+// The argument that a constructed type in the ancestry of receiver gives the type parameter, or the
+// explicit list of a generic routine's call; null when none does.
+TAbsBaseElement* ArgumentOf(const TAbsElement* parameter, const TAbsElement* receiver,
+                            const std::vector<TAbsBaseElement*>* parameters,
+                            const std::vector<TAbsBaseElement*>* arguments) {
+    if (parameters != nullptr && arguments != nullptr)
+        for (std::size_t i = 0; i < parameters->size() && i < arguments->size(); ++i)
+            if ((*parameters)[i] == parameter) return (*arguments)[i];
+    const auto* t = ElementAs<TAbsBaseElement>(receiver);
+    for (int steps = 0; t != nullptr && steps < 256; ++steps) {
+        if (const TPascalType* generic = t->GenericOf(); generic != nullptr && generic->Generics != nullptr) {
+            const std::vector<TAbsBaseElement*>& declared = generic->Generics->Parameters;
+            const std::vector<TAbsBaseElement*>& given = t->Generics->Arguments;
+            for (std::size_t i = 0; i < declared.size() && i < given.size(); ++i)
+                if (declared[i] == parameter) return given[i];
+        }
+        if (t->Owner == t) break;
+        t = t->Owner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TAbsBaseElement* TCodeParser::BoundType(TAbsBaseElement* type, const TAbsElement* receiver) {
+    // Only a type parameter (a type without source of local scope) or a constructed type is bound.
+    if (receiver == nullptr || type == nullptr ||
+        (type->Generics == nullptr && (type->HasSourceLocation() || type->GetScope() != esLocal)))
+        return type;
+    TBinding binding;
+    binding.Receiver = receiver;
+    return BoundTypeAt(type, binding, 0);
+}
+
+TAbsBaseElement* TCodeParser::BoundTypeAt(TAbsBaseElement* type, const TBinding& binding, int depth) {
+    if (type == nullptr) return type;
+    // A parameter bound to another generic's parameter (TStrDict<V> = class(TDict<string, V>)) is
+    // looked up again; a walk of parameters bounds its steps.
+    for (int steps = 0; steps < 16 && IsTypeParameter(type); ++steps) {
+        TAbsBaseElement* argument = ArgumentOf(type, binding.Receiver, binding.Parameters, binding.Arguments);
+        if (argument == nullptr || argument == type) return type;
+        type = argument;
+    }
+    auto* constructed = ElementAs<TPascalType>(type);
+    // A constructed type of parameters (TPair<K, V> inside TDict<K, V>) is made of their arguments, to
+    // a bounded depth of nesting (TBox<TPair<K, V>>).
+    if (constructed == nullptr || constructed->GenericOf() == nullptr || depth >= 8) return type;
+    std::vector<TAbsBaseElement*> arguments = constructed->Generics->Arguments;
+    bool changed = false;
+    for (TAbsBaseElement*& argument : arguments) {
+        TAbsBaseElement* bound = BoundTypeAt(argument, binding, depth + 1);
+        changed = changed || bound != argument;
+        argument = bound;
+    }
+    return changed ? ConstructedType(constructed->GenericOf(), arguments) : type;
+}
+
+TAbsBaseElement* TCodeParser::BoundArray(TAbsBaseElement* array, const TAbsElement* receiver) {
+    auto* typed = ElementAs<TAbsTypedElement>(array);
+    if (typed == nullptr || receiver == nullptr || typed->ElementType == nullptr) return array;
+    TAbsBaseElement* item = BoundType(typed->ElementType, receiver);
+    if (item == typed->ElementType) return array;
+    // An array of a type parameter (FItems: array of T) seen through a constructed type: an array
+    // type of the argument's items.
+    TPascalType*& bound = FBoundArrays[{array, item}];
+    if (bound == nullptr) {
+        bound = TakeType("", typed->StartLocation, typed->GetScope(), typed->TypeKind);
+        bound->ElementType = item;
+        bound->ElementTypeKind = typed->ElementTypeKind;
+    }
+    return bound;
+}
+
+TAbsBaseElement* TCodeParser::MemberValueType(const TAbsElement* member, const TAbsElement* receiver) {
+    return BoundType(ValueType(member), receiver);
 }
 
 TAbsBaseElement* TCodeParser::IndexedType(TAbsElement* type) {
@@ -132,7 +274,7 @@ TAbsBaseElement* TCodeParser::IndexedType(TAbsElement* type) {
         TAbsBaseElement* pointed = PointedType(t);
         return KindOf(pointed) == tkChar ? pointed : nullptr;  // P[I] of a PChar
     }
-    if (TAbsBaseElement* property = DefaultArrayProperty(type)) return ItemType(property);
+    if (TAbsBaseElement* property = DefaultArrayProperty(type)) return BoundType(ItemType(property), type);
     return nullptr;
 }
 
@@ -143,9 +285,9 @@ TAbsBaseElement* TCodeParser::EnumeratedType(TAbsBaseElement* type) {
     if (t->TypeKind == tkSet) return t->ElementType != nullptr ? HelpedKey(AliasedType(t->ElementType)) : nullptr;
     int kind = 0;
     TAbsBaseElement* enumerator =
-        ValueType(FFinder->FindMember("GetEnumerator", type, false, -1, -1, GeneralKinds, kind));
+        MemberValueType(FFinder->FindMember("GetEnumerator", type, false, -1, -1, GeneralKinds, kind), type);
     if (enumerator == nullptr) return nullptr;
-    return ValueType(FFinder->FindMember("Current", enumerator, false, -1, -1, GeneralKinds, kind));
+    return MemberValueType(FFinder->FindMember("Current", enumerator, false, -1, -1, GeneralKinds, kind), enumerator);
 }
 
 TAbsBaseElement* TCodeParser::PointedType(const TAbsElement* type) {
@@ -155,7 +297,7 @@ TAbsBaseElement* TCodeParser::PointedType(const TAbsElement* type) {
     // The System unit's pointers to characters.
     if (IsPredefined(t))
         for (const char* name : {"Char", "WideChar", "AnsiChar"})
-            if (FastSameText(t->Name, "P" + std::string(name))) return AliasedType(PredefinedType(name));
+            if (FastSameText(t->Name, "P" + std::string(name))) return HelpedKey(AliasedType(PredefinedType(name)));
     return StringKindType(t->ElementTypeKind);
 }
 
@@ -175,11 +317,38 @@ TAbsBaseElement* TCodeParser::CallType(TAbsSubProg* routine, TAbsBaseElement* fi
         // Low and High of an ordinal type or value are of that type, of an array or a string an integer.
         if (FastSameText(name, "Low") || FastSameText(name, "High")) {
             if (IsOrdinalKind(KindOf(firstArgument))) return firstArgument;
+            // Of a static array, its index type.
+            if (const auto* array = ElementAs<TAbsTypedElement>(firstArgument);
+                array != nullptr && array->TypeKind == tkStaticArray && array->IndexType != nullptr)
+                return HelpedKey(AliasedType(array->IndexType));
             return firstArgument != nullptr ? PredefinedType("Integer") : result;
         }
         return result;
     }
-    // A generic routine's result of its type parameter takes the explicit type argument.
+    // A generic method's type parameters take the explicit type arguments, or the type of the first
+    // argument where the first parameter is of a type parameter (THolder.Id(S)).
+    const TGenericInfo* generic = routine != nullptr ? routine->Generics.get() : nullptr;
+    if (generic != nullptr && !generic->Parameters.empty()) {
+        std::vector<TAbsBaseElement*> arguments;
+        if (typeArguments.size() == generic->Parameters.size()) {
+            arguments = typeArguments;
+        } else if (typeArguments.empty() && routine->GetParamCount() > 0) {
+            // Without type arguments: each parameter of a type parameter takes its argument's type.
+            arguments.assign(generic->Parameters.size(), nullptr);
+            const bool all = GenericCallRoutine == routine;
+            const int count = all ? std::min<int>(routine->GetParamCount(), static_cast<int>(GenericCallArguments.size())) : 1;
+            for (int p = 0; p < count; ++p) {
+                TAbsBaseElement* given = all ? GenericCallArguments[static_cast<std::size_t>(p)] : firstArgument;
+                const TAbsBaseElement* declared = routine->GetParam(p)->DeclaredType;
+                for (std::size_t i = 0; i < generic->Parameters.size(); ++i)
+                    if (generic->Parameters[i] == declared && arguments[i] == nullptr) arguments[i] = given;
+            }
+        }
+        TBinding binding;
+        binding.Parameters = &generic->Parameters;
+        binding.Arguments = &arguments;
+        return BoundTypeAt(result, binding, 0);
+    }
     if (IsTypeParameter(result) && typeArguments.size() == 1) return typeArguments.front();
     return result;
 }
@@ -197,6 +366,9 @@ TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionTyp
         if (IsStringKind(l)) return left;
         return IsStringKind(r) ? right : StringType();
     }
+    // A record's operator gives its result.
+    if (l == tkRecordWithMethods || r == tkRecordWithMethods || l == tkRecord || r == tkRecord)
+        if (TAbsBaseElement* result = OperatorResult(left, op, right)) return result;
     if (l == tkFloat) return left;
     if (r == tkFloat) return right;
     if (l == tkInteger || l == tkSubrange || r == tkInteger || r == tkSubrange) {
@@ -206,6 +378,42 @@ TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionTyp
         return PredefinedType("Integer");
     }
     return left;
+}
+
+TAbsBaseElement* TCodeParser::OperatorResult(TAbsBaseElement* left, TExpressionType::TOperator op,
+                                             TAbsBaseElement* right, bool negative) {
+    using E = TExpressionType;
+    const char* name = negative           ? "Negative"
+                       : op == E::opPlus  ? "Add"
+                       : op == E::opMinus ? "Subtract"
+                       : op == E::opTimes ? "Multiply"
+                                          : nullptr;
+    TPascalElements* operators = Context.Table(csRecordOperators);
+    if (name == nullptr || operators == nullptr) return nullptr;
+    // The operator of the left operand's record first, then of the right's; of its overloads the one
+    // whose other parameter has the other operand's type, else the first.
+    for (TAbsBaseElement* type : {left, right}) {
+        if (!IsRecordTypeElement(type)) continue;
+        const TAbsBaseElement* owner = type->GenericOf() != nullptr ? type->GenericOf() : type;
+        TAbsSubProg* first = nullptr;
+        for (TAbsElement* e : operators->Namesakes(name)) {
+            auto* candidate = ElementAs<TAbsSubProg>(e);
+            if (candidate == nullptr || candidate->Owner != owner) continue;
+            if (first == nullptr) first = candidate;
+            const TAbsElement* other = type == left ? right : left;
+            const int index = type == left ? 1 : 0;
+            if (negative || other == nullptr || candidate->GetParamCount() < 2) continue;
+            const TPascalParameter* parameter = candidate->GetParam(index);
+            if (parameter != nullptr && parameter->DeclaredType != nullptr &&
+                ValueType(parameter) == other) {
+                first = candidate;
+                break;
+            }
+        }
+        if (first != nullptr) return BoundType(ValueType(first), type);
+        if (negative) break;
+    }
+    return nullptr;
 }
 
 TAbsBaseElement* TCodeParser::LiteralType() {
@@ -228,7 +436,8 @@ TCodeParser::TExpressionType::TOperator TCodeParser::OperatorOfToken() const {
     if (TokenKind == tkEquals) return E::opCompare;
     if (TokenKind == tkOperator) {
         if (TokenText == "+") return E::opPlus;
-        if (TokenText == "-" || TokenText == "*") return E::opArithmetic;
+        if (TokenText == "-") return E::opMinus;
+        if (TokenText == "*") return E::opTimes;
         if (TokenText == "/") return E::opDivide;
         if (TokenText == "<" || TokenText == ">" || TokenText == "<=" || TokenText == ">=" || TokenText == "<>")
             return E::opCompare;
@@ -281,6 +490,9 @@ void TCodeParser::TExpressionType::Operand(TAbsBaseElement* type) {
     if (type == nullptr) {
         g.Unknown = true;
     } else if (!g.Any) {
+        // A record's negative operator (-V) gives its result.
+        if (g.Negative && IsRecordTypeElement(type))
+            if (TAbsBaseElement* result = FParser.OperatorResult(type, opMinus, nullptr, true)) type = result;
         g.Type = type;
         g.Any = true;
     } else if (g.Op == opAs || !g.Unknown) {
@@ -295,7 +507,10 @@ void TCodeParser::TExpressionType::Neutral() { Innermost().Op = opNone; }
 void TCodeParser::TExpressionType::Operator(TOperator op) {
     TGroup& g = Innermost();
     if (op == opCompare) g.Compared = true;
-    if (g.Any || g.Unknown) g.Op = op;  // an operator before the first operand is a sign or "not"
+    if (g.Any || g.Unknown)
+        g.Op = op;
+    else if (op == opMinus)
+        g.Negative = true;  // an operator before the first operand is a sign or "not"
 }
 
 void TCodeParser::TExpressionType::Comma() {

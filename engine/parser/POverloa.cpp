@@ -57,73 +57,59 @@ bool SameOrRelatedOwner(const TAbsBaseElement* a, const TAbsBaseElement* b) {
     return IsAncestor(a->Owner, b->Owner) || IsAncestor(b->Owner, a->Owner);
 }
 
-// The published integer types in the order of the rows below.
-enum { tiShortint, tiByte, tiSmallint, tiWord, tiInteger, tiLongint, tiCardinal, tiLongWord, tiInt64, tiCount };
-
-const TAbsElement* IntegerType(int i) {
-    switch (i) {
-    case tiShortint: return WellKnownShortint;
-    case tiByte: return WellKnownByte;
-    case tiSmallint: return WellKnownSmallint;
-    case tiWord: return WellKnownWord;
-    case tiInteger: return WellKnownInteger;
-    case tiLongint: return WellKnownLongint;
-    case tiCardinal: return WellKnownCardinal;
-    case tiLongWord: return WellKnownLongWord;
-    default: return WellKnownInt64;
-    }
-}
-
-// Per value range: the distance of each type, -1 when it does not fit, NoDistance when it fits
-// without a rank.
-constexpr int NoDistance = INT_MAX;
-struct TRangeRow {
-    std::int64_t Low, High;
-    int Distance[tiCount];
+struct TNamedRange {
+    std::string_view Name;  // a view, so that a comparison reads no length
+    TIntegerRange Range;
 };
-constexpr TRangeRow RangeRows[] = {
-    {INT64_MIN, -2147483649LL, {-1, -1, -1, -1, -1, -1, -1, -1, 0}},
-    {-2147483648LL, -32769, {-1, -1, -1, -1, 0, 0, -1, -1, NoDistance}},
-    {-32768, -129, {-1, -1, 0, -1, 1, 1, -1, -1, 2}},
-    {-128, -1, {0, -1, 1, -1, 2, 2, -1, -1, 3}},
-    {0, 127, {0, 1, 2, 3, 4, 4, 5, 5, 6}},
-    {128, 255, {-1, 0, 1, 2, 3, 3, 4, 4, 5}},
-    {256, 32767, {-1, -1, 0, 1, 2, 2, 3, 3, 4}},
-    {32768, 65535, {-1, -1, -1, 0, 1, 1, 2, 2, 3}},
-    {65536, 2147483647LL, {-1, -1, -1, -1, 0, 0, 1, 1, 2}},
-    {2147483648LL, 4294967295LL, {-1, -1, -1, -1, -1, -1, 0, 0, 1}},
-    {4294967296LL, INT64_MAX, {-1, -1, -1, -1, -1, -1, -1, -1, 0}},
+// Rank: the narrower type first, of one width the signed one first.
+constexpr TNamedRange SystemIntegers[] = {
+    {"Shortint", {-128, 127, 0}},
+    {"Int8", {-128, 127, 0}},
+    {"Byte", {0, 255, 1}},
+    {"UInt8", {0, 255, 1}},
+    {"Smallint", {-32768, 32767, 2}},
+    {"Int16", {-32768, 32767, 2}},
+    {"Word", {0, 65535, 3}},
+    {"UInt16", {0, 65535, 3}},
+    {"Integer", {INT32_MIN, INT32_MAX, 4}},
+    {"Longint", {INT32_MIN, INT32_MAX, 4}},
+    {"Int32", {INT32_MIN, INT32_MAX, 4}},
+    {"FixedInt", {INT32_MIN, INT32_MAX, 4}},
+    {"Cardinal", {0, UINT32_MAX, 5}},
+    {"LongWord", {0, UINT32_MAX, 5}},
+    {"UInt32", {0, UINT32_MAX, 5}},
+    {"FixedUInt", {0, UINT32_MAX, 5}},
+    {"Int64", {INT64_MIN, INT64_MAX, 6}},
+    {"UInt64", {0, UINT64_MAX, 7}},
 };
-
-const TRangeRow& RowOf(std::int64_t value) {
-    for (const TRangeRow& row : RangeRows)
-        if (value >= row.Low && value <= row.High) return row;
-    return RangeRows[0];
-}
 
 }  // namespace
 
-bool ParamHasType(const TAbsElement* parameter, const TAbsElement* type) {
-    const auto* p = ElementAs<TAbsBaseElement>(parameter);
-    if (p == nullptr) return false;
-    if (p->DeclaredType == type) return true;
-    return p->DeclaredType != nullptr && p->DeclaredType->DeclaredType == type;
-}
-
-bool IntegerFitsParam(std::int64_t value, const TAbsElement* parameter) {
-    const TRangeRow& row = RowOf(value);
-    for (int i = 0; i < tiCount; ++i)
-        if (row.Distance[i] >= 0 && ParamHasType(parameter, IntegerType(i))) return true;
+bool SystemIntegerRange(const TAbsElement* type, TIntegerRange& range) {
+    if (type == nullptr || type->StartLocation.Module != PredefinedModule) return false;
+    for (const TNamedRange& r : SystemIntegers)
+        if (FastSameText(type->Name, r.Name)) {
+            range = r.Range;
+            return true;
+        }
     return false;
 }
 
-int IntegerDistance(std::int64_t value, const TAbsElement* parameter) {
-    const auto* p = ElementAs<TAbsBaseElement>(parameter);
-    if (p == nullptr || p->DeclaredType == nullptr) return NoDistance;
-    const TRangeRow& row = RowOf(value);
-    for (int i = 0; i < tiCount; ++i)
-        if (row.Distance[i] >= 0 && IntegerType(i) == p->DeclaredType) return row.Distance[i];
-    return NoDistance;
+bool IsSystemIntegerName(std::string_view name) {
+    for (const TNamedRange& r : SystemIntegers)
+        if (FastSameText(name, r.Name)) return true;
+    static constexpr std::string_view Platform[] = {"NativeInt", "NativeUInt", "IntPtr", "UIntPtr"};
+    for (const std::string_view platform : Platform)
+        if (FastSameText(name, platform)) return true;
+    return false;
+}
+
+bool RangeHolds(const TIntegerRange& outer, const TIntegerRange& inner) {
+    return outer.Low <= inner.Low && outer.High >= inner.High;
+}
+
+bool RangeHolds(const TIntegerRange& range, std::int64_t value) {
+    return value >= range.Low && (value < 0 || static_cast<std::uint64_t>(value) <= range.High);
 }
 
 bool IsPlainRoutine(const TAbsSubProg* routine) {
@@ -198,7 +184,9 @@ void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* fir
         for (const std::uint32_t position : positions) {
             auto* m = ElementAs<TAbsSubProg>(namesakes[t][position]);
             const int module = m != nullptr ? m->GetModuleIndex() : -1;
-            if (reachable(m, module) && (m->HasDirective(drOverload) || module == hider) && countFits(m))
+            // The System unit's routines are the compiler's own: they take part without the directive.
+            if (reachable(m, module) && (m->HasDirective(drOverload) || module == hider || m->StartLocation.Module == PredefinedModule) &&
+                countFits(m))
                 list.push_back(m);
         }
     }

@@ -11,6 +11,7 @@
 
 namespace vordin {
 
+class TAbsBaseElement;
 class TAbsElement;
 class TAbsSubProg;
 class TParseContext;
@@ -25,6 +26,7 @@ enum TOverloadArgKind : std::int32_t {
     okString = 4,
     okChar = 5,
     okConstructor = 6,  // a set or open array constructor: fits no var or out parameter, else not compared
+    okText = 7,         // a text literal of one UTF-8 character in several bytes: a Char or a string
 };
 
 class TOverloadCallParam {
@@ -34,6 +36,11 @@ public:
     TAbsElement* LastElement = nullptr;
     std::int64_t IntValue = 0;
     std::int32_t Kind = okNotCompared;
+    // The operands the argument holds at its own level (names that start a designator, literals): more
+    // than one makes it an expression whose literal or first element tells the type no longer.
+    std::int32_t Operands = 0;
+    // The type of the argument's value as the expression parser read it; null when not known.
+    TAbsBaseElement* Type = nullptr;
 
     // IntValue of an integer literal: decimal or "$" hexadecimal, else a constant expression
     // (sign-extended from 32 bits), else 0.
@@ -73,7 +80,8 @@ public:
 struct TCandidateModules {
     std::vector<int> Modules;  // the modules whose plain routines count
     std::vector<std::uint32_t> Positions;
-    std::vector<TAbsSubProg*> Counted, Loose;  // candidates by argument count, and by loose types
+    std::vector<TAbsSubProg*> Counted, Fitting;  // candidates by argument count, and those the arguments may fit
+    std::vector<int> Ranks;                      // per candidate of Fitting, the rank of each argument
 };
 
 // A routine of no class, record or interface and not nested in another routine.
@@ -88,19 +96,27 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
 // The plain routines (no owner) of first's name that a call from ownModule reaches and that accept n
 // arguments (any number when n < 0), in table order, first's routine table before the other: the own
 // module's, those interfaced by the used units in the order name resolution walks them, then the
-// predefined ones. A unit whose routine of the name lacks the overload directive ends the walk: it is
-// a candidate, the units after it and the predefined ones are not. A name qualified by a unit
-// (moduleFilter its module index, -2 for System) reaches the routines of that unit only.
+// predefined ones (with or without the overload directive). A unit whose routine of the name lacks the
+// overload directive ends the walk: it is a candidate, the units after it and the predefined ones are
+// not. A name qualified by a unit (moduleFilter its module index, -2 for System) reaches the routines of
+// that unit only.
 void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* first, int n, int ownModule,
                             const TStringList* interfaceUses, const TStringList* implementationUses,
                             std::vector<TAbsSubProg*>& list, TCandidateModules& scratch, int moduleFilter = -1);
 
-// The parameter has the type: its declared type is it, or its declared type's own declared type is it
-// (null equals null, so an unpublished type is had by every parameter without one).
-bool ParamHasType(const TAbsElement* parameter, const TAbsElement* type);
-// The integer value fits one of the published types the parameter has.
-bool IntegerFitsParam(std::int64_t value, const TAbsElement* parameter);
-// Rank of the parameter's own declared type for the value (0 best); INT32_MAX when it has none.
-int IntegerDistance(std::int64_t value, const TAbsElement* parameter);
+// The values of an integer type of the System unit; Rank orders the types from the narrowest, of one
+// width the signed one first.
+struct TIntegerRange {
+    std::int64_t Low = 0;
+    std::uint64_t High = 0;
+    int Rank = 0;
+};
+// The range of a System integer type of a fixed width (not NativeInt), found by its name; false for
+// any other type.
+bool SystemIntegerRange(const TAbsElement* type, TIntegerRange& range);
+// A name of a System integer type, of a fixed width or of the platform's.
+bool IsSystemIntegerName(std::string_view name);
+bool RangeHolds(const TIntegerRange& outer, const TIntegerRange& inner);
+bool RangeHolds(const TIntegerRange& range, std::int64_t value);
 
 }  // namespace vordin

@@ -15,18 +15,12 @@ using namespace vordin::test;
 
 namespace {
 
-// Long strings, as the compilers default to.
-std::string Unit(std::string_view name, std::string_view interfacePart, std::string_view implementationPart) {
-    return "{$H+}unit " + std::string(name) + ";\r\ninterface\r\n" + std::string(interfacePart) + "\r\nimplementation\r\n" +
-           std::string(implementationPart) + "\r\nend.\r\n";
-}
-
-const std::string Base = Unit("UBase",
+const std::string Base = LongStringUnit("UBase",
                               "type\r\n  TFoo = class\r\n    Name: string;\r\n    function GetItem(I: Integer): string;\r\n"
                               "    property Items[I: Integer]: string read GetItem; default;\r\n  end;",
                               "function TFoo.GetItem(I: Integer): string;\r\nbegin\r\n  Result := '';\r\nend;");
 
-const std::string Types = Unit(
+const std::string Types = LongStringUnit(
     "UTypes",
     "uses UBase;\r\ntype\r\n  TCol = (cRed, cGreen);\r\n  TCols = set of TCol;\r\n  TName = string;\r\n"
     "  PStr = ^string;\r\n  TFnS = function: string;\r\n  TStrArr = array of string;\r\n  TStrArr2 = array of TStrArr;\r\n"
@@ -36,7 +30,7 @@ const std::string Types = Unit(
     "class function THolder.Id<T>(const V: T): T;\r\nbegin\r\n  Result := V;\r\nend;\r\n"
     "function Outer: TRec;\r\nbegin\r\nend;");
 
-const std::string Help = Unit(
+const std::string Help = LongStringUnit(
     "UHelp",
     "uses UBase, UTypes;\r\ntype\r\n  TEnum = record\r\n    function MoveNext: Boolean;\r\n    function GetCurrent: Integer;\r\n"
     "    property Current: Integer read GetCurrent;\r\n  end;\r\n"
@@ -84,7 +78,7 @@ void ExpectMarks(const TShape& shape) {
     {
         TSystemFixture f(shape.Target);
         const auto modules = f.ParseModules({
-            {"UUse", Unit("UUse", "", "uses UBase, UTypes, UHelp;\r\n" + Routine(shape))},
+            {"UUse", LongStringUnit("UUse", "", "uses UBase, UTypes, UHelp;\r\n" + Routine(shape))},
             {"UBase", Base},
             {"UTypes", Types},
             {"UHelp", Help},

@@ -213,6 +213,26 @@ std::vector<TContextRow> ContextTable() {
     declaration("generic argument of a type", "type TGA = TG<{T}>;");
     declaration("generic argument of a variable", "var VG: TG<{T}>;");
     statement("generic argument in a statement", "Q := TG<{T}>.Create;");
+    // Anonymous methods whose result type is generic, in every argument position and as a value.
+    statement("anonymous function after one with a generic result type",
+              "Take(function: TG<Integer> begin Result := nil; end, "
+              "function(X: TG<Integer>): TG<TLocal> begin G := {C}; Result := nil; end);");
+    statement("anonymous function with a generic result type, middle argument",
+              "Take3(procedure begin end, function: TG<Integer> begin G := {C}; Result := nil; end, "
+              "procedure begin end);");
+    statement("anonymous procedure after one with a generic result type, last argument",
+              "Take3(nil, function: TG<Integer> begin Result := nil; end, procedure begin G := {C}; end);");
+    statement("anonymous function with nested type arguments in its result type",
+              "FnN := function: TG<TG<TG<TLocal>>> begin G := {C}; Result := nil; end;");
+    statement("after an anonymous function with a generic result type",
+              "FnG := function: TG<Integer> begin Result := nil; end; G := {C};");
+    statement("after a call with anonymous function arguments",
+              "Take(function: TG<Integer> begin Result := nil; end, nil); G := {C};");
+    statement("anonymous function inside an anonymous method",
+              "Take3(procedure begin FnG := function: TG<Integer> begin G := {C}; Result := nil; end; end, nil, nil);");
+    statement("anonymous function after one with local declarations, blocks, case and try",
+              "Take3(procedure var V: TG<TLocal>; begin begin end; case G of 1: begin end; else H := 1; end; "
+              "try H := 1; finally H := 2; end; end, function: TG<Integer> begin G := {C}; Result := nil; end, nil);");
     // Conditional expressions, read whether or not their branch is taken.
     declaration("$IF expression", "{$IF {C} > 2}{$IFEND}");
     declaration("$ELSEIF expression", "{$IF False}{$ELSEIF {C} > 2}{$IFEND}");
@@ -223,12 +243,19 @@ std::vector<TContextRow> ContextTable() {
 
 // The declarations every main module has; the row's Pascal refers to them.
 constexpr const char* Own = "const\r\n  K0 = 1;\r\n  KB = True;\r\ntype\r\n  TLocal = class\r\n"
-                            "    constructor Create(X: Integer = 0);\r\n  end;\r\n  TG<T> = class\r\n  end;\r\n";
+                            "    constructor Create(X: Integer = 0);\r\n  end;\r\n  TG<T> = class\r\n  end;\r\n"
+                            "  TFnG = reference to function: TG<Integer>;\r\n"
+                            "  TFnI = reference to function(X: TG<Integer>): TG<TLocal>;\r\n"
+                            "  TFnN = reference to function: TG<TG<TG<TLocal>>>;\r\n"
+                            "  TProc0 = reference to procedure;\r\n";
 constexpr const char* OwnBodies = "constructor TLocal.Create(X: Integer);\r\nbegin\r\nend;\r\n"
-                                  "function Loc(X, Y: Integer): Integer;\r\nbegin\r\n  Result := X + Y;\r\nend;\r\n";
+                                  "function Loc(X, Y: Integer): Integer;\r\nbegin\r\n  Result := X + Y;\r\nend;\r\n"
+                                  "procedure Take(const A: TFnG; const B: TFnI);\r\nbegin\r\nend;\r\n"
+                                  "procedure Take3(const A: TProc0; const B: TFnG; const C: TProc0);\r\nbegin\r\nend;\r\n";
 constexpr const char* Locals = "type\r\n  TLim = (lA, lB);\r\nvar\r\n  G, H: Integer;\r\n  B: Boolean;\r\n  D: Double;\r\n"
                                "  L: TLocal;\r\n  Q: TObject;\r\n  P: Pointer;\r\n  Lim: TLim;\r\n"
-                               "  Arr: array[0..9] of Integer;\r\n  Loc2: record\r\n    W: Integer;\r\n  end;\r\n";
+                               "  Arr: array[0..9] of Integer;\r\n  Loc2: record\r\n    W: Integer;\r\n  end;\r\n"
+                               "  FnG: TFnG;\r\n  FnN: TFnN;\r\n";
 
 // The main module: a program for a statement in its main block, otherwise the unit M with the row's
 // Pascal in its interface, its implementation or a routine body.

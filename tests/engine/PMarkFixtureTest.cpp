@@ -124,7 +124,7 @@ TEST(MarkFixtures, OverloadedCallResolvesToTheUnitOfTheRightOverload) {
     EXPECT_EQ(TParserFixture::Mark(u, "UStr", true), 0);
     EXPECT_EQ(TParserFixture::Mark(u, "UReal", true), 0);
 
-    TParserFixture g;
+    TSystemFixture g;  // Integer is the System unit's: a type not known might be a string type
     const auto strings = g.ParseModules({
         {"UCall", Unit("UCall", "", "uses UInt, UStr;\r\nprocedure Go;\r\nbegin\r\n  Show('x');\r\nend;")},
         {"UInt", Unit("UInt", "procedure Show(X: Integer); overload;", "procedure Show(X: Integer);\r\nbegin\r\nend;")},
@@ -758,6 +758,55 @@ TEST(MarkFixtures, NestedTypesAndConstantsAreSeenOnlyInTheirClassesScope) {
     ASSERT_NE(make, nullptr);
     ASSERT_NE(make->ResultType, nullptr);
     EXPECT_TRUE(make->ResultType->HasAttribute(eaNestedType));
+}
+
+// A method of a type nested in a class sees the class members of the classes around it before the
+// units: UM's and UN's SolveCubic and UM's Scale are hidden there, not in a plain routine, where the
+// unit later in the clause gives the name. Free Pascal builds every cell that marks nothing without
+// either unit.
+TEST(MarkFixtures, NestedTypesSeeTheClassMembersOfTheClassesAround) {
+    const std::string um = Unit("UM", "var\r\n  Scale: Double;\r\nfunction SolveCubic(X: Double): Double;\r\n"
+                                      "procedure Quad(X: Double);",
+                                "function SolveCubic(X: Double): Double;\r\nbegin\r\n  Result := X;\r\nend;\r\n"
+                                "procedure Quad(X: Double);\r\nbegin\r\nend;");
+    const std::string un = Unit("UN", "function SolveCubic(X: Double): Double;",
+                                "function SolveCubic(X: Double): Double;\r\nbegin\r\n  Result := X;\r\nend;");
+    struct TCase {
+        const char* Uses;
+        const char* Inner;  // statements of TOuter.TInner.Run, TOuter.TInner.TDeep.Run and a plain routine
+        const char* Deep;
+        const char* Plain;
+        int MarkM, MarkN;
+    };
+    const TCase cases[] = {
+        {"UM, UN", "SolveCubic(1.0);", "", "", 0, 0},
+        {"UN, UM", "SolveCubic(1.0);", "", "", 0, 0},
+        {"UM, UN", "", "SolveCubic(1.0);", "", 0, 0},
+        {"UM, UN", "Scale := 2;", "Scale := 3;", "", 0, 0},  // a class variable
+        {"UM, UN", "SolveCubic(1.0);\r\n  Quad(2.0);", "", "", 2, 0},
+        {"UN, UM", "SolveCubic(1.0);\r\n  Quad(2.0);", "", "", 2, 0},
+        {"UM, UN", "", "", "SolveCubic(1.0);", 0, 2},
+        {"UN, UM", "", "", "SolveCubic(1.0);", 2, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Uses) + ": " + c.Inner + " | " + c.Deep + " | " + c.Plain);
+        const std::string user =
+            Unit("UUser",
+                 "type\r\n  TOuter = class\r\n    class var Scale: Double;\r\n"
+                 "    class function SolveCubic(X: Double): Double; static;\r\n  type\r\n    TInner = class\r\n"
+                 "      procedure Run;\r\n    type\r\n      TDeep = class\r\n        procedure Run;\r\n      end;\r\n"
+                 "    end;\r\n  end;",
+                 std::string("uses ") + c.Uses +
+                     ";\r\nclass function TOuter.SolveCubic(X: Double): Double;\r\nbegin\r\n  Result := X;\r\nend;\r\n"
+                     "procedure TOuter.TInner.Run;\r\nbegin\r\n  " + c.Inner +
+                     "\r\nend;\r\nprocedure TOuter.TInner.TDeep.Run;\r\nbegin\r\n  " + c.Deep +
+                     "\r\nend;\r\nprocedure Go;\r\nbegin\r\n  " + c.Plain + "\r\nend;");
+        TSystemFixture f;
+        const auto modules = f.ParseModules({{"UUser", user}, {"UM", um}, {"UN", un}});
+        TSourceModule& u = *Module(modules, "UUser");
+        EXPECT_EQ(TParserFixture::Mark(u, "UM", true), c.MarkM);
+        EXPECT_EQ(TParserFixture::Mark(u, "UN", true), c.MarkN);
+    }
 }
 
 TEST(MarkFixtures, TypeArgumentsInAncestorLists) {

@@ -159,4 +159,98 @@ TEST(OverloadResolution, TheArgumentCountChoosesAmongOverloadsWithDefaults) {
     }
 }
 
+// The overload of UA or of UB that a call chooses, UA's and UB's routines of the name taking other
+// types, with the uses clause in both orders; UHS helps string and UHC Char with a Shout each, so a
+// member after the call credits the helper of the type the chosen overload gives. Free Pascal (Delphi
+// mode) chooses the overload of every cell that marks one unit; of the sum it chooses Int64, as it widens
+// Integer sums, and of the character in two bytes the string, as it reads the file as 8-bit text.
+TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
+    struct TCase {
+        const char* A;  // UA's and UB's headings
+        const char* B;
+        const char* Statement;
+        int MarkA, MarkB, MarkString = 0, MarkChar = 0;
+    };
+    const char* const ch = "function FCh(C: Char): Char";
+    const char* const str = "function FCh(const S: string): string";
+    const char* const fInt = "function F(X: Integer): Integer";
+    const char* const fStr = "function F(const S: string): string";
+    const TCase cases[] = {
+        // A text literal of two characters or more is no Char; one of one prefers Char.
+        {ch, str, "S := FCh('ab');", 0, 2},
+        {ch, str, "C := FCh('a');", 2, 0},
+        {ch, str, "S := FCh(#13#10);", 0, 2},
+        {ch, str, "S := FCh('a' + 'b');", 0, 2},
+        {ch, str, "C := FCh(C);", 2, 0},
+        {ch, str, "S := FCh(S);", 0, 2},
+        {ch, str, "S := FCh('ab').Shout;", 0, 2, 2, 0},
+        {ch, str, "S := FCh('a').Shout;", 2, 0, 0, 2},
+        // One UTF-8 character of several bytes is a Char or a string by the file's encoding.
+        {ch, str, "S := FCh('\xC3\xA9');", 2, 2},
+        {ch, str, "S := FCh(U);", 2, 2},
+        // A call of an overloaded routine in the arguments passes on the type of the overload chosen.
+        {fInt, fStr, "I := F(F(1));", 2, 0},
+        {fInt, fStr, "S := F(F('xy'));", 0, 2},
+        {fInt, fStr, "S := F(F(F('xy'))).Shout;", 0, 2, 2, 0},
+        {fInt, fStr, "I := F(F(1) + 1);", 2, 0},
+        // An enumeration value goes to its own type only.
+        {"function FE(X: TColor): Integer", "function FE(X: TShape): Integer", "I := FE(cRed);", 2, 0},
+        {"function FE(X: TColor): Integer", "function FE(X: TShape): Integer", "I := FE(TShape.sCircle);", 0, 2},
+        {"function FE(X: TColor): Integer", "function FE(X: TShape): Integer", "I := FE(High(TShape));", 0, 2},
+        {"function FE(X: TColor): Integer", "function FE(X: Integer): Integer", "I := FE(cGreen);", 2, 0},
+        {"function FE(X: TColor): Integer", "function FE(X: Integer): Integer", "I := FE(IH);", 0, 2},
+        // An integer prefers the integer type that holds it, the narrowest, to a real.
+        {"function FX(X: Int64): Integer", "function FX(X: Double): Integer", "I := FX(IH);", 2, 0},
+        {"function FX(X: Int64): Integer", "function FX(X: Double): Integer", "I := FX(B8);", 2, 0},
+        {"function FX(X: Int64): Integer", "function FX(X: Double): Integer", "I := FX(5);", 2, 0},
+        {"function FX(X: Int64): Integer", "function FX(X: Double): Integer", "I := FX(D);", 0, 2},
+        {"function FX(X: Int64): Integer", "function FX(X: Double): Integer", "I := FX(IH / 2);", 0, 2},
+        {"function FW(X: Integer): Integer", "function FW(X: Int64): Integer", "I := FW(IH);", 2, 0},
+        {"function FW(X: Integer): Integer", "function FW(X: Int64): Integer", "I := FW(I64);", 0, 2},
+        {"function FW(X: Integer): Integer", "function FW(X: Int64): Integer", "I := FW(5000000000);", 0, 2},
+        // The type of a sum is not told exactly: either integer may take it.
+        {"function FW(X: Integer): Integer", "function FW(X: Int64): Integer", "I := FW(IH + 1);", 2, 2},
+        // A var parameter takes a variable of its own type only; a literal goes to a Variant.
+        {"procedure Inc2(var X: Integer)", "procedure Inc2(X: Int64)", "Inc2(IH);", 2, 0},
+        {"procedure Inc2(var X: Integer)", "procedure Inc2(X: Int64)", "Inc2(B8);", 0, 2},
+        {"function FS(const S: string): Integer", "function FS(X: Variant): Integer", "I := FS(5);", 0, 2},
+        // The System unit's Abs takes numbers, whatever the units declare besides.
+        {"function Abs(const S: string): string", "function Abs(X: TColor): TColor", "I := Abs(IH);", 0, 0},
+        {"function Abs(const S: string): string", "function Abs(X: TColor): TColor", "D := Abs(D);", 0, 0},
+        {"function Abs(const S: string): string", "function Abs(X: TColor): TColor", "S := Abs('x');", 2, 0},
+        {"function Abs(const S: string): string", "function Abs(X: TColor): TColor", "Col := Abs(cRed);", 0, 2},
+    };
+    const std::string types = "unit UT;\r\ninterface\r\ntype\r\n  TColor = (cRed, cGreen);\r\n"
+                              "  TShape = (sCircle, sSquare);\r\nimplementation\r\nend.\r\n";
+    auto helper = [](std::string_view unit, std::string_view helped) {
+        return "unit " + std::string(unit) + ";\r\ninterface\r\ntype\r\n  THelp = record helper for " +
+               std::string(helped) + "\r\n    function Shout: string;\r\n  end;\r\nimplementation\r\n" +
+               "function THelp.Shout: string;\r\nbegin\r\n  Result := '';\r\nend;\r\nend.\r\n";
+    };
+    auto overload = [](std::string_view unit, std::string_view heading) {
+        return "unit " + std::string(unit) + ";\r\ninterface\r\nuses UT;\r\n" + std::string(heading) +
+               "; overload;\r\nimplementation\r\n" + std::string(heading) + ";\r\nbegin\r\nend;\r\nend.\r\n";
+    };
+    for (const TCase& c : cases)
+        for (const char* order : {"UA, UB", "UB, UA"}) {
+            SCOPED_TRACE(std::string(c.Statement) + " with " + order);
+            TSystemFixture f;
+            const auto modules = f.ParseModules({
+                {"UCall", "unit UCall;\r\ninterface\r\nimplementation\r\nuses UT, " + std::string(order) +
+                              ", UHS, UHC;\r\nprocedure Go;\r\nvar I, IH: Integer; I64: Int64; B8: Byte; D: Double;\r\n"
+                              "  S: string; C: Char; Col: TColor; U: TNotDeclared;\r\nbegin\r\n  " +
+                              c.Statement + "\r\nend;\r\nend.\r\n"},
+                {"UT", types},
+                {"UA", overload("UA", c.A)},
+                {"UB", overload("UB", c.B)},
+                {"UHS", helper("UHS", "string")},
+                {"UHC", helper("UHC", "Char")},
+            });
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UA", true), c.MarkA);
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UB", true), c.MarkB);
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UHS", true), c.MarkString);
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UHC", true), c.MarkChar);
+        }
+}
+
 }  // namespace

@@ -19,6 +19,13 @@
 
 namespace vordin::test {
 
+// A unit's text from its parts, with long strings, as the compilers default to.
+inline std::string LongStringUnit(std::string_view name, std::string_view interfacePart,
+                                  std::string_view implementationPart) {
+    return "{$H+}unit " + std::string(name) + ";\r\ninterface\r\n" + std::string(interfacePart) +
+           "\r\nimplementation\r\n" + std::string(implementationPart) + "\r\nend.\r\n";
+}
+
 enum class TModuleFile { Unit, Project, Package };
 
 struct TParserFixture {

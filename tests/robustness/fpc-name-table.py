@@ -7,24 +7,44 @@ Usage:
       tab separated: cell id, position, kind, check (fpc: Free Pascal decides whether the unit is
       needed; asm: the same, unless Free Pascal cannot assemble the cell; rule: Free Pascal cannot
       read the cell, the rules of the language decide), user module, where the name stands (intf:
-      the interface of the user unit, impl: its implementation, prog: the program).
+      the interface of the user unit, impl: its implementation, prog: the program), rival column
+      (rb: UR listed right before UA, ra: right after it, -: no rival), whether the type of the
+      value before the helper's member can be known (known/unknown).
       A cell folder holds the variants with/ (the user names unit UA in its uses), moved/ (UA in
       the implementation uses of the user unit; only for names in its interface, as elsewhere the
       build cannot need UA there) and without/ (UA not named); each variant is a program P.dpr with
       the units UA, UH and, for names in a unit, UB; some cells add UZ (a later or earlier unit
-      declaring a namesake) and UI (the helper that UA's helper inherits).
+      declaring a namesake), UI (the helper that UA's helper inherits) and UR (the rival).
   fpc-name-table.py summary WORK_DIR RESULTS KNOWN
       Reads the results of the runs (one line per cell, tab separated: cell id, builds with the unit
-      (1/0), needed in the interface (1/0/-), needed (1/0/-), mark, error text) and the list of known
-      failures (cell id, tab, reason), prints the table and the failing cells, and exits 1 when a
-      cell fails or a known failure passes.
+      (1/0), needed in the interface (1/0/-), needed (1/0/-), mark, error text, UR's mark or -) and
+      the list of known failures (cell id, tab, reason), prints the table and the failing cells,
+      and exits 1 when a cell fails or a known failure passes.
 
 Cell states: ok; rule (ok by the rules); WRONG-0 (the build needs UA, mark 0); WRONG-2 (the
 interface needs UA, mark 2); HIDDEN (a cell of the group hidden, where a namesake hides the name so
 that the build needs no UA, and UA still gets a mark 1 or 2: a name a declaration hides must credit
-nothing, so this fails); error (the driver ended with an error or gave no mark); fixture (Free
-Pascal does not build the cell with UA, or needs UA in a hidden cell: the generator is wrong);
-needless (elsewhere, a mark where the build needs no unit: listed, does not fail).
+nothing, so this fails); RIVAL (a rival column where the type of the value is known, and UR gets a
+mark: only the helper in force for that type may be credited); error (the driver ended with an
+error or gave no mark); fixture (Free Pascal does not build the cell with UA, needs UA in a hidden
+cell, or builds a rival cell without UA: the generator is wrong); needless (elsewhere, a mark where
+the build needs no unit: listed, does not fail).
+
+The rival columns: every cell of the helper group and of the shape groups (shape, generic and
+overload) also runs with unit UR, which declares a helper with the same members (and BaseNum) for
+another type: Integer where the value is a string, a Char, a floating type, a Boolean, an
+enumeration or a set; string where it is an Integer or a dynamic array; another record and another
+class where it is a record, a class or TObject (a helper for a descendant does not serve its
+ancestor); another instantiation of the same generic where it is an instantiation (TBoxV<string> for
+TBoxV<Integer>). Where a shape's value comes from a generic of several type parameters or an
+overload, the other type arguments and the other overloads' results are of the rival's type (but the
+inner FN's), so that taking the wrong one credits UR. Column rb lists UR right before UA (the order
+in which a lookup by the member's name alone takes the wrong unit), ra right after it. Free Pascal
+builds the cell with both, and must fail without UA (else the rival serves the name: fixture); the
+build without UR is the cell's own column, which must build. UA's mark is checked as in the other
+cells; a mark for UR fails (RIVAL) unless the cell is one where the type of the value cannot be
+known, where every unit whose helper has a member of that name is credited and UR's mark is only
+listed.
 
 Pairs left out, because the language does not accept that kind there:
   - case labels, variant parts, constant declarations, array bounds, subranges, set ranges,
@@ -75,6 +95,17 @@ Pairs left out, because the language does not accept that kind there:
     every helper kind. Not for-in on Self (Free Pascal 3.2 finds no helper's GetEnumerator for a
     descendant of the helped class) nor on a procedural variable named without () (Free Pascal
     does not call it there);
+  - the generic, overload and further shapes (the groups generic and overload, and the later
+    shapes of the group shape method) are used as a method only (the way of using the member is a
+    dimension of the shapes above; a nested instantiation also through for-in, as the language's
+    for-in over a generic field is a path of its own); they take the representative kinds and the
+    instantiation, the ones that give a type of their own only the kinds of that type: High and Low
+    of a static array indexed by an enumeration the enumeration, TClass's Create and a type
+    parameter constrained to class the helper for TObject, a second type parameter constrained to
+    the class the class helpers, System's ClassName the string kinds, a routine of a unit whose
+    source is absent a string, an Integer and a class;
+  - the helpers for an instantiation and for TObject take only the helper and shape positions
+    (their other positions read a variable as the helper kinds above do);
   - the hidden group takes the kinds that have a namesake there: a later unit (UZ) where its copy
     keeps the types the position needs (not the scoped enumeration, nor the generic type); a local,
     a parameter, a field of Self, a with record's field and an exception handler's variable named
@@ -88,7 +119,20 @@ is needed, in the interface when the name stands there; in a hidden cell UA is n
 attributes, inline declarations, anonymous methods, unit-qualified names in $IF, a scoped
 enumeration value in $IF, a helper's member on an Integer sum or a comparison in parentheses (Free
 Pascal widens the sum to Int64 on 64-bit targets, where Delphi keeps Integer, and stops with an
-internal error on the comparison).
+internal error on the comparison), a call of a reference to a function, System's ClassName (a
+ShortString in Free Pascal, a string in Delphi), TArray<array of T> (Free Pascal takes no array
+type written out as a type argument), a generic method called without type arguments (Free Pascal
+3.2 does not check such a call: any member passes), and the helper for an instantiation where the
+user unit or UO writes that instantiation out (Free Pascal makes each unit's instantiation a type
+of its own for helpers, and reads no instantiation nested in a call's type arguments; Delphi has
+one type per instantiation).
+
+The cells of absent-source name a routine of unit UQ, which only Free Pascal sees (lib/): the type
+of its result cannot be known, so every unit whose helper has the member counts (UA must still get
+its mark, UR's is listed). Two hidden cells name what a unit's namesake does not take: System's Abs
+of an Integer beside a unit's Abs of a string, and a static method of the enclosing class called
+from a method of a nested type beside a unit's global routine of that name; Free Pascal builds
+both without the unit, which must get no mark.
 
 A cell: unit UA declares a name of the kind; the user (unit UB, or the program for the positions
 prog-*) names it at the position and nowhere else. Unit UH gives the user everything else the
@@ -131,11 +175,11 @@ KINDS = OrderedDict()
 
 
 def kind(name, caps, ua_intf, ua_impl, vt, vt_in_ua, uh='', uh_impl='', uh_uses_ua=None, ua_uses='', units=None,
-         head='', twin=None, other=None, rule='', skip='', core=False, **subs):
+         head='', twin=None, other=None, rival=None, rule='', skip='', core=False, limited=False, **subs):
     KINDS[name] = dict(caps=set(caps.split()), ua_intf=ua_intf, ua_impl=ua_impl, vt=vt, vt_in_ua=vt_in_ua, uh=uh,
                        uh_impl=uh_impl, uh_uses_ua=vt_in_ua if uh_uses_ua is None else uh_uses_ua,
                        ua_uses=ua_uses, units=units or {}, head=head, twin=twin, rule=set(rule.split()),
-                       skip=set(skip.split()), core=core, other=other, subs=subs)
+                       skip=set(skip.split()), core=core, other=other, rival=rival, limited=limited, subs=subs)
 
 
 def fill(text, subs):
@@ -219,10 +263,18 @@ kind('exception', 'type tname class object named twin',
      skip='stmt-create prog-create',
      T='EFoo', C='EFoo', O="EFoo.Create('x')", N='EFoo')
 
+# Routines named like System's Abs (for a string) and like a class's static method.
+kind('routine-namesake', 'sysns',
+     'function Abs(const S: string): string; overload;\nprocedure SolveCubic(X: Double);\n',
+     'function Abs(const S: string): string;\nbegin\n  Result := S;\nend;\n\n'
+     'procedure SolveCubic(X: Double);\nbegin\nend;\n', 'Integer', False, **INT_BOUNDS)
+
 # Helpers: UA declares a helper for a type of UH; the name is the helper's member. UH gives the
 # helped type, a variable HV, a function HF and a record HRec (field F) of it, and an enumerator.
 HELPED = ('type\n  TColH = (cRed, cGreen, cBlue);\n  TColSetH = set of TColH;\n  TIntArrH = array of Integer;\n'
           '  TRecHH = record\n    A: Integer;\n  end;\n  THObj = class\n  end;\n'
+          '  TRecHH2 = record\n    B: Integer;\n  end;\n  THObj2 = class\n  end;\n'
+          '  TBoxV<X> = record\n    Value: X;\n  end;\n  TBoxIH = TBoxV<Integer>;\n  TBoxSH = TBoxV<string>;\n'
           '  TEnumH = class\n    FI: Integer;\n    function MoveNext: Boolean;\n    function GetCurrent: Integer;\n'
           '    property Current: Integer read GetCurrent;\n  end;\n')
 HELPED_IMPL = ('function TEnumH.MoveNext: Boolean;\nbegin\n  Inc(FI);\n  Result := FI < 3;\nend;\n\n'
@@ -240,6 +292,12 @@ HELPER_IMPL = ('function THelp.Num: Integer;\nbegin\n  Result := 1;\nend;\n\n'
 OTHER_HELPER = ('unit UZ;\n\ninterface\n\nuses\n  UH;\n\ntype\n  TOtherHelp = {HK} helper for {HT}\n'
                 '    function Other: Integer;\n  end;\n\nimplementation\n\n'
                 'function TOtherHelp.Other: Integer;\nbegin\n  Result := 0;\nend;\n\nend.\n')
+# The rival (unit UR): a helper with the same members, and BaseNum, for another type ({RHT}, whose
+# values are of type {RT}); the rival columns list it before UA and after it.
+RIVAL_UNIT = ('unit UR;\n\ninterface\n\nuses\n  UH;\n\ntype\n  TRivalHelp = {RHK} helper for {RHT}\n'
+              + HELPER_MEMBERS + '    function BaseNum: Integer;\n  end;\n\nimplementation\n\n'
+              + HELPER_IMPL.replace('THelp.', 'TRivalHelp.')
+              + '\nfunction TRivalHelp.BaseNum: Integer;\nbegin\n  Result := 0;\nend;\n\nend.\n')
 # Free Pascal reads the unicode string helper on a value declared string only in this mode.
 UNICODE_HEAD = '{$IFDEF FPC}{$MODE DELPHIUNICODE}{$ENDIF}\n'
 
@@ -251,7 +309,7 @@ UNICODE_HEAD = '{$IFDEF FPC}{$MODE DELPHIUNICODE}{$ENDIF}\n'
 SHAPE_UH = ('type\n  TNameH = string;\n  PValH = ^{VT};\n  TValObjH = class\n    FP: {VT};\n    function Fn: {VT};\n'
             '    property P: {VT} read FP;\n  end;\n  TArrPropH = class\n    function GetV(I: Integer): {VT};\n'
             '    property Vals[I: Integer]: {VT} read GetV; default;\n  end;\n  THolderH = class\n'
-            '    class function Id<X>(const A: X): X; static;\n  end;\n  TBoxV<X> = record\n    Value: X;\n  end;\n'
+            '    class function Id<X>(const A: X): X; static;\n  end;\n'
             '  TNamedH = class\n    Name: string;\n  end;\n\n'
             'const\n  TKH: {VT} = {TK};\n  KSucc = Succ(cRed);\n  KHigh = High(TColH);\n  KCast = TColH(1);\n'
             '  KChr = Chr(65);\n  KLit = \'a\';\n  KTrue = True;\n\n'
@@ -262,8 +320,259 @@ SHAPE_UH_IMPL = ('function TValObjH.Fn: {VT};\nbegin\n  Result := FP;\nend;\n\n'
                  'function TArrPropH.GetV(I: Integer): {VT};\nbegin\n  Result := TKH;\nend;\n\n'
                  'class function THolderH.Id<X>(const A: X): X;\nbegin\n  Result := A;\nend;\n\n')
 
+# What UH adds for the generic, overload and further shapes: generics of two and three type
+# parameters (a pair with a field, a function, a property and a class function; a triple; a
+# dictionary with a default indexed property and an enumerator of pairs; descendants that fix or
+# swap its arguments; an interface), values of their instantiations where the other arguments are
+# the rival's type RT (so that a wrong argument takes the rival's helper), nested instantiations,
+# the first overloads of routines whose second overloads unit UO declares, a record whose operators
+# give VT, an interface property, a virtual function, a method pointer, a pointer to a record and
+# a static array indexed by an enumeration.
+GEN_UH = """type
+  TTagH = (tgA, tgB);
+  TPairG<K, V> = record
+    Key: K;
+    Value: V;
+    function GetValue: V;
+    class function Make(const AK: K; const AV: V): TPairG<K, V>; static;
+    property PV: V read Value;
+  end;
+  TTripleG<A, B, C> = record
+    First: A;
+    Second: B;
+    Third: C;
+  end;
+  TDictEnumG<K, V> = class
+    FI: Integer;
+    function MoveNext: Boolean;
+    function GetCurrent: TPairG<K, V>;
+    property Current: TPairG<K, V> read GetCurrent;
+  end;
+  TDictG<K, V> = class
+    function GetItem(const AK: K): V;
+    function GetEnumerator: TDictEnumG<K, V>;
+    property Items[const AK: K]: V read GetItem; default;
+  end;
+  TFixDictG<V> = class(TDictG<{RT}, V>)
+  end;
+  TSwapDictG<V, K> = class(TDictG<K, V>)
+  end;
+  IMapG<K, V> = interface
+    function Get(const AK: K): V;
+    property Items[const AK: K]: V read Get; default;
+  end;
+  TPairAliasH = TPairG<{RT}, {VT}>;
+  THolder2H = class
+    class function First<X, Y>(const A: X; const B: Y): X; static;
+    class function Second<X, Y>(const A: X; const B: Y): Y; static;
+  end;
+  TOpRecH = record
+    A: Integer;
+    class operator Add(const L, R: TOpRecH): {VT};
+    class operator Add(const L: TOpRecH; R: Integer): {VT};
+    class operator Multiply(const L: TOpRecH; R: Integer): {VT};
+    class operator Negative(const L: TOpRecH): {VT};
+  end;
+  IValH = interface
+    function GetV: {VT};
+    property PV: {VT} read GetV;
+  end;
+  TBaseFH = class
+    function FB: {VT}; virtual;
+  end;
+  PHoldH = ^THHold;
+  TColNamesH = array[TColH] of string;
 
-def helper(name, caps, helped, value_type, tk, hk='record', base=None, head='', **subs):
+var
+  HIn: Integer;
+  HRK: {RT};
+  HPair: TPairG<{RT}, {VT}>;
+  HPairK: TPairG<{VT}, {RT}>;
+  HTri: TTripleG<{RT}, {VT}, {RT}>;
+  HTri3: TTripleG<{RT}, {RT}, {VT}>;
+  HDict: TDictG<{RT}, {VT}>;
+  HPP: TPairG<{RT}, TPairG<{RT}, {VT}>>;
+  HBB: TBoxV<TBoxV<{VT}>>;
+  HBP: TBoxV<TPairG<{RT}, {VT}>>;
+  HTT: TArray<TArray<{VT}>>;
+  HAT: array of TArray<{VT}>;
+  HPA: TPairAliasH;
+  HFD: TFixDictG<{VT}>;
+  HSD: TSwapDictG<{VT}, {RT}>;
+  HMap: IMapG<{RT}, {VT}>;
+  HVA, HVB: TOpRecH;
+  HIV: IValH;
+  HMP: function(I: Integer): {VT} of object;
+  HPO: PHoldH;
+  HCN: TColNamesH;
+
+function FCh(C: Char): {RT}; overload;
+function FCh2(const S: string): {RT}; overload;
+function FN(I: Integer): TTagH; overload;
+function FE(I: Integer): {RT}; overload;
+function FX(A: Double): {RT}; overload;
+"""
+GEN_UH_IMPL = """function TPairG<K, V>.GetValue: V;
+begin
+  Result := Value;
+end;
+
+class function TPairG<K, V>.Make(const AK: K; const AV: V): TPairG<K, V>;
+begin
+  Result.Key := AK;
+  Result.Value := AV;
+end;
+
+function TDictEnumG<K, V>.MoveNext: Boolean;
+begin
+  Result := False;
+end;
+
+function TDictEnumG<K, V>.GetCurrent: TPairG<K, V>;
+begin
+  Result := Default(TPairG<K, V>);
+end;
+
+function TDictG<K, V>.GetItem(const AK: K): V;
+begin
+  Result := Default(V);
+end;
+
+function TDictG<K, V>.GetEnumerator: TDictEnumG<K, V>;
+begin
+  Result := TDictEnumG<K, V>.Create;
+end;
+
+class function THolder2H.First<X, Y>(const A: X; const B: Y): X;
+begin
+  Result := A;
+end;
+
+class function THolder2H.Second<X, Y>(const A: X; const B: Y): Y;
+begin
+  Result := B;
+end;
+
+class operator TOpRecH.Add(const L, R: TOpRecH): {VT};
+begin
+  Result := Default({VT});
+end;
+
+class operator TOpRecH.Add(const L: TOpRecH; R: Integer): {VT};
+begin
+  Result := Default({VT});
+end;
+
+class operator TOpRecH.Multiply(const L: TOpRecH; R: Integer): {VT};
+begin
+  Result := Default({VT});
+end;
+
+class operator TOpRecH.Negative(const L: TOpRecH): {VT};
+begin
+  Result := Default({VT});
+end;
+
+function TBaseFH.FB: {VT};
+begin
+  Result := Default({VT});
+end;
+
+function FCh(C: Char): {RT};
+begin
+  Result := Default({RT});
+end;
+
+function FCh2(const S: string): {RT};
+begin
+  Result := Default({RT});
+end;
+
+function FN(I: Integer): TTagH;
+begin
+  Result := tgA;
+end;
+
+function FE(I: Integer): {RT};
+begin
+  Result := Default({RT});
+end;
+
+function FX(A: Double): {RT};
+begin
+  Result := Default({RT});
+end;
+
+"""
+# The second overloads (unit UO): the arguments of the shapes choose these, whose results are VT.
+OVERLOAD_UO = """unit UO;
+
+interface
+
+uses
+  UH;
+
+function FCh(const S: string): {HT}; overload;
+function FCh2(C: Char): {HT}; overload;
+function FN(T: TTagH): {HT}; overload;
+function FE(C: TColH): {HT}; overload;
+function FX(A: Int64): {HT}; overload;
+
+implementation
+
+function FCh(const S: string): {HT};
+begin
+  Result := Default({HT});
+end;
+
+function FCh2(C: Char): {HT};
+begin
+  Result := Default({HT});
+end;
+
+function FN(T: TTagH): {HT};
+begin
+  Result := Default({HT});
+end;
+
+function FE(C: TColH): {HT};
+begin
+  Result := Default({HT});
+end;
+
+function FX(A: Int64): {HT};
+begin
+  Result := Default({HT});
+end;
+
+end.
+"""
+# A unit whose source the driver does not see (lib/, where only Free Pascal looks).
+ABSENT_UQ = """unit UQ;
+
+interface
+
+uses
+  UH;
+
+function QF: {HT};
+
+implementation
+
+function QF: {HT};
+begin
+  Result := Default({HT});
+end;
+
+end.
+"""
+
+
+def helper(name, caps, helped, value_type, tk, rival, hk='record', base=None, head='', limited=False, rule='',
+           **subs):
+    """rival: the type the rival helper is for, its values' type and its kind of helper (record or
+    class); limited: the kind takes only the helper and shape positions."""
+    rival_helped, rival_type, rival_hk = rival
     decl = '%s helper%s for %s' % (hk, '(%s)' % base if base else '', helped)
     units = {}
     if base:
@@ -271,36 +580,58 @@ def helper(name, caps, helped, value_type, tk, hk='record', base=None, head='', 
                        '    function BaseNum: Integer;\n  end;\n\nimplementation\n\n'
                        'function %s.BaseNum: Integer;\nbegin\n  Result := 0;\nend;\n\nend.\n'
                        % (base, hk, helped, base))
-    shapes = fill(SHAPE_UH, dict(VT=value_type, TK=tk))
+    shapes = fill(SHAPE_UH + GEN_UH, dict(VT=value_type, TK=tk, RT=rival_type))
     kind(name, 'value ord call helper ns twin hparam hresult hfield hwithfield hprop hpropw ' + caps,
          'type\n  THelp = %s\n%s  end;\n' % (decl, HELPER_MEMBERS), HELPER_IMPL, 'Integer', False,
          uh=HELPED + '\ntype\n  THHold = record\n    F: %s;\n  end;\n\nvar\n  HV: %s;\n  HRec: THHold;\n\n'
                      % (value_type, value_type) + shapes + 'function HF: %s;\n' % value_type
             + ('\nconst\n  KH = %s;\n' % subs['HK'] if 'HK' in subs else ''),
          uh_impl=HELPED_IMPL + 'function HF: %s;\nbegin\nend;\n\n' % value_type
-                 + fill(SHAPE_UH_IMPL, dict(VT=value_type)),
+                 + fill(SHAPE_UH_IMPL + GEN_UH_IMPL, dict(VT=value_type, RT=rival_type)),
          uh_uses_ua=False, ua_uses='UH, UI' if base else 'UH', units=units, head=head, core=True, skip='hide-param',
+         limited=limited, rule=rule,
          other=OTHER_HELPER.replace('{HK}', hk).replace('{HT}', helped),
+         rival=fill(RIVAL_UNIT, dict(RHK=rival_hk, RHT=rival_helped)), RT=rival_type,
          E='HV.Num', E2='HV.Num2', CALL='HV.Poke', HT=value_type, NS='HV',
          NST='record\n      Num, Num2: Integer;\n    end', **dict(INT_BOUNDS, **subs))
 
 
+# The rivals: a helper for Integer where the value is a string, a Char, a floating type, a Boolean,
+# an enumeration or a set; for string where it is an Integer or a dynamic array; for another record
+# and another class where it is a record, a class or TObject; for another instantiation of the same
+# generic where it is an instantiation.
+R_INT = ('Integer', 'Integer', 'record')
+R_STR = ('string', 'string', 'record')
+R_REC = ('TRecHH2', 'TRecHH2', 'record')
+R_CLS = ('THObj2', 'THObj2', 'class')
 # A helper for string, written in another letter case than the values' type.
-helper('helper-string', 'hlit hconst', 'String', 'string', "'abc'", HLIT="'abc'", HK="'abc'")
+helper('helper-string', 'hlit hconst', 'String', 'string', "'abc'", R_INT, HLIT="'abc'", HK="'abc'")
 # A helper for UnicodeString on values declared string (one type where such helpers exist).
-helper('helper-ustring', 'hlit hconst', 'UnicodeString', 'string', "'abc'", head=UNICODE_HEAD, HLIT="'abc'",
+helper('helper-ustring', 'hlit hconst', 'UnicodeString', 'string', "'abc'", R_INT, head=UNICODE_HEAD, HLIT="'abc'",
        HK="'abc'")
-helper('helper-char', 'hlit hconst', 'Char', 'Char', "'a'", HLIT="'a'", HK="'a'")
-helper('helper-int', '', 'Integer', 'Integer', '1')
-helper('helper-float', '', 'Double', 'Double', '1.5')
-helper('helper-bool', 'hlit hconst', 'Boolean', 'Boolean', 'True', HLIT='True', HK='True')
-helper('helper-enum', 'hlit hlitq hconst', 'TColH', 'TColH', 'cGreen', HLIT='cGreen', HLITQ='TColH.cGreen', HK='cGreen')
-helper('helper-set', '', 'TColSetH', 'TColSetH', '[cRed]')
-helper('helper-dynarray', '', 'TIntArrH', 'TIntArrH', 'nil')
-helper('helper-record', 'hdefault hforin hwith', 'TRecHH', 'TRecHH', '(A: 1)')
-helper('helper-class', 'hdefault hforin hwith', 'THObj', 'THObj', 'nil', hk='class')
+helper('helper-char', 'hlit hconst', 'Char', 'Char', "'a'", R_INT, HLIT="'a'", HK="'a'")
+helper('helper-int', '', 'Integer', 'Integer', '1', R_STR)
+helper('helper-float', '', 'Double', 'Double', '1.5', R_INT)
+helper('helper-bool', 'hlit hconst', 'Boolean', 'Boolean', 'True', R_INT, HLIT='True', HK='True')
+helper('helper-enum', 'hlit hlitq hconst', 'TColH', 'TColH', 'cGreen', R_INT, HLIT='cGreen', HLITQ='TColH.cGreen',
+       HK='cGreen')
+helper('helper-set', '', 'TColSetH', 'TColSetH', '[cRed]', R_INT)
+helper('helper-dynarray', '', 'TIntArrH', 'TIntArrH', 'nil', R_STR)
+helper('helper-record', 'hdefault hforin hwith', 'TRecHH', 'TRecHH', '(A: 1)', R_REC)
+helper('helper-class', 'hdefault hforin hwith', 'THObj', 'THObj', 'nil', R_CLS, hk='class')
 # A class helper that inherits another helper (of unit UI, which the user does not name).
-helper('helper-inherited', 'hinherit', 'THObj', 'THObj', 'nil', hk='class', base='TBaseHelper')
+helper('helper-inherited', 'hinherit', 'THObj', 'THObj', 'nil', R_CLS, hk='class', base='TBaseHelper')
+# A record helper for an instantiation (named through UH's alias TBoxIH = TBoxV<Integer>: Free
+# Pascal 3.2 reads no instantiation after "helper for"), on values declared TBoxV<Integer>; its rival
+# is for another instantiation of the same generic (TBoxSH = TBoxV<string>). Free Pascal 3.2 makes
+# each unit's TBoxV<Integer> a type of its own for helpers, and takes the helper only for UH's
+# (Delphi has one type per instantiation): the cells that write the instantiation in another unit
+# go by the rules (also where it reads no instantiation nested in a call's type arguments). A class
+# helper for TObject (for the values whose type is TObject: TClass's Create, a type parameter
+# constrained to class). Both take only the helper and shape positions.
+helper('helper-inst', 'hdefault hforin hwith', 'TBoxIH', 'TBoxV<Integer>', '(Value: 1)',
+       ('TBoxSH', 'TBoxV<string>', 'record'), limited=True, rule='helper-param')
+helper('helper-object', 'hdefault hforin hwith', 'TObject', 'TObject', 'nil', R_CLS, hk='class', limited=True)
 
 # The attribute classes exist only in the cells that name them (Free Pascal 3.2 has no attributes).
 ATTR_UA = '  TMyAttr = class(TCustomAttribute)\n  end;\n  TMarkAttribute = class(TCustomAttribute)\n  end;\n'
@@ -320,10 +651,10 @@ POSITIONS = []
 
 
 def pos(name, group, needs, where, text, check='fpc', impl='', stmt='', decl='', outer='', uses='', twin='',
-        values=None, rule_kinds=()):
+        values=None, rule_kinds=(), units=None, unknown=False):
     POSITIONS.append(dict(id=name, group=group, needs=set(needs.split()), where=where, text=text, check=check,
                           impl=impl, stmt=stmt, decl=decl, outer=outer, uses=uses, twin=twin, values=values,
-                          rule_kinds=set(rule_kinds)))
+                          rule_kinds=set(rule_kinds), units=units or {}, unknown=unknown))
 
 
 # The control: the user names only what UH gives (of UA's types for an enumeration or a type), so
@@ -563,17 +894,20 @@ pos('helper-in-force', 'helper', 'helper', 'body', 'I := HV.Num;', uses='UH, UZ,
 # type written as a keyword, one of System, an enumeration, a record and a class of UH).
 HK_LETTERS = dict(S='helper-string', U='helper-ustring', C='helper-char', I='helper-int', F='helper-float',
                   E='helper-enum', T='helper-set', A='helper-dynarray', R='helper-record', O='helper-class',
-                  N='helper-inherited', B='helper-bool')
-ALL_HK = 'SUCIFETARONB'
+                  N='helper-inherited', B='helper-bool', G='helper-inst', J='helper-object')
+ALL_HK = 'SUCIFETARONBGJ'
 REP = 'SIERO'
 SHAPE_USES = [('method', 'I := {V}.Num;', ''), ('property', 'I := {V}.W;', ''),
               ('for-in', 'for I in {V} do\n    Take(I);', 'hforin')]
 ROUTINE = 'var\n  I: Integer;\nbegin\n  {USE}\nend;'
 
 
-def shape(name, values, where='body', text='{USE}', stmt='', rule='', skip=''):
+def shape(name, values, where='body', text='{USE}', stmt='', rule='', skip='', group='shape', uses='', units=None,
+          unknown=False):
     """values: letters of helper kinds, each group of letters to the value in those kinds; rule: the
-    letters of the kinds (or all) whose cells Free Pascal cannot read; skip: the uses left out."""
+    letters of the kinds (or all) whose cells Free Pascal cannot read; skip: the uses left out; group:
+    the group's first word; uses and units: the user's uses list and further units (name to text);
+    unknown: the type of the value cannot be known."""
     by_kind = OrderedDict()
     for letters, value in values.items():
         for letter in letters:
@@ -584,8 +918,9 @@ def shape(name, values, where='body', text='{USE}', stmt='', rule='', skip=''):
         kinds = OrderedDict((k, v) for k, v in by_kind.items() if need in KINDS[k]['caps'] or not need)
         if kinds:
             rules = [k for k in kinds if rule == 'all' or any(HK_LETTERS[r] == k for r in rule)]
-            pos('%s-%s' % (name, use), 'shape ' + use, '', where, put_use(text, use_text),
-                stmt=put_use(stmt, use_text), values=kinds, rule_kinds=rules)
+            pos('%s-%s' % (name, use), group + ' ' + use, '', where, put_use(text, use_text),
+                stmt=put_use(stmt, use_text), values=kinds, rule_kinds=rules, uses=uses, units=units,
+                unknown=unknown)
 
 
 def put_use(text, use_text):
@@ -654,6 +989,102 @@ shape('generic-field', {REP: 'HBox.Value'})
 shape('generic-constraint', {'ON': 'X'}, 'impl',
       'type\n  TQ = class\n    class procedure Q<T: THObj>(X: T);\n  end;\n\nclass procedure TQ.Q<T>(X: T);\n' + ROUTINE)
 shape('system-tarray', {REP: 'HTA[0]'})
+# The type of the value worked out through the language's further rules (the rival's type where a
+# wrong rule would take another one): a pointer's record and an interface in with, an inherited
+# function's result, a method pointer called with an argument, TClass's Create, record operators
+# whose result is another type, a call of a reference to a function (Free Pascal 3.2 reads none),
+# System's ClassName (string in Delphi, a ShortString in Free Pascal, which no string helper
+# takes: by the rules), High and Low of a static array indexed by an enumeration, and a routine of a
+# unit whose source the driver does not see (the type cannot be known: every unit whose helper has
+# the member counts, the rival too). Only as a method: the way of using the member is a dimension of
+# the shapes above.
+M = 'property for-in'
+NEW = 'SIEROG'
+shape('with-deref', {NEW: 'F'}, stmt='with HPO^ do\n    {USE}', where='local', text='', skip=M)
+shape('with-interface', {NEW: 'PV'}, stmt='with HIV do\n    {USE}', where='local', text='', skip=M)
+shape('inherited-call', {NEW: 'inherited FB'}, 'impl',
+      'type\n  TDF = class(TBaseFH)\n    function FB: {HT}; override;\n  end;\n\nfunction TDF.FB: {HT};\n'
+      'var\n  I: Integer;\nbegin\n  {USE}\n  Result := Default({HT});\nend;', skip=M)
+shape('method-pointer-call', {NEW: 'HMP(1)'}, skip=M)
+shape('classtype-create', {'J': 'HObj.ClassType.Create'}, skip=M)
+shape('operator-add', {NEW: '(HVA + HVB)'}, skip=M)
+shape('operator-add-int', {NEW: '(HVA + 1)'}, skip=M)
+shape('operator-multiply', {NEW: '(HVA * 2)'}, skip=M)
+shape('operator-negative', {NEW: '(-HVA)'}, skip=M)
+shape('reference-call', {REP: 'F()'}, 'impl',
+      'type\n  TFuncRef = reference to function: {HT};\n\nprocedure RunF(F: TFuncRef);\n' + ROUTINE, rule='all',
+      skip=M)
+shape('class-name', {'SU': 'HObj.ClassName'}, rule='all', skip=M)
+shape('high-static', {'E': 'High(HCN)'}, skip=M)
+shape('low-static', {'E': 'Low(HCN)'}, skip=M)
+shape('high-static-type', {'E': 'High(TColNamesH)'}, skip=M)
+shape('high-local-array', {'E': 'High(LA)'}, 'local', 'var\n  LA: array[TColH] of Integer;', stmt='{USE}', skip=M)
+shape('absent-source', {'SIO': 'QF'}, uses='UH, UQ, UA', units={'lib/UQ': ABSENT_UQ}, unknown=True, skip=M)
+# Generics of two and three type parameters, where the other arguments are of the rival's type:
+# fields, a function, a property, a default and a named indexed property, an enumerator's Current
+# (for-in over a dictionary of pairs, and called), nested instantiations, System's TArray of
+# TArray and an array of TArray (TArray<array of T>: Free Pascal 3.2 takes no array type written out
+# as a type argument), an alias of an instantiation, descendants that fix and that swap arguments,
+# a generic record's class function, a generic interface, generic methods with two explicit type
+# arguments and with type arguments inferred from the call (Free Pascal 3.2 does not check a call of
+# a generic method without type arguments: by the rules), a second type parameter constrained to a
+# class and one constrained to class (TObject), a local instantiation, with over an instantiation's
+# field, and inline variables inferred from them (by the rules).
+shape('pair-value', {NEW: 'HPair.Value'}, group='generic', skip=M)
+shape('pair-key', {NEW: 'HPairK.Key'}, group='generic', skip=M)
+shape('pair-function', {NEW: 'HPair.GetValue'}, group='generic', skip=M)
+shape('pair-property', {NEW: 'HPair.PV'}, group='generic', skip=M)
+shape('triple-second', {NEW: 'HTri.Second'}, group='generic', skip=M)
+shape('triple-third', {NEW: 'HTri3.Third'}, group='generic', skip=M)
+shape('dict-default', {NEW: 'HDict[HRK]'}, group='generic', skip=M)
+shape('dict-items', {NEW: 'HDict.Items[HRK]'}, group='generic', skip=M)
+shape('dict-for-in', {NEW: 'LP.Value'}, 'local', 'var\n  LP: TPairG<{RT}, {HT}>;', stmt='for LP in HDict do\n    {USE}',
+      group='generic', rule='G', skip=M)
+shape('dict-current', {NEW: 'HDict.GetEnumerator.Current.Value'}, group='generic', skip=M)
+shape('nested-pair', {NEW: 'HPP.Value.Value'}, group='generic', skip=M)
+shape('nested-box', {NEW: 'HBB.Value.Value'}, group='generic', skip='property')
+shape('tarray-tarray', {NEW: 'HTT[0][0]'}, group='generic', skip=M)
+shape('tarray-tarray-list', {NEW: 'HTT[0, 0]'}, group='generic', skip=M)
+shape('array-of-tarray', {NEW: 'HAT[0][0]'}, group='generic', skip=M)
+shape('tarray-array-of', {NEW: 'LT[0][0]'}, 'local', 'var\n  LT: TArray<array of {HT}>;', stmt='{USE}',
+      group='generic', rule='all', skip=M)
+shape('instance-alias', {NEW: 'HPA.Value'}, group='generic', skip=M)
+shape('descendant-fixed', {NEW: 'HFD[HRK]'}, group='generic', skip=M)
+shape('descendant-swapped', {NEW: 'HSD[HRK]'}, group='generic', skip=M)
+shape('class-function', {NEW: 'TPairG<{RT}, {HT}>.Make(HRK, HV).Value'}, group='generic', rule='G', skip=M)
+shape('interface-call', {NEW: 'HMap.Get(HRK)'}, group='generic', skip=M)
+shape('interface-default', {NEW: 'HMap[HRK]'}, group='generic', skip=M)
+shape('method-second', {NEW: 'THolder2H.Second<{RT}, {HT}>(HRK, HV)'}, group='generic', rule='G', skip=M)
+shape('method-first', {NEW: 'THolder2H.First<{HT}, {RT}>(HV, HRK)'}, group='generic', rule='G', skip=M)
+shape('method-inferred', {NEW: 'THolderH.Id(HV)'}, group='generic', rule='all', skip=M)
+shape('method-inferred-second', {NEW: 'THolder2H.Second(HRK, HV)'}, group='generic', rule='all', skip=M)
+shape('constraint-second', {'ON': 'X'}, 'impl',
+      'type\n  TQ2 = class\n    class procedure Q<K; T: THObj>(A: K; X: T);\n  end;\n\n'
+      'class procedure TQ2.Q<K, T>(A: K; X: T);\n' + ROUTINE, group='generic', skip=M)
+shape('constraint-class', {'J': 'X'}, 'impl',
+      'type\n  TQ = class\n    class procedure Q<T: class>(X: T);\n  end;\n\n'
+      'class procedure TQ.Q<T>(X: T);\n' + ROUTINE,
+      group='generic', skip=M)
+shape('local-instance', {NEW: 'LB.Value'}, 'local', 'var\n  LB: TPairG<{RT}, {HT}>;', stmt='{USE}', group='generic',
+      rule='G', skip=M)
+shape('with-instance-field', {NEW: 'Value'}, stmt='with HBP.Value do\n    {USE}', where='local', text='',
+      group='generic', skip=M)
+shape('inline-pair', {NEW: 'L'}, stmt='var L := HPair.Value;\n  {USE}', where='local', text='', group='generic',
+      rule='all', skip=M)
+shape('inline-dict', {NEW: 'L'}, stmt='var L := HDict[HRK];\n  {USE}', where='local', text='', group='generic',
+      rule='all', skip=M)
+shape('inline-for-in-pair', {NEW: 'P.Value'}, stmt='for var P in HDict do\n    {USE}', where='local', text='',
+      group='generic', rule='all', skip=M)
+# Overloads spread over two units (UH declares the first, UO the second, whose result is VT, where
+# the first gives the rival's type or another): a string literal of two characters and one of one
+# character, an overloaded call as the argument, an enumeration value, an Integer (Int64 before
+# Double).
+O_UNITS = dict(uses='UH, UO, UA', units={'UO': OVERLOAD_UO}, group='overload', rule='G', skip=M)
+shape('string-literal', {NEW: "FCh('ab')"}, **O_UNITS)
+shape('char-literal', {NEW: "FCh2('a')"}, **O_UNITS)
+shape('nested-call', {NEW: 'FN(FN(1))'}, **O_UNITS)
+shape('enum-literal', {NEW: 'FE(cRed)'}, **O_UNITS)
+shape('integer-int64', {NEW: 'FX(HIn)'}, **O_UNITS)
 # Namesakes that hide the name: a later unit (UZ), a local, a parameter, a field of Self, a with
 # record, an exception handler's variable, a type parameter. Free Pascal must build them without
 # UA, and UA must get no mark.
@@ -676,12 +1107,24 @@ pos('hide-with', 'hidden', 'value ns', 'local', 'var\n  RZ: record\n    {NS}: {N
     stmt='with RZ do\n    SelX := {E};')
 pos('hide-handler-var', 'hidden', 'ns', 'body', TRY_EXCEPT % 'on {NS}: TObject do\n      PtrH := {NS};')
 pos('hide-type-param', 'hidden', 'tname', 'intf', 'type\n  TGP<{T}> = record\n    F: {T};\n  end;')
+# Names the compiler takes elsewhere: System's Abs for an Integer, where a unit declares an Abs of a
+# string; a static method of the enclosing class called from a method of a nested type, where a unit
+# declares a global routine of that name.
+pos('hide-system-routine', 'hidden', 'sysns', 'body', 'I := Abs(I);')
+pos('hide-enclosing-static', 'hidden', 'sysns', 'impl',
+    'type\n  TOuter = class\n    class procedure SolveCubic(X: Double); static;\n  type\n    TInner = class\n'
+    '      procedure Run;\n    end;\n  end;\n\nclass procedure TOuter.SolveCubic(X: Double);\nbegin\nend;\n\n'
+    'procedure TOuter.TInner.Run;\nbegin\n  SolveCubic(1.0);\nend;')
 pos('hide-anon-local', 'hidden', 'value ns', 'impl',
     ANON.replace('P: TProcRef;', 'P: TProcRef;\n  {NS}: {NST};') % ('', 'SelX := {E};'), check='rule')
 
+# The rival columns: each cell of these groups also runs with UR listed before UA and after it.
+RIVALS = (None, 'rb', 'ra')
+RIVAL_GROUPS = {'helper', 'shape method', 'shape property', 'shape for-in', 'generic method', 'generic for-in',
+                'overload method'}
 GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default', 'attribute', 'inline', 'exception',
           'interface', 'directive', 'section', 'conditional', 'helper', 'shape method', 'shape property',
-          'shape for-in', 'hidden']
+          'shape for-in', 'generic method', 'generic for-in', 'overload method', 'hidden']
 # The statement positions that kinds marked core take (the helpers: their ways have a group of
 # their own).
 CORE = {'stmt-assign-right', 'stmt-if', 'stmt-call-arg', 'stmt-std-arg', 'stmt-call', 'stmt-index', 'stmt-with-body',
@@ -719,14 +1162,17 @@ def uh_text(k, attrs):
                                                                      attr_impl, k['uh_impl'])
 
 
-def uses_of(p, variant):
-    """The user's uses lists (interface, implementation) in a variant."""
+def uses_of(p, variant, rival=None):
+    """The user's uses lists (interface, implementation) in a variant; a rival column puts UR
+    right before UA (rb) or right after it (ra)."""
     names = (p['uses'] or 'UH, UA').split(', ')
+    if rival:
+        names.insert(names.index('UA') + (rival == 'ra'), 'UR')
     outer = [n for n in names if n != 'UA'] if variant != 'with' else names
     return ', '.join(outer), ('UA' if variant == 'moved' else '')
 
 
-def ub_text(p, subs, variant):
+def ub_text(p, subs, variant, rival):
     text = fill(p['text'], subs)
     stmt_decl = fill(p['decl'], subs)
     intf, impl, locals_, stmt, section = '', '', '', '', ''
@@ -739,8 +1185,11 @@ def ub_text(p, subs, variant):
     elif where == 'local':
         locals_ = text + '\n'
         stmt = fill(p['stmt'], subs)
-    elif where in ('init', 'fin'):
-        section = '\n%s\n  %s\n' % ('initialization' if where == 'init' else 'finalization', text)
+    elif where == 'init':
+        section = '\ninitialization\n  %s\n' % text
+    elif where == 'fin':
+        # A finalization part follows an initialization part (Delphi takes no finalization alone).
+        section = '\ninitialization\n\nfinalization\n  %s\n' % text
     else:
         stmt = text
     if where in ('body', 'local'):
@@ -753,22 +1202,23 @@ def ub_text(p, subs, variant):
     elif where == 'method':
         impl = ('type\n  TD = class(THBase)\n    procedure M(A: TSelX); override;\n  end;\n\n'
                 'procedure TD.M(A: TSelX);\nbegin\n  %s\nend;' % stmt)
-    intf_uses, impl_uses = uses_of(p, variant)
+    intf_uses, impl_uses = uses_of(p, variant, rival)
     impl_uses = 'uses\n  %s;\n\n' % impl_uses if impl_uses else ''
     return ('unit UB;\n\ninterface\n\nuses\n  %s;\n\n%s\n\nimplementation\n\n%s%s\n%s\nend.\n'
             % (intf_uses, intf, impl_uses, impl, section))
 
 
-def program_text(p, subs, variant):
+def program_text(p, subs, variant, rival):
     if p['where'] != 'prog':
         return 'program P;\n\nuses\n  UB;\n\nbegin\nend.\n'
-    uses, _ = uses_of(p, variant)
+    uses, _ = uses_of(p, variant, rival)
     decl = fill(p['decl'], subs)
     return 'program P;\n\nuses\n  %s;\n\n%sbegin\n  %s\nend.\n' % (uses, decl + '\n' if decl else '',
                                                                fill(p['text'], subs) or 'SelX := SelX;')
 
 
 def cells():
+    """Every cell: position, kind name, kind, rival column (None, 'rb' or 'ra')."""
     for p in POSITIONS:
         for name, k in KINDS.items():
             if not p['needs'] <= k['caps'] or p['id'] in k['skip']:
@@ -777,13 +1227,16 @@ def cells():
                 continue
             if k['core'] and p['group'] == 'statement' and p['id'] not in CORE:
                 continue
-            yield p, name, k
+            if k['limited'] and p['group'] not in RIVAL_GROUPS:
+                continue
+            for rival in RIVALS if k['rival'] and p['group'] in RIVAL_GROUPS else (None,):
+                yield p, name, k, rival
 
 
 def generate(work):
     lines = []
-    for p, name, k in cells():
-        cell = '%s.%s' % (p['id'], name)
+    for p, name, k, rival in cells():
+        cell = '%s.%s' % (p['id'], name) + ('.' + rival if rival else '')
         attrs = p['group'] == 'attribute'
         subs = dict(k['subs'])
         if p['values'] is not None:
@@ -794,21 +1247,27 @@ def generate(work):
             folder = os.path.join(work, cell, variant)
             os.makedirs(folder, exist_ok=True)
             files = {'UA.pas': ua_text(k, attrs), 'UH.pas': uh_text(k, attrs),
-                     'P.dpr': program_text(p, subs, variant)}
+                     'P.dpr': program_text(p, subs, variant, rival)}
             if user == 'UB':
-                files['UB.pas'] = ub_text(p, subs, variant)
+                files['UB.pas'] = ub_text(p, subs, variant, rival)
+            if rival:
+                files['UR.pas'] = k['rival']
             for unit, text in k['units'].items():
                 files[unit + '.pas'] = text
+            for unit, text in p['units'].items():
+                files[unit + '.pas'] = fill(text, subs)
             if p['twin'] == 'twin':
                 files['UZ.pas'] = k['twin'] or files['UA.pas'].replace('unit UA;', 'unit UZ;', 1)
             elif p['twin'] == 'other':
                 files['UZ.pas'] = k['other']
             for file, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(folder, file)), exist_ok=True)
                 with open(os.path.join(folder, file), 'w') as out:
                     out.write(k['head'] + text)
         where = 'prog' if user == 'P' else ('intf' if p['where'] == 'intf' else 'impl')
         check = 'rule' if p['id'] in k['rule'] or name in p['rule_kinds'] else p['check']
-        lines.append('\t'.join([cell, p['id'], name, check, user, where]))
+        lines.append('\t'.join([cell, p['id'], name, check, user, where, rival or '-',
+                                 'unknown' if p['unknown'] else 'known']))
     with open(os.path.join(work, 'cells.txt'), 'w') as out:
         out.write('\n'.join(lines) + '\n')
 
@@ -823,14 +1282,15 @@ def read_tab(path, width):
     return rows
 
 
-def verdict(check, where, hides, res):
+def verdict(check, where, hides, res, rival=False, unknown=False):
     """The state of one cell: (state, fails, detail). States: ok, rule (ok by the rules), WRONG-0,
     WRONG-2 (interface use marked as implementation only), HIDDEN (a mark for a name a declaration
-    hides), error, fixture (Free Pascal does not compile a cell it should, or needs UA where a
-    namesake should hide its name), needless (a mark where the build needs no unit)."""
+    hides), RIVAL (a mark for the rival where the type of the value is known), error, fixture (Free
+    Pascal does not compile a cell it should, needs UA where a namesake should hide its name, or
+    builds a rival cell without UA), needless (a mark where the build needs no unit)."""
     if res is None:
         return 'error', True, 'no result'
-    _, built, need_intf, needed, mark, error = res
+    _, built, need_intf, needed, mark, error, rival_mark = res
     if error:
         return 'error', True, error[:160]
     if check == 'fpc' and built != '1':
@@ -841,34 +1301,46 @@ def verdict(check, where, hides, res):
         need_intf = '1' if where == 'intf' and not hides else '0'
     if mark not in ('0', '1', '2'):
         return 'error', True, 'no mark for UA'
+    if rival and rival_mark not in ('0', '1', '2'):
+        return 'error', True, 'no mark for UR'
     state_ok = 'rule' if by_rule else 'ok'
+    # Where the type is known only the helper in force counts; where it is not, every candidate does.
+    rival_note = ', UR mark %s' % rival_mark if rival and rival_mark != '0' else ''
     if hides:
         if needed != '0':
             return 'fixture', True, 'Free Pascal needs UA although a namesake hides its name'
         if mark != '0':
             return 'HIDDEN', True, 'the name is hidden, mark %s' % mark
         return state_ok, False, ''
+    if rival and needed == '0':
+        return 'fixture', True, 'Free Pascal builds the rival cell without UA'
     if needed == '1' and mark == '0':
-        return 'WRONG-0', True, 'the build needs UA, mark 0'
+        return 'WRONG-0', True, 'the build needs UA, mark 0' + rival_note
     if need_intf == '1' and mark == '2':
-        return 'WRONG-2', True, 'the interface needs UA, mark 2'
+        return 'WRONG-2', True, 'the interface needs UA, mark 2' + rival_note
+    if rival_note and not unknown:
+        return 'RIVAL', True, 'the type is known, UR mark %s (UA mark %s)' % (rival_mark, mark)
     if needed == '0' and mark != '0':
         return 'needless', False, 'the build needs no UA, mark %s' % mark
+    if rival_note:
+        return state_ok, False, 'the type is not known, UR mark %s' % rival_mark
     if needed == '1' and need_intf == '0' and where != 'prog' and mark == '1':
         return state_ok, False, 'mark 1 where the implementation would do'
     return state_ok, False, ''
 
 
 def summary(work, results_path, known_path):
-    cell_rows = read_tab(os.path.join(work, 'cells.txt'), 6)
-    results = {r[0]: r for r in read_tab(results_path, 6)}
+    cell_rows = read_tab(os.path.join(work, 'cells.txt'), 8)
+    results = {r[0]: r for r in read_tab(results_path, 7)}
     known = {r[0]: r[1] for r in read_tab(known_path, 2)} if os.path.exists(known_path) else {}
     groups = {p['id']: p['group'] for p in POSITIONS}
     table, failing, notes, counts = {}, [], [], {}
     cell_ids = set()
-    for cell, position, kind_name, check, user, where in cell_rows:
+    for cell, position, kind_name, check, user, where, rival, typed in cell_rows:
         cell_ids.add(cell)
-        state, fails, detail = verdict(check, where, groups.get(position) == 'hidden', results.get(cell))
+        rival = '' if rival == '-' else rival
+        state, fails, detail = verdict(check, where, groups.get(position) == 'hidden', results.get(cell),
+                                       bool(rival), typed == 'unknown')
         if cell in known:
             if fails:
                 state, detail = 'known', '%s (%s)' % (state, known[cell])
@@ -880,23 +1352,27 @@ def summary(work, results_path, known_path):
             failing.append('%s: %s: %s' % (cell, state, detail))
         elif detail:
             notes.append('%s: %s' % (cell, detail))
-        table[(position, kind_name)] = state
+        table[(position, kind_name, rival)] = state
         counts[state] = counts.get(state, 0) + 1
     for cell in known:
         if cell not in cell_ids:
             failing.append('%s: listed as a known failure but the table has no such cell' % cell)
-    # One block of columns per group of positions: the kinds that have a cell in it.
+    # One block of columns per group of positions: the kinds that have a cell in it, each followed
+    # by its rival columns (rb: UR before UA, ra: after it) where the group has them.
     width = max(len(p['id']) for p in POSITIONS)
     for group in GROUPS:
         rows = [p for p in POSITIONS if p['group'] == group]
-        kinds = [k for k in KINDS if any((p['id'], k) in table for p in rows)]
-        for start in range(0, len(kinds), 9):
-            chunk = kinds[start:start + 9]
-            cols = [max(len(k), 8) for k in chunk]
-            print('%s\n%s' % (group, ' ' * width + '  ' + '  '.join(k.ljust(c) for k, c in zip(chunk, cols))))
+        rivals = RIVALS if group in RIVAL_GROUPS else (None,)
+        columns = [(k, r) for k in KINDS for r in rivals if any((p['id'], k, r or '') in table for p in rows)]
+        for start in range(0, len(columns), 9):
+            chunk = columns[start:start + 9]
+            heads = [k if not r else '+' + r for k, r in chunk]
+            cols = [max(len(h), 8) for h in heads]
+            print('%s\n%s' % (group, ' ' * width + '  ' + '  '.join(h.ljust(c) for h, c in zip(heads, cols))))
             for p in rows:
-                row = [table.get((p['id'], k), '-').ljust(c) for k, c in zip(chunk, cols)]
-                if any((p['id'], k) in table for k in chunk):
+                keys = [(p['id'], k, r or '') for k, r in chunk]
+                if any(key in table for key in keys):
+                    row = [table.get(key, '-').ljust(c) for key, c in zip(keys, cols)]
                     print(p['id'].ljust(width) + '  ' + '  '.join(row).rstrip())
             print()
     print('Cells: %d (%s)' % (len(cell_rows), ', '.join('%s %d' % kv for kv in sorted(counts.items()))))

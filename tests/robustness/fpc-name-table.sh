@@ -7,7 +7,10 @@
 # analysis driver (target 21) gives UA's mark in the first variant. A cell fails when the mark is 0
 # where the unit is needed, 2 where the interface needs it, or the driver ends with an error. In the
 # hidden cells a namesake (a later unit, a local, a field of Self, a with record ...) hides the name:
-# Free Pascal must build them without UA, and any mark for UA fails there.
+# Free Pascal must build them without UA, and any mark for UA fails there. The helper and shape cells
+# also run in rival columns, with unit UR declaring a helper of the same members for another type
+# listed before UA and after it: the build must fail without UA, and a mark for UR fails where the
+# type of the value is known.
 # Cells Free Pascal 3.2 cannot read (attributes, inline declarations, anonymous methods, a few $IF
 # and handler names, a helper's member on an Integer sum or a comparison; asm operands it cannot
 # assemble) are checked against the rules: the name is declared only in UA, so UA is needed, in the
@@ -38,13 +41,15 @@ if [ "${KEEP:-0}" = 1 ]; then echo "Work folder: $work"; else trap 'rm -rf "$wor
 python3 "$here/fpc-name-table.py" generate "$work" || exit 2
 
 # One cell: prints "<cell><TAB><builds with UA><TAB><needed in the interface><TAB><needed><TAB><mark>
-# <TAB><driver error>"; Free Pascal's output stays in the variant's fpc.log.
+# <TAB><driver error><TAB><UR's mark in a rival column, else ->"; Free Pascal's output stays in the
+# variant's fpc.log.
 run_cell() {
-  local cell=$1 check=$2 user=$3 where=$4 dir=$work/$1 built=- intf=- needed=- mark out error rc
-  # -Rintel for the asm cells; -s: neither assembler nor linker, only whether it compiles counts.
+  local cell=$1 check=$2 user=$3 where=$4 rival=$5 dir=$work/$1 built=- intf=- needed=- mark rmark=- out error rc
+  # -Rintel for the asm cells; -s: neither assembler nor linker, only whether it compiles counts;
+  # -Fulib: units whose source the driver does not see.
   build_variant() {
     mkdir -p "$dir/$1/out"
-    (cd "$dir/$1" && timeout 60 fpc -Mdelphi -Rintel -B -s -FU"$dir/$1/out" P.dpr) >"$dir/$1/fpc.log" 2>&1
+    (cd "$dir/$1" && timeout 60 fpc -Mdelphi -Rintel -B -s -Fulib -FU"$dir/$1/out" P.dpr) >"$dir/$1/fpc.log" 2>&1
   }
   if [ "$check" != rule ]; then
     if build_variant with; then
@@ -66,14 +71,18 @@ run_cell() {
   [ "$rc" -le 1 ] || [ -n "$error" ] || error="driver exit $rc"
   mark=$(awk -F'\t' -v user="$user" '$1 == "USES" && toupper($2) == user && toupper($4) == "UA" { print $5; exit }' <<<"$out")
   [ -n "$mark" ] || [ -n "$error" ] || error="no uses line of $user for UA"
-  printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$cell" "$built" "$intf" "$needed" "${mark:--}" "$error"
+  if [ "$rival" != - ]; then
+    rmark=$(awk -F'\t' -v user="$user" '$1 == "USES" && toupper($2) == user && toupper($4) == "UR" { print $5; exit }' <<<"$out")
+    [ -n "$rmark" ] || [ -n "$error" ] || error="no uses line of $user for UR"
+  fi
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$cell" "$built" "$intf" "$needed" "${mark:--}" "$error" "${rmark:--}"
 }
 export -f run_cell
 export work driver
 
 start=$SECONDS
-cut -f1,4,5,6 "$work/cells.txt" | tr '\t' ' ' |
-  xargs -P "$jobs" -L 1 bash -c 'run_cell "$0" "$1" "$2" "$3"' >"$work/results.txt"
+cut -f1,4,5,6,7 "$work/cells.txt" | tr '\t' ' ' |
+  xargs -P "$jobs" -L 1 bash -c 'run_cell "$0" "$1" "$2" "$3" "$4"' >"$work/results.txt"
 python3 "$here/fpc-name-table.py" summary "$work" "$work/results.txt" "$here/fpc-name-table-known.txt"
 status=$?
 echo "Name table: $(wc -l <"$work/cells.txt") cells, $((SECONDS - start)) s"

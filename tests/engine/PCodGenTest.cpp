@@ -1,0 +1,245 @@
+// A helper's member credits the unit of the helper in force for the type the compiler gives the value
+// before the dot: type parameters take the arguments of their instantiation (fields, results,
+// properties, indexes, enumerators, ancestors, nested instantiations, explicit and inferred arguments
+// of generic methods, constraints), and the other shapes of values are typed as the compilers type
+// them. Every case runs with a rival: URival's helper for Double has the same member names, listed
+// before and after UHelp; it must get no mark. Where the type cannot be known, every unit whose helper
+// has the member is credited.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PPreDef.h"
+#include "ParserFixture.h"
+
+using namespace vordin;
+using namespace vordin::test;
+
+namespace {
+
+const std::string Types = LongStringUnit(
+    "UTypes",
+    "type\r\n"
+    "  TCol = (cRed, cGreen);\r\n"
+    "  TColNames = array[TCol] of string;\r\n"
+    "  TRecH = record\r\n    V: Integer;\r\n  end;\r\n"
+    "  THObj = class\r\n    Name: string;\r\n  end;\r\n"
+    "  TBox<T> = record\r\n    Value: T;\r\n    function Get: T;\r\n    class function Make(const V: T): TBox<T>; static;\r\n  end;\r\n"
+    "  TPair<K, V> = record\r\n    Key: K;\r\n    Value: V;\r\n  end;\r\n"
+    "  TTriple<A, B, C> = record\r\n    First: A;\r\n    Second: B;\r\n    Third: C;\r\n  end;\r\n"
+    "  TDictEnum<K, V> = class\r\n    function MoveNext: Boolean;\r\n    function GetCurrent: TPair<K, V>;\r\n"
+    "    property Current: TPair<K, V> read GetCurrent;\r\n  end;\r\n"
+    "  TDict<K, V> = class\r\n    FItems: array of V;\r\n    function GetItem(const Key: K): V;\r\n"
+    "    function GetEnumerator: TDictEnum<K, V>;\r\n    function Pair(const Key: K): TPair<K, V>;\r\n"
+    "    property Items[const Key: K]: V read GetItem; default;\r\n  end;\r\n"
+    "  TStrDict<V> = class(TDict<string, V>)\r\n  end;\r\n"
+    "  TSwapDict<V, K> = class(TDict<K, V>)\r\n  end;\r\n"
+    "  IMap<K, V> = interface\r\n    function Get(const Key: K): V;\r\n  end;\r\n"
+    "  THolder = class\r\n    class function Id<T>(const V: T): T;\r\n    class function Second<A, B>(const X: A; const Y: B): B;\r\n"
+    "  end;\r\n"
+    "  TIntBox = TBox<Integer>;\r\n"
+    "  TArrS = TArray<string>;\r\n"
+    "  TCalc = class\r\n    function F(I: Integer): TCol;\r\n  end;\r\n"
+    "  TMeth = function(I: Integer): TCol of object;\r\n"
+    "  TFuncS = reference to function: string;\r\n"
+    "  TVec = record\r\n    X: Integer;\r\n    class operator Add(const A, B: TVec): TRecH;\r\n"
+    "    class operator Add(const A: TVec; B: Integer): TRecH;\r\n    class operator Multiply(const A: TVec; B: Integer): TRecH;\r\n"
+    "    class operator Negative(const A: TVec): TRecH;\r\n  end;\r\n"
+    "  TBaseS = class\r\n    function FS: string; virtual;\r\n    function FO: THObj; virtual;\r\n  end;\r\n"
+    "  PHRec = ^THRec;\r\n  THRec = record\r\n    F: string;\r\n  end;\r\n"
+    "  INamed = interface\r\n    function Name: string;\r\n    property PName: string read Name;\r\n  end;",
+    "function TBox<T>.Get: T;\r\nbegin\r\nend;\r\n"
+    "class function TBox<T>.Make(const V: T): TBox<T>;\r\nbegin\r\nend;\r\n"
+    "function TDictEnum<K, V>.MoveNext: Boolean;\r\nbegin\r\n  Result := False;\r\nend;\r\n"
+    "function TDictEnum<K, V>.GetCurrent: TPair<K, V>;\r\nbegin\r\nend;\r\n"
+    "function TDict<K, V>.GetItem(const Key: K): V;\r\nbegin\r\nend;\r\n"
+    "function TDict<K, V>.GetEnumerator: TDictEnum<K, V>;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+    "function TDict<K, V>.Pair(const Key: K): TPair<K, V>;\r\nbegin\r\nend;\r\n"
+    "class function THolder.Id<T>(const V: T): T;\r\nbegin\r\n  Result := V;\r\nend;\r\n"
+    "class function THolder.Second<A, B>(const X: A; const Y: B): B;\r\nbegin\r\n  Result := Y;\r\nend;\r\n"
+    "function TCalc.F(I: Integer): TCol;\r\nbegin\r\n  Result := cRed;\r\nend;\r\n"
+    "class operator TVec.Add(const A, B: TVec): TRecH;\r\nbegin\r\nend;\r\n"
+    "class operator TVec.Add(const A: TVec; B: Integer): TRecH;\r\nbegin\r\nend;\r\n"
+    "class operator TVec.Multiply(const A: TVec; B: Integer): TRecH;\r\nbegin\r\nend;\r\n"
+    "class operator TVec.Negative(const A: TVec): TRecH;\r\nbegin\r\nend;\r\n"
+    "function TBaseS.FS: string;\r\nbegin\r\nend;\r\n"
+    "function TBaseS.FO: THObj;\r\nbegin\r\n  Result := nil;\r\nend;");
+
+// The member names every case reaches; UHelp declares each for one type, URival for Double.
+const char* const Members[] = {"Shout", "Twice", "Num", "Up", "HelperM", "RecM", "ObjM"};
+
+std::string HelperOf(std::string_view name, std::string_view kind, std::string_view helped,
+                     std::initializer_list<const char*> members, std::string& bodies) {
+    std::string text = "  " + std::string(name) + " = " + std::string(kind) + " helper for " + std::string(helped) + "\r\n";
+    for (const char* m : members) {
+        text += "    function " + std::string(m) + ": Integer;\r\n";
+        bodies += "function " + std::string(name) + "." + m + ": Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n";
+    }
+    return text + "  end;\r\n";
+}
+
+std::string HelpUnit() {
+    std::string bodies;
+    std::string types = "uses UTypes;\r\ntype\r\n";
+    types += HelperOf("TStrH", "record", "string", {"Shout"}, bodies);
+    types += HelperOf("TIntH", "record", "Integer", {"Twice"}, bodies);
+    types += HelperOf("TColH", "record", "TCol", {"Num"}, bodies);
+    types += HelperOf("TCharH", "record", "Char", {"Up"}, bodies);
+    types += HelperOf("THObjH", "class", "THObj", {"HelperM"}, bodies);
+    types += HelperOf("TRecHH", "record", "TRecH", {"RecM"}, bodies);
+    types += HelperOf("TIntBoxH", "record", "TBox<Integer>", {"IntBoxM"}, bodies);
+    types += HelperOf("TObjH", "class", "TObject", {"ObjM"}, bodies);
+    return LongStringUnit("UHelp", types, bodies);
+}
+
+std::string RivalUnit() {
+    std::string bodies;
+    std::string types = "uses UTypes;\r\ntype\r\n";
+    types += HelperOf("TDblR", "record", "Double",
+                      {Members[0], Members[1], Members[2], Members[3], Members[4], Members[5], Members[6]}, bodies);
+    // For another instantiation of the same generic.
+    types += HelperOf("TStrBoxR", "record", "TBox<string>", {"IntBoxM"}, bodies);
+    return LongStringUnit("URival", types, bodies);
+}
+
+struct TCase {
+    const char* Body;
+    int Mark = 2;    // UHelp's mark from the user unit's implementation
+    int Rival = 0;   // URival's
+    const char* Declarations = "";
+};
+
+std::string Routine(const TCase& c) {
+    return std::string(c.Declarations) +
+           "\r\nprocedure Go(S: string; I: Integer; CH: Char; Col: TCol; Obj: THObj; B1: TBox<Integer>;\r\n"
+           "  BS: TBox<string>; BR: TBox<TRecH>; BBR: TBox<TBox<TRecH>>; PS: TPair<string, TPair<Integer, string>>;\r\n"
+           "  T3: TTriple<string, Integer, TCol>; D: TDict<string, Integer>; SD: TStrDict<TCol>;\r\n"
+           "  WD: TSwapDict<TCol, string>; M: IMap<Integer, string>; IB: TIntBox; AS2: TArray<TArray<string>>;\r\n"
+           "  AAS: array of TArray<string>; TAA: TArray<TArray<Char>>; AS1: TArrS; Calc: TCalc; MPC: TMeth; FR: TFuncS;\r\n"
+           "  VA, VB: TVec; PO: PHRec; NI: INamed; CN: TColNames);\r\n"
+           "var\r\n  N: Integer;\r\n  P: TPair<string, Integer>;\r\n  C2: TCol;\r\nbegin\r\n  " +
+           c.Body + "\r\nend;\r\n";
+}
+
+void ExpectMarks(const TCase& c) {
+    for (const bool rivalFirst : {true, false}) {
+        SCOPED_TRACE(std::string(c.Declarations) + " / " + c.Body + (rivalFirst ? " (URival first)" : " (UHelp first)"));
+        TSystemFixture f(21);
+        const std::string uses = rivalFirst ? "uses UTypes, URival, UHelp;\r\n" : "uses UTypes, UHelp, URival;\r\n";
+        const std::string help = HelpUnit(), rival = RivalUnit();
+        const auto modules = f.ParseModules({
+            {"UUse", LongStringUnit("UUse", "", uses + Routine(c))},
+            {"UTypes", Types},
+            {"UHelp", help},
+            {"URival", rival},
+        });
+        EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UHelp", true), c.Mark) << "UHelp";
+        EXPECT_EQ(TParserFixture::Mark(*modules.front(), "URival", true), c.Rival) << "URival";
+    }
+}
+
+TEST(GenericTypes, TypeParametersTakeTheirArguments) {
+    const TCase cases[] = {
+        {"N := B1.Value.Twice;"},
+        {"N := BS.Value.Shout;"},
+        {"N := B1.Get.Twice;"},
+        {"N := BR.Value.RecM;"},
+        {"N := BBR.Value.Value.RecM;"},
+        {"N := PS.Key.Shout;"},
+        {"N := PS.Value.Key.Twice;"},
+        {"N := PS.Value.Value.Shout;"},
+        {"N := T3.First.Shout;"},
+        {"N := T3.Second.Twice;"},
+        {"N := T3.Third.Num;"},
+        {"N := D['a'].Twice;"},
+        {"N := D.Items['a'].Twice;"},
+        {"N := D.GetItem('a').Twice;"},
+        {"N := D.FItems[0].Twice;"},
+        {"N := D.Pair('a').Key.Shout;"},
+        {"for P in D do\r\n    N := P.Value.Twice;"},
+        {"for P in D do\r\n    N := P.Key.Shout;"},
+        {"N := SD['a'].Num;"},
+        {"N := SD.Pair('a').Key.Shout;"},
+        {"N := WD['a'].Num;"},
+        {"N := WD.Pair('a').Key.Shout;"},
+        {"N := M.Get(1).Shout;"},
+        {"N := IB.Value.Twice;"},
+        {"N := AS2[0][0].Shout;"},
+        {"N := AS2[0, 0].Shout;"},
+        {"N := AAS[0][0].Shout;"},
+        {"N := TAA[0][0].Up;"},
+        {"N := AS1[0].Shout;"},
+        {"N := TAS[0][0].Shout;", 2, 0, "var\r\n  TAS: TArray<array of string>;"},
+        {"", 2, 0,
+         "type\r\n  TQ = class\r\n    procedure Q<T: class>(X: T);\r\n  end;\r\n"
+         "procedure TQ.Q<T>(X: T);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := X.ObjM;\r\nend;"},
+        {"N := TBox<Integer>.Make(1).Value.Twice;"},
+        {"N := THolder.Id<string>('a').Shout;"},
+        {"N := THolder.Second<string, Integer>('a', 1).Twice;"},
+        {"N := THolder.Id(S).Shout;"},
+        {"N := THolder.Second(S, I).Twice;"},
+        {"with BR do\r\n    N := Value.RecM;"},
+        {"with PS.Value do\r\n    N := Value.Shout;"},
+        {"var L := D['a'];\r\n  N := L.Twice;"},
+        {"var L := B1.Value;\r\n  N := L.Twice;"},
+        {"for var Q in D do\r\n    N := Q.Value.Twice;"},
+        {"", 2, 0,
+         "type\r\n  TQ = class\r\n    procedure Q<T: THObj>(X: T);\r\n  end;\r\n"
+         "procedure TQ.Q<T>(X: T);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := X.HelperM;\r\nend;"},
+        {"", 2, 0,
+         "type\r\n  TG<T: THObj> = class\r\n    F: T;\r\n    procedure Run;\r\n  end;\r\n"
+         "procedure TG<T>.Run;\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := F.HelperM;\r\nend;"},
+        {"", 2, 0,
+         "type\r\n  TLocal<T> = record\r\n    Item: T;\r\n  end;\r\nprocedure Q;\r\nvar\r\n  L: TLocal<TCol>;\r\n"
+         "  N: Integer;\r\nbegin\r\n  N := L.Item.Num;\r\nend;"},
+        // A helper for one instantiation is none for another.
+        {"N := B1.IntBoxM;"},
+        {"N := IB.IntBoxM;"},
+        {"N := BS.IntBoxM;", 0, 2},
+    };
+    for (const TCase& c : cases) ExpectMarks(c);
+}
+
+TEST(GenericTypes, OtherShapesOfValues) {
+    const TCase cases[] = {
+        {"", 2, 0, "function R1: string;\r\nvar\r\n  N: Integer;\r\nbegin\r\n  Result := '';\r\n  N := Result.Shout;\r\nend;"},
+        {"with PO^ do\r\n    N := F.Shout;"},
+        {"with NI do\r\n    N := Name.Shout;"},
+        {"with NI do\r\n    N := PName.Shout;"},
+        {"N := MPC(1).Num;"},
+        {"N := Obj.ClassType.Create.ObjM;"},
+        {"N := (VA + VB).RecM;"},
+        {"N := (VA + 1).RecM;"},
+        {"N := (VA * 2).RecM;"},
+        {"N := (-VA).RecM;"},
+        {"N := UpCase(CH).Up;"},
+        {"N := FR().Shout;"},
+        {"N := Obj.ClassName.Shout;"},
+        {"N := AC[0][1].Num;", 2, 0, "var\r\n  AC: array of array of TCol;"},
+        {"N := AC[0, 1].Num;", 2, 0, "var\r\n  AC: array of array of TCol;"},
+        {"N := AZ[0, 1].Shout;", 2, 0, "var\r\n  AZ: array of array of string;"},
+        {"N := High(CN).Num;"},
+        {"N := Low(CN).Num;"},
+        {"N := High(TColNames).Num;"},
+        {"", 2, 0,
+         "procedure Q;\r\nvar\r\n  LA: array[TCol] of string;\r\n  N: Integer;\r\nbegin\r\n  N := High(LA).Num;\r\nend;"},
+        {"", 2, 0,
+         "type\r\n  TDer = class(TBaseS)\r\n    function FS: string; override;\r\n    function FO: THObj; override;\r\n  end;\r\n"
+         "function TDer.FS: string;\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := inherited FS.Shout;\r\nend;\r\n"
+         "function TDer.FO: THObj;\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := inherited FO.HelperM;\r\nend;"},
+    };
+    for (const TCase& c : cases) ExpectMarks(c);
+}
+
+// A value whose type cannot be known (a routine of a unit without source) may take the member of any
+// helper in scope that declares it: each such unit is credited.
+TEST(GenericTypes, UnknownTypeCreditsEveryCandidate) {
+    const TCase cases[] = {
+        {"N := Unknown(5).Shout;", 2, 2},
+        {"N := Unknown.Twice;", 2, 2},
+        {"N := Obj.Name.Shout;", 2, 0},
+    };
+    for (const TCase& c : cases) ExpectMarks(c);
+}
+
+}  // namespace
