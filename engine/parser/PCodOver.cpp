@@ -324,14 +324,6 @@ TAbsSubProg* TCodeParser::ResolveOverloadCall() {
     return typed;
 }
 
-TAbsBaseElement* TCodeParser::SystemCharType(TAbsBaseElement* type) {
-    // The System unit's Char is WideChar from Delphi 2009 on and AnsiChar before.
-    if (type == nullptr || type->StartLocation.Module != PredefinedModule || !FastSameText(type->Name, "Char"))
-        return type;
-    TPascalType* same = PredefinedType(TargetVersion >= 15 ? "WideChar" : "AnsiChar");
-    return same != nullptr ? same : type;
-}
-
 int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg* m, int index) {
     const TPascalParameter* p = m->GetParam(index);
     if (p == nullptr) return Unsure;

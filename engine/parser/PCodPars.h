@@ -607,7 +607,7 @@ private:
         TPascalType* Type = nullptr;
         bool Known = false;
     };
-    TKnownType FStringType, FShortStringType, FCharType, FBooleanType;
+    TKnownType FStringType, FShortStringType, FCharType, FBooleanType, FTargetCharType;
     // The array types BoundArray made, by array and bound item type.
     std::map<std::pair<const TAbsElement*, const TAbsElement*>, TPascalType*> FBoundArrays;
     // Char stands for its alias's end (WideChar or AnsiChar by target).

@@ -82,6 +82,14 @@ TPascalType* TCodeParser::StringKindType(int kind) {
     }
 }
 
+TAbsBaseElement* TCodeParser::SystemCharType(TAbsBaseElement* type) {
+    // The System unit's Char is WideChar from Delphi 2009 on and AnsiChar before.
+    if (type == nullptr || type->StartLocation.Module != PredefinedModule || !FastSameText(type->Name, "Char"))
+        return type;
+    TPascalType* same = KnownType(FTargetCharType, TargetVersion >= 15 ? "WideChar" : "AnsiChar");
+    return same != nullptr ? same : type;
+}
+
 TAbsBaseElement* TCodeParser::HelpedKey(TAbsBaseElement* type) {
     const auto* t = ElementAs<TPascalType>(type);
     if (t != nullptr && t->TypeKind == tkLongString && t->DeclaredType == nullptr &&
