@@ -1375,6 +1375,72 @@ TGeneratedProject GenerateInstantiations(const std::string& outDir, int instanti
     return project;
 }
 
+TGeneratedProject GenerateClassChain(const std::string& outDir, int classes, int units, int overloads) {
+    const int depth = std::max(1, classes);
+    const int unitCount = std::clamp(units, 1, depth);
+    const int kinds = std::max(1, overloads);
+    TGeneratedProject project;
+    project.OutDir = ProjectFolder(outDir);
+    std::vector<std::pair<std::string, std::string>> files;
+    auto addFile = [&](const std::string& rel, const std::string& text) { AddTextFile(project, files, rel, text); };
+    const auto unitName = [](int u) { return "ChainU" + N(u); };
+    // Modules: the program, the parameter types, the spare unit, then the chain's units in order. Each
+    // chain unit needs the types and the unit of its first class's ancestor in the interface.
+    const int firstChain = 3;
+    AddModule(project, "Chain", true,
+              {{"ChainTypes", 1, 1, {}}, {unitName(unitCount - 1), 1, firstChain + unitCount - 1, {}},
+               {"ChainSpare", 0, 2, {}}},
+              {});
+    AddModule(project, "ChainTypes", false, {}, {});
+    AddModule(project, "ChainSpare", false, {}, {});
+    for (int u = 0; u < unitCount; ++u) {
+        std::vector<TGeneratedUsesEntry> intf{{"ChainTypes", 1, 1, {}}};
+        if (u > 0) intf.push_back({unitName(u - 1), 1, firstChain + u - 1, {}});
+        AddModule(project, unitName(u), false, std::move(intf), {});
+    }
+
+    std::string types = "unit ChainTypes;\n\ninterface\n\ntype\n";
+    for (int k = 1; k <= kinds; ++k) types += "  TA" + N(k) + " = record\n    V: Integer;\n  end;\n";
+    addFile("ChainTypes.pas", types + "\nimplementation\n\nend.\n");
+    addFile("ChainSpare.pas", "unit ChainSpare;\n\ninterface\n\nconst\n  SpareLimit = 100;\n\nimplementation\n\nend.\n");
+
+    // Classes c of unit u: from u * depth / unitCount on.
+    for (int u = 0; u < unitCount; ++u) {
+        const int first = u * depth / unitCount, last = (u + 1) * depth / unitCount;
+        std::string text = "unit " + unitName(u) + ";\n\ninterface\n\nuses\n  ChainTypes";
+        text += u > 0 ? ", " + unitName(u - 1) + ";\n" : ";\n";
+        text += "\ntype\n";
+        for (int c = first; c < last; ++c) {
+            text += "  TC" + N(c) + (c == 0 ? " = class\n" : " = class(TC" + N(c - 1) + ")\n") + "  public\n";
+            for (int k = 1; k <= kinds; ++k)
+                text += "    procedure M(A: TA" + N(k) + "); overload; " + (c == 0 ? "virtual" : "override") + ";\n";
+            text += "  end;\n\n";
+        }
+        text += "implementation\n\n";
+        for (int c = first; c < last; ++c)
+            for (int k = 1; k <= kinds; ++k) {
+                text += "procedure TC" + N(c) + ".M(A: TA" + N(k) + ");\nbegin\n";
+                text += c == 0 ? "  A.V := " + N(k) + ";\n" : "  inherited;\n  inherited M(A);\n";
+                text += "end;\n\n";
+            }
+        text += "end.\n";
+        addFile(unitName(u) + ".pas", text);
+    }
+
+    // The program calls every overload on the last class.
+    std::string program = "program Chain;\n\n{$APPTYPE CONSOLE}\n\nuses\n  ChainTypes, " + unitName(unitCount - 1) +
+                          ", ChainSpare;\n\nvar\n  C: TC" + N(depth - 1) + ";\n";
+    for (int k = 1; k <= kinds; ++k) program += "  A" + N(k) + ": TA" + N(k) + ";\n";
+    program += "\nbegin\n  C := TC" + N(depth - 1) + ".Create;\n";
+    for (int k = 1; k <= kinds; ++k) program += "  C.M(A" + N(k) + ");\n";
+    program += "  C.Free;\nend.\n";
+    addFile("Chain.dpr", program);
+    project.SearchFolders.push_back(project.OutDir);
+    project.MainFile = (fs::path(project.OutDir) / "Chain.dpr").string();
+    WriteFiles(files, project);
+    return project;
+}
+
 std::string ManifestText(const TGeneratedProject& project, const TGeneratorOptions& options) {
     std::string text;
     auto line = [&](const std::string& s) {

@@ -69,6 +69,12 @@ TGeneratedProject GenerateRoutineUnit(const std::string& outDir, int routines);
 // of a record helper per record type, and a spare unit. The modules carry the marks of their uses entries.
 TGeneratedProject GenerateInstantiations(const std::string& outDir, int instantiations);
 
+// Writes below outDir a chain of classes classes over units units (each unit uses the one before), each
+// class declaring overloads virtual overloads M(A: TAk) of distinct record types, each descendant
+// overriding them all with bodies that call "inherited;" and "inherited M(A);", and a program that calls
+// every overload on the last class. The modules carry the marks of their uses entries.
+TGeneratedProject GenerateClassChain(const std::string& outDir, int classes, int units, int overloads);
+
 // The manifest text: one line per uses entry, "module<TAB>section<TAB>entry<TAB>mark", CR LF lines.
 std::string ManifestText(const TGeneratedProject& project, const TGeneratorOptions& options);
 

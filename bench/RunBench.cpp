@@ -1,6 +1,7 @@
 // Benchmark of full analysis runs as the analysis driver makes them (process start to exit): the
 // generated project at 1x, 2x and 4x its size, a unit of 20,000 and one of 80,000 routines, programs of
-// 20,000 and 40,000 distinct instantiations of a generic, the same
+// 20,000 and 40,000 distinct instantiations of a generic, chains of 100 and 200 classes of overloaded
+// virtual methods, the same
 // project compiled by Free Pascal when `fpc` is installed, and optionally a program that uses every unit
 // of a folder of real code, with DelphiAST's parser (no syntax tree) and its lexer on the same files when
 // `fpc` and DelphiAST's sources are there.
@@ -20,6 +21,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -375,64 +377,23 @@ void RunPeer(const std::string& peerDir, const std::string& tempDir, const TDriv
                     lexTimes.Fastest() / vordin.Times.Fastest(), lexTimes.Median() / vordin.Times.Median(), repeat);
 }
 
-// Analyses a program that uses a unit of 20,000 routines and one of 80,000, taken in turn, and prints
-// both with their time ratio against the goal (4x the routines within 4.5x the time). Returns false
-// when a run failed or a uses entry lost its mark.
-bool RunRoutineScaling(const std::string& driver, int target, const std::string& tempDir, const std::string& outputFile,
-                       int repeat, const TGeneratorOptions& options) {
-    constexpr int counts[] = {20000, 80000};
-    constexpr double goal = 4.5;
-    if (target < 4) {
-        std::printf("Routine scaling: skipped, the unit's overloaded routines need target 4 or later\n");
-        return true;
-    }
-    std::vector<TGeneratedProject> units;
-    std::vector<TDriverJob> jobs;
-    for (const int count : counts) {
-        const fs::path folder = fs::path(tempDir) / ("routines" + std::to_string(count));
-        units.push_back(GenerateRoutineUnit(folder.string(), count));
-        jobs.push_back({driver, units.back().SearchFolders, units.back().MainFile});
-    }
-    const std::vector<TDriverRun> runs = RunJobsInTurn(jobs, target, outputFile, repeat);
-    bool ok = true;
-    for (std::size_t k = 0; k < runs.size(); ++k) {
-        PrintDriverRun(("Routines " + std::to_string(counts[k])).c_str(), runs[k]);
-        int matching = 0, total = 0;
-        CompareWithManifest(ManifestText(units[k], options), runs[k].Process.Output, matching, total);
-        if (matching != total) std::printf("  Uses entries with the expected mark: %d of %d\n", matching, total);
-        ok = ok && runs[k].Error.empty() && matching == total;
-        fs::remove_all(units[k].OutDir);
-    }
-    if (ok && runs[0].Process.Seconds > 0) {
-        const double ratio = runs[1].Process.Seconds / runs[0].Process.Seconds;
-        std::printf("Routine time ratio %d/%d: %.2f, goal %.1f%s\n", counts[1], counts[0], ratio, goal,
-                    ratio > goal ? " (above it: a part of the run grows faster than the routines)" : "");
-    }
-    return ok;
-}
-
-// Analyses a program of 20,000 distinct instantiations of a generic and one of 40,000, taken in turn, and
-// prints both with their time ratio against the goal (twice the instantiations within 2.5x the time).
-// Returns false when a run failed or a uses entry lost its mark.
-bool RunInstantiationScaling(const std::string& driver, int target, const std::string& tempDir,
-                             const std::string& outputFile, int repeat, const TGeneratorOptions& options) {
-    constexpr int counts[] = {20000, 40000};
-    constexpr double goal = 2.5;
-    if (target < 15) {
-        std::printf("Instantiation scaling: skipped, generics need target 15 or later\n");
-        return true;
-    }
+// Analyses the generated programs of a smaller and a larger count, taken in turn, and prints both with
+// their time ratio against the goal. Returns false when a run failed or a uses entry lost its mark.
+bool RunScaling(const char* what, const char* noun, const int (&counts)[2], double goal,
+                const std::function<TGeneratedProject(const std::string&, int)>& generate, const std::string& driver,
+                int target, const std::string& tempDir, const std::string& outputFile, int repeat,
+                const TGeneratorOptions& options) {
     std::vector<TGeneratedProject> projects;
     std::vector<TDriverJob> jobs;
     for (const int count : counts) {
-        const fs::path folder = fs::path(tempDir) / ("instantiations" + std::to_string(count));
-        projects.push_back(GenerateInstantiations(folder.string(), count));
+        const fs::path folder = fs::path(tempDir) / ("scaling" + std::to_string(count));
+        projects.push_back(generate(folder.string(), count));
         jobs.push_back({driver, projects.back().SearchFolders, projects.back().MainFile});
     }
     const std::vector<TDriverRun> runs = RunJobsInTurn(jobs, target, outputFile, repeat);
     bool ok = true;
     for (std::size_t k = 0; k < runs.size(); ++k) {
-        PrintDriverRun(("Instantiations " + std::to_string(counts[k])).c_str(), runs[k]);
+        PrintDriverRun((std::string(what) + " " + std::to_string(counts[k])).c_str(), runs[k]);
         int matching = 0, total = 0;
         CompareWithManifest(ManifestText(projects[k], options), runs[k].Process.Output, matching, total);
         if (matching != total) std::printf("  Uses entries with the expected mark: %d of %d\n", matching, total);
@@ -441,10 +402,51 @@ bool RunInstantiationScaling(const std::string& driver, int target, const std::s
     }
     if (ok && runs[0].Process.Seconds > 0) {
         const double ratio = runs[1].Process.Seconds / runs[0].Process.Seconds;
-        std::printf("Instantiation time ratio %d/%d: %.2f, goal %.1f%s\n", counts[1], counts[0], ratio, goal,
-                    ratio > goal ? " (above it: a part of the run grows faster than the instantiations)" : "");
+        std::printf("%s time ratio %d/%d: %.2f, goal %.1f%s\n", what, counts[1], counts[0], ratio, goal,
+                    ratio > goal ? (std::string(" (above it: a part of the run grows faster than the ") + noun + ")").c_str()
+                                 : "");
     }
     return ok;
+}
+
+// A unit of 20,000 routines and one of 80,000 (goal: 4x the routines within 4.5x the time).
+bool RunRoutineScaling(const std::string& driver, int target, const std::string& tempDir, const std::string& outputFile,
+                       int repeat, const TGeneratorOptions& options) {
+    if (target < 4) {
+        std::printf("Routine scaling: skipped, the unit's overloaded routines need target 4 or later\n");
+        return true;
+    }
+    return RunScaling("Routines", "routines", {20000, 80000}, 4.5, GenerateRoutineUnit, driver, target, tempDir,
+                      outputFile, repeat, options);
+}
+
+// Programs of 20,000 and 40,000 distinct instantiations of a generic (goal: twice the instantiations
+// within 2.5x the time).
+bool RunInstantiationScaling(const std::string& driver, int target, const std::string& tempDir,
+                             const std::string& outputFile, int repeat, const TGeneratorOptions& options) {
+    if (target < 15) {
+        std::printf("Instantiation scaling: skipped, generics need target 15 or later\n");
+        return true;
+    }
+    return RunScaling("Instantiations", "instantiations", {20000, 40000}, 2.5, GenerateInstantiations, driver, target,
+                      tempDir, outputFile, repeat, options);
+}
+
+// Chains of kChainDepth classes and of twice as many, each class with kChainOverloads overloaded virtual
+// methods that every descendant overrides and calls inherited, two classes a unit (goal: twice the depth
+// within 2.5x the time).
+constexpr int kChainDepth = 100, kChainOverloads = 20;
+bool RunChainScaling(const std::string& driver, int target, const std::string& tempDir, const std::string& outputFile,
+                     int repeat, const TGeneratorOptions& options) {
+    if (target < 4) {
+        std::printf("Class chain scaling: skipped, overloaded methods need target 4 or later\n");
+        return true;
+    }
+    const auto generate = [](const std::string& outDir, int depth) {
+        return GenerateClassChain(outDir, depth, (depth + 1) / 2, kChainOverloads);
+    };
+    return RunScaling("Class chain", "depth", {kChainDepth, 2 * kChainDepth}, 2.5, generate, driver, target, tempDir,
+                      outputFile, repeat, options);
 }
 
 // Writes a program that uses every unit of a folder tree; returns it and the folders to search.
@@ -571,6 +573,7 @@ int main(int argc, char** argv) {
             }
             if (!RunRoutineScaling(driver, target, dir, outputFile, repeat, options)) exitCode = 1;
             if (!RunInstantiationScaling(driver, target, dir, outputFile, repeat, options)) exitCode = 1;
+            if (!RunChainScaling(driver, target, dir, outputFile, repeat, options)) exitCode = 1;
         }
         if (freePascal) RunFreePascal(project, dir, run.Times, repeat);
         // The default folder of real code is left out when it is not there.

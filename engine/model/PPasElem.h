@@ -135,17 +135,33 @@ public:
     // namesakes of the overloads with a related owner, for the namesakes read so far (Read). Owners and
     // directives of a member are final once its class is declared, so later calls read only the
     // namesakes added since.
+    // Visible: per argument count asked for, the candidates of a call (those that take it, less those a
+    // redeclaration hides) when Read namesakes were there. Positions: of a helper, of no owner or in an
+    // owner loop, the overloads of every owner reached.
     struct TOverloadMemo {
         std::size_t Read = 0;
         std::vector<std::uint32_t> Positions;
+        std::vector<std::pair<int, std::vector<TAbsSubProg*>>> Visible;
     };
     std::unordered_map<const TAbsElement*, TOverloadMemo> OverloadMemos;
     // The members with the overload directive among the namesakes of one name (by TNamesakes::Id), for
-    // the namesakes read so far: their positions, ascending, by Owner and by every owner on the walk of
-    // their Owner's owners (as AnyOwner walks it).
+    // the namesakes read so far: their positions, ascending, by Owner, and for the first AncestorsRead
+    // namesakes by every owner on the walk of their Owner's owners (as AnyOwner walks it: only helpers
+    // ask for those). Views: by owner and argument count, the overloads a call reaches from that owner
+    // (its own, and its ancestors' that no nearer owner redeclares), checked when Read namesakes were
+    // there, made from Own of the owner's overloads and the ancestor's view of BaseVersion.
     struct TOverloadOwners {
-        std::size_t Read = 0;
+        struct TView {
+            int Count = 0;
+            std::size_t Read = 0, Own = 0;
+            std::uint64_t Version = 0, BaseVersion = 0;
+            std::vector<std::uint32_t> Positions;
+        };
+        std::size_t Read = 0, AncestorsRead = 0;
+        std::uint64_t Versions = 0;
         std::unordered_map<const TAbsElement*, std::vector<std::uint32_t>> ByOwner, ByAncestor;
+        std::unordered_map<const TAbsElement*, std::vector<TView>> Views;
+        std::vector<std::pair<const TAbsElement*, TView*>> Walk;  // scratch
     };
     std::unordered_map<const void*, TOverloadOwners> OverloadOwners;
 

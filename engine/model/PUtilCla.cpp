@@ -51,9 +51,20 @@ bool IsAncestor(const TAbsElement* ancestor, const TAbsElement* element) { retur
 
 void CollectOwnerChain(TAbsBaseElement* element, TOwnerChain& chain) {
     const int first = chain.Count;
+    // A cycle shows as the j-th element equal to the (j/2)-th (j even); the chain then ends before the
+    // first element that repeats.
     for (TAbsBaseElement* p = element; p != nullptr; p = p->Owner) {
-        for (int i = first; i < chain.Count; ++i)
-            if (chain[i] == p) return;
+        const int j = chain.Count - first;
+        if (j > 0 && j % 2 == 0 && chain[first + j / 2] == p) {
+            auto at = [&](int k) { return k == j ? p : chain[first + k]; };
+            const int period = j / 2;  // a multiple of the cycle's length, at least its start
+            int start = 0;
+            while (at(start) != at(start + period)) ++start;
+            int length = 1;
+            while (at(start + length) != at(start)) ++length;
+            chain.Count = first + start + length;
+            return;
+        }
         chain.Append(p);
         if (p->Owner == p) return;
     }

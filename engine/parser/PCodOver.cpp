@@ -43,38 +43,6 @@ int InheritanceDistance(const TAbsElement* argumentType, const TAbsElement* want
     return found ? steps : -1;
 }
 
-// The parameters of a and b have the same kinds and types, pairwise (their names may differ).
-bool SameSignature(const TAbsSubProg* a, const TAbsSubProg* b) {
-    if (a->GetParamCount() != b->GetParamCount()) return false;
-    for (int i = 0; i < a->GetParamCount(); ++i) {
-        const TPascalParameter* x = a->GetParam(i);
-        const TPascalParameter* y = b->GetParam(i);
-        if (x == nullptr || y == nullptr || x->GetParamKind() != y->GetParamKind() || x->TypeKind != y->TypeKind ||
-            !SameDeclaredType(x->DeclaredType, y->DeclaredType) || x->ElementTypeKind != y->ElementTypeKind ||
-            !SameDeclaredType(x->ElementType, y->ElementType))
-            return false;
-    }
-    return true;
-}
-
-// Drops each method that a candidate of a descendant owner redeclares with the same parameters: an
-// override or a redeclaration hides the ancestor's, and the call binds to it.
-void DropHiddenMethods(std::vector<TAbsSubProg*>& candidates) {
-    // Most often all are of one owner.
-    const TAbsBaseElement* const owner = candidates.empty() ? nullptr : candidates[0]->Owner;
-    if (std::all_of(candidates.begin(), candidates.end(), [&](const TAbsSubProg* m) { return m->Owner == owner; })) return;
-    auto hidden = [&](const TAbsSubProg* m) {
-        return m->Owner != nullptr && std::any_of(candidates.begin(), candidates.end(), [&](const TAbsSubProg* d) {
-                   return d->Owner != m->Owner && d->Owner != nullptr && SameSignature(m, d) && IsAncestor(m->Owner, d->Owner);
-               });
-    };
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (!hidden(candidates[i])) candidates[kept++] = candidates[i];
-    // Compacting in place is safe: what a hidden method hides, the method that hides it hides too.
-    candidates.resize(kept);
-}
-
 // What overload resolution compares of the type of an argument or a parameter.
 enum TValueClass {
     vcUnknown,   // nothing known: any parameter may take it
@@ -521,7 +489,6 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
                 if (module >= 0 && module <= INT_MAX) modules.Modules.push_back(static_cast<int>(module));
             }
         CollectOverloadCandidates(Context, first, n, counted, &modules);
-        DropHiddenMethods(counted);
     }
     // The candidates every argument may go to, with the rank of each argument.
     std::vector<TAbsSubProg*>& fitting = modules.Fitting;

@@ -51,6 +51,103 @@ int CandidateSlot(const TAbsSubProg* f) {
     return csProcedures;
 }
 
+// The parameters of a and b have the same kinds and types, pairwise (their names may differ).
+bool SameParameters(const TAbsSubProg* a, const TAbsSubProg* b) {
+    if (a->GetParamCount() != b->GetParamCount()) return false;
+    for (int i = 0; i < a->GetParamCount(); ++i) {
+        const TPascalParameter* x = a->GetParam(i);
+        const TPascalParameter* y = b->GetParam(i);
+        if (x == nullptr || y == nullptr || x->GetParamKind() != y->GetParamKind() || x->TypeKind != y->TypeKind ||
+            !SameDeclaredType(x->DeclaredType, y->DeclaredType) || x->ElementTypeKind != y->ElementTypeKind ||
+            !SameDeclaredType(x->ElementType, y->ElementType))
+            return false;
+    }
+    return true;
+}
+
+// A hash of what SameParameters compares: types constructed of one generic hash alike.
+std::size_t ParametersHash(const TAbsSubProg* m) {
+    auto identity = [](const TAbsBaseElement* type) -> std::uintptr_t {
+        const TAbsBaseElement* generic = type != nullptr ? type->GenericOf() : nullptr;
+        return reinterpret_cast<std::uintptr_t>(generic != nullptr ? generic : type);
+    };
+    std::size_t h = static_cast<std::size_t>(m->GetParamCount());
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    for (int i = 0; i < m->GetParamCount(); ++i) {
+        const TPascalParameter* p = m->GetParam(i);
+        if (p == nullptr) continue;
+        mix(static_cast<std::size_t>(p->GetParamKind()) | static_cast<std::size_t>(p->TypeKind) << 8 |
+            static_cast<std::size_t>(p->ElementTypeKind) << 16);
+        mix(identity(p->DeclaredType));
+        mix(identity(p->ElementType));
+    }
+    return h;
+}
+
+// Drops each candidate that a candidate of another owner redeclares with the same parameters, that
+// owner descending from its own: an override or a redeclaration hides the ancestor's method, and the
+// call binds to it. The order is kept. Candidates are grouped by their parameters; in a group each
+// owner walks its ancestors up to the nearest other owner of the group only, which it hides (that one
+// hides those above it in turn), so a chain of overrides costs its length.
+void DropHiddenOverloads(std::vector<TAbsSubProg*>& candidates) {
+    // Most often all are of one owner.
+    const TAbsBaseElement* const owner = candidates.empty() ? nullptr : candidates[0]->Owner;
+    if (std::all_of(candidates.begin(), candidates.end(), [&](const TAbsSubProg* m) { return m->Owner == owner; })) return;
+    std::vector<std::pair<std::size_t, std::uint32_t>> keys;  // parameters' hash, candidate index
+    keys.reserve(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (candidates[i]->Owner != nullptr) keys.emplace_back(ParametersHash(candidates[i]), static_cast<std::uint32_t>(i));
+    std::sort(keys.begin(), keys.end());
+    std::vector<bool> hidden(candidates.size(), false);
+    std::vector<std::uint32_t> group, rest;
+    std::vector<const TAbsBaseElement*> owners;  // of one group, sorted
+    std::vector<bool> hiddenOwners;
+    for (std::size_t from = 0; from < keys.size();) {
+        std::size_t to = from + 1;
+        while (to < keys.size() && keys[to].first == keys[from].first) ++to;
+        rest.clear();
+        for (std::size_t k = from; k < to; ++k) rest.push_back(keys[k].second);
+        from = to;
+        // One group of the same parameters at a time (one hash may hold several).
+        while (rest.size() > 1) {
+            const TAbsSubProg* const head = candidates[rest[0]];
+            group.clear();
+            owners.clear();
+            std::size_t kept = 0;
+            for (std::size_t k = 0; k < rest.size(); ++k) {
+                TAbsSubProg* const m = candidates[rest[k]];
+                if (k == 0 || SameParameters(head, m)) {
+                    group.push_back(rest[k]);
+                    owners.push_back(m->Owner);
+                } else {
+                    rest[kept++] = rest[k];
+                }
+            }
+            rest.resize(kept);
+            std::sort(owners.begin(), owners.end());
+            owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
+            if (owners.size() < 2) continue;
+            hiddenOwners.assign(owners.size(), false);
+            for (const TAbsBaseElement* o : owners)
+                AnyOwner(o, [&](const TAbsBaseElement* p) {
+                    if (p == o) return false;
+                    const auto it = std::lower_bound(owners.begin(), owners.end(), p);
+                    if (it == owners.end() || *it != p) return false;
+                    hiddenOwners[static_cast<std::size_t>(it - owners.begin())] = true;
+                    return true;
+                });
+            for (const std::uint32_t index : group) {
+                const auto it = std::lower_bound(owners.begin(), owners.end(), candidates[index]->Owner);
+                hidden[index] = hiddenOwners[static_cast<std::size_t>(it - owners.begin())];
+            }
+        }
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (!hidden[i]) candidates[kept++] = candidates[i];
+    candidates.resize(kept);
+}
+
 bool SameOrRelatedOwner(const TAbsBaseElement* a, const TAbsBaseElement* b) {
     if (a->Owner == b->Owner) return true;
     if (a->Owner == nullptr || b->Owner == nullptr) return false;
@@ -192,18 +289,98 @@ void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* fir
     }
 }
 
+namespace {
+
+// Whether n arguments fit m; the parameters' defaults are read only for fewer arguments than parameters.
+bool ArgumentCountFits(const TAbsSubProg* m, int n) {
+    const int all = m->GetParamCount();
+    return n >= all ? n == all : n >= m->GetRequiredParamCount();
+}
+
+// The positions of the overloads a call with n arguments reaches from owner, ascending: owner's own,
+// then those of its ancestors that no nearer owner redeclares with the same parameters. Each owner's
+// list is kept and made from its ancestor's, again only when the owner's overloads or the ancestor's
+// list changed, so a chain of classes is walked once per name declared. Null for an owner loop.
+const std::vector<std::uint32_t>* OwnerView(TPascalElements::TOverloadOwners& owners,
+                                            const TPascalElements::TNamesakes& namesakes,
+                                            const TAbsBaseElement* owner, int n) {
+    using TView = TPascalElements::TOverloadOwners::TView;
+    auto viewOf = [&](const TAbsElement* o) -> TView& {
+        std::vector<TView>& views = owners.Views[o];
+        for (TView& view : views)
+            if (view.Count == n) return view;
+        views.emplace_back();
+        views.back().Count = n;
+        return views.back();
+    };
+    // The owners up to the nearest whose list was checked with every namesake there, nearest first; the
+    // loop test as in AnyOwner.
+    std::vector<std::pair<const TAbsElement*, TView*>>& walk = owners.Walk;
+    walk.clear();
+    const TAbsBaseElement* slow = owner;
+    bool moveSlow = false;
+    for (const TAbsBaseElement* p = owner; p != nullptr;) {
+        TView& view = viewOf(p);
+        walk.emplace_back(p, &view);
+        if (view.Read == namesakes.size()) break;
+        p = p->Owner;
+        if (moveSlow) slow = slow->Owner;
+        moveSlow = !moveSlow;
+        if (p != nullptr && p == slow) return nullptr;
+    }
+    std::vector<std::uint32_t> own, inherited;
+    std::vector<std::pair<std::size_t, std::uint32_t>> keys;  // own's parameters' hashes
+    const TView* base = nullptr;
+    for (auto it = walk.rbegin(); it != walk.rend(); base = it->second, ++it) {
+        TView& view = *it->second;
+        if (view.Read == namesakes.size()) continue;
+        const auto found = owners.ByOwner.find(it->first);
+        const std::size_t ownCount = found != owners.ByOwner.end() ? found->second.size() : 0;
+        const std::uint64_t baseVersion = base != nullptr ? base->Version : 0;
+        view.Read = namesakes.size();
+        if (view.Version != 0 && view.Own == ownCount && view.BaseVersion == baseVersion) continue;
+        view.Own = ownCount;
+        view.BaseVersion = baseVersion;
+        view.Version = ++owners.Versions;
+        own.clear();
+        if (ownCount > 0)
+            for (const std::uint32_t position : found->second)
+                if (ArgumentCountFits(static_cast<const TAbsSubProg*>(namesakes[position]), n)) own.push_back(position);
+        if (own.empty()) {
+            if (base != nullptr) view.Positions = base->Positions;
+            else view.Positions.clear();
+            continue;
+        }
+        keys.clear();
+        for (const std::uint32_t position : own)
+            keys.emplace_back(ParametersHash(static_cast<const TAbsSubProg*>(namesakes[position])), position);
+        std::sort(keys.begin(), keys.end());
+        inherited.clear();
+        if (base != nullptr)
+            for (const std::uint32_t position : base->Positions) {
+                const auto* m = static_cast<const TAbsSubProg*>(namesakes[position]);
+                const std::size_t hash = ParametersHash(m);
+                bool hidden = false;
+                for (auto k = std::lower_bound(keys.begin(), keys.end(), std::make_pair(hash, std::uint32_t{0}));
+                     k != keys.end() && k->first == hash && !hidden; ++k)
+                    hidden = SameParameters(m, static_cast<const TAbsSubProg*>(namesakes[k->second]));
+                if (!hidden) inherited.push_back(position);
+            }
+        view.Positions.resize(own.size() + inherited.size());
+        std::merge(own.begin(), own.end(), inherited.begin(), inherited.end(), view.Positions.begin());
+    }
+    return &walk.front().second->Positions;
+}
+
+}  // namespace
+
 void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first, int n,
                                std::vector<TAbsSubProg*>& list, TCandidateModules* modules) {
     list.clear();
     const int slot = CandidateSlot(first);
     TPascalElements* table = context.Table(slot);
     if (table == nullptr) return;
-    // Whether n arguments fit; the parameters' defaults are read only for fewer arguments than
-    // parameters.
-    auto countFits = [n](const TAbsSubProg* m) {
-        const int all = m->GetParamCount();
-        return n >= all ? n == all : n >= m->GetRequiredParamCount();
-    };
+    auto countFits = [n](const TAbsSubProg* m) { return ArgumentCountFits(m, n); };
     // The namesakes of a name are in the table's order.
     const TPascalElements::TNamesakes namesakes = table->Namesakes(first->Name);
     if (modules != nullptr && (slot == csFunctions || slot == csProcedures)) {
@@ -224,37 +401,57 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
             if (m != nullptr && m->HasDirective(drOverload) && SameOrRelatedOwner(m, first) && countFits(m))
                 list.push_back(m);
         }
+        DropHiddenOverloads(list);
         return;
     }
+    // A call of the same member with as many arguments as before, nothing declared since: the same list.
     TPascalElements::TOverloadMemo& memo = table->OverloadMemos[first];
-    if (memo.Read < namesakes.size()) {
-        TPascalElements::TOverloadOwners& owners = table->OverloadOwners[namesakes.Id()];
-        for (; owners.Read < namesakes.size(); ++owners.Read) {
-            const auto* m = ElementAs<TAbsSubProg>(namesakes[owners.Read]);
-            if (m == nullptr || !m->HasDirective(drOverload)) continue;
-            const auto position = static_cast<std::uint32_t>(owners.Read);
-            owners.ByOwner[m->Owner].push_back(position);
-            AnyOwner(m->Owner, [&](const TAbsBaseElement* p) {
-                std::vector<std::uint32_t>& positions = owners.ByAncestor[p];
-                if (positions.empty() || positions.back() != position) positions.push_back(position);
-                return false;
-            });
-        }
-        // The owners whose overloads the call reaches: first's owner and the owners on its walk (the
-        // compiler binds a call by the receiver's type, never to a descendant's redeclaration); of a
-        // helper, also the helpers that descend from it. Only namesakes not read before are added.
+    if (memo.Read == namesakes.size())
+        for (const auto& [count, visible] : memo.Visible)
+            if (count == n) {
+                list.assign(visible.begin(), visible.end());
+                return;
+            }
+    TPascalElements::TOverloadOwners& owners = table->OverloadOwners[namesakes.Id()];
+    for (; owners.Read < namesakes.size(); ++owners.Read) {
+        const auto* m = ElementAs<TAbsSubProg>(namesakes[owners.Read]);
+        if (m != nullptr && m->HasDirective(drOverload))
+            owners.ByOwner[m->Owner].push_back(static_cast<std::uint32_t>(owners.Read));
+    }
+    // The owners whose overloads the call reaches: first's owner and the owners on its walk (the
+    // compiler binds a call by the receiver's type, never to a descendant's redeclaration); of a
+    // helper, also the helpers that descend from it.
+    const TAbsBaseElement* const owner = first->Owner;
+    const std::vector<std::uint32_t>* const visible =
+        owner != nullptr && !owner->HasAttribute(eaIsHelper) ? OwnerView(owners, namesakes, owner, n) : nullptr;
+    if (visible != nullptr) {
+        for (const std::uint32_t position : *visible) list.push_back(static_cast<TAbsSubProg*>(namesakes[position]));
+    } else {
+        // A helper, no owner or an owner loop: the positions of every owner reached, then the hidden ones
+        // dropped. Only namesakes not read before are added.
+        if (owner != nullptr && owner->HasAttribute(eaIsHelper))
+            for (; owners.AncestorsRead < owners.Read; ++owners.AncestorsRead) {
+                const auto* m = ElementAs<TAbsSubProg>(namesakes[owners.AncestorsRead]);
+                if (m == nullptr || !m->HasDirective(drOverload)) continue;
+                const auto position = static_cast<std::uint32_t>(owners.AncestorsRead);
+                AnyOwner(m->Owner, [&](const TAbsBaseElement* p) {
+                    std::vector<std::uint32_t>& positions = owners.ByAncestor[p];
+                    if (positions.empty() || positions.back() != position) positions.push_back(position);
+                    return false;
+                });
+            }
         const std::size_t from = memo.Positions.size();
-        auto take = [&](const auto& index, const TAbsElement* owner) {
-            const auto it = index.find(owner);
+        auto take = [&](const auto& index, const TAbsElement* o) {
+            const auto it = index.find(o);
             if (it == index.end()) return;
             const std::vector<std::uint32_t>& positions = it->second;
             memo.Positions.insert(memo.Positions.end(),
                                   std::lower_bound(positions.begin(), positions.end(), memo.Read), positions.end());
         };
-        take(owners.ByOwner, first->Owner);
-        if (first->Owner != nullptr) {
-            if (first->Owner->HasAttribute(eaIsHelper)) take(owners.ByAncestor, first->Owner);
-            AnyOwner(first->Owner, [&](const TAbsBaseElement* p) {
+        take(owners.ByOwner, owner);
+        if (owner != nullptr) {
+            if (owner->HasAttribute(eaIsHelper)) take(owners.ByAncestor, owner);
+            AnyOwner(owner, [&](const TAbsBaseElement* p) {
                 take(owners.ByOwner, p);
                 return false;
             });
@@ -262,12 +459,17 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
         const auto added = memo.Positions.begin() + static_cast<std::ptrdiff_t>(from);
         std::sort(added, memo.Positions.end());
         memo.Positions.erase(std::unique(added, memo.Positions.end()), memo.Positions.end());
+        for (const std::uint32_t position : memo.Positions) {
+            auto* m = static_cast<TAbsSubProg*>(namesakes[position]);
+            if (countFits(m)) list.push_back(m);
+        }
+        DropHiddenOverloads(list);
+    }
+    if (memo.Read < namesakes.size()) {
+        memo.Visible.clear();
         memo.Read = namesakes.size();
     }
-    for (const std::uint32_t position : memo.Positions) {
-        auto* m = static_cast<TAbsSubProg*>(namesakes[position]);
-        if (countFits(m)) list.push_back(m);
-    }
+    memo.Visible.emplace_back(n, list);
 }
 
 }  // namespace vordin

@@ -91,8 +91,9 @@ struct TCandidateModules {
 bool IsPlainRoutine(const TAbsSubProg* routine);
 
 // The overloads of first's table that share its name and (ancestor) owner and accept n arguments,
-// in table order. With modules, plain routines (which have no owner) of other modules than these are
-// left out, predefined ones kept.
+// in table order, less those that another owner's candidate with the same parameters hides (an
+// override or a redeclaration in a descendant). With modules, plain routines (which have no owner) of
+// other modules than these are left out, predefined ones kept.
 void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first, int n,
                                std::vector<TAbsSubProg*>& list, TCandidateModules* modules = nullptr);
 

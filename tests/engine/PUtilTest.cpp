@@ -95,6 +95,18 @@ TEST_F(ClassRelations, OwnerLoopsInFaultySourceEnd) {
     EXPECT_EQ(ChainOf(tx), (std::vector<TAbsBaseElement*>{tx, ty}));
 }
 
+TEST_F(ClassRelations, OwnerLoopsOfEveryLengthEndBeforeTheFirstRepeat) {
+    // A tail of 0 to 6 classes into a loop of 1 to 7: the chain holds each of them once, in order.
+    for (int tail = 0; tail <= 6; ++tail)
+        for (int loop = 1; loop <= 7; ++loop) {
+            std::vector<TAbsBaseElement*> classes;
+            for (int k = 0; k < tail + loop; ++k) classes.push_back(Type("TL", nullptr));
+            for (int k = 0; k + 1 < tail + loop; ++k) classes[k]->Owner = classes[k + 1];
+            classes.back()->Owner = classes[tail];
+            EXPECT_EQ(ChainOf(classes.front()), classes) << "tail " << tail << ", loop " << loop;
+        }
+}
+
 TEST_F(ClassRelations, InheritedMemberFromTheNearestAncestor) {
     TPascalClassProcedure* inA = Method("Foo", TA);
     Method("Foo", TC);
