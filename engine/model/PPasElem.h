@@ -135,13 +135,14 @@ public:
     // namesakes of the overloads with a related owner, for the namesakes read so far (Read). Owners and
     // directives of a member are final once its class is declared, so later calls read only the
     // namesakes added since.
-    // Visible: per argument count asked for, the candidates of a call (those that take it, less those a
-    // redeclaration hides) when Read namesakes were there. Positions: of a helper, of no owner or in an
-    // owner loop, the overloads of every owner reached.
+    // Visible: the candidates of the last call, of VisibleCount arguments (those that take them, less
+    // those a redeclaration hides), when Read namesakes were there. Positions: of a helper, of no owner
+    // or in an owner loop, the overloads of every owner reached.
     struct TOverloadMemo {
         std::size_t Read = 0;
+        int VisibleCount = -1;
         std::vector<std::uint32_t> Positions;
-        std::vector<std::pair<int, std::vector<TAbsSubProg*>>> Visible;
+        std::vector<TAbsSubProg*> Visible;
     };
     std::unordered_map<const TAbsElement*, TOverloadMemo> OverloadMemos;
     // The members with the overload directive among the namesakes of one name (by TNamesakes::Id), for
@@ -161,7 +162,6 @@ public:
         std::uint64_t Versions = 0;
         std::unordered_map<const TAbsElement*, std::vector<std::uint32_t>> ByOwner, ByAncestor;
         std::unordered_map<const TAbsElement*, std::vector<TView>> Views;
-        std::vector<std::pair<const TAbsElement*, TView*>> Walk;  // scratch
     };
     std::unordered_map<const void*, TOverloadOwners> OverloadOwners;
 

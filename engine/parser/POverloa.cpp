@@ -84,6 +84,16 @@ std::size_t ParametersHash(const TAbsSubProg* m) {
     return h;
 }
 
+// Scratch lists of the hiding and of the owners' views, kept between calls.
+struct THidingScratch {
+    std::vector<std::pair<std::size_t, std::uint32_t>> Keys;  // parameters' hash, candidate index or position
+    std::vector<std::uint32_t> Group, Rest, Own, Inherited;
+    std::vector<const TAbsBaseElement*> Owners;
+    std::vector<bool> Hidden, HiddenOwners;
+    std::vector<std::pair<const TAbsElement*, TPascalElements::TOverloadOwners::TView*>> Walk;
+};
+thread_local THidingScratch Scratch;
+
 // Drops each candidate that a candidate of another owner redeclares with the same parameters, that
 // owner descending from its own: an override or a redeclaration hides the ancestor's method, and the
 // call binds to it. The order is kept. Candidates are grouped by their parameters; in a group each
@@ -93,15 +103,17 @@ void DropHiddenOverloads(std::vector<TAbsSubProg*>& candidates) {
     // Most often all are of one owner.
     const TAbsBaseElement* const owner = candidates.empty() ? nullptr : candidates[0]->Owner;
     if (std::all_of(candidates.begin(), candidates.end(), [&](const TAbsSubProg* m) { return m->Owner == owner; })) return;
-    std::vector<std::pair<std::size_t, std::uint32_t>> keys;  // parameters' hash, candidate index
-    keys.reserve(candidates.size());
+    auto& keys = Scratch.Keys;  // parameters' hash, candidate index
+    keys.clear();
     for (std::size_t i = 0; i < candidates.size(); ++i)
         if (candidates[i]->Owner != nullptr) keys.emplace_back(ParametersHash(candidates[i]), static_cast<std::uint32_t>(i));
     std::sort(keys.begin(), keys.end());
-    std::vector<bool> hidden(candidates.size(), false);
-    std::vector<std::uint32_t> group, rest;
-    std::vector<const TAbsBaseElement*> owners;  // of one group, sorted
-    std::vector<bool> hiddenOwners;
+    auto& hidden = Scratch.Hidden;
+    hidden.assign(candidates.size(), false);
+    auto& group = Scratch.Group;
+    auto& rest = Scratch.Rest;
+    auto& owners = Scratch.Owners;  // of one group, sorted
+    auto& hiddenOwners = Scratch.HiddenOwners;
     for (std::size_t from = 0; from < keys.size();) {
         std::size_t to = from + 1;
         while (to < keys.size() && keys[to].first == keys[from].first) ++to;
@@ -315,7 +327,7 @@ const std::vector<std::uint32_t>* OwnerView(TPascalElements::TOverloadOwners& ow
     };
     // The owners up to the nearest whose list was checked with every namesake there, nearest first; the
     // loop test as in AnyOwner.
-    std::vector<std::pair<const TAbsElement*, TView*>>& walk = owners.Walk;
+    auto& walk = Scratch.Walk;
     walk.clear();
     const TAbsBaseElement* slow = owner;
     bool moveSlow = false;
@@ -328,8 +340,9 @@ const std::vector<std::uint32_t>* OwnerView(TPascalElements::TOverloadOwners& ow
         moveSlow = !moveSlow;
         if (p != nullptr && p == slow) return nullptr;
     }
-    std::vector<std::uint32_t> own, inherited;
-    std::vector<std::pair<std::size_t, std::uint32_t>> keys;  // own's parameters' hashes
+    auto& own = Scratch.Own;
+    auto& inherited = Scratch.Inherited;
+    auto& keys = Scratch.Keys;  // own's parameters' hashes
     const TView* base = nullptr;
     for (auto it = walk.rbegin(); it != walk.rend(); base = it->second, ++it) {
         TView& view = *it->second;
@@ -406,12 +419,10 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
     }
     // A call of the same member with as many arguments as before, nothing declared since: the same list.
     TPascalElements::TOverloadMemo& memo = table->OverloadMemos[first];
-    if (memo.Read == namesakes.size())
-        for (const auto& [count, visible] : memo.Visible)
-            if (count == n) {
-                list.assign(visible.begin(), visible.end());
-                return;
-            }
+    if (memo.Read == namesakes.size() && memo.VisibleCount == n) {
+        list.assign(memo.Visible.begin(), memo.Visible.end());
+        return;
+    }
     TPascalElements::TOverloadOwners& owners = table->OverloadOwners[namesakes.Id()];
     for (; owners.Read < namesakes.size(); ++owners.Read) {
         const auto* m = ElementAs<TAbsSubProg>(namesakes[owners.Read]);
@@ -465,11 +476,9 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
         }
         DropHiddenOverloads(list);
     }
-    if (memo.Read < namesakes.size()) {
-        memo.Visible.clear();
-        memo.Read = namesakes.size();
-    }
-    memo.Visible.emplace_back(n, list);
+    memo.Read = namesakes.size();
+    memo.VisibleCount = n;
+    memo.Visible.assign(list.begin(), list.end());
 }
 
 }  // namespace vordin

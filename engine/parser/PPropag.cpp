@@ -153,20 +153,25 @@ void PropagateToOverrides(TPascalElements& table, const TMethodsByOwner& methods
         if (member == nullptr) continue;
         if (member->HasSourceLocation() && !member->IsPredefined() && IsVirtualOrDynamic(member) &&
             member->HasReferences()) {
-            // The uses in the bodies of the owner's other methods, for the namesakes owned below it.
-            uses.clear();
-            for (int i = 0; i < member->GetReferenceCount(); ++i) {
-                const TSourceLocation r = member->GetReference(i);
-                if (r.Module == member->GetModuleIndex() && methods.IsLocationInMemberBody(r, member)) uses.push_back(r);
-            }
-            if (!uses.empty())
-                for (int d : descendants.Of(member->Name, member->Owner)) {
-                    auto* descendant = ElementAs<TAbsBaseElement>(table.Item(d));
-                    if (descendant == nullptr || !MatchesVirtualKind(descendant, true) ||
-                        descendant->Owner == member->Owner)
-                        continue;
-                    for (const TSourceLocation& r : uses) descendant->AddTaggedReference(r, r.Tag);
+            // The namesakes owned below member's owner get its uses in the bodies of the owner's other
+            // methods, found once.
+            bool found = false;
+            for (int d : descendants.Of(member->Name, member->Owner)) {
+                auto* descendant = ElementAs<TAbsBaseElement>(table.Item(d));
+                if (descendant == nullptr || !MatchesVirtualKind(descendant, true) ||
+                    descendant->Owner == member->Owner)
+                    continue;
+                if (!found) {
+                    found = true;
+                    uses.clear();
+                    for (int i = 0; i < member->GetReferenceCount(); ++i) {
+                        const TSourceLocation r = member->GetReference(i);
+                        if (r.Module == member->GetModuleIndex() && methods.IsLocationInMemberBody(r, member))
+                            uses.push_back(r);
+                    }
                 }
+                for (const TSourceLocation& r : uses) descendant->AddTaggedReference(r, r.Tag);
+            }
         }
         if (member->HasDirective(drAbstract)) member->References.Reset();
     }
