@@ -346,3 +346,57 @@ TEST(OverloadResolution, AVirtualOverloadCreditsTheMethodTheCallBindsTo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Overloads along a chain of three classes in three units: TMid overrides one overload of TBase,
+// TLeaf none; TOther, a sibling of TMid, overrides the same one. A call on TLeaf binds to TMid's
+// override for that parameter list and to TBase's for the others (another type, another arity); the
+// sibling is never reached. Each case with the units in both orders.
+TEST(OverloadResolution, AnOverrideInTheMiddleOfAChainHidesOnlyItsOwnParameterList) {
+    struct TCase {
+        const char* Variable;
+        const char* Statement;
+        int MarkBase, MarkMid, MarkOther;
+    };
+    const TCase cases[] = {
+        {"L: TLeaf", "L.M(1);", 0, 2, 0},
+        {"L: TLeaf", "L.M('x');", 2, 0, 0},
+        {"L: TLeaf", "L.M(1, 2);", 2, 0, 0},
+        {"L: TLeaf", "L.M(1); L.M('x'); L.M(1);", 2, 2, 0},
+        {"B: TBase", "B.M(1);", 2, 0, 0},
+        {"O: TOther", "O.M(1);", 0, 0, 2},
+        {"O: TOther", "O.M(1, 2);", 2, 0, 2},
+    };
+    const std::string base =
+        "unit UBase;\r\ninterface\r\ntype\r\n  TBase = class\r\n    procedure M(A: Integer); overload; virtual;\r\n"
+        "    procedure M(const S: string); overload; virtual;\r\n    procedure M(A, B: Integer); overload; virtual;\r\n"
+        "  end;\r\nimplementation\r\nprocedure TBase.M(A: Integer);\r\nbegin\r\nend;\r\n"
+        "procedure TBase.M(const S: string);\r\nbegin\r\nend;\r\nprocedure TBase.M(A, B: Integer);\r\nbegin\r\nend;\r\nend.\r\n";
+    auto derived = [](const std::string& unit, const std::string& type) {
+        return "unit " + unit + ";\r\ninterface\r\nuses UBase;\r\ntype\r\n  " + type +
+               " = class(TBase)\r\n    procedure M(A: Integer); overload; override;\r\n  end;\r\nimplementation\r\n"
+               "procedure " + type + ".M(A: Integer);\r\nbegin\r\n  inherited;\r\n  inherited M(A);\r\nend;\r\nend.\r\n";
+    };
+    const std::string leaf = "unit ULeaf;\r\ninterface\r\nuses UMid;\r\ntype\r\n  TLeaf = class(TMid)\r\n  end;\r\n"
+                             "implementation\r\nend.\r\n";
+    for (const TCase& c : cases)
+        for (const char* order : {"UBase, UMid, UOther, ULeaf", "ULeaf, UOther, UMid, UBase"}) {
+            SCOPED_TRACE(std::string(c.Statement) + " with " + order);
+            TSystemFixture f;
+            const auto modules = f.ParseModules({
+                {"UCall", "unit UCall;\r\ninterface\r\nimplementation\r\nuses " + std::string(order) +
+                              ";\r\nprocedure Go;\r\nvar " + c.Variable + ";\r\nbegin\r\n  " + c.Statement +
+                              "\r\nend;\r\nend.\r\n"},
+                {"UBase", base},
+                {"UMid", derived("UMid", "TMid")},
+                {"UOther", derived("UOther", "TOther")},
+                {"ULeaf", leaf},
+            });
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UBase", true), c.MarkBase);
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UMid", true), c.MarkMid);
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UOther", true), c.MarkOther);
+        }
+}
+
+}  // namespace
