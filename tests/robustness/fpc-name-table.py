@@ -3,7 +3,8 @@
 
 Usage:
   fpc-name-table.py generate WORK_DIR
-      Writes one folder per cell below WORK_DIR and the list WORK_DIR/cells.txt, one line per cell,
+      Writes one folder per cell below WORK_DIR and the list WORK_DIR/cells.txt, one line per cell
+      (only the cells whose id the regular expression in the environment's ONLY finds, if it is set),
       tab separated: cell id, position, kind, check (fpc: Free Pascal decides whether the unit is
       needed; asm: the same, unless Free Pascal cannot assemble the cell; rule: Free Pascal cannot
       read the cell, the rules of the language decide), user module, where the name stands (intf:
@@ -25,7 +26,8 @@ Usage:
       (1/0), needed in the interface (1/0/-), needed (1/0/-), mark, error text, UR's mark or -,
       whose declaration Free Pascal reads by the probe: UA when the probe builds, UR, or -) and
       the list of known failures (cell id, tab, reason), prints the table and the failing cells,
-      and exits 1 when a cell fails or a known failure passes.
+      and exits 1 when a cell fails or a known failure passes (or, without ONLY, is not in the
+      table).
 
 Cell states: ok; rule (ok by the rules); WRONG-0 (the build needs UA, mark 0); WRONG-2 (the
 interface needs UA, mark 2); HIDDEN (a cell of the group hidden, where a namesake hides the name so
@@ -210,6 +212,7 @@ UA is needed only for the name itself. The value type of an enumeration lives in
 the type and interface kinds, for its aliases); the user still names UA only at the position.
 """
 import os
+import re
 import sys
 from collections import OrderedDict
 
@@ -1831,10 +1834,12 @@ def reading_of(p, k, rival):
     return 'known'
 
 
-def generate(work):
+def generate(work, only=None):
     lines = []
     for p, name, k, rival in cells():
         cell = '%s.%s' % (p['id'], name) + ('.' + rival if rival else '')
+        if only and not re.search(only, cell):
+            continue
         attrs = p['group'] == 'attribute'
         subs = dict(k['subs'])
         if p['values'] is not None:
@@ -1870,7 +1875,7 @@ def generate(work):
         check = 'rule' if p['id'] in k['rule'] or name in p['rule_kinds'] else p['check']
         lines.append('\t'.join([cell, p['id'], name, check, user, where, rival or '-', reading]))
     with open(os.path.join(work, 'cells.txt'), 'w') as out:
-        out.write('\n'.join(lines) + '\n')
+        out.write(''.join(line + '\n' for line in lines))
 
 
 def read_tab(path, width):
@@ -1968,8 +1973,8 @@ def summary(work, results_path, known_path):
             notes.append('%s: %s' % (cell, detail))
         table[(position, kind_name, rival)] = state
         counts[state] = counts.get(state, 0) + 1
-    # A run of part of the table (ONLY in fpc-name-table.sh) leaves the other known cells out.
-    for cell in known if not os.environ.get('NAME_TABLE_ONLY') else ():
+    # A run of part of the table (ONLY) leaves the other known cells out.
+    for cell in known if not os.environ.get('ONLY') else ():
         if cell not in cell_ids:
             failing.append('%s: listed as a known failure but the table has no such cell' % cell)
     # One block of columns per group of positions: the kinds that have a cell in it, each followed
@@ -2000,7 +2005,7 @@ def summary(work, results_path, known_path):
 
 def main(argv):
     if len(argv) == 3 and argv[1] == 'generate':
-        generate(argv[2])
+        generate(argv[2], os.environ.get('ONLY'))
         return 0
     if len(argv) == 5 and argv[1] == 'summary':
         return summary(argv[2], argv[3], argv[4])

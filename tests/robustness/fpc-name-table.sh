@@ -18,9 +18,11 @@
 # where it reads UA's (in the interface where the name stands there, though UR's would build), and
 # hidden, as in the hidden cells, where it reads UR's.
 # Cells Free Pascal 3.2 cannot read (attributes, inline declarations, anonymous methods, a few $IF
-# and handler names, a helper's member on an Integer sum, div, mod or shl, or a comparison; asm operands
-# it cannot assemble) are checked against the rules: the name is declared only in UA, so UA is
-# needed, in the interface when the name stands there, and not needed where a namesake hides it.
+# and handler names, a helper's member on an Integer sum, div, mod or shl, or a comparison, class of
+# and ^ with a type named through its outer type, System routines whose result Delphi types
+# otherwise; asm operands it cannot assemble) are checked against the rules: the name is declared
+# only in UA, so UA is needed, in the interface when the name stands there, and not needed where a
+# namesake hides it.
 # Marks where the build needs no unit are listed, not failed, outside the hidden cells.
 #
 # fpc-name-table-known.txt (beside this script) lists the cells known to fail (cell id, tab,
@@ -30,9 +32,9 @@
 #   BUILD_DIR  build folder holding tests/vordin_analyze, relative to the current folder (default:
 #              the build folder of this checkout); another checkout's build may be given
 #   JOBS       parallel cells (default: number of processors); KEEP=1 keeps the work folder
-#   ONLY       an extended regular expression on the cell id: runs only the cells it matches (the
-#              known failures of the other cells are not checked), e.g. ONLY='^tn-' or
-#              ONLY='\.(rb|ra)$'
+#   ONLY       a regular expression (Python's) searched in the cell id: runs only the cells it
+#              matches (the known failures of the other cells are not checked), e.g. ONLY='^tn-'
+#              or ONLY='\.(rb|ra)$'
 # Exits 0 with a note when Free Pascal is missing.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,12 +49,9 @@ command -v python3 >/dev/null || { echo "No python3: the name table needs it"; e
 
 work=$(mktemp -d)
 if [ "${KEEP:-0}" = 1 ]; then echo "Work folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
+export ONLY=${ONLY:-}
 python3 "$here/fpc-name-table.py" generate "$work" || exit 2
-if [ -n "${ONLY:-}" ]; then
-  awk -F'\t' -v re="$ONLY" '$1 ~ re' "$work/cells.txt" >"$work/cells.only" && mv "$work/cells.only" "$work/cells.txt"
-  [ -s "$work/cells.txt" ] || { echo "No cell matches ONLY=$ONLY"; exit 2; }
-  export NAME_TABLE_ONLY=1
-fi
+[ -s "$work/cells.txt" ] || { echo "No cell matches ONLY=$ONLY"; exit 2; }
 
 # One cell: prints "<cell><TAB><builds with UA><TAB><needed in the interface><TAB><needed><TAB><mark>
 # <TAB><driver error><TAB><UR's mark in a rival column, else -><TAB><whose declaration Free Pascal
