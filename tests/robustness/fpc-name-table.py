@@ -3,23 +3,31 @@
 
 Usage:
   fpc-name-table.py generate WORK_DIR
-      Writes one folder per cell below WORK_DIR and the list WORK_DIR/cells.txt, one line per cell,
+      Writes one folder per cell below WORK_DIR and the list WORK_DIR/cells.txt, one line per cell
+      (only the cells whose id the regular expression in the environment's ONLY finds, if it is set),
       tab separated: cell id, position, kind, check (fpc: Free Pascal decides whether the unit is
       needed; asm: the same, unless Free Pascal cannot assemble the cell; rule: Free Pascal cannot
       read the cell, the rules of the language decide), user module, where the name stands (intf:
       the interface of the user unit, impl: its implementation, prog: the program), rival column
-      (rb: UR listed right before UA, ra: right after it, -: no rival), whether the type of the
-      value before the helper's member can be known (known/unknown).
+      (rb: UR listed right before UA, ra: right after it, -: no rival), reading: whether the type
+      of the value before the helper's member can be known (known/unknown), or, where UR declares
+      the same name (the type name cells, the name not qualified by the unit), whose declaration
+      the build reads: UA's (ua-read, UR before UA) or UR's (ur-read, UR after UA).
       A cell folder holds the variants with/ (the user names unit UA in its uses), moved/ (UA in
       the implementation uses of the user unit; only for names in its interface, as elsewhere the
-      build cannot need UA there) and without/ (UA not named); each variant is a program P.dpr with
-      the units UA, UH and, for names in a unit, UB; some cells add UZ (a later or earlier unit
-      declaring a namesake), UI (the helper that UA's helper inherits) and UR (the rival).
+      build cannot need UA there), without/ (UA not named) and, in the ua-read and ur-read cells,
+      probe/ (as with/, UR's name made another kind of name; a ua-read cell has neither moved/ nor
+      without/, which UR's name would serve); each variant is a program P.dpr with the units UA, UH
+      and, for names in a unit, UB; some cells add UZ (a later or earlier unit declaring a
+      namesake), UI (the helper that UA's helper inherits), UR (the rival) and the units a shape
+      names (UO, UQ, UD).
   fpc-name-table.py summary WORK_DIR RESULTS KNOWN
       Reads the results of the runs (one line per cell, tab separated: cell id, builds with the unit
-      (1/0), needed in the interface (1/0/-), needed (1/0/-), mark, error text, UR's mark or -) and
+      (1/0), needed in the interface (1/0/-), needed (1/0/-), mark, error text, UR's mark or -,
+      whose declaration Free Pascal reads by the probe: UA when the probe builds, UR, or -) and
       the list of known failures (cell id, tab, reason), prints the table and the failing cells,
-      and exits 1 when a cell fails or a known failure passes.
+      and exits 1 when a cell fails or a known failure passes (or, without ONLY, is not in the
+      table).
 
 Cell states: ok; rule (ok by the rules); WRONG-0 (the build needs UA, mark 0); WRONG-2 (the
 interface needs UA, mark 2); HIDDEN (a cell of the group hidden, where a namesake hides the name so
@@ -27,15 +35,20 @@ that the build needs no UA, and UA still gets a mark 1 or 2: a name a declaratio
 nothing, so this fails); RIVAL (a rival column where the type of the value is known, and UR gets a
 mark: only the helper in force for that type may be credited); error (the driver ended with an
 error or gave no mark); fixture (Free Pascal does not build the cell with UA, needs UA in a hidden
-cell, or builds a rival cell without UA: the generator is wrong); needless (elsewhere, a mark where
-the build needs no unit: listed, does not fail).
+cell, builds a rival cell without UA, or reads another unit's declaration than the cell expects:
+the generator is wrong); needless (elsewhere, a mark where the build needs no unit: listed, does
+not fail). A ur-read cell is hidden (UR's name hides UA's); in a ua-read cell UA is needed, in the
+interface where the name stands there, as the build reads UA's name although UR's would build.
 
-The rival columns: every cell of the helper group and of the shape groups (shape, generic and
-overload) also runs with unit UR, which declares a helper with the same members (and BaseNum) for
-another type: Integer where the value is a string, a Char, a floating type, a Boolean, an
-enumeration, a set, a subrange of Integer or a Byte; string where it is an Integer, a dynamic array
-or a distinct type of string (TMyStrH = type string), and TMyStrH where it is a string (a helper of
-its own: a distinct type is its own type for helpers); another record and another
+The rival columns: every cell of the helper group and of the shape groups (shape, generic,
+overload, start and system) also runs with unit UR, which declares a helper with the same members
+(and BaseNum) for another type: Integer where the value is a string, a Char, a floating type, a
+Boolean, an enumeration, a set, a subrange of Integer, a Byte, an Int64, an Extended or a Pointer;
+string where it is an Integer, a dynamic array, a distinct type of string (TMyStrH = type string),
+an AnsiString, a WideString, a ShortString, a UTF8String or a RawByteString, and TMyStrH where it
+is a string (a helper of its own: a distinct type is its own type for helpers); Char (WideChar)
+where it is an AnsiChar; for the pairs where both types count (an enumeration and its subrange,
+Char and string), the other one of the pair; another record and another
 class where it is a record, a class or TObject (a helper for a descendant does not serve its
 ancestor); another instantiation of the same generic where it is an instantiation (TBoxV<string> for
 TBoxV<Integer>). Where a shape's value comes from a generic of several type parameters or an
@@ -47,7 +60,11 @@ builds the cell with both, and must fail without UA (else the rival serves the n
 build without UR is the cell's own column, which must build. UA's mark is checked as in the other
 cells; a mark for UR fails (RIVAL) unless the cell is one where the type of the value cannot be
 known, where every unit whose helper has a member of that name is credited and UR's mark is only
-listed.
+listed. The cells of the group type name run in rival columns too: there UR declares the same
+names as UA (an outer class TNO with a TOrd, a TCls and an IInner of its own, and those three at
+its top level); a name qualified by the unit reads UA's in both columns, one qualified only by the
+outer type reads the last unit's: UA's in column rb, UR's in column ra (a hidden cell, as in the
+group hidden).
 
 Pairs left out, because the language does not accept that kind there:
   - case labels, variant parts, constant declarations, array bounds, subranges, set ranges,
@@ -122,7 +139,32 @@ Pairs left out, because the language does not accept that kind there:
     generics overloaded by the number of their type parameters take the kinds of the generic group;
   - the helpers for an instantiation, for TObject, for a subrange, for Byte and for a distinct type
     (and the helper for string whose rival is for the distinct type) take only the helper and shape
-    positions (their other positions read a variable as the helper kinds above do);
+    positions (their other positions read a variable as the helper kinds above do); the helpers
+    for the types System's routines give (AnsiString, WideString, ShortString, UTF8String,
+    RawByteString, AnsiChar, Int64, Extended, Pointer), the pairs where both types count (an
+    enumeration and its subrange, Char and string) and the helper for a record with a Multiply and
+    an Implicit take only the shapes that name them;
+  - where the full cross would be large, a cell per pair: the further types worked out as the
+    compiler does (a class reference after a forward declaration, an anonymous method's parameter,
+    a type parameter in a nested type of an instantiation, a typed constant of an unnamed array,
+    an overload chosen by a procedural argument, chains of 257 and 258 procedural calls) and the
+    statement starts (the groups start call and start assign: (, as, a cast, inherited, a call, @)
+    take a string and a record (PAIR); as and a cast of a class take the class helper, a cast of a
+    value the Integer helper, a string sum the string helper, Math's Max the helpers for Integer
+    and Int64, Multiply beside Implicit the helper for that record; @ starts a statement only on
+    the left of := (the member then stands in its index); the group system takes each of System's
+    routines with each type of argument it takes and the helper for the type of its result only
+    (not again where the shapes std-arg and std-fixed have the pair: Abs of an Integer, Sqr of a
+    Double, Succ of an enumeration, UpCase and Chr of a Char, Odd of a Byte, Copy of a string and
+    of a dynamic array); Swap of a Word is left out (Delphi's Swap takes an Integer and gives one,
+    Free Pascal's gives a Word), and so is @ under $T+ without ^ (Free Pascal takes the helper for
+    Pointer on that typed pointer, and it is not certain that Delphi does);
+  - the group type name: every place a type is named (an ancestor, an interface's ancestor, a
+    class's interface list, class of, a helper's for, a generic constraint and argument, an array's
+    element and index, set of, ^, a record field, a parameter, a result, a property, a variable, an
+    alias) in an interface, an ancestor, an interface list, class of and a variable also in an
+    implementation and a program, and is and Create in a statement; each with a name qualified by
+    the outer type, by the unit and by both;
   - the hidden group takes the kinds that have a namesake there: a later unit (UZ) where its copy
     keeps the types the position needs (not the scoped enumeration, nor the generic type); a local,
     a parameter, a field of Self, a with record's field and an exception handler's variable named
@@ -140,14 +182,24 @@ internal error on the comparison, also of records by their operators; it widens 
 an Integer too), a call of a reference to a function (also at the start of a statement), System's
 ClassName (a ShortString in Free Pascal, a string in Delphi), TArray<array of T> (Free Pascal takes no array
 type written out as a type argument), a generic method called without type arguments (Free Pascal
-3.2 does not check such a call: any member passes), and the helper for an instantiation where the
+3.2 does not check such a call: any member passes), the helper for an instantiation where the
 user unit or UO writes that instantiation out (Free Pascal makes each unit's instantiation a type
 of its own for helpers, and reads no instantiation nested in a call's type arguments; Delphi has
-one type per instantiation).
+one type per instantiation), class of and ^ with a type qualified by its outer type (see below),
+and the System routines whose result Delphi's System types otherwise: Copy of a
+WideString (a WideString; a UnicodeString in Free Pascal), Sqrt of a Double (an Extended; a Double),
+Length (an Integer; an Int64 on 64-bit targets), Hi and Lo of an Integer and an Int64 (a Byte; a
+Word and a Cardinal) and Ptr (Delphi's takes one Integer; Free Pascal's, for segments, two).
+Free Pascal also reads class of and ^ with a type qualified by its outer type (TNO.TCls, also
+UA.TNO.TCls) as a forward declaration of the last part alone; Delphi reads the whole name. Where
+both types count (the pairs above), Free Pascal takes the enumeration's helper for High of its
+subrange and the Char's for a constant of one character: the cells whose UA has the other helper
+(of the subrange, of string) go by the rules, and UR's mark is listed in both.
 
 The cells of absent-source name a routine of unit UQ, which only Free Pascal sees (lib/): the type
 of its result cannot be known, so every unit whose helper has the member counts (UA must still get
-its mark, UR's is listed). Two hidden cells name what a unit's namesake does not take: System's Abs
+its mark, UR's is listed); so does a chain of 258 procedural calls, past the typer's bound (257
+calls give the type). Two hidden cells name what a unit's namesake does not take: System's Abs
 of an Integer beside a unit's Abs of a string, and a static method of the enclosing class called
 from a method of a nested type beside a unit's global routine of that name; Free Pascal builds
 both without the unit, which must get no mark.
@@ -160,6 +212,7 @@ UA is needed only for the name itself. The value type of an enumeration lives in
 the type and interface kinds, for its aliases); the user still names UA only at the position.
 """
 import os
+import re
 import sys
 from collections import OrderedDict
 
@@ -188,16 +241,21 @@ from collections import OrderedDict
 # uses UA), ua_uses, units (more units, each name to text), head (a line each file starts with),
 # twin (UZ's text, default UA's renamed), rule (positions Free Pascal cannot read for this kind:
 # checked by the rules), skip (positions left out for this kind), core (only the core positions of
-# the statement group).
+# the statement group), limited (only the helper and shape positions), shapes_only (only the shapes
+# that name the kind), rival (UR's text), probe (UR's text in the probe variant, where UR declares
+# the same name: see the type name kinds), qualified (the name is qualified by its unit, so that a
+# namesake of another unit cannot hide it).
 KINDS = OrderedDict()
 
 
 def kind(name, caps, ua_intf, ua_impl, vt, vt_in_ua, uh='', uh_impl='', uh_uses_ua=None, ua_uses='', units=None,
-         head='', twin=None, other=None, rival=None, rule='', skip='', core=False, limited=False, **subs):
+         head='', twin=None, other=None, rival=None, rule='', skip='', core=False, limited=False, shapes_only=False,
+         probe=None, qualified=False, **subs):
     KINDS[name] = dict(caps=set(caps.split()), ua_intf=ua_intf, ua_impl=ua_impl, vt=vt, vt_in_ua=vt_in_ua, uh=uh,
                        uh_impl=uh_impl, uh_uses_ua=vt_in_ua if uh_uses_ua is None else uh_uses_ua,
                        ua_uses=ua_uses, units=units or {}, head=head, twin=twin, rule=set(rule.split()),
-                       skip=set(skip.split()), core=core, other=other, rival=rival, limited=limited, subs=subs)
+                       skip=set(skip.split()), core=core, other=other, rival=rival, limited=limited,
+                       shapes_only=shapes_only, probe=probe, qualified=qualified, subs=subs)
 
 
 def fill(text, subs):
@@ -290,14 +348,20 @@ kind('routine-namesake', 'sysns',
 # Helpers: UA declares a helper for a type of UH; the name is the helper's member. UH gives the
 # helped type, a variable HV, a function HF and a record HRec (field F) of it, and an enumerator.
 HELPED = ('type\n  TColH = (cRed, cGreen, cBlue);\n  TColSetH = set of TColH;\n  TIntArrH = array of Integer;\n'
-          '  TSubH = 1..5;\n  TMyStrH = type string;\n'
+          '  TSubH = 1..5;\n  TColSubH = cRed..cGreen;\n  TMyStrH = type string;\n'
           '  TRecHH = record\n    A: Integer;\n  end;\n  THObj = class\n  end;\n'
           '  TRecHH2 = record\n    B: Integer;\n  end;\n  THObj2 = class\n  end;\n'
+          '  TRecBH = record\n    B: Integer;\n    class operator Multiply(L: Integer; const R: TRecBH): TRecBH;\n  end;\n'
+          '  TVecRH = record\n    X: Integer;\n    class operator Multiply(L: Integer; const R: TVecRH): TVecRH;\n'
+          '    class operator Implicit(const V: TVecRH): TRecBH;\n  end;\n'
           '  TBoxV<X> = record\n    Value: X;\n  end;\n  TBoxIH = TBoxV<Integer>;\n  TBoxSH = TBoxV<string>;\n'
           '  TEnumH = class\n    FI: Integer;\n    function MoveNext: Boolean;\n    function GetCurrent: Integer;\n'
           '    property Current: Integer read GetCurrent;\n  end;\n')
 HELPED_IMPL = ('function TEnumH.MoveNext: Boolean;\nbegin\n  Inc(FI);\n  Result := FI < 3;\nend;\n\n'
-               'function TEnumH.GetCurrent: Integer;\nbegin\n  Result := FI;\nend;\n\n')
+               'function TEnumH.GetCurrent: Integer;\nbegin\n  Result := FI;\nend;\n\n'
+               'class operator TVecRH.Multiply(L: Integer; const R: TVecRH): TVecRH;\nbegin\n  Result := R;\nend;\n\n'
+               'class operator TVecRH.Implicit(const V: TVecRH): TRecBH;\nbegin\n  Result.B := V.X;\nend;\n\n'
+               'class operator TRecBH.Multiply(L: Integer; const R: TRecBH): TRecBH;\nbegin\n  Result := R;\nend;\n\n')
 HELPER_MEMBERS = ('    function Num: Integer;\n    function Num2: Integer;\n    procedure Poke;\n'
                   '    procedure SetW(V: Integer);\n    function GetItem(I: Integer): Integer;\n'
                   '    function GetEnumerator: TEnumH;\n    property W: Integer read Num write SetW;\n'
@@ -324,17 +388,25 @@ UNICODE_HEAD = '{$IFDEF FPC}{$MODE DELPHIUNICODE}{$ENDIF}\n'
 # What UH adds for the shapes of values (the shape positions): values of the helped type VT reached
 # through an alias of string, a pointer, a procedural variable, an object's property and method
 # result, array properties, a generic method's result, a generic record's field, nested and
-# System's generic arrays, a string index, a typed constant (of value TK) and untyped constants.
+# System's generic arrays, a string index, a typed constant (of value TK) and untyped constants, a
+# class reference declared after a forward declaration, a nested type of a generic, a typed
+# constant of an unnamed array; values of System's types for its routines' arguments.
 SHAPE_UH = ('type\n  TNameH = string;\n  PValH = ^{VT};\n  TValObjH = class\n    FP: {VT};\n    function Fn: {VT};\n'
             '    property P: {VT} read FP;\n  end;\n  TArrPropH = class\n    function GetV(I: Integer): {VT};\n'
             '    property Vals[I: Integer]: {VT} read GetV; default;\n  end;\n  THolderH = class\n'
             '    class function Id<X>(const A: X): X; static;\n  end;\n'
-            '  TNamedH = class\n    Name: string;\n  end;\n\n'
-            'const\n  TKH: {VT} = {TK};\n  KSucc = Succ(cRed);\n  KHigh = High(TColH);\n  KCast = TColH(1);\n'
-            '  KChr = Chr(65);\n  KLit = \'a\';\n  KTrue = True;\n\n'
+            '  TNamedH = class\n    Name: string;\n  end;\n'
+            '  TFwdH = class;\n  TFwdClassH = class of TFwdH;\n  TFwdH = class(THObj)\n  end;\n'
+            '  TGOuterH<T> = class\n  public\n    type\n      TInner = class\n      public\n        V: T;\n      end;\n'
+            '  end;\n\n'
+            'const\n  TKH: {VT} = {TK};\n  TKAH: array[0..1] of {VT} = ({TK}, {TK});\n'
+            '  KSucc = Succ(cRed);\n  KHigh = High(TColH);\n  KCast = TColH(1);\n  KChr = Chr(65);\n  KLit = \'a\';\n  KTrue = True;\n\n'
             'var\n  HB: Byte;\n  HCol: TColH;\n  HObj: TObject;\n  HPC: PChar;\n  HS: string;\n  HN: TNamedH;\n'
             '  HP: PValH;\n  HFn: function: {VT};\n  HVO: TValObjH;\n  HAP: TArrPropH;\n  HArr: array of {VT};\n'
-            '  HA2: array of array of {VT};\n  HBox: TBoxV<{VT}>;\n  HTA: TArray<{VT}>;\n\n')
+            '  HA2: array of array of {VT};\n  HBox: TBoxV<{VT}>;\n  HTA: TArray<{VT}>;\n'
+            '  HFwdC: TFwdClassH;\n  HGI: TGOuterH<{VT}>.TInner;\n  HPF: array[0..1] of procedure;\n'
+            '  HAnsi: AnsiString;\n  HU8: UTF8String;\n  HRaw: RawByteString;\n  HDb: Double;\n  HEx: Extended;\n'
+            '  HI64: Int64;\n  HACS: array[\'a\'..\'z\'] of Integer;\n\n')
 SHAPE_UH_IMPL = ('function TValObjH.Fn: {VT};\nbegin\n  Result := FP;\nend;\n\n'
                  'function TArrPropH.GetV(I: Integer): {VT};\nbegin\n  Result := TKH;\nend;\n\n'
                  'class function THolderH.Id<X>(const A: X): X;\nbegin\n  Result := A;\nend;\n\n')
@@ -345,8 +417,9 @@ SHAPE_UH_IMPL = ('function TValObjH.Fn: {VT};\nbegin\n  Result := FP;\nend;\n\n'
 # swap its arguments; an interface), values of their instantiations where the other arguments are
 # the rival's type RT (so that a wrong argument takes the rival's helper), nested instantiations,
 # the first overloads of routines whose second overloads unit UO declares, a record whose operators
-# give VT, an interface property, a virtual function, a method pointer, a pointer to a record and
-# a static array indexed by an enumeration.
+# give VT, an interface property, virtual functions, a method pointer, a pointer to a record and
+# a static array indexed by an enumeration; overloads told apart by a procedural argument's type
+# (the other gives the rival's type), a function of an argument.
 GEN_UH = """type
   TTagH = (tgA, tgB);
   TPairG<K, V> = record
@@ -398,7 +471,10 @@ GEN_UH = """type
   end;
   TBaseFH = class
     function FB: {VT}; virtual;
+    function FBA(N: Integer): {VT}; virtual;
   end;
+  TFnIntH = function: Integer;
+  TFnStrH = function: string;
   PHoldH = ^THHold;
   TColNamesH = array[TColH] of string;
 
@@ -430,6 +506,10 @@ function FCh2(const S: string): {RT}; overload;
 function FN(I: Integer): TTagH; overload;
 function FE(I: Integer): {RT}; overload;
 function FX(A: Double): {RT}; overload;
+function FPO(F: TFnIntH): {RT}; overload;
+function FPO(F: TFnStrH): {VT}; overload;
+function FStrH: string;
+function HFA(I: Integer): {VT};
 """
 GEN_UH_IMPL = """function TPairG<K, V>.GetValue: V;
 begin
@@ -497,6 +577,11 @@ begin
   Result := Default({VT});
 end;
 
+function TBaseFH.FBA(N: Integer): {VT};
+begin
+  Result := Default({VT});
+end;
+
 function FCh(C: Char): {RT};
 begin
   Result := Default({RT});
@@ -520,6 +605,26 @@ end;
 function FX(A: Double): {RT};
 begin
   Result := Default({RT});
+end;
+
+function FPO(F: TFnIntH): {RT};
+begin
+  Result := Default({RT});
+end;
+
+function FPO(F: TFnStrH): {VT};
+begin
+  Result := Default({VT});
+end;
+
+function FStrH: string;
+begin
+  Result := '';
+end;
+
+function HFA(I: Integer): {VT};
+begin
+  Result := Default({VT});
 end;
 
 """
@@ -748,9 +853,10 @@ end.
 
 
 def helper(name, caps, helped, value_type, tk, rival, hk='record', base=None, head='', limited=False, rule='',
-           **subs):
+           shapes_only=False, **subs):
     """rival: the type the rival helper is for, its values' type and its kind of helper (record or
-    class); limited: the kind takes only the helper and shape positions."""
+    class); limited: the kind takes only the helper and shape positions; shapes_only: only the shapes
+    that name it."""
     rival_helped, rival_type, rival_hk = rival
     decl = '%s helper%s for %s' % (hk, '(%s)' % base if base else '', helped)
     units = {}
@@ -768,7 +874,7 @@ def helper(name, caps, helped, value_type, tk, rival, hk='record', base=None, he
          uh_impl=HELPED_IMPL + 'function HF: %s;\nbegin\nend;\n\n' % value_type
                  + fill(SHAPE_UH_IMPL + GEN_UH_IMPL + STRUCT_UH_IMPL, dict(VT=value_type, RT=rival_type)),
          uh_uses_ua=False, ua_uses='UH, UI' if base else 'UH', units=units, head=head, core=True, skip='hide-param',
-         limited=limited, rule=rule,
+         limited=limited, shapes_only=shapes_only, rule=rule,
          other=OTHER_HELPER.replace('{HK}', hk).replace('{HT}', helped),
          rival=fill(RIVAL_UNIT, dict(RHK=rival_hk, RHT=rival_helped)), RT=rival_type,
          E='HV.Num', E2='HV.Num2', CALL='HV.Poke', HT=value_type, NS='HV',
@@ -820,6 +926,29 @@ helper('helper-subrange', '', 'TSubH', 'TSubH', '2', R_INT, limited=True)
 helper('helper-byte', '', 'Byte', 'Byte', '1', R_INT, limited=True)
 helper('helper-distinct', '', 'TMyStrH', 'TMyStrH', "'abc'", R_STR, limited=True)
 helper('helper-string-distinct', '', 'string', 'string', "'abc'", R_DISTINCT, limited=True)
+# Helpers for the types System's routines give (the group system): AnsiString, WideString,
+# ShortString, UTF8String and RawByteString, whose rival is for string, and AnsiChar, whose rival is
+# for Char (in the mode where string is UnicodeString and Char WideChar); Int64, Extended and Pointer,
+# whose rival is for Integer. They take only the shapes that name them.
+R_CHAR = ('Char', 'Char', 'record')
+for hname, htype in (('ansistring', 'AnsiString'), ('widestring', 'WideString'), ('shortstring', 'ShortString'),
+                     ('utf8string', 'UTF8String'), ('rawbytestring', 'RawByteString')):
+    helper('helper-' + hname, '', htype, htype, "'abc'", R_STR, head=UNICODE_HEAD, shapes_only=True)
+helper('helper-ansichar', '', 'AnsiChar', 'AnsiChar', "'a'", R_CHAR, head=UNICODE_HEAD, shapes_only=True)
+helper('helper-int64', '', 'Int64', 'Int64', '1', R_INT, shapes_only=True)
+helper('helper-extended', '', 'Extended', 'Extended', '1.5', R_INT, shapes_only=True)
+helper('helper-pointer', '', 'Pointer', 'Pointer', 'nil', R_INT, shapes_only=True)
+# A helper for a record whose Multiply gives the record beside an Implicit to another record (whose
+# own Multiply a conversion would reach), the rival's type.
+helper('helper-vector', '', 'TVecRH', 'TVecRH', '(X: 1)', ('TRecBH', 'TRecBH', 'record'), shapes_only=True)
+# Pairs of helpers for the two types a value may have where the language's rule is not settled
+# and the compilers differ (both must be credited): an enumeration and its subrange
+# (TColSubH = cRed..cGreen), Char and string; each is UA's helper with the other as the rival.
+R_COLSUB = ('TColSubH', 'TColSubH', 'record')
+helper('helper-enum-colsub', '', 'TColH', 'TColH', 'cGreen', R_COLSUB, shapes_only=True)
+helper('helper-colsub', '', 'TColSubH', 'TColSubH', 'cGreen', ('TColH', 'TColH', 'record'), shapes_only=True)
+helper('helper-char-string', '', 'Char', 'Char', "'a'", R_STR, shapes_only=True)
+helper('helper-string-char', '', 'string', 'string', "'abc'", R_CHAR, shapes_only=True)
 
 # The attribute classes exist only in the cells that name them (Free Pascal 3.2 has no attributes).
 ATTR_UA = '  TMyAttr = class(TCustomAttribute)\n  end;\n  TMarkAttribute = class(TCustomAttribute)\n  end;\n'
@@ -1017,6 +1146,59 @@ pos('mrc-impl', 'interface', 'intf', 'impl', MRC_CLASS % 'procedure {I}.Bar = Ba
 pos('prop-implements', 'interface', 'intf', 'intf',
     'type\n  TImpl = class(TInterfacedObject, IFooH)\n  private\n    FI: IFooH;\n  public\n'
     '    property PI: IFooH read FI implements {I};\n  end;')
+# Type names with dots: the types TOrd (an ordinal type), TCls (a class) and IInner (an interface),
+# nested in a class TNO of UA, named through the outer type (TNO.TCls) and through the unit and the
+# outer type (UA.TNO.TCls), or declared at UA's top level and named through the unit (UA.TCls); UA
+# declares only what the kind names, so that a lookup of the last part alone finds nothing there.
+# The rival UR declares the same names, both nested in a TNO of its own and at its top level (where
+# the last part alone finds UR's): listed after UA, UR's TNO wins for a name not qualified by the
+# unit (UA's is hidden), before UA it loses. In the probe variant UR's TNO has constants of those
+# names, so that the build fails where Free Pascal reads UR's TNO. Free Pascal 3.2 reads class of
+# and ^ with a name qualified by an outer type as a forward declaration of its last part (it fails,
+# or takes UR's TCls at its top level, also behind UA's name); Delphi reads them: by the rules.
+NESTED_TYPES = ('type\n  TOrd = {LOW}..{HIGH};\n  TCls = class\n  public\n    {FIELD};\n  end;\n'
+                '  IInner = interface\n    procedure Bar;\n  end;\n')
+NESTED_OUTER = 'type\n  TNO = class\n  public\n    ' + NESTED_TYPES.replace('\n  ', '\n      ') + '  end;\n'
+NESTED_CONSTS = 'type\n  TNO = class\n  public\n    const\n      TOrd = 1;\n      TCls = 2;\n      IInner = 3;\n  end;\n'
+NESTED_UR = 'unit UR;\n\ninterface\n\n%s\n%s\nimplementation\n\nend.\n'
+UR_NAMES = dict(LOW='1', HIGH='5', FIELD='Y: string')
+for qname, outer, qualified in (('outer', 'TNO.', False), ('unit', 'UA.', True), ('unit-outer', 'UA.TNO.', True)):
+    kind('dotted-' + qname, 'dotted', fill(NESTED_TYPES if outer == 'UA.' else NESTED_OUTER,
+                                           dict(LOW='0', HIGH='9', FIELD='X: Integer')), '', 'Integer',
+         False, rival=NESTED_UR % (fill(NESTED_TYPES, UR_NAMES), fill(NESTED_OUTER, UR_NAMES)),
+         probe=NESTED_UR % (fill(NESTED_TYPES, UR_NAMES), NESTED_CONSTS), qualified=qualified,
+         rule='' if outer == 'UA.' else 'tn-class-of tn-impl-class-of tn-prog-class-of tn-pointer',
+         T=outer + 'TOrd', C=outer + 'TCls', I=outer + 'IInner')
+TN_INTF_LIST = 'type\n  TMyI = class(TInterfacedObject, {I})\n    procedure Bar;\n  end;'
+TN_BAR = 'procedure TMyI.Bar;\nbegin\nend;'
+pos('tn-ancestor', 'type name', 'dotted', 'intf', 'type\n  TMy = class({C})\n  end;')
+pos('tn-intf-ancestor', 'type name', 'dotted', 'intf', 'type\n  IMy = interface({I})\n  end;')
+pos('tn-intf-list', 'type name', 'dotted', 'intf', TN_INTF_LIST, impl=TN_BAR)
+pos('tn-class-of', 'type name', 'dotted', 'intf', 'type\n  TMyC = class of {C};')
+pos('tn-helper-for', 'type name', 'dotted', 'intf', 'type\n  TMyH = class helper for {C}\n  end;')
+pos('tn-constraint', 'type name', 'dotted', 'intf', 'type\n  TG<X: {C}> = class\n  end;')
+pos('tn-generic-arg', 'type name', 'dotted', 'intf', 'var\n  VB: TBoxH<{T}>;')
+pos('tn-array-element', 'type name', 'dotted', 'intf', 'type\n  TArr = array[0..1] of {T};')
+pos('tn-array-index', 'type name', 'dotted', 'intf', 'type\n  TArr = array[{T}] of Byte;')
+pos('tn-set', 'type name', 'dotted', 'intf', 'type\n  TSet = set of {T};')
+pos('tn-pointer', 'type name', 'dotted', 'intf', 'type\n  PX = ^{T};')
+pos('tn-field', 'type name', 'dotted', 'intf', 'type\n  TRf = record\n    F: {T};\n  end;')
+pos('tn-param', 'type name', 'dotted', 'intf', 'procedure PT(A: {T});', impl='procedure PT(A: {T});\nbegin\nend;')
+pos('tn-result', 'type name', 'dotted', 'intf', 'function FT: {T};',
+    impl='function FT: {T};\nbegin\n  Result := 1;\nend;')
+pos('tn-property', 'type name', 'dotted', 'intf', 'type\n  TP = class\n    FP: {T};\n    property P: {T} read FP;\n  end;')
+pos('tn-var', 'type name', 'dotted', 'intf', 'var\n  VX: {T};')
+pos('tn-alias', 'type name', 'dotted', 'intf', 'type\n  TAl = {T};')
+pos('tn-impl-ancestor', 'type name', 'dotted', 'impl', 'type\n  TMy = class({C})\n  end;')
+pos('tn-impl-intf-list', 'type name', 'dotted', 'impl', TN_INTF_LIST + '\n\n' + TN_BAR)
+pos('tn-impl-class-of', 'type name', 'dotted', 'impl', 'type\n  TMyC = class of {C};')
+pos('tn-impl-var', 'type name', 'dotted', 'impl', 'var\n  VX: {T};')
+pos('tn-prog-ancestor', 'type name', 'dotted', 'prog', '', decl='type\n  TMy = class({C})\n  end;\n')
+pos('tn-prog-intf-list', 'type name', 'dotted', 'prog', '', decl=TN_INTF_LIST + '\n\n' + TN_BAR + '\n')
+pos('tn-prog-class-of', 'type name', 'dotted', 'prog', '', decl='type\n  TMyC = class of {C};\n')
+pos('tn-prog-var', 'type name', 'dotted', 'prog', '', decl='var\n  VX: {T};\n')
+pos('tn-is', 'type name', 'dotted', 'body', 'if TObject(ObjH) is {C} then\n    Take(SelX);')
+pos('tn-create', 'type name', 'dotted', 'body', '{C}.Create.Free;')
 # Directives of routines, variables and properties.
 pos('exports-unit', 'directive', 'export', 'impl', 'exports\n  {CALL};')
 pos('exports-prog', 'directive', 'export', 'prog', '', decl='exports\n  {CALL};\n')
@@ -1083,7 +1265,11 @@ pos('helper-in-force', 'helper', 'helper', 'body', 'I := HV.Num;', uses='UH, UZ,
 HK_LETTERS = dict(S='helper-string', U='helper-ustring', C='helper-char', I='helper-int', F='helper-float',
                   E='helper-enum', T='helper-set', A='helper-dynarray', R='helper-record', O='helper-class',
                   N='helper-inherited', B='helper-bool', G='helper-inst', J='helper-object', K='helper-subrange',
-                  Y='helper-byte', D='helper-distinct', W='helper-string-distinct')
+                  Y='helper-byte', D='helper-distinct', W='helper-string-distinct',
+                  a='helper-ansistring', w='helper-widestring', h='helper-shortstring', u='helper-utf8string',
+                  r='helper-rawbytestring', c='helper-ansichar', q='helper-int64', x='helper-extended',
+                  p='helper-pointer', e='helper-enum-colsub', z='helper-colsub', k='helper-char-string',
+                  s='helper-string-char', v='helper-vector')
 ALL_HK = 'SUCIFETARONBGJKYDW'
 REP = 'SIERO'
 SHAPE_USES = [('method', 'I := {V}.Num;', ''), ('property', 'I := {V}.W;', ''),
@@ -1092,16 +1278,17 @@ ROUTINE = 'var\n  I: Integer;\nbegin\n  {USE}\nend;'
 
 
 def shape(name, values, where='body', text='{USE}', stmt='', rule='', skip='', group='shape', uses='', units=None,
-          unknown=False):
+          unknown=False, ways=None):
     """values: letters of helper kinds, each group of letters to the value in those kinds; rule: the
     letters of the kinds (or all) whose cells Free Pascal cannot read; skip: the uses left out; group:
     the group's first word; uses and units: the user's uses list and further units (name to text);
-    unknown: the type of the value cannot be known."""
+    unknown: the type of the value cannot be known; ways: the uses of the member (default
+    SHAPE_USES)."""
     by_kind = OrderedDict()
     for letters, value in values.items():
         for letter in letters:
             by_kind[HK_LETTERS[letter]] = value
-    for use, use_text, need in SHAPE_USES:
+    for use, use_text, need in ways or SHAPE_USES:
         if use in skip.split():
             continue
         kinds = OrderedDict((k, v) for k, v in by_kind.items() if need in KINDS[k]['caps'] or not need)
@@ -1371,6 +1558,120 @@ shape('arity-two', {NEW: 'HPX2.V'}, group='generic', skip=M)
 shape('arity-one', {NEW: 'HPX1.V'}, group='generic', skip=M)
 shape('arity-proc-two', {NEW: 'HFX2(HRK)'}, group='generic', skip=M)
 shape('arity-proc-one', {NEW: 'HFX1()'}, group='generic', skip=M)
+# Further types worked out as the compiler does, where a wrong rule credits the rival: a class
+# reference declared after the forward declaration of its class (TFwdH, a descendant of THObj), an
+# anonymous method's typed parameter (Free Pascal 3.2 reads no anonymous method: by the rules), a
+# type parameter inside a nested type of an instantiation (TGOuterH<VT>.TInner's field), an element
+# of a typed constant of an unnamed array, a record's Multiply giving the record beside its Implicit
+# to the rival's type (TVecRH, the helper for it), overloads told apart by the type of a procedural argument, Math's Max of two Integers and
+# of two Int64 (also of an Integer and an Int64), and procedural types returning procedural types
+# called to the end of a chain of 257 and 258 (past the typer's bound the type cannot be known:
+# every unit whose helper has the member counts). PAIR: a type written as a keyword and a record
+# stand for the rest where the full cross would be large.
+PAIR = 'SR'
+ANON_PARAM = ('type\n  TProcA = reference to procedure(A: {HT});\n\nprocedure RunA;\nvar\n  P: TProcA;\nbegin\n'
+              '  P := procedure(A: {HT})\n    var\n      I: Integer;\n    begin\n      {USE}\n    end;\nend;')
+DEEP = 258
+DEEP_UD = ('unit UD;\n\ninterface\n\nuses\n  UH;\n\ntype\n  TDeep1 = function: {HT};\n'
+           + ''.join('  TDeep%d = function: TDeep%d;\n' % (n, n - 1) for n in range(2, DEEP + 1))
+           + '\nvar\n  HD%d: TDeep%d;\n  HD%d: TDeep%d;\n\nimplementation\n\nend.\n' % (DEEP - 1, DEEP - 1, DEEP, DEEP))
+shape('forward-class-ref', {'O': 'HFwdC.Create'}, skip=M)
+shape('anon-param', {PAIR: 'A'}, 'impl', ANON_PARAM, rule='all', skip=M)
+shape('nested-type-param', {PAIR: 'HGI.V'}, group='generic', skip=M)
+shape('typed-const-array', {PAIR: 'TKAH[1]'}, skip=M)
+shape('operator-multiply-implicit', {'v': '(2 * HV)'}, skip=M)
+shape('procedural-argument', {PAIR: 'FPO(FStrH)'}, group='overload', skip=M)
+MATH = dict(uses='UH, Math, UA', group='overload', skip=M)
+shape('math-max', {'Iq': 'Max(HV, HV)'}, **MATH)
+shape('math-max-mixed', {'q': 'Max(HIn, HV)'}, **MATH)
+DEEP_UNITS = dict(uses='UH, UD, UA', units={'UD': DEEP_UD}, skip=M)
+shape('call-depth-%d' % (DEEP - 1), {PAIR: 'HD%d%s' % (DEEP - 1, '()' * (DEEP - 1))}, **DEEP_UNITS)
+shape('call-depth-%d' % DEEP, {PAIR: 'HD%d%s' % (DEEP, '()' * DEEP)}, unknown=True, **DEEP_UNITS)
+# Where the language's rule is not settled and the compilers differ, both types' helpers count (the
+# rival's mark is listed): High of an enumeration's subrange type (Free Pascal takes the
+# enumeration's helper, so the subrange's goes by the rules), a constant of one character (Free
+# Pascal takes it as a Char, so the string's goes by the rules).
+shape('both-high-subrange', {'ez': 'High(TColSubH)'}, rule='z', unknown=True, skip=M)
+shape('both-char-constant', {'ks': 'KLit'}, rule='s', unknown=True, skip=M)
+# Statement starts (the group start): the value before the helper's member begins the statement, as
+# a call statement and on the left of := through the helper's property: a parenthesised as, value,
+# string sum, pointer sum dereferenced and element, an inherited function's result (also with an
+# argument), a typecast of a value and of a class, a call of a function with an argument and of a
+# method; @ only on the left of := (a statement cannot start with it otherwise), with the member
+# in the index of the procedural variable whose address is assigned.
+START_WAYS = [('call', '{V}.Poke;', ''), ('assign', '{V}.W := 1;', '')]
+START = dict(group='start', ways=START_WAYS)
+INHERITED_START = ('type\n  TDF = class(TBaseFH)\n    function %s: {HT}; override;\n  end;\n\nfunction TDF.%s: {HT};\n'
+                   'var\n  I: Integer;\nbegin\n  {USE}\n  Result := Default({HT});\nend;')
+shape('start-as', {'O': '(HObj as THObj)'}, **START)
+shape('start-paren', {PAIR: '(HV)'}, **START)
+shape('start-paren-concat', {'S': "(HV + 'x')"}, **START)
+shape('start-paren-pointer', {PAIR: '(HP + 1)^'}, text=PM, **START)
+shape('start-paren-element', {PAIR: '(HArr[0])'}, **START)
+shape('start-inherited', {PAIR: 'inherited FB'}, 'impl', INHERITED_START % ('FB', 'FB'), **START)
+shape('start-inherited-arg', {PAIR: 'inherited FBA(1)'}, 'impl',
+      INHERITED_START % ('FBA(N: Integer)', 'FBA(N: Integer)'), **START)
+shape('start-cast', {'I': 'Integer(HB)', 'O': 'THObj(HObj)'}, **START)
+shape('start-call', {PAIR: 'HFA(1)'}, **START)
+shape('start-method-call', {PAIR: 'HVO.Fn'}, **START)
+shape('start-at', {PAIR: 'HV'}, group='start', ways=[('assign', '@HPF[{V}.Num] := nil;', '')])
+# System's routines on each type of argument they take, the helper's member on the result (the
+# group system): a variable of each of the system kinds, Copy and Concat of each string type, an
+# element of a copy of an AnsiString and of a UTF8String and a RawByteString (an AnsiChar), Random
+# without an argument (Extended, also through Abs and Sqr) and with one (Integer), Low and High of
+# an array indexed by an unnamed Char subrange, Swap, Addr, @ (a Pointer; under $T+ a typed
+# pointer, dereferenced), TypeInfo and Ptr (a Pointer), and Abs, Sqr, Succ, Pred, Ord, Chr, Trunc,
+# Round, Int, Frac, Sqrt, Length, UpCase, Hi, Lo and Odd of Integer, Int64, Double and Extended as
+# far as they take them. Where Free Pascal's System differs from Delphi's, Delphi's decides (by the
+# rules): Copy of a WideString is a WideString (a UnicodeString in Free Pascal), Sqrt of a Double an
+# Extended (a Double), Length an Integer (Int64 on 64-bit targets), Hi and Lo of an Integer or an
+# Int64 a Byte (a Word and a Cardinal), and Ptr takes one Integer (Free Pascal's, for segments, two).
+SYS = dict(group='system', skip=M)
+STRINGS = 'awhurU'
+shape('sys-declared', {'awhurcqxp': 'HV'}, **SYS)
+shape('sys-copy', {STRINGS: 'Copy(HV, 1, 2)'}, rule='w', **SYS)
+shape('sys-concat', {STRINGS: 'Concat(HV, HV)'}, **SYS)
+shape('sys-copy-element', {'c': 'Copy(HAnsi, 1, 2)[1]'}, **SYS)
+shape('sys-utf8-element', {'c': 'HU8[1]'}, **SYS)
+shape('sys-raw-element', {'c': 'HRaw[1]'}, **SYS)
+shape('sys-random', {'x': 'Random'}, **SYS)
+shape('sys-abs-random', {'x': 'Abs(Random)'}, **SYS)
+shape('sys-sqr-random', {'x': 'Sqr(Random)'}, **SYS)
+shape('sys-random-range', {'I': 'Random(HIn)'}, **SYS)
+shape('sys-low-char-range', {'C': 'Low(HACS)'}, **SYS)
+shape('sys-high-char-range', {'C': 'High(HACS)'}, **SYS)
+shape('sys-swap', {'I': 'Swap(HV)'}, **SYS)
+shape('sys-addr', {'p': 'Addr(HIn)'}, **SYS)
+shape('sys-at', {'p': '(@HIn)'}, **SYS)
+shape('sys-at-typed', {PAIR: '(@HV)^'}, text='{$T+}\n  {USE}', **SYS)
+shape('sys-typeinfo', {'p': 'TypeInfo(Integer)'}, **SYS)
+shape('sys-ptr', {'p': 'Ptr(HIn)'}, rule='all', **SYS)
+shape('sys-abs', {'qFx': 'Abs(HV)'}, **SYS)
+shape('sys-sqr', {'Iqx': 'Sqr(HV)'}, **SYS)
+shape('sys-succ', {'Iq': 'Succ(HV)'}, **SYS)
+shape('sys-pred', {'Iq': 'Pred(HV)'}, **SYS)
+shape('sys-ord', {'Iq': 'Ord(HV)'}, **SYS)
+shape('sys-chr', {'C': 'Chr(HIn)'}, **SYS)
+shape('sys-trunc-double', {'q': 'Trunc(HDb)'}, **SYS)
+shape('sys-trunc-extended', {'q': 'Trunc(HEx)'}, **SYS)
+shape('sys-round-double', {'q': 'Round(HDb)'}, **SYS)
+shape('sys-round-extended', {'q': 'Round(HEx)'}, **SYS)
+shape('sys-int-double', {'x': 'Int(HDb)'}, **SYS)
+shape('sys-int-extended', {'x': 'Int(HV)'}, **SYS)
+shape('sys-frac-double', {'x': 'Frac(HDb)'}, **SYS)
+shape('sys-frac-extended', {'x': 'Frac(HV)'}, **SYS)
+shape('sys-sqrt-double', {'x': 'Sqrt(HDb)'}, rule='all', **SYS)
+shape('sys-sqrt-extended', {'x': 'Sqrt(HV)'}, **SYS)
+shape('sys-sqrt-integer', {'x': 'Sqrt(HIn)'}, **SYS)
+shape('sys-length-string', {'I': 'Length(HS)'}, rule='all', **SYS)
+shape('sys-length-array', {'I': 'Length(HArr)'}, rule='all', **SYS)
+shape('sys-upcase', {'c': 'UpCase(HV)'}, **SYS)
+shape('sys-hi-integer', {'Y': 'Hi(HIn)'}, rule='all', **SYS)
+shape('sys-hi-int64', {'Y': 'Hi(HI64)'}, rule='all', **SYS)
+shape('sys-lo-integer', {'Y': 'Lo(HIn)'}, rule='all', **SYS)
+shape('sys-lo-int64', {'Y': 'Lo(HI64)'}, rule='all', **SYS)
+shape('sys-odd-integer', {'B': 'Odd(HIn)'}, **SYS)
+shape('sys-odd-int64', {'B': 'Odd(HI64)'}, **SYS)
 # Namesakes that hide the name: a later unit (UZ), a local, a parameter, a field of Self, a with
 # record, an exception handler's variable, a type parameter. Free Pascal must build them without
 # UA, and UA must get no mark.
@@ -1407,10 +1708,11 @@ pos('hide-anon-local', 'hidden', 'value ns', 'impl',
 # The rival columns: each cell of these groups also runs with UR listed before UA and after it.
 RIVALS = (None, 'rb', 'ra')
 RIVAL_GROUPS = {'helper', 'shape method', 'shape property', 'shape for-in', 'generic method', 'generic for-in',
-                'overload method'}
+                'overload method', 'start call', 'start assign', 'system method', 'type name'}
 GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default', 'attribute', 'inline', 'exception',
-          'interface', 'directive', 'section', 'conditional', 'helper', 'shape method', 'shape property',
-          'shape for-in', 'generic method', 'generic for-in', 'overload method', 'hidden']
+          'interface', 'type name', 'directive', 'section', 'conditional', 'helper', 'shape method',
+          'shape property', 'shape for-in', 'generic method', 'generic for-in', 'overload method', 'start call',
+          'start assign', 'system method', 'hidden']
 # The statement positions that kinds marked core take (the helpers: their ways have a group of
 # their own).
 CORE = {'stmt-assign-right', 'stmt-if', 'stmt-call-arg', 'stmt-std-arg', 'stmt-call', 'stmt-index', 'stmt-with-body',
@@ -1454,7 +1756,7 @@ def uses_of(p, variant, rival=None):
     names = (p['uses'] or 'UH, UA').split(', ')
     if rival:
         names.insert(names.index('UA') + (rival == 'ra'), 'UR')
-    outer = [n for n in names if n != 'UA'] if variant != 'with' else names
+    outer = [n for n in names if n != 'UA'] if variant not in ('with', 'probe') else names
     return ', '.join(outer), ('UA' if variant == 'moved' else '')
 
 
@@ -1511,6 +1813,8 @@ def cells():
                 continue
             if p['values'] is not None and name not in p['values']:
                 continue
+            if k['shapes_only'] and p['values'] is None:
+                continue
             if k['core'] and p['group'] == 'statement' and p['id'] not in CORE:
                 continue
             if k['limited'] and p['group'] not in RIVAL_GROUPS:
@@ -1519,16 +1823,33 @@ def cells():
                 yield p, name, k, rival
 
 
-def generate(work):
+def reading_of(p, k, rival):
+    """What a cell's last column tells: unknown (the type of the value cannot be known), ua-read and
+    ur-read (UR declares the same name, not qualified by the unit: the last unit of the uses list
+    wins, UA before UR's rb, UR after UA's ra), known."""
+    if p['unknown']:
+        return 'unknown'
+    if rival and k['probe'] and not k['qualified']:
+        return 'ua-read' if rival == 'rb' else 'ur-read'
+    return 'known'
+
+
+def generate(work, only=None):
     lines = []
     for p, name, k, rival in cells():
         cell = '%s.%s' % (p['id'], name) + ('.' + rival if rival else '')
+        if only and not re.search(only, cell):
+            continue
         attrs = p['group'] == 'attribute'
         subs = dict(k['subs'])
         if p['values'] is not None:
             subs['V'] = fill(p['values'][name], subs)
         user = 'P' if p['where'] == 'prog' else 'UB'
+        reading = reading_of(p, k, rival)
         variants = ['with', 'moved', 'without'] if p['where'] == 'intf' else ['with', 'without']
+        if reading in ('ua-read', 'ur-read'):
+            # Where UA's name is read, UR's would serve the builds without UA: the probe decides.
+            variants = (['with'] if reading == 'ua-read' else variants) + ['probe']
         for variant in variants:
             folder = os.path.join(work, cell, variant)
             os.makedirs(folder, exist_ok=True)
@@ -1537,7 +1858,7 @@ def generate(work):
             if user == 'UB':
                 files['UB.pas'] = ub_text(p, subs, variant, rival)
             if rival:
-                files['UR.pas'] = k['rival']
+                files['UR.pas'] = k['probe'] if variant == 'probe' else k['rival']
             for unit, text in k['units'].items():
                 files[unit + '.pas'] = text
             for unit, text in p['units'].items():
@@ -1552,10 +1873,9 @@ def generate(work):
                     out.write(k['head'] + text)
         where = 'prog' if user == 'P' else ('intf' if p['where'] == 'intf' else 'impl')
         check = 'rule' if p['id'] in k['rule'] or name in p['rule_kinds'] else p['check']
-        lines.append('\t'.join([cell, p['id'], name, check, user, where, rival or '-',
-                                 'unknown' if p['unknown'] else 'known']))
+        lines.append('\t'.join([cell, p['id'], name, check, user, where, rival or '-', reading]))
     with open(os.path.join(work, 'cells.txt'), 'w') as out:
-        out.write('\n'.join(lines) + '\n')
+        out.write(''.join(line + '\n' for line in lines))
 
 
 def read_tab(path, width):
@@ -1568,23 +1888,34 @@ def read_tab(path, width):
     return rows
 
 
-def verdict(check, where, hides, res, rival=False, unknown=False):
+def verdict(check, where, hides, res, rival=False, reading='known'):
     """The state of one cell: (state, fails, detail). States: ok, rule (ok by the rules), WRONG-0,
     WRONG-2 (interface use marked as implementation only), HIDDEN (a mark for a name a declaration
     hides), RIVAL (a mark for the rival where the type of the value is known), error, fixture (Free
-    Pascal does not compile a cell it should, needs UA where a namesake should hide its name, or
-    builds a rival cell without UA), needless (a mark where the build needs no unit)."""
+    Pascal does not compile a cell it should, needs UA where a namesake should hide its name, builds
+    a rival cell without UA, or reads another unit's declaration than the cell expects), needless (a
+    mark where the build needs no unit). reading: known, unknown (the type of the value cannot be
+    known), ua-read or ur-read (UR declares the same name; the cell expects UA's or UR's read)."""
     if res is None:
         return 'error', True, 'no result'
-    _, built, need_intf, needed, mark, error, rival_mark = res
+    _, built, need_intf, needed, mark, error, rival_mark, read = res
     if error:
         return 'error', True, error[:160]
     if check == 'fpc' and built != '1':
         return 'fixture', True, 'Free Pascal does not compile the cell with the unit'
+    unknown = reading == 'unknown'
+    hides = hides or reading == 'ur-read'
     by_rule = check == 'rule' or built != '1'
     if by_rule:
         needed = '0' if hides else '1'
         need_intf = '1' if where == 'intf' and not hides else '0'
+    elif reading in ('ua-read', 'ur-read'):
+        expected = 'UA' if reading == 'ua-read' else 'UR'
+        if read != expected:
+            return 'fixture', True, "Free Pascal reads %s's declaration, not %s's" % (read, expected)
+        if reading == 'ua-read':
+            # UR's name would serve the build without UA, but UA's is the one read.
+            needed, need_intf = '1', '1' if where == 'intf' else '0'
     if mark not in ('0', '1', '2'):
         return 'error', True, 'no mark for UA'
     if rival and rival_mark not in ('0', '1', '2'):
@@ -1597,6 +1928,8 @@ def verdict(check, where, hides, res, rival=False, unknown=False):
             return 'fixture', True, 'Free Pascal needs UA although a namesake hides its name'
         if mark != '0':
             return 'HIDDEN', True, 'the name is hidden, mark %s' % mark
+        if reading == 'ur-read' and rival_mark == '0':
+            return state_ok, False, "UR's name is read, UR mark 0"
         return state_ok, False, ''
     if rival and needed == '0':
         return 'fixture', True, 'Free Pascal builds the rival cell without UA'
@@ -1617,16 +1950,16 @@ def verdict(check, where, hides, res, rival=False, unknown=False):
 
 def summary(work, results_path, known_path):
     cell_rows = read_tab(os.path.join(work, 'cells.txt'), 8)
-    results = {r[0]: r for r in read_tab(results_path, 7)}
+    results = {r[0]: r for r in read_tab(results_path, 8)}
     known = {r[0]: r[1] for r in read_tab(known_path, 2)} if os.path.exists(known_path) else {}
     groups = {p['id']: p['group'] for p in POSITIONS}
     table, failing, notes, counts = {}, [], [], {}
     cell_ids = set()
-    for cell, position, kind_name, check, user, where, rival, typed in cell_rows:
+    for cell, position, kind_name, check, user, where, rival, reading in cell_rows:
         cell_ids.add(cell)
         rival = '' if rival == '-' else rival
         state, fails, detail = verdict(check, where, groups.get(position) == 'hidden', results.get(cell),
-                                       bool(rival), typed == 'unknown')
+                                       bool(rival), reading)
         if cell in known:
             if fails:
                 state, detail = 'known', '%s (%s)' % (state, known[cell])
@@ -1640,7 +1973,8 @@ def summary(work, results_path, known_path):
             notes.append('%s: %s' % (cell, detail))
         table[(position, kind_name, rival)] = state
         counts[state] = counts.get(state, 0) + 1
-    for cell in known:
+    # A run of part of the table (ONLY) leaves the other known cells out.
+    for cell in known if not os.environ.get('ONLY') else ():
         if cell not in cell_ids:
             failing.append('%s: listed as a known failure but the table has no such cell' % cell)
     # One block of columns per group of positions: the kinds that have a cell in it, each followed
@@ -1671,7 +2005,7 @@ def summary(work, results_path, known_path):
 
 def main(argv):
     if len(argv) == 3 and argv[1] == 'generate':
-        generate(argv[2])
+        generate(argv[2], os.environ.get('ONLY'))
         return 0
     if len(argv) == 5 and argv[1] == 'summary':
         return summary(argv[2], argv[3], argv[4])

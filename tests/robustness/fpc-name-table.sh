@@ -11,10 +11,18 @@
 # also run in rival columns, with unit UR declaring a helper of the same members for another type
 # listed before UA and after it: the build must fail without UA, and a mark for UR fails where the
 # type of the value is known.
+# The type name cells name a type through its outer type, its unit or both; their rival columns
+# list unit UR, which declares the same outer type with the same nested names, before UA and after
+# it: where the name is not qualified by the unit, the last unit of the uses list wins. A probe
+# variant, UR's nested names made constants, tells which declaration Free Pascal reads: UA is needed
+# where it reads UA's (in the interface where the name stands there, though UR's would build), and
+# hidden, as in the hidden cells, where it reads UR's.
 # Cells Free Pascal 3.2 cannot read (attributes, inline declarations, anonymous methods, a few $IF
-# and handler names, a helper's member on an Integer sum, div, mod or shl, or a comparison; asm operands
-# it cannot assemble) are checked against the rules: the name is declared only in UA, so UA is
-# needed, in the interface when the name stands there, and not needed where a namesake hides it.
+# and handler names, a helper's member on an Integer sum, div, mod or shl, or a comparison, class of
+# and ^ with a type named through its outer type, System routines whose result Delphi types
+# otherwise; asm operands it cannot assemble) are checked against the rules: the name is declared
+# only in UA, so UA is needed, in the interface when the name stands there, and not needed where a
+# namesake hides it.
 # Marks where the build needs no unit are listed, not failed, outside the hidden cells.
 #
 # fpc-name-table-known.txt (beside this script) lists the cells known to fail (cell id, tab,
@@ -24,6 +32,9 @@
 #   BUILD_DIR  build folder holding tests/vordin_analyze, relative to the current folder (default:
 #              the build folder of this checkout); another checkout's build may be given
 #   JOBS       parallel cells (default: number of processors); KEEP=1 keeps the work folder
+#   ONLY       a regular expression (Python's) searched in the cell id: runs only the cells it
+#              matches (the known failures of the other cells are not checked), e.g. ONLY='^tn-'
+#              or ONLY='\.(rb|ra)$'
 # Exits 0 with a note when Free Pascal is missing.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,13 +49,18 @@ command -v python3 >/dev/null || { echo "No python3: the name table needs it"; e
 
 work=$(mktemp -d)
 if [ "${KEEP:-0}" = 1 ]; then echo "Work folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
+export ONLY=${ONLY:-}
 python3 "$here/fpc-name-table.py" generate "$work" || exit 2
+[ -s "$work/cells.txt" ] || { echo "No cell matches ONLY=$ONLY"; exit 2; }
 
 # One cell: prints "<cell><TAB><builds with UA><TAB><needed in the interface><TAB><needed><TAB><mark>
-# <TAB><driver error><TAB><UR's mark in a rival column, else ->"; Free Pascal's output stays in the
-# variant's fpc.log.
+# <TAB><driver error><TAB><UR's mark in a rival column, else -><TAB><whose declaration Free Pascal
+# reads by the probe: UA, UR or ->"; Free Pascal's output stays in the variant's fpc.log. reading:
+# ua-read and ur-read mark the cells where UR declares the same name (a probe variant); in ua-read
+# cells the builds without UA need not run, as UR's name would serve.
 run_cell() {
-  local cell=$1 check=$2 user=$3 where=$4 rival=$5 dir=$work/$1 built=- intf=- needed=- mark rmark=- out error rc
+  local cell=$1 check=$2 user=$3 where=$4 rival=$5 reading=$6 dir=$work/$1 built=- intf=- needed=- read=-
+  local mark rmark=- out error rc
   # -Rintel for the asm cells; -s: neither assembler nor linker, only whether it compiles counts;
   # -Fulib: units whose source the driver does not see.
   build_variant() {
@@ -54,15 +70,20 @@ run_cell() {
   if [ "$check" != rule ]; then
     if build_variant with; then
       built=1
-      if build_variant without; then needed=0; else needed=1; fi
-      # The moved build can fail only when the name stands in the interface.
-      if [ "$where" = intf ]; then
-        if build_variant moved; then intf=0; else intf=1; fi
-      elif [ "$user" = UB ]; then
-        intf=0
+      if [ -d "$dir/probe" ]; then
+        if build_variant probe; then read=UA; else read=UR; fi
       fi
     else
       built=0
+    fi
+  fi
+  if [ "$built" = 1 ] && [ "$reading" != ua-read ]; then
+    if build_variant without; then needed=0; else needed=1; fi
+    # The moved build can fail only when the name stands in the interface.
+    if [ "$where" = intf ]; then
+      if build_variant moved; then intf=0; else intf=1; fi
+    elif [ "$user" = UB ]; then
+      intf=0
     fi
   fi
   out=$(timeout 60 "$driver" --target 21 --search "$dir/with" "$dir/with/P.dpr" 2>&1)
@@ -75,14 +96,15 @@ run_cell() {
     rmark=$(awk -F'\t' -v user="$user" '$1 == "USES" && toupper($2) == user && toupper($4) == "UR" { print $5; exit }' <<<"$out")
     [ -n "$rmark" ] || [ -n "$error" ] || error="no uses line of $user for UR"
   fi
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$cell" "$built" "$intf" "$needed" "${mark:--}" "$error" "${rmark:--}"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$cell" "$built" "$intf" "$needed" "${mark:--}" "$error" "${rmark:--}" \
+    "$read"
 }
 export -f run_cell
 export work driver
 
 start=$SECONDS
-cut -f1,4,5,6,7 "$work/cells.txt" | tr '\t' ' ' |
-  xargs -P "$jobs" -L 1 bash -c 'run_cell "$0" "$1" "$2" "$3" "$4"' >"$work/results.txt"
+cut -f1,4,5,6,7,8 "$work/cells.txt" | tr '\t' ' ' |
+  xargs -P "$jobs" -L 1 bash -c 'run_cell "$0" "$1" "$2" "$3" "$4" "$5"' >"$work/results.txt"
 python3 "$here/fpc-name-table.py" summary "$work" "$work/results.txt" "$here/fpc-name-table-known.txt"
 status=$?
 echo "Name table: $(wc -l <"$work/cells.txt") cells, $((SECONDS - start)) s"
