@@ -174,8 +174,8 @@ constexpr int AnyInteger = 10;    // an integer whose width is not known
 constexpr int ConvertedRank = 20; // a narrower integer, or a real for an integer
 constexpr int VariantRank = 30;
 constexpr int UntypedRank = 40;
-// An integer of a width not known (a sum, NativeInt) for an integer parameter: WidthUnknown plus the
-// parameter's width rank (8: not known). Such ranks tell nothing against each other or a widening.
+// An integer of a width not known (a sum, NativeInt) for an integer parameter that may hold it:
+// WidthUnknown plus the parameter's width rank (8: not known). Two such ranks tell nothing.
 constexpr int WidthUnknown = 11;
 constexpr int WidthUnknownLast = WidthUnknown + 8;
 
@@ -719,11 +719,11 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
             const int ra = ranks[a * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
             const int rb = ranks[b * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
             if (ra < 0 || rb < 0) return false;
-            if (ra != rb && (WidthUnknownRank(ra) || WidthUnknownRank(rb))) {
-                // An integer of a width not known may be nearer either of two integer parameters.
-                const int other = WidthUnknownRank(ra) ? rb : ra;
-                if (WidthUnknownRank(other) || (other > ExactRank && other < ConvertedRank)) return false;
-                sure = sure && !WidthUnknownRank(ra);
+            // An integer of a width not known may be nearer either of two integer parameters, and a's
+            // parameter may narrow it.
+            if (ra != rb && WidthUnknownRank(ra)) {
+                if (WidthUnknownRank(rb)) return false;
+                sure = false;
             }
             better = better || ra < rb;
             worse = worse || ra > rb;
