@@ -404,6 +404,28 @@ int TCodeParser::SameRoutineType(const TAbsSubProg* a, const TAbsSubProg* b) {
     return same;
 }
 
+int TCodeParser::ProceduralFit(const TAbsElement* value, const TAbsElement* wanted) {
+    const TAbsSubProg* const signature = SignatureOf(wanted);
+    const auto* routine = ElementAs<TAbsSubProg>(value);
+    const TAbsSubProg* const own = routine != nullptr ? routine : SignatureOf(value);
+    if (signature == nullptr || own == nullptr) return -1;
+    // What each takes: a plain routine, a method ("of object"), or both ("reference to"); a reference is
+    // no plain routine or method, and two reference types are not one.
+    const bool ofObject = wanted->HasAttribute(eaOfObject);
+    const bool toReference = wanted->HasAttribute(eaReferenceTo);
+    int fits = 1;
+    if (routine != nullptr) {
+        const int nature = RoutineNature(routine);
+        if (nature < 0) return -1;
+        fits = toReference || (nature == 1) == ofObject;
+    } else if (value->HasAttribute(eaReferenceTo)) {
+        fits = toReference ? -1 : 0;
+    } else if (!toReference) {
+        fits = value->HasAttribute(eaOfObject) == ofObject;
+    }
+    return BothSame(fits, SameRoutineType(own, signature));
+}
+
 bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElement* last, const TAbsElement* wanted,
                                  bool reference, int& rank) {
     const auto* routine = ElementAs<TAbsSubProg>(last);
@@ -415,51 +437,35 @@ bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElem
         if (variable != nullptr && variable == wanted && !entry.Closed) rank = ExactRank;
         return routine != nullptr || variable != nullptr;
     }
-    const TAbsSubProg* const signature = SignatureOf(wanted);
-    // The value a call or a parenthesised value gives is of the type read.
-    TAbsBaseElement* const read =
-        entry.Type != nullptr ? AliasedType(const_cast<TAbsBaseElement*>(ElementAs<TAbsBaseElement>(entry.Type))) : nullptr;
-    const TAbsTypedElement* type = variable;
+    // The routine itself, a procedural variable's type, or the type of a call's value.
+    const TAbsElement* value = routine != nullptr ? static_cast<const TAbsElement*>(routine) : variable;
     if (entry.Closed || last == nullptr) {
         // A bare name without an element is an overloaded routine, whose overload the parameter may pick.
         if (!entry.Closed && entry.Operands == 1) return true;
-        const auto* value = ElementAs<TAbsTypedElement>(read);
-        if (value == nullptr || value->TypeKind != tkProcedure) return entry.Closed && (routine != nullptr || variable != nullptr);
-        type = value;
-        routine = nullptr;
+        const auto* read = ElementAs<TAbsTypedElement>(
+            entry.Type != nullptr ? AliasedType(const_cast<TAbsBaseElement*>(ElementAs<TAbsBaseElement>(entry.Type)))
+                                  : nullptr);
+        if (read == nullptr || read->TypeKind != tkProcedure) return entry.Closed && value != nullptr;
+        value = read;
     }
-    if (routine == nullptr && type == nullptr) return false;
-    if (type == wanted) {
+    if (value == nullptr) return false;
+    if (value == wanted) {
         rank = ExactRank;
         return true;
     }
-    if (signature == nullptr) return true;
-    const TAbsSubProg* const own = routine != nullptr ? routine : SignatureOf(type);
-    if (own == nullptr) return true;
-    // A function named without arguments that needs none may be called for its result instead.
-    const bool callable = !entry.Closed && ElementIs<TAbsPascalFunction>(own) && own->GetRequiredParamCount() == 0;
-    // What each takes: a plain routine, a method ("of object"), or both ("reference to"); a reference is
-    // no plain routine or method, and two reference types are not one.
-    const bool takesRoutine = !wanted->HasAttribute(eaOfObject) || wanted->HasAttribute(eaReferenceTo);
-    const bool takesMethod = wanted->HasAttribute(eaOfObject) || wanted->HasAttribute(eaReferenceTo);
-    int fits = 1;
-    if (routine != nullptr) {
-        const int nature = RoutineNature(routine);
-        if (nature < 0) return true;
-        fits = nature == 0 ? takesRoutine : takesMethod;
-    } else if (type->HasAttribute(eaReferenceTo)) {
-        fits = wanted->HasAttribute(eaReferenceTo) ? -1 : 0;
-    } else if (!wanted->HasAttribute(eaReferenceTo)) {
-        fits = type->HasAttribute(eaOfObject) == wanted->HasAttribute(eaOfObject);
-    }
-    fits = BothSame(fits, SameRoutineType(own, signature));
-    if (fits == 0 && callable) {
-        // Unless its result may be of the parameter's type.
+    int fits = ProceduralFit(value, wanted);
+    // A function named without arguments that needs none may be called for its result instead: either
+    // may be meant where the function fits, and its result may fit where it does not.
+    const TAbsSubProg* const own = value == routine ? routine : SignatureOf(value);
+    if (!entry.Closed && own != nullptr && ElementIs<TAbsPascalFunction>(own) && own->GetRequiredParamCount() == 0) {
         const TAbsBaseElement* result = ValueType(own);
         const auto* typed = ElementAs<TAbsTypedElement>(result);
-        if (UnknownType(result) || typed == nullptr || typed->TypeKind == tkProcedure) fits = -1;
+        if (fits == 1 || UnknownType(result) || typed == nullptr)
+            fits = -1;
+        else if (fits == 0 && typed->TypeKind == tkProcedure && (result == wanted || ProceduralFit(result, wanted) != 0))
+            fits = -1;
     }
-    rank = fits == 0 ? NoFit : fits == 1 && !callable ? ExactRank : Unsure;
+    rank = fits == 0 ? NoFit : fits == 1 ? ExactRank : Unsure;
     return true;
 }
 

@@ -223,6 +223,9 @@ public:
     // Whether two routines or procedural signatures take the same parameters (kinds and types) and give
     // the same result: 1 yes, 0 no, -1 the types do not tell.
     int SameRoutineType(const TAbsSubProg* a, const TAbsSubProg* b);
+    // Whether a routine or a value of a procedural type (value) goes to the procedural type wanted by what
+    // each takes, parameters and result: 1 yes, 0 no, -1 not known.
+    int ProceduralFit(const TAbsElement* value, const TAbsElement* wanted);
     // The rank of a routine or a procedural value for a parameter of the procedural type wanted (a var
     // or out one: reference), in rank; false when the argument is neither and its type decides.
     bool ProceduralRank(const TOverloadCallParam& entry, const TAbsElement* last, const TAbsElement* wanted,
