@@ -266,6 +266,7 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
         {fpoI, fpoS, "FPO(VS);", 0, 2},
         {fpoI, fpoS, "FPO(@GetInt);", 2, 2},
         {"procedure FPT(F: TFII)", "procedure FPT(F: TFIS)", "FPT(Twice);", 2, 0},
+        {"procedure FPT(F: TFII)", "procedure FPT(F: TFIC)", "FPT(Twice);", 2, 0},
         {fpoI, "procedure FPO(F: TFIO)", "FPO(GetInt);", 2, 0},
         {fpoI, "procedure FPO(F: TFIO)", "FPO(CO.M);", 0, 2},
         {fpoI, "procedure FPO(F: TFIO)", "FPO(VO);", 0, 2},
@@ -288,7 +289,7 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
                               "  TFieldBits = set of 0..63;\r\n  TFI = function: Integer;\r\n"
                               "  TFS = function: string;\r\n  TFIO = function: Integer of object;\r\n"
                               "  TFIR = reference to function: Integer;\r\n  TFII = function(A: Integer): Integer;\r\n"
-                              "  TFIS = function(A: string): Integer;\r\n"
+                              "  TFIS = function(A: string): Integer;\r\n  TFIC = function(const A: Integer): Integer;\r\n"
                               "  TCO = class\r\n    function M: Integer;\r\n  end;\r\n"
                               "function GetInt: Integer;\r\nfunction GetStr: string;\r\n"
                               "function Twice(A: Integer): Integer;\r\n"
