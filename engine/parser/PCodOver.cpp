@@ -311,6 +311,11 @@ int TextLiteralKind(std::string_view text) {
 
 bool RecordKind(int kind) { return kind == tkRecord || kind == tkRecordWithMethods; }
 
+// The type of an argument's value at the end of its alias chain; null when not known.
+TAbsBaseElement* ArgumentType(const TOverloadCallParam& entry) {
+    return entry.Type != nullptr ? AliasedType(entry.Type) : nullptr;
+}
+
 // A variable for a var or out parameter of a known type, which takes a variable of its own type only;
 // whole: the argument is a variable, not an expression around it.
 int VariableRank(const TValueShape& a, const TValueShape& p, bool whole) {
@@ -382,7 +387,7 @@ TAbsBaseElement* TCodeParser::ParameterType(const TPascalParameter* p) {
 int TCodeParser::SameRoutineType(const TAbsSubProg* a, const TAbsSubProg* b) {
     const bool function = ElementIs<TAbsPascalFunction>(a);
     if (function != ElementIs<TAbsPascalFunction>(b) || a->GetParamCount() != b->GetParamCount()) return 0;
-    int same = function ? SameType(SystemCharType(ValueType(a)), SystemCharType(ValueType(b))) : 1;
+    int same = function ? SameType(ValueType(a), ValueType(b)) : 1;
     for (int i = 0; i < a->GetParamCount() && same != 0; ++i) {
         const TPascalParameter* x = a->GetParam(i);
         const TPascalParameter* y = b->GetParam(i);
@@ -395,10 +400,10 @@ int TCodeParser::SameRoutineType(const TAbsSubProg* a, const TAbsSubProg* b) {
             same = BothSame(same, SameType(tx, ty));
         } else if (x->TypeKind != y->TypeKind || x->ElementTypeKind != y->ElementTypeKind) {
             same = 0;
-        } else if (x->TypeKind == tkSimple || x->ElementType != nullptr || y->ElementType != nullptr) {
-            // An open array of a type, or a parameter without a type.
-            same = BothSame(same, x->TypeKind == tkSimple ? -1
-                                                          : SameType(AliasedType(x->ElementType), AliasedType(y->ElementType)));
+        } else if (x->TypeKind == tkSimple) {
+            same = BothSame(same, -1);  // a System routine's parameter without a type
+        } else if (x->ElementType != nullptr || y->ElementType != nullptr) {
+            same = BothSame(same, SameType(AliasedType(x->ElementType), AliasedType(y->ElementType)));  // open arrays
         }
     }
     return same;
@@ -442,9 +447,7 @@ bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElem
     if (entry.Closed || last == nullptr) {
         // A bare name without an element is an overloaded routine, whose overload the parameter may pick.
         if (!entry.Closed && entry.Operands == 1) return true;
-        const auto* read = ElementAs<TAbsTypedElement>(
-            entry.Type != nullptr ? AliasedType(const_cast<TAbsBaseElement*>(ElementAs<TAbsBaseElement>(entry.Type)))
-                                  : nullptr);
+        const auto* read = ElementAs<TAbsTypedElement>(ArgumentType(entry));
         if (read == nullptr || read->TypeKind != tkProcedure) return entry.Closed && value != nullptr;
         value = read;
     }
@@ -651,9 +654,7 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
         if (ProceduralRank(entry, last, param.Type, reference, rank)) return rank;
     }
     // The argument's type at the end of its alias chain, as the parameter's (Char is WideChar or AnsiChar).
-    const TValueShape argument = ShapeOf(SystemCharType(
-        entry.Type != nullptr ? AliasedType(const_cast<TAbsBaseElement*>(ElementAs<TAbsBaseElement>(entry.Type)))
-                              : nullptr));
+    const TValueShape argument = ShapeOf(SystemCharType(ArgumentType(entry)));
     if (argument.Class == vcUnknown) {
         // Only kinds that both sides determine still tell (a variable of a kind of its own is no Variant).
         const auto* typed = ElementAs<TAbsTypedElement>(last);
