@@ -302,6 +302,7 @@ void TPascalType::Clear() {
     HelpedType = nullptr;
     Helpers = nullptr;
     NextHelper = nullptr;
+    Signature = nullptr;
 }
 
 void TPascalType::NoteVisibilitySection(int visibility) {
@@ -579,6 +580,16 @@ TAbsBaseElement* AliasedType(TAbsBaseElement* element) {
         element = type->DeclaredType;
     }
     return nullptr;
+}
+
+const TAbsTypedElement* ProceduralTypeOf(const TAbsElement* e) {
+    const auto* variable = ElementAs<TAbsPascalVariable>(e);
+    if (variable == nullptr) return nullptr;
+    if (variable->DeclaredType != nullptr) {
+        const auto* type = ElementAs<TAbsTypedElement>(AliasedType(variable->DeclaredType));
+        return type != nullptr && type->TypeKind == tkProcedure ? type : nullptr;
+    }
+    return variable->TypeKind == tkProcedure ? variable : nullptr;
 }
 
 bool IsRecordTypeElement(const TAbsElement* element) {

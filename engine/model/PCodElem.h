@@ -136,6 +136,8 @@ enum TElementAttributeBit : int {
     eaEnumConstant = 58,
     eaResourceString = 59,
     eaDistinctType = 60,  // a type declared "type Base": a type of its own, not an alias of Base
+    eaOfObject = 62,      // a procedural type (or variable) "of object": it takes methods
+    eaReferenceTo = 63,   // a procedural type (or variable) "reference to": it takes routines and methods
 };
 
 // Bits of TDirectiveSet, in the alphabetical order of the directive words.
@@ -600,6 +602,8 @@ public:
     TPascalType* HelpedType = nullptr;
     TPascalType* Helpers = nullptr;     // on a helped type: its helpers, the last declared first
     TPascalType* NextHelper = nullptr;  // on a helper: the helper of the same type declared before it
+    // On a procedural type: its parameters and result, as a routine of no table (null: not read).
+    TAbsSubProg* Signature = nullptr;
 
     TPascalType() { FClass = ClassIdOf; }
     std::string GetName() const override { return Name; }
@@ -910,6 +914,8 @@ TTypeKind EffectiveTypeKind(const TAbsElement* element);
 // element itself when it is no type naming another type. A distinct type (TMid = type TBase) ends the
 // chain; a chain longer than the walk's bound gives null (a type not known).
 TAbsBaseElement* AliasedType(TAbsBaseElement* element);
+// The procedural type of a variable (its declared type's, or its own when written out); null for others.
+const TAbsTypedElement* ProceduralTypeOf(const TAbsElement* e);
 // The same type, or types constructed of one generic (whatever their arguments).
 bool SameDeclaredType(const TAbsBaseElement* a, const TAbsBaseElement* b);
 // A type or variable-like element of record kind (20, 21).

@@ -357,6 +357,16 @@ void TCodeParser::ParseParamList(TAbsSubProg* routine, bool overloadMode) {
     }
 }
 
+void TCodeParser::ParseSignatureParams(TAbsSubProg* signature) {
+    // Read as an implementation heading's are, into HeadingParams: in no table and no frame.
+    const int from = HeadingParams.Count;
+    ParseParamList(nullptr, true);
+    for (int i = from; i < HeadingParams.Count; ++i)
+        signature->Parameters.Use().Append(static_cast<TPascalParameter*>(HeadingParams[i]));
+    HeadingParams.Count = from;
+    DeclaredNames.Clear();  // as a list read for no routine leaves it
+}
+
 void TCodeParser::ParseParamGroup(bool create, bool overloadMode, int& counter, int paramKind,
                                   TAbsSubProg* routine) {
     DeclaredNames.Clear();

@@ -142,6 +142,12 @@ constexpr int AnyInteger = 10;    // an integer whose width is not known
 constexpr int ConvertedRank = 20; // a narrower integer, or a real for an integer
 constexpr int VariantRank = 30;
 constexpr int UntypedRank = 40;
+// An integer of a width not known (a sum, NativeInt) for an integer parameter that may hold it:
+// WidthUnknown plus the parameter's width rank (8: not known). Two such ranks tell nothing.
+constexpr int WidthUnknown = 11;
+constexpr int WidthUnknownLast = WidthUnknown + 8;
+
+bool WidthUnknownRank(int rank) { return rank >= WidthUnknown && rank <= WidthUnknownLast; }
 
 // A value of the argument's shape for a parameter of the other; whole: the shape is the argument's
 // own, not that of an expression around it, so that widths and exact types count.
@@ -158,9 +164,15 @@ int ShapeRank(const TValueShape& a, const TValueShape& p, bool whole) {
     switch (a.Class) {
     case vcInteger:
         if (p.Class == vcInteger) {
-            if (!whole || !a.RangeKnown || !p.RangeKnown) return AnyInteger;
-            if (RangeHolds(p.Range, a.Range)) return RangeHolds(a.Range, p.Range) ? ExactRank : 1 + p.Range.Rank;
-            return ConvertedRank;
+            if (whole && a.RangeKnown && p.RangeKnown) {
+                if (RangeHolds(p.Range, a.Range)) return RangeHolds(a.Range, p.Range) ? ExactRank : 1 + p.Range.Rank;
+                return ConvertedRank;
+            }
+            if (whole && a.RangeKnown) return AnyInteger;  // a parameter of the platform's width
+            // An expression's type may be wider than the one read (Integer + Cardinal is an Int64), never
+            // narrower: a parameter that cannot hold the type read narrows it.
+            if (a.RangeKnown && p.RangeKnown && p.Range.High < a.Range.High) return ConvertedRank;
+            return WidthUnknown + (p.RangeKnown ? p.Range.Rank : 8);
         }
         if (p.Class == vcReal) return ConvertedRank;
         break;
@@ -265,7 +277,168 @@ int TextLiteralKind(std::string_view text) {
     return okString;
 }
 
+bool RecordKind(int kind) { return kind == tkRecord || kind == tkRecordWithMethods; }
+
+// The type of an argument's value at the end of its alias chain; null when not known.
+TAbsBaseElement* ArgumentType(const TOverloadCallParam& entry) {
+    return entry.Type != nullptr ? AliasedType(entry.Type) : nullptr;
+}
+
+// A variable for a var or out parameter of a known type, which takes a variable of its own type only;
+// whole: the argument is a variable, not an expression around it.
+int VariableRank(const TValueShape& a, const TValueShape& p, bool whole) {
+    if (!whole) return Unsure;
+    if (a.Type == p.Type) return ExactRank;
+    // Integer and Longint are one type.
+    if (IsScalarClass(p.Class) && p.Class != vcClass)
+        return a.RangeKnown && p.RangeKnown && RangeHolds(a.Range, p.Range) && RangeHolds(p.Range, a.Range) ? ExactRank
+                                                                                                        : NoFit;
+    // Variant takes only a Variant, OleVariant only an OleVariant.
+    if (p.Class == vcClass || p.Class == vcVariant || a.Class == vcVariant) return NoFit;
+    if (p.Class == vcSubrange || a.Class == vcSubrange || p.Kind == tkNamedType || a.Kind == tkNamedType) return Unsure;
+    // Free Pascal takes any pointer for a Pointer parameter (Delphi none but a Pointer).
+    if (p.Kind == tkPointer) return a.Class == vcOther || a.Class == vcClass ? Unsure : NoFit;
+    if (a.Class != vcOther && a.Class != vcRecord) return NoFit;
+    if (RecordKind(a.Kind) != RecordKind(p.Kind) || (!RecordKind(a.Kind) && a.Kind != p.Kind)) return NoFit;
+    // Two types of one kind: the System unit's may be one the tables do not link, as may generic ones.
+    const bool linked = Generic(a.Type) || Generic(p.Type) || a.Type == nullptr || p.Type == nullptr ||
+                        a.Type->IsPredefined() || p.Type->IsPredefined();
+    return linked ? Unsure : NoFit;
+}
+
+// Whether a and b are one type: 1 yes, 0 no, -1 not known (a type not known, a generic one, two System
+// types of one kind that may be aliases).
+int SameType(const TAbsElement* a, const TAbsElement* b) {
+    if (UnknownType(a) || UnknownType(b)) return -1;
+    if (a == b) return 1;
+    if (Generic(a) || Generic(b)) return -1;
+    if (!a->IsPredefined() || !b->IsPredefined()) return 0;
+    TIntegerRange x, y;
+    if (SystemIntegerRange(a, x) && SystemIntegerRange(b, y)) return RangeHolds(x, y) && RangeHolds(y, x) ? 1 : 0;
+    const auto* ta = ElementAs<TAbsTypedElement>(a);
+    const auto* tb = ElementAs<TAbsTypedElement>(b);
+    return ta != nullptr && tb != nullptr && ta->TypeKind != tkSimple && tb->TypeKind != tkSimple &&
+                   ta->TypeKind != tb->TypeKind
+               ? 0
+               : -1;
+}
+
+// Of several answers of SameType: a "no" decides, then a "not known".
+int BothSame(int a, int b) { return a == 0 || b == 0 ? 0 : a < 0 || b < 0 ? -1 : 1; }
+
+// What a routine passed as a value is: 0 a plain routine, 1 a method (of a class or an object), -1 not
+// known here (a nested routine, a constructor, a method of a record, an interface or a helper).
+int RoutineNature(const TAbsSubProg* routine) {
+    if (routine->EnclosingRoutine != nullptr || ElementIs<TPascalClassConstructor>(routine) ||
+        ElementIs<TPascalClassDestructor>(routine))
+        return -1;
+    if (routine->Owner == nullptr) return IsPlainRoutine(routine) ? 0 : -1;
+    const auto* owner = ElementAs<TPascalType>(routine->Owner);
+    if (owner == nullptr || owner->HasAttribute(eaIsHelper) || (owner->TypeKind != tkClass && owner->TypeKind != tkObject))
+        return -1;
+    return routine->HasDirective(drStatic) ? 0 : 1;
+}
+
+// The signature a procedural type keeps; null for other types and for constructed ones.
+const TAbsSubProg* SignatureOf(const TAbsElement* type) {
+    const auto* t = ElementAs<TPascalType>(type);
+    return t != nullptr && t->TypeKind == tkProcedure && t->GenericOf() == nullptr ? t->Signature : nullptr;
+}
+
 }  // namespace
+
+TAbsBaseElement* TCodeParser::ParameterType(const TPascalParameter* p) {
+    return SystemCharType(p->DeclaredType != nullptr ? HelpedKey(AliasedType(p->DeclaredType))
+                                                     : StringKindType(p->TypeKind));
+}
+
+int TCodeParser::SameRoutineType(const TAbsSubProg* a, const TAbsSubProg* b) {
+    const bool function = ElementIs<TAbsPascalFunction>(a);
+    if (function != ElementIs<TAbsPascalFunction>(b) || a->GetParamCount() != b->GetParamCount()) return 0;
+    int same = function ? SameType(ValueType(a), ValueType(b)) : 1;
+    for (int i = 0; i < a->GetParamCount() && same != 0; ++i) {
+        const TPascalParameter* x = a->GetParam(i);
+        const TPascalParameter* y = b->GetParam(i);
+        const int kind = x->GetParamKind();
+        if (kind != y->GetParamKind()) return 0;
+        if (kind == pkUntypedConst || kind == pkUntypedVar || kind == pkUntypedOut) continue;
+        const TAbsBaseElement* tx = ParameterType(x);
+        const TAbsBaseElement* ty = ParameterType(y);
+        if (tx != nullptr || ty != nullptr) {
+            same = BothSame(same, SameType(tx, ty));
+        } else if (x->TypeKind != y->TypeKind || x->ElementTypeKind != y->ElementTypeKind) {
+            same = 0;
+        } else if (x->TypeKind == tkSimple) {
+            same = BothSame(same, -1);  // a System routine's parameter without a type
+        } else if (x->ElementType != nullptr || y->ElementType != nullptr) {
+            same = BothSame(same, SameType(AliasedType(x->ElementType), AliasedType(y->ElementType)));  // open arrays
+        }
+    }
+    return same;
+}
+
+int TCodeParser::ProceduralFit(const TAbsElement* value, const TAbsElement* wanted) {
+    const TAbsSubProg* const signature = SignatureOf(wanted);
+    const auto* routine = ElementAs<TAbsSubProg>(value);
+    const TAbsSubProg* const own = routine != nullptr ? routine : SignatureOf(value);
+    if (signature == nullptr || own == nullptr) return -1;
+    // What each takes: a plain routine, a method ("of object"), or both ("reference to"); a reference is
+    // no plain routine or method, and two reference types are not one.
+    const bool ofObject = wanted->HasAttribute(eaOfObject);
+    const bool toReference = wanted->HasAttribute(eaReferenceTo);
+    int fits = 1;
+    if (routine != nullptr) {
+        const int nature = RoutineNature(routine);
+        if (nature < 0) return -1;
+        fits = toReference || (nature == 1) == ofObject;
+    } else if (value->HasAttribute(eaReferenceTo)) {
+        fits = toReference ? -1 : 0;
+    } else if (!toReference) {
+        fits = value->HasAttribute(eaOfObject) == ofObject;
+    }
+    return BothSame(fits, SameRoutineType(own, signature));
+}
+
+bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElement* last, const TAbsElement* wanted,
+                                 bool reference, int& rank) {
+    const auto* routine = ElementAs<TAbsSubProg>(last);
+    const TAbsTypedElement* variable = ProceduralTypeOf(last);
+    rank = Unsure;
+    // "@F" is an untyped pointer; a var parameter takes a variable of its own type only.
+    if (entry.Addressed && (routine != nullptr || variable != nullptr)) return true;
+    if (reference) {
+        if (variable != nullptr && variable == wanted && !entry.Closed) rank = ExactRank;
+        return routine != nullptr || variable != nullptr;
+    }
+    // The routine itself, a procedural variable's type, or the type of a call's value.
+    const TAbsElement* value = routine != nullptr ? static_cast<const TAbsElement*>(routine) : variable;
+    if (entry.Closed || last == nullptr) {
+        // A bare name without an element is an overloaded routine, whose overload the parameter may pick.
+        if (!entry.Closed && entry.Operands == 1) return true;
+        const auto* read = ElementAs<TAbsTypedElement>(ArgumentType(entry));
+        if (read == nullptr || read->TypeKind != tkProcedure) return entry.Closed && value != nullptr;
+        value = read;
+    }
+    if (value == nullptr) return false;
+    if (value == wanted) {
+        rank = ExactRank;
+        return true;
+    }
+    int fits = ProceduralFit(value, wanted);
+    // A function named without arguments that needs none may be called for its result instead: either
+    // may be meant where the function fits, and its result may fit where it does not.
+    const TAbsSubProg* const own = value == routine ? routine : SignatureOf(value);
+    if (!entry.Closed && own != nullptr && ElementIs<TAbsPascalFunction>(own) && own->GetRequiredParamCount() == 0) {
+        const TAbsBaseElement* result = ValueType(own);
+        const auto* typed = ElementAs<TAbsTypedElement>(result);
+        if (fits == 1 || UnknownType(result) || typed == nullptr)
+            fits = -1;
+        else if (fits == 0 && typed->TypeKind == tkProcedure && (result == wanted || ProceduralFit(result, wanted) != 0))
+            fits = -1;
+    }
+    rank = fits == 0 ? NoFit : fits == 1 ? ExactRank : Unsure;
+    return true;
+}
 
 TOverloadCall* TCodeParser::PendingCallOf(const TAbsSubProg* routine) {
     if (routine == nullptr || OverloadCalls.empty()) return nullptr;
@@ -317,7 +490,10 @@ void TCodeParser::NoteElementArgument(TAbsElement* element, int argumentIndex, T
     TOverloadCallParam& entry = *OpenArgument(routine, argumentIndex);
     if (added) entry.Kind = okElement;
     entry.LastElement = element;
-    if (operand) ++entry.Operands;
+    if (operand) {
+        ++entry.Operands;
+        entry.Addressed = AfterAddressOf;
+    }
     call->Noted.push_back({argumentIndex, element, std::string(name), context});
 }
 
@@ -337,8 +513,12 @@ void TCodeParser::NoteCastArgument(const TAbsSubProg* routine, int argumentIndex
     entry.Cast = true;
 }
 
-void TCodeParser::NoteArgumentType(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* type) {
-    if (TOverloadCallParam* entry = OpenArgument(routine, argumentIndex)) entry->Type = type;
+void TCodeParser::NoteArgumentType(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* type,
+                                   bool closed) {
+    if (TOverloadCallParam* entry = OpenArgument(routine, argumentIndex)) {
+        entry->Type = type;
+        entry->Closed = closed;
+    }
 }
 
 void TCodeParser::ResolvePendingCalls() {
@@ -403,9 +583,8 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
     TValueShape param;
     if (paramKind == pkUntypedConst || paramKind == pkUntypedVar || paramKind == pkUntypedOut) {
         param.Class = vcUntyped;
-    } else if (TAbsBaseElement* type = p->DeclaredType != nullptr ? HelpedKey(AliasedType(p->DeclaredType))
-                                                                    : StringKindType(p->TypeKind)) {
-        param = ShapeOf(SystemCharType(type));
+    } else if (TAbsBaseElement* type = ParameterType(p)) {
+        param = ShapeOf(type);
     } else if (p->TypeKind == tkSimple) {
         // The System unit's routines without a parameter type are the compiler's: they take any value.
         param.Class = m->StartLocation.Module == PredefinedModule ? vcUntyped : vcUnknown;
@@ -436,31 +615,26 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
     }
     if (param.Class == vcUntyped) return UntypedRank;
     const TAbsElement* last = whole ? entry.LastElement : nullptr;
-    // A type as a value is a class reference; a routine or a procedural variable may be passed itself.
+    // A type as a value is a class reference.
     if (IsTypeElement(last) && !entry.Cast) return Unsure;
-    if (param.Class == vcOther && param.Kind == tkProcedure &&
-        (IsSubProg(last) || EffectiveTypeKind(last) == tkProcedure))
-        return Unsure;
+    if (param.Class == vcOther && param.Kind == tkProcedure) {
+        int rank = Unsure;
+        if (ProceduralRank(entry, last, param.Type, reference, rank)) return rank;
+    }
     // The argument's type at the end of its alias chain, as the parameter's (Char is WideChar or AnsiChar).
-    const TValueShape argument = ShapeOf(SystemCharType(
-        entry.Type != nullptr ? AliasedType(const_cast<TAbsBaseElement*>(ElementAs<TAbsBaseElement>(entry.Type)))
-                              : nullptr));
+    const TValueShape argument = ShapeOf(SystemCharType(ArgumentType(entry)));
     if (argument.Class == vcUnknown) {
-        // Only kinds that both sides determine still tell.
+        // Only kinds that both sides determine still tell (a variable of a kind of its own is no Variant).
         const auto* typed = ElementAs<TAbsTypedElement>(last);
-        if (typed != nullptr && typed->TypeKind != tkSimple && p->TypeKind != tkSimple && typed->TypeKind != p->TypeKind)
+        if (typed != nullptr && typed->TypeKind != tkSimple &&
+            ((p->TypeKind != tkSimple && typed->TypeKind != p->TypeKind) || (reference && param.Class == vcVariant)))
             return NoFit;
         return Unsure;
     }
-    if (reference && param.Type != nullptr && IsScalarClass(param.Class) && param.Class != vcClass) {
-        // A var or out parameter takes a variable of its own type only.
-        if (!whole) return Unsure;
-        const bool same = argument.Type == param.Type ||
-                          (argument.RangeKnown && param.RangeKnown && RangeHolds(argument.Range, param.Range) &&
-                           RangeHolds(param.Range, argument.Range));
-        return same ? ExactRank : NoFit;
-    }
-    if (reference && param.Class == vcClass && whole) return argument.Type == param.Type ? ExactRank : NoFit;
+    // A procedural variable's value is its call's result: for a var parameter it is passed itself.
+    if (reference && ProceduralTypeOf(last) != nullptr) return Unsure;
+    if (reference && param.Type != nullptr && (whole || (IsScalarClass(param.Class) && param.Class != vcClass)))
+        return VariableRank(argument, param, whole);
     if (argument.Class == vcRecord && argument.Type != param.Type && !Generic(argument.Type) &&
         (IsScalarClass(param.Class) || param.Class == vcOther || param.Class == vcVariant))
         return ImplicitRank(argument.Type, [&](TAbsBaseElement* result) {
@@ -508,17 +682,30 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
         else
             ranks.resize(from);
     }
-    // A candidate is out when another is at least as good for every argument and better for one, as
-    // far as the types tell: what is left is every overload the compiler may choose.
+    // A candidate is out when another is at least as good for every argument and better for one, or
+    // needs no conversion of the far kind (to a narrower integer, a real, a Variant, an untyped
+    // parameter) where it needs one (Max(I, J64) takes Max(Int64, Int64)), as far as the types tell:
+    // what is left is every overload the compiler may choose.
     auto beats = [&](std::size_t a, std::size_t b) {
-        bool better = false;
+        bool better = false, worse = false, sure = true;
+        int worstA = 0, worstB = 0;
         for (int i = 0; i < n; ++i) {
             const int ra = ranks[a * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
             const int rb = ranks[b * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
-            if (ra < 0 || rb < 0 || ra > rb) return false;
+            if (ra < 0 || rb < 0) return false;
+            // An integer of a width not known may be nearer either of two integer parameters, and a's
+            // parameter may narrow it.
+            if (ra != rb && WidthUnknownRank(ra)) {
+                if (WidthUnknownRank(rb)) return false;
+                sure = false;
+            }
             better = better || ra < rb;
+            worse = worse || ra > rb;
+            worstA = std::max(worstA, ra);
+            worstB = std::max(worstB, rb);
         }
-        return better;
+        if (!worse) return better;
+        return sure && worstA < ConvertedRank && worstB >= ConvertedRank;
     };
     candidates.clear();
     bool decided = true;

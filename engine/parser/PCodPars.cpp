@@ -351,17 +351,6 @@ bool IsSetType(const TAbsElement* e) {
 }
 
 // A variable whose type is not known: an inline variable that takes the type of its value.
-// The procedural type of a variable (its declared type's, or its own when written out); null for others.
-const TAbsTypedElement* ProceduralTypeOf(const TAbsElement* e) {
-    const auto* variable = ElementAs<TAbsPascalVariable>(e);
-    if (variable == nullptr) return nullptr;
-    if (variable->DeclaredType != nullptr) {
-        const auto* type = ElementAs<TAbsTypedElement>(AliasedType(variable->DeclaredType));
-        return type != nullptr && type->TypeKind == tkProcedure ? type : nullptr;
-    }
-    return variable->TypeKind == tkProcedure ? variable : nullptr;
-}
-
 // A function whose result is of a procedural type.
 bool ProceduralResultType(const TAbsElement* e) {
     const auto* function = ElementAs<TAbsPascalFunction>(e);
@@ -1358,7 +1347,7 @@ int TCodeParser::ParseArgumentList(TAbsSubProg* routine) {
     std::vector<TAbsBaseElement*> types;
     do {
         ParseExpression(false, 1, routine, i++, nullptr);
-        NoteArgumentType(i - 1, routine, ValueRead);
+        NoteArgumentType(i - 1, routine, ValueRead, PrevTokenKind == tkRightParen);
         if (i == 1) first = ValueRead;
         if (generic) types.push_back(ValueRead);
     } while (TokenKind == tkComma);

@@ -211,7 +211,6 @@ public:
     // starts a designator, an operand of the argument.
     void NoteElementArgument(TAbsElement* element, int argumentIndex, TAbsElement* context, std::string_view name,
                              bool operand, const TAbsSubProg* routine);
-    // The type of the value of a whole argument of routine's open call, when its expression is read.
     // The operands noted for the open call's argument so far; -1 when it has no entry.
     int ArgumentOperands(const TAbsSubProg* routine, int argumentIndex);
     // The argument is a cast to type, read after it had operands (ArgumentOperands).
@@ -219,7 +218,21 @@ public:
     // The rank of a record argument that only its Implicit operators convert (rank: of one result type).
     template <typename Rank>
     int ImplicitRank(const TAbsElement* record, Rank&& rank);
-    void NoteArgumentType(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* type);
+    // The type of a parameter's values as overload resolution compares them; null when it has none.
+    TAbsBaseElement* ParameterType(const TPascalParameter* p);
+    // Whether two routines or procedural signatures take the same parameters (kinds and types) and give
+    // the same result: 1 yes, 0 no, -1 the types do not tell.
+    int SameRoutineType(const TAbsSubProg* a, const TAbsSubProg* b);
+    // Whether a routine or a value of a procedural type (value) goes to the procedural type wanted by what
+    // each takes, parameters and result: 1 yes, 0 no, -1 not known.
+    int ProceduralFit(const TAbsElement* value, const TAbsElement* wanted);
+    // The rank of a routine or a procedural value for a parameter of the procedural type wanted (a var
+    // or out one: reference), in rank; false when the argument is neither and its type decides.
+    bool ProceduralRank(const TOverloadCallParam& entry, const TAbsElement* last, const TAbsElement* wanted,
+                        bool reference, int& rank);
+    // The type of the value of a whole argument of routine's open call, when its expression is read;
+    // closed: the argument ends with ")".
+    void NoteArgumentType(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* type, bool closed);
     // The pending call of routine when its argument list has not been opened yet, else null.
     TOverloadCall* PendingCallOf(const TAbsSubProg* routine);
     // The pending call of routine while its argument list is being parsed (the innermost open call;
@@ -273,7 +286,8 @@ public:
     void ParseSetType();
     void ParseFileType();
     void ParseEnumType(TPascalType* type);
-    void ParseProcType(bool isFunction, bool anonymous);
+    // reference: the type is "reference to" one.
+    void ParseProcType(bool isFunction, bool anonymous, bool reference = false);
     bool ParseProcTypeDirective();
     void ParseTypeOf();
     // A generic parameter list from its "<" to its ">", which stays current; the count of parameters.
@@ -321,6 +335,8 @@ public:
     void ParseMethodHeading(int memberKind, TPascalType* owner);
     bool ParseMethodDirective(TAbsSubProg* member);
     void ParseParamList(TAbsSubProg* routine, bool overloadMode);
+    // The parameter list of a procedural type, kept on its signature.
+    void ParseSignatureParams(TAbsSubProg* signature);
     void ParseParamGroup(bool create, bool overloadMode, int& counter, int paramKind, TAbsSubProg* routine);
     void MarkUntypedParams(int paramKind);
     void ParseParamType();
@@ -635,9 +651,11 @@ private:
     // The result type of a record's operator for left op right (right null: the unary operator on
     // left), of the overload the operands' types choose; null when none fits or the choice is not known.
     TAbsBaseElement* OperatorResult(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right);
-    // How well a value of the type fits an operator's parameter: lower is better, -1 no fit, -2 not known
-    // (a record parameter takes another type through its Implicit operator).
-    int OperandRank(TAbsBaseElement* type, const TAbsSubProg* op, int index, const TAbsElement* receiver);
+    // How well a value of the type fits an operator's parameter: lower is better, -1 no fit, -2 not known;
+    // with convert, a record parameter takes another type (or a record another parameter) through one
+    // Implicit operator.
+    int OperandRank(TAbsBaseElement* type, const TAbsSubProg* op, int index, const TAbsElement* receiver,
+                    bool convert = true);
     // The type of the value of left op right (of op on left for a sign or "not": right null); null when
     // not known.
     TAbsBaseElement* CombinedType(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right);

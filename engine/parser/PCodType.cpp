@@ -174,6 +174,7 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
     TAbsElement* result = nullptr;
     bool caret = false;
     bool distinct = false;
+    bool reference = false;
     NextToken();
     for (bool more = true; more;) {
         more = false;
@@ -209,7 +210,7 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
                 break;
             case kwFunction:
             case kwProcedure:
-                ParseProcType(Keyword == kwFunction, false);
+                ParseProcType(Keyword == kwFunction, false, reference);
                 break;
             case kwSet:
                 ParseSetType();
@@ -245,6 +246,7 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
                 if (kind == tkIdentifier && FastSameText(text, "to")) {
                     NextToken();
                     NextToken();
+                    reference = true;
                     more = true;
                     continue;
                 }
@@ -617,13 +619,24 @@ void TCodeParser::ParseEnumType(TPascalType* type) {
     }
 }
 
-void TCodeParser::ParseProcType(bool isFunction, bool anonymous) {
+void TCodeParser::ParseProcType(bool isFunction, bool anonymous, bool reference) {
     ApplyTypeKind(tkProcedure);
     // The types or variables declared: a parameter list read before the result replaces DeclaredNames.
     std::vector<TAbsTypedElement*> declared;
+    TAbsSubProg* signature = nullptr;
     for (int i = 0; i < DeclaredNames.Count(); ++i)
-        if (TAbsTypedElement* e = NameAt(DeclaredNames, i); e != nullptr && e->TypeKind == tkProcedure)
+        if (TAbsTypedElement* e = NameAt(DeclaredNames, i); e != nullptr && e->TypeKind == tkProcedure) {
             declared.push_back(e);
+            if (reference) e->SetAttribute(eaReferenceTo, true);
+            // A procedural type keeps its parameters and result, for the overloads that take it.
+            if (auto* type = ElementAs<TPascalType>(e); type != nullptr && !anonymous && signature == nullptr) {
+                if (isFunction)
+                    signature = TakeFunction(type->Name, NullLocation, Scope);
+                else
+                    signature = TakeProcedure(type->Name, NullLocation, Scope);
+                type->Signature = signature;
+            }
+        }
     NextToken();
     for (;;) {
         Advance = true;
@@ -657,10 +670,11 @@ void TCodeParser::ParseProcType(bool isFunction, bool anonymous) {
             }
             RequireTarget(1);
             ExpectWord("object");
+            for (TAbsTypedElement* e : declared) e->SetAttribute(eaOfObject, true);
         } else if (TokenKind == tkColon) {
             if (!isFunction) SyntaxError(171);
             // A call's value is the result: kept as the element type of the procedural type.
-            TAbsBaseElement* result = ParseResultType(nullptr);
+            TAbsBaseElement* result = ParseResultType(ElementAs<TAbsPascalFunction>(signature));
             for (TAbsTypedElement* e : declared) e->ElementType = result;
         } else if (TokenKind == tkEquals || TokenKind == tkAssign) {
             Advance = false;
@@ -668,7 +682,10 @@ void TCodeParser::ParseProcType(bool isFunction, bool anonymous) {
         } else if (TokenKind == tkRightParen) {
             return;
         } else if (TokenKind == tkLeftParen) {
-            ParseParamList(nullptr, false);
+            if (signature != nullptr)
+                ParseSignatureParams(signature);
+            else
+                ParseParamList(nullptr, false);
         } else if (TokenKind == tkLeftBracket) {
             ParseAttributes();
         } else if (TokenKind != tkSemicolon) {

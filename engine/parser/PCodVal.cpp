@@ -475,6 +475,8 @@ const TAbsBaseElement* OperatorOwner(const TAbsBaseElement* type) {
 
 constexpr int NoFit = -1;
 constexpr int Unsure = -2;
+// An operand that an Implicit operator converts: after every conversion the language makes itself.
+constexpr int ConversionRank = 50;
 
 }  // namespace
 
@@ -522,22 +524,36 @@ TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionTyp
     return left;
 }
 
-int TCodeParser::OperandRank(TAbsBaseElement* type, const TAbsSubProg* op, int index, const TAbsElement* receiver) {
+int TCodeParser::OperandRank(TAbsBaseElement* type, const TAbsSubProg* op, int index, const TAbsElement* receiver,
+                             bool convert) {
     const TPascalParameter* parameter = op->GetParam(index);
     if (parameter == nullptr) return NoFit;
     TAbsBaseElement* wanted = BoundType(ValueType(parameter), receiver);
     if (wanted != nullptr && wanted == type) return 0;
     if (IsRecordTypeElement(wanted) || IsRecordTypeElement(type)) {
-        // Another type reaches a record's parameter, or a record another parameter, only through an
-        // Implicit operator.
+        // Another type reaches a record's parameter, or a record another parameter, only through one
+        // Implicit operator of either record: from a type the value fits to the parameter's type (or one
+        // the language converts to it), after every conversion of the language's own.
         TPascalElements* operators = Context.Table(csRecordOperators);
-        if (operators != nullptr)
-            for (TAbsElement* e : operators->Namesakes("Implicit")) {
-                const auto* owner = ElementAs<TAbsBaseElement>(e) != nullptr ? static_cast<TAbsBaseElement*>(e)->Owner
-                                                                               : nullptr;
-                if (owner != nullptr && (owner == OperatorOwner(wanted) || owner == OperatorOwner(type))) return Unsure;
-            }
-        return NoFit;
+        if (operators == nullptr || wanted == nullptr || IsUnknownType(wanted)) return Unsure;
+        if (!convert) return NoFit;
+        int best = NoFit;
+        for (TAbsElement* e : operators->Namesakes("Implicit")) {
+            auto* conversion = ElementAs<TAbsSubProg>(e);
+            const TAbsBaseElement* owner = conversion != nullptr ? conversion->Owner : nullptr;
+            const TAbsElement* record = owner == nullptr                 ? nullptr
+                                        : owner == OperatorOwner(wanted) ? wanted
+                                        : owner == OperatorOwner(type)   ? type
+                                                                         : nullptr;
+            if (record == nullptr) continue;
+            TAbsBaseElement* result = BoundType(ValueType(conversion), record);
+            if (result == nullptr || IsUnknownType(result)) return Unsure;
+            const int from = OperandRank(type, conversion, 0, record, false);
+            const int to = result == wanted ? 0 : OperandRank(result, op, index, receiver, false);
+            if (from == Unsure || to == Unsure) return Unsure;
+            if (from >= 0 && to >= 0 && (best < 0 || from + to < best)) best = from + to;
+        }
+        return best < 0 ? NoFit : ConversionRank + best;
     }
     TOverloadCallParam entry;
     entry.Kind = okElement;

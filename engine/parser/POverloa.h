@@ -44,6 +44,10 @@ public:
     TAbsBaseElement* Type = nullptr;
     // The argument is a cast (LastElement its type): its value has that type exactly.
     bool Cast = false;
+    // It starts with "@": an address, not the routine or variable it names.
+    bool Addressed = false;
+    // It ends with ")": a call or a parenthesised value, whose value is Type, not the routine it names.
+    bool Closed = false;
 
     // IntValue of an integer literal: decimal or "$" hexadecimal, else a constant expression
     // (sign-extended from 32 bits), else 0.

@@ -50,6 +50,11 @@ const std::string Types = LongStringUnit(
     "  end;\r\n"
     "  TImp = record\r\n    X: Integer;\r\n    class operator Implicit(const A: Integer): TImp;\r\n"
     "    class operator Add(const A, B: TImp): TRecH;\r\n  end;\r\n"
+    "  TMul = record\r\n    X: Integer;\r\n"
+    "    class operator Multiply(A: Integer; const B: TMul): TRecH;\r\n"
+    "    class operator Multiply(const A: TMul; B: Integer): TOther;\r\n"
+    "    class operator Implicit(const A: TMul): TOther;\r\n"
+    "    class operator Add(const A: TMul; const B: TOther): TRecH;\r\n  end;\r\n"
     "  TCol = (cRed, cGreen);\r\n  TCols = set of TCol;\r\n"
     "  TRecF = record\r\n    F: string;\r\n  end;\r\n"
     "  THObj = class\r\n    Name: string;\r\n  end;\r\n"
@@ -82,6 +87,10 @@ const std::string Types = LongStringUnit(
     "class operator TVec.Explicit(const A: TVec): TOther;\r\nbegin\r\nend;\r\n"
     "class operator TImp.Implicit(const A: Integer): TImp;\r\nbegin\r\nend;\r\n"
     "class operator TImp.Add(const A, B: TImp): TRecH;\r\nbegin\r\nend;\r\n"
+    "class operator TMul.Multiply(A: Integer; const B: TMul): TRecH;\r\nbegin\r\nend;\r\n"
+    "class operator TMul.Multiply(const A: TMul; B: Integer): TOther;\r\nbegin\r\nend;\r\n"
+    "class operator TMul.Implicit(const A: TMul): TOther;\r\nbegin\r\nend;\r\n"
+    "class operator TMul.Add(const A: TMul; const B: TOther): TRecH;\r\nbegin\r\nend;\r\n"
     "class function TH.Mk(R: TRecH): TV0;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
     "class function TH.MkM(R: TRecH): TM;\r\nbegin\r\n  Result := nil;\r\nend;");
 
@@ -125,8 +134,9 @@ using TCase = TRivalCase;
 
 std::string Routine(const TCase& c) {
     return std::string(c.Declarations) +
-           "\r\nprocedure Go(VA, VB: TVec; IM: TImp; S: string; CH: Char; I: Integer; I64: Int64; W: Word;\r\n"
-           "  B, B2: Boolean; D: Double; Col: TCol; SetA: TCols; R: TRecH; M: TM; MO: TMO; MR: TMR; V: TV2);\r\n"
+           "\r\nprocedure Go(VA, VB: TVec; IM: TImp; MU: TMul; S: string; CH: Char; I: Integer; I64: Int64;\r\n"
+           "  W: Word; B, B2: Boolean; D: Double; Col: TCol; SetA: TCols; R: TRecH; M: TM; MO: TMO; MR: TMR;\r\n"
+           "  V: TV2);\r\n"
            "var\r\n  N: Integer;\r\nbegin\r\n  " +
            c.Body + "\r\nend;\r\n";
 }
@@ -169,6 +179,11 @@ TEST(OperatorTypes, RecordOperatorsChosenByTheirOperands) {
         // An Integer reaches Add(TImp, TImp) through TImp's Implicit operator.
         {"N := (IM + 1).RecM;"},
         {"N := (IM + IM).RecM;"},
+        // An operand's own type goes before a conversion by an Implicit operator, of which it takes one
+        // at most: 2 * MU is Multiply(Integer, TMul), although TMul converts to TOther.
+        {"N := (2 * MU).RecM;"},
+        {"N := (MU * 2).OthM;"},
+        {"N := (MU + MU).RecM;"},
     };
     for (const TCase& c : cases) ExpectMarks(c);
 }

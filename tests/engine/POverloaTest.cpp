@@ -176,6 +176,10 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
     const char* const str = "function FCh(const S: string): string";
     const char* const fInt = "function F(X: Integer): Integer";
     const char* const fStr = "function F(const S: string): string";
+    const char* const maxI = "function Max(A, B: Integer): Integer";
+    const char* const maxL = "function Max(A, B: Int64): Int64";
+    const char* const fpoI = "procedure FPO(F: TFI)";
+    const char* const fpoS = "procedure FPO(F: TFS)";
     const TCase cases[] = {
         // A text literal of two characters or more is no Char; one of one prefers Char.
         {ch, str, "S := FCh('ab');", 0, 2},
@@ -243,13 +247,58 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
         {"procedure FF(X: Extended)", "procedure FF(X: Single)", "FF(1.5);", 2, 0},
         {"procedure FF(X: Double)", "procedure FF(X: Single)", "FF(1.5);", 2, 2},
         {"procedure FF(X: Double)", "procedure FF(X: Variant)", "FF(1.5);", 0, 2},
+        // An overload that converts no argument to a narrower integer beats one that does; a sum may be
+        // wider than its operands (Integer + Cardinal is an Int64), so either may take it.
+        {maxI, maxL, "I := Max(IH, I);", 2, 0},
+        {maxI, maxL, "I64 := Max(I64, I64);", 0, 2},
+        {maxI, maxL, "I64 := Max(IH, I64);", 0, 2},
+        {maxI, maxL, "I64 := Max(I64, IH);", 0, 2},
+        {maxI, maxL, "I64 := Max(I64, 5);", 0, 2},
+        {maxI, maxL, "I64 := Max(IH + CU, IH);", 2, 2},
+        {maxI, maxL, "I64 := Max(I64 + 1, IH);", 2, 2},
+        // A routine or a procedural variable goes to the procedural type of its parameters and result,
+        // a method only to one "of object", and both to a "reference to" one (Delphi's rule: Free Pascal
+        // reads no "reference to"). A function that needs no argument may be called for its result
+        // instead, and "@F" is an untyped pointer: either overload may take them.
+        {fpoI, fpoS, "FPO(GetInt);", 2, 0},
+        {fpoI, fpoS, "FPO(GetStr);", 0, 2},
+        {fpoI, fpoS, "FPO(VI);", 2, 0},
+        {fpoI, fpoS, "FPO(VS);", 0, 2},
+        {fpoI, fpoS, "FPO(@GetInt);", 2, 2},
+        {"procedure FPT(F: TFII)", "procedure FPT(F: TFIS)", "FPT(Twice);", 2, 0},
+        {"procedure FPT(F: TFII)", "procedure FPT(F: TFIC)", "FPT(Twice);", 2, 0},
+        {fpoI, "procedure FPO(F: TFIO)", "FPO(GetInt);", 2, 0},
+        {fpoI, "procedure FPO(F: TFIO)", "FPO(CO.M);", 0, 2},
+        {fpoI, "procedure FPO(F: TFIO)", "FPO(VO);", 0, 2},
+        {"procedure FPO(F: TFIR)", fpoS, "FPO(CO.M);", 2, 0},
+        {"procedure FPO(F: TFIR)", fpoS, "FPO(GetInt);", 2, 0},
+        {fpoI, "procedure FPO(X: Int64)", "FPO(VI);", 2, 0},
+        {fpoI, "procedure FPO(X: Int64)", "FPO(GetInt);", 2, 2},
+        {fpoI, "procedure FPO(X: Int64)", "FPO(GetInt());", 2, 2},
+        // A var or out parameter of a Variant takes a Variant only, of OleVariant an OleVariant only.
+        {"procedure FillZero(var V: Variant)", "procedure FillZero(var F: TFieldBits)", "FillZero(FB);", 0, 2},
+        {"procedure FillZero(var V: Variant)", "procedure FillZero(var F: TFieldBits)", "FillZero(V);", 2, 0},
+        {"procedure FillZero(var V: OleVariant)", "procedure FillZero(var V: Variant)", "FillZero(OV);", 2, 0},
+        {"procedure FillZero(var V: OleVariant)", "procedure FillZero(var V: Variant)", "FillZero(V);", 0, 2},
+        {"procedure FillZero(out V: Variant)", "procedure FillZero(out R: TRecH)", "FillZero(RH);", 0, 2},
     };
     const std::string types = "unit UT;\r\ninterface\r\ntype\r\n  TColor = (cRed, cGreen);\r\n"
                               "  TShape = (sCircle, sSquare);\r\n  TRecH = record X: Integer; end;\r\n"
                               "  TRecO = record Y: Integer; end;\r\n  THObj = class end;\r\n  TOObj = class end;\r\n"
                               "  TImp = record\r\n    class operator Implicit(A: TImp): Integer;\r\n  end;\r\n"
+                              "  TFieldBits = set of 0..63;\r\n  TFI = function: Integer;\r\n"
+                              "  TFS = function: string;\r\n  TFIO = function: Integer of object;\r\n"
+                              "  TFIR = reference to function: Integer;\r\n  TFII = function(A: Integer): Integer;\r\n"
+                              "  TFIS = function(A: string): Integer;\r\n  TFIC = function(const A: Integer): Integer;\r\n"
+                              "  TCO = class\r\n    function M: Integer;\r\n  end;\r\n"
+                              "function GetInt: Integer;\r\nfunction GetStr: string;\r\n"
+                              "function Twice(A: Integer): Integer;\r\n"
                               "implementation\r\nclass operator TImp.Implicit(A: TImp): Integer;\r\nbegin\r\n"
-                              "  Result := 0;\r\nend;\r\nend.\r\n";
+                              "  Result := 0;\r\nend;\r\n"
+                              "function TCO.M: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
+                              "function GetInt: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
+                              "function GetStr: string;\r\nbegin\r\n  Result := '';\r\nend;\r\n"
+                              "function Twice(A: Integer): Integer;\r\nbegin\r\n  Result := A;\r\nend;\r\nend.\r\n";
     auto helper = [](std::string_view unit, std::string_view helped) {
         return "unit " + std::string(unit) + ";\r\ninterface\r\ntype\r\n  THelp = record helper for " +
                std::string(helped) + "\r\n    function Shout: string;\r\n  end;\r\nimplementation\r\n" +
@@ -266,7 +315,9 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
             const auto modules = f.ParseModules({
                 {"UCall", "unit UCall;\r\ninterface\r\nimplementation\r\nuses UT, " + std::string(order) +
                               ", UHS, UHC;\r\nprocedure Go;\r\nvar I, IH: Integer; I64: Int64; B8: Byte; D: Double;\r\n"
-                              "  S: string; C: Char; Col: TColor; U: TNotDeclared; RH: TRecH; PP: Pointer; IM: TImp;\r\nbegin\r\n  " +
+                              "  S: string; C: Char; Col: TColor; U: TNotDeclared; RH: TRecH; PP: Pointer; IM: TImp;\r\n"
+                              "  CU: Cardinal; FB: TFieldBits; V: Variant; OV: OleVariant;\r\n"
+                              "  VI: TFI; VS: TFS; VO: TFIO; CO: TCO;\r\nbegin\r\n  " +
                               c.Statement + "\r\nend;\r\nend.\r\n"},
                 {"UT", types},
                 {"UA", overload("UA", c.A)},
