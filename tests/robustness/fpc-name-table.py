@@ -150,7 +150,7 @@ Pairs left out, because the language does not accept that kind there:
     an overload chosen by a procedural argument, chains of 257 and 258 procedural calls) and the
     statement starts (the groups start call and start assign: (, as, a cast, inherited, a call, @)
     take a string and a record (PAIR); as and a cast of a class take the class helper, a cast of a
-    value the Integer helper, a string sum the string helper, Math's Max the helpers for Integer
+    value the Integer helper, a string sum the string helper, Max (UM, declared as Math does) the helpers for Integer
     and Int64, Multiply beside Implicit the helper for that record; @ starts a statement only on
     the left of := (the member then stands in its index); the group system takes each of System's
     routines with each type of argument it takes and the helper for the type of its result only
@@ -1563,8 +1563,8 @@ shape('arity-proc-one', {NEW: 'HFX1()'}, group='generic', skip=M)
 # anonymous method's typed parameter (Free Pascal 3.2 reads no anonymous method: by the rules), a
 # type parameter inside a nested type of an instantiation (TGOuterH<VT>.TInner's field), an element
 # of a typed constant of an unnamed array, a record's Multiply giving the record beside its Implicit
-# to the rival's type (TVecRH, the helper for it), overloads told apart by the type of a procedural argument, Math's Max of two Integers and
-# of two Int64 (also of an Integer and an Int64), and procedural types returning procedural types
+# to the rival's type (TVecRH, the helper for it), overloads told apart by the type of a procedural argument, Max of two Integers and of
+# two Int64 (also of an Integer and an Int64; UM declares Max as Math does, with its source), and procedural types returning procedural types
 # called to the end of a chain of 257 and 258 (past the typer's bound the type cannot be known:
 # every unit whose helper has the member counts). PAIR: a type written as a keyword and a record
 # stand for the rest where the full cross would be large.
@@ -1581,7 +1581,12 @@ shape('nested-type-param', {PAIR: 'HGI.V'}, group='generic', skip=M)
 shape('typed-const-array', {PAIR: 'TKAH[1]'}, skip=M)
 shape('operator-multiply-implicit', {'v': '(2 * HV)'}, skip=M)
 shape('procedural-argument', {PAIR: 'FPO(FStrH)'}, group='overload', skip=M)
-MATH = dict(uses='UH, Math, UA', group='overload', skip=M)
+MAX_UM = ('unit UM;\n\ninterface\n\nfunction Max(const A, B: Integer): Integer; overload;\n'
+          'function Max(const A, B: Int64): Int64; overload;\nfunction Max(const A, B: Double): Double; overload;\n\n'
+          'implementation\n\nfunction Max(const A, B: Integer): Integer;\nbegin\n  Result := A;\nend;\n\n'
+          'function Max(const A, B: Int64): Int64;\nbegin\n  Result := A;\nend;\n\n'
+          'function Max(const A, B: Double): Double;\nbegin\n  Result := A;\nend;\n\nend.\n')
+MATH = dict(uses='UH, UM, UA', units={'UM': MAX_UM}, group='overload', skip=M)
 shape('math-max', {'Iq': 'Max(HV, HV)'}, **MATH)
 shape('math-max-mixed', {'q': 'Max(HIn, HV)'}, **MATH)
 DEEP_UNITS = dict(uses='UH, UD, UA', units={'UD': DEEP_UD}, skip=M)
