@@ -1127,7 +1127,7 @@ void TCodeParser::RecordCreateFreeRelease(TDesignator& d, TAbsElement* e) {
 // --- Expressions --------------------------------------------------------------------------------
 
 void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, int argumentIndex,
-                                  TAbsElement* castType) {
+                                  TAbsElement* castType, bool fromCurrent) {
     TDepthGuard guard(*this);
     int parens = 0, brackets = 0, commas = 0;
     bool afterDesignator = false;
@@ -1146,7 +1146,8 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
     auto designator = [&](TAbsElement* receiver) {
         const bool addressed = AfterAddressOf;
         DesignatorOperands = &types;
-        lastElement = ParseDesignator(written, {}, nullptr, routine, argumentIndex, castType, receiver);
+        lastElement = ParseDesignator(written && parens == 0 && brackets == 0, {}, nullptr, routine, argumentIndex,
+                                      castType, receiver);
         TAbsBaseElement* type = ValueRead;
         lastValue = type;
         AfterAddressOf = false;
@@ -1163,7 +1164,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         afterDesignator = true;
         Advance = false;
     };
-    NextToken();
+    if (!fromCurrent) NextToken();
     while (TokenKind != tkEndOfInput) {
         Advance = true;
         switch (TokenKind) {

@@ -101,9 +101,11 @@ public:
     // The type of the designator's value is left in ValueRead.
     TAbsElement* ParseDesignator(bool written, TKindSet kinds, TAbsElement* qualifier, TAbsSubProg* routine,
                                  int argumentIndex, TAbsElement* castType, TAbsElement* receiver = nullptr);
-    // mode 0 plain, 1 argument, 2 index; reads the next token first. The type of the expression is left
-    // in ValueRead, the number of an index's expressions in IndexCount.
-    void ParseExpression(bool written, int mode, TAbsSubProg* routine, int argumentIndex, TAbsElement* castType);
+    // mode 0 plain, 1 argument, 2 index; reads the next token first, or with fromCurrent from the current
+    // one. written holds for a designator outside parentheses and brackets. The type of the expression is
+    // left in ValueRead, the number of an index's expressions in IndexCount.
+    void ParseExpression(bool written, int mode, TAbsSubProg* routine, int argumentIndex, TAbsElement* castType,
+                         bool fromCurrent = false);
     // The arguments up to the token after the last; their number.
     int ParseArgumentList(TAbsSubProg* routine);
     // What follows a called routine's name; the routine the call reaches (the overload chosen), or

@@ -235,8 +235,11 @@ bool TCodeParser::ParseStatement() {
                 else
                     ParseInlineConstant();
                 break;
+            case kwString:
+                designator = peek() == tkLeftParen;  // a cast: string(P).Trim;
+                break;
             case kwAnd: case kwDiv: case kwDo: case kwMod: case kwNil: case kwNot: case kwOr:
-            case kwShl: case kwShr: case kwString: case kwThen: case kwXor:
+            case kwShl: case kwShr: case kwThen: case kwXor:
                 break;
             case kwAs:
             case kwIn:
@@ -390,8 +393,16 @@ bool TCodeParser::ParseStatement() {
             if (designated) return true;
             break;
         case tkLeftParen:
-            if (designated) ParseCallArguments(nullptr);
-            Advance = !designated;
+            if (designated) {
+                ParseCallArguments(nullptr);
+                Advance = false;
+                break;
+            }
+            // (O as TK).Run; (P + 1)^.F := 0: typed as any expression, the designator after the group
+            // written in an assignment.
+            ParseExpression(StatementKind == 1, 0, nullptr, -1, nullptr, true);
+            designated = true;
+            Advance = false;
             break;
         case tkLeftBracket:
             ParseExpression(false, 2, nullptr, -1, nullptr);

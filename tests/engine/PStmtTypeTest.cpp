@@ -1,0 +1,109 @@
+// A statement's leading designator or expression is typed as any other expression, whatever token it
+// starts with: a helper member after it, called or on the left of ":=", credits the unit of the helper
+// in force for its type. Past a bound of the typer the type is not known, so every unit whose helper
+// has the member is credited, never none. The parameters, Result and locals of an anonymous method
+// have their declared types in its body, and only there. Every case runs with a rival: URival's helpers
+// (for another class and for Double) have the same member names, listed before and after UHelp.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PPreDef.h"
+#include "ParserFixture.h"
+#include "RivalMarks.h"
+
+using namespace vordin;
+using namespace vordin::test;
+
+namespace {
+
+using TCase = TRivalCase;
+
+// A helper with the members the cases reach: Zed, the property Q, Obj (a class) and Ptr (a record pointer).
+std::string HelperOf(std::string_view name, std::string_view kind, std::string_view helped, std::string& bodies) {
+    const std::string n(name);
+    bodies += "procedure " + n + ".Zed;\r\nbegin\r\nend;\r\n" +
+              "function " + n + ".GetQ: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n" +
+              "procedure " + n + ".SetQ(V: Integer);\r\nbegin\r\nend;\r\n" +
+              "function " + n + ".Obj: TK;\r\nbegin\r\n  Result := nil;\r\nend;\r\n" +
+              "function " + n + ".Ptr: PRec;\r\nbegin\r\n  Result := nil;\r\nend;\r\n";
+    return "  " + n + " = " + std::string(kind) + " helper for " + std::string(helped) +
+           "\r\n    procedure Zed;\r\n    function GetQ: Integer;\r\n    procedure SetQ(V: Integer);\r\n"
+           "    function Obj: TK;\r\n    function Ptr: PRec;\r\n    property Q: Integer read GetQ write SetQ;\r\n  end;\r\n";
+}
+
+std::string HelperUnit(std::string_view unit, std::string_view first, std::string_view firstKind,
+                       std::string_view firstHelped, std::string_view second, std::string_view secondHelped) {
+    std::string bodies;
+    std::string types = "uses UTypes;\r\ntype\r\n";
+    types += HelperOf(first, firstKind, firstHelped, bodies);
+    types += HelperOf(second, "record", secondHelped, bodies);
+    return LongStringUnit(unit, types, bodies);
+}
+
+// Statement starts --------------------------------------------------------------------------------
+
+const std::string StartTypes = LongStringUnit(
+    "UTypes",
+    "type\r\n"
+    "  TK = class\r\n    P: Integer;\r\n    function Fn: TK;\r\n    function FnI(I: Integer): TK;\r\n  end;\r\n"
+    "  TOther = class\r\n    P: Integer;\r\n  end;\r\n"
+    "  TKArr = array of TK;\r\n  PK = ^TK;\r\n"
+    "  TRec = record\r\n    F: Integer;\r\n    PF: procedure;\r\n  end;\r\n  PRec = ^TRec;\r\n"
+    "  TB = class\r\n    function Fn: TK; virtual;\r\n    function FnI(I: Integer): TK; virtual;\r\n"
+    "    procedure Go(O: TObject; K: TK; S: string; A: TKArr; PI: PK; P: PChar); virtual;\r\n  end;\r\n"
+    "function GFn(I: Integer): TK;",
+    "function TK.Fn: TK;\r\nbegin\r\n  Result := Self;\r\nend;\r\n"
+    "function TK.FnI(I: Integer): TK;\r\nbegin\r\n  Result := Self;\r\nend;\r\n"
+    "function TB.Fn: TK;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+    "function TB.FnI(I: Integer): TK;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+    "procedure TB.Go(O: TObject; K: TK; S: string; A: TKArr; PI: PK; P: PChar);\r\nbegin\r\nend;\r\n"
+    "function GFn(I: Integer): TK;\r\nbegin\r\n  Result := nil;\r\nend;");
+
+// The statement in an override, so that "inherited" has an ancestor to call.
+std::string InOverride(std::string_view statement) {
+    return "{$POINTERMATH ON}\r\ntype\r\n  TD = class(TB)\r\n    function Fn: TK; override;\r\n"
+           "    function FnI(I: Integer): TK; override;\r\n"
+           "    procedure Go(O: TObject; K: TK; S: string; A: TKArr; PI: PK; P: PChar); override;\r\n  end;\r\n"
+           "function TD.Fn: TK;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+           "function TD.FnI(I: Integer): TK;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+           "procedure TD.Go(O: TObject; K: TK; S: string; A: TKArr; PI: PK; P: PChar);\r\nbegin\r\n  " +
+           std::string(statement) + "\r\nend;\r\n";
+}
+
+// Free Pascal 3.2 (-Mdelphi) builds every cell with UHelp in either order and without URival, and fails
+// without UHelp.
+TEST(StatementStarts, EveryStartIsTypedAsAnExpression) {
+    const std::string help = HelperUnit("UHelp", "TKH", "class", "TK", "TSH", "string");
+    const std::string rival = HelperUnit("URival", "TOH", "class", "TOther", "TDH", "Double");
+    struct TStart {
+        const char* Text;
+        bool Property;  // ".Q := 1" as well (not after a value of string: no variable to set)
+    };
+    const TStart starts[] = {
+        // A group, alone or before "^" or an index.
+        {"(O as TK)", true}, {"(K)", true}, {"((K))", true}, {"(K.Fn)", true}, {"(GFn(1))", true},
+        {"(A[0])", true}, {"(PI + 1)^", true}, {"(S + 'x')", false}, {"(S)", false},
+        // A cast, a call, inherited, a literal.
+        {"TK(O)", true}, {"string(P)", false}, {"GFn(1)", true}, {"K.Fn", true}, {"K.FnI(1)", true},
+        {"Fn", true}, {"FnI(1)", true}, {"Self.Fn", true}, {"inherited Fn", true}, {"inherited FnI(1)", true},
+        {"'abc'", false},
+    };
+    for (const TStart& start : starts) {
+        std::vector<std::string> statements{std::string(start.Text) + ".Zed;",
+                                            std::string(start.Text) + ".Obj.P := 1;"};
+        if (start.Property) statements.push_back(std::string(start.Text) + ".Q := 1;");
+        for (const std::string& statement : statements) {
+            SCOPED_TRACE(statement);
+            ExpectHelperAndRivalMarks(StartTypes, help, rival, InOverride(statement), 2, 0);
+        }
+    }
+    // An at sign before the designator: the procedural field it sets is reached through the helper.
+    for (const char* statement : {"@K.Ptr^.PF := nil;", "@(O as TK).Ptr^.PF := nil;", "@GFn(1).Ptr^.PF := nil;",
+                                  "@TK(O).Ptr^.PF := nil;", "@(S + 'x').Ptr^.PF := nil;"}) {
+        SCOPED_TRACE(statement);
+        ExpectHelperAndRivalMarks(StartTypes, help, rival, InOverride(statement), 2, 0);
+    }
+}
+
+}  // namespace
