@@ -394,9 +394,10 @@ void TCodeParser::Resolve(TDesignator& d, bool assigned, TKindSet kinds) {
     d.Kinds = d.FirstPart && !d.GivenKinds.Empty() ? d.GivenKinds : kinds;
     d.Current = ResolveIdentifier(d, assigned);
     d.Arity = 0;
-    // V()(): the value of a procedural variable or a call is its result; each further "()" calls that.
+    // V()(): the value of a procedural variable or a call is its result; each further "()" calls that
+    // (as many as the statement holds, so no other bound).
     const int calls = std::exchange(d.EmptyCalls, 0);
-    for (int i = 1; i < calls && i < 256; ++i) {
+    for (int i = 1; i < calls; ++i) {
         TAbsBaseElement* result = ProceduralResult(d.Value);
         if (result == nullptr) break;
         d.Qualifier = d.Value = result;

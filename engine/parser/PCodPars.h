@@ -646,11 +646,12 @@ private:
     // The type of a literal token (string, Char, integer, real); null for other tokens.
     TAbsBaseElement* LiteralType();
     // The default array property of a type: that of its helper in force (or of a helper it inherits)
-    // first, whose unit is credited.
+    // first, whose unit is credited; null when none is known.
     TAbsBaseElement* DefaultArrayProperty(const TAbsElement* type);
     // The default array property of the helper in force for a type without an index of its own (no
-    // string, array or pointer), credited; null when it has none.
-    TAbsBaseElement* HelperDefaultArrayProperty(const TAbsElement* type);
+    // string, array or pointer), credited; null when it has none, or, with unknown set, when the walk of
+    // the helpers it inherits ended at its bound.
+    TAbsBaseElement* HelperDefaultArrayProperty(const TAbsElement* type, bool* unknown = nullptr);
     // At a string literal followed by a dot ('abc'.Trim): the literal's type (a Char for one character),
     // with the name after the dot current; null, and nothing read, otherwise.
     TAbsElement* LiteralReceiver();

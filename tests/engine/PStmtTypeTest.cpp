@@ -106,4 +106,88 @@ TEST(StatementStarts, EveryStartIsTypedAsAnExpression) {
     }
 }
 
+// Bounds of the typer -----------------------------------------------------------------------------
+
+std::string Calls(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "()";
+    return text;
+}
+
+// A procedural type returning a procedural type, levels deep, called to the end: each "()" is followed,
+// however many (Free Pascal builds 257, 258 and 300 levels with UHelp only).
+TEST(TyperBounds, CallsOfProceduralResultsAtAnyDepth) {
+    for (const int levels : {257, 258, 600}) {
+        SCOPED_TRACE(levels);
+        std::string types = "type\r\n  TV0 = function: TK;\r\n";
+        for (int i = 1; i < levels; ++i)
+            types += "  TV" + std::to_string(i) + " = function: TV" + std::to_string(i - 1) + ";\r\n";
+        const std::string unit = LongStringUnit("UTypes", "type\r\n  TK = class\r\n    P: Integer;\r\n  end;\r\n"
+                                                          "  TOther = class\r\n  end;\r\n"
+                                                          "  TRec = record\r\n    F: Integer;\r\n  end;\r\n"
+                                                          "  PRec = ^TRec;\r\n",
+                                                "");
+        const std::string help = HelperUnit("UHelp", "TKH", "class", "TK", "TSH", "string");
+        const std::string rival = HelperUnit("URival", "TOH", "class", "TOther", "TDH", "Double");
+        const std::string last = "TV" + std::to_string(levels - 1);
+        const std::string body = types + "procedure Go(V: " + last + ");\r\nvar\r\n  N: Integer;\r\nbegin\r\n  V" +
+                                 Calls(levels) + ".Zed;\r\n  N := V" + Calls(levels) + ".Q;\r\n  V" + Calls(levels) +
+                                 ".Q := 1;\r\nend;\r\n";
+        ExpectHelperAndRivalMarks(unit, help, rival, body, 2, 0);
+    }
+}
+
+// Past the bounds of the walk of inherited helpers and of the binding of nested type arguments, the
+// type is not known: the unit of the helper in force and every unit with the member are credited.
+TEST(TyperBounds, PastABoundEveryCandidateIsCredited) {
+    // The default array property of a helper that the helper in force inherits, levels up.
+    for (const auto& [levels, rival] : {std::pair{256, 0}, std::pair{257, 2}}) {
+        SCOPED_TRACE(levels);
+        const std::string types = LongStringUnit("UTypes", "type\r\n  TK = class\r\n  end;", "");
+        std::string helpers = "uses UTypes;\r\ntype\r\n  TH0 = class helper for TK\r\n"
+                              "    function GetI(I: Integer): string;\r\n"
+                              "    property Items[I: Integer]: string read GetI; default;\r\n  end;\r\n";
+        for (int i = 1; i < levels; ++i)
+            helpers += "  TH" + std::to_string(i) + " = class helper(TH" + std::to_string(i - 1) + ") for TK\r\n  end;\r\n";
+        helpers += "  TSH = record helper for string\r\n    function Len: Integer;\r\n  end;\r\n";
+        const std::string help = LongStringUnit(
+            "UHelp", helpers,
+            "function TH0.GetI(I: Integer): string;\r\nbegin\r\n  Result := '';\r\nend;\r\n"
+            "function TSH.Len: Integer;\r\nbegin\r\n  Result := 0;\r\nend;");
+        const std::string other = LongStringUnit(
+            "URival", "type\r\n  TDH = record helper for Double\r\n    function Len: Integer;\r\n  end;",
+            "function TDH.Len: Integer;\r\nbegin\r\n  Result := 0;\r\nend;");
+        for (const char* statement : {"S := K[0];", "N := K[0].Len;"}) {
+            SCOPED_TRACE(statement);
+            const std::string body = std::string("procedure Go(K: TK);\r\nvar\r\n  S: string;\r\n  N: Integer;\r\n"
+                                                 "begin\r\n  ") + statement + "\r\nend;\r\n";
+            ExpectHelperAndRivalMarks(types, help, other, body, 2, statement[0] == 'S' ? 0 : rival);
+        }
+    }
+    // A field of a type argument nested levels deep, bound through the class's instantiation. Free
+    // Pascal takes no helper for an instantiation: Delphi's rules (a helper for TBox<TBox<Integer>> helps
+    // that type wherever it comes from).
+    for (const auto& [levels, rival] : {std::pair{8, 0}, std::pair{9, 2}}) {
+        SCOPED_TRACE(levels);
+        std::string open = "T", closed = "Integer";
+        for (int i = 0; i < levels; ++i) {
+            open = "TBox<" + open + ">";
+            closed = "TBox<" + closed + ">";
+        }
+        const std::string types = LongStringUnit(
+            "UTypes",
+            "type\r\n  TBox<T> = record\r\n    Value: T;\r\n  end;\r\n  TG<T> = class\r\n    F: " + open +
+                ";\r\n  end;\r\n  TDeep = " + closed + ";",
+            "");
+        const std::string help = LongStringUnit(
+            "UHelp", "uses UTypes;\r\ntype\r\n  TDeepH = record helper for TDeep\r\n    procedure Zed;\r\n  end;",
+            "procedure TDeepH.Zed;\r\nbegin\r\nend;");
+        const std::string other = LongStringUnit(
+            "URival", "type\r\n  TDH = record helper for Double\r\n    procedure Zed;\r\n  end;",
+            "procedure TDH.Zed;\r\nbegin\r\nend;");
+        ExpectHelperAndRivalMarks(types, help, other,
+                                  "procedure Go(G: TG<Integer>);\r\nbegin\r\n  G.F.Zed;\r\nend;\r\n", 2, rival);
+    }
+}
+
 }  // namespace
