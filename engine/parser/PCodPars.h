@@ -275,7 +275,9 @@ public:
     void ParseSetType();
     void ParseFileType();
     void ParseEnumType(TPascalType* type);
-    void ParseProcType(bool isFunction, bool anonymous);
+    // A procedural type's heading, or an anonymous method's with its local sections (its parameters go
+    // into the open frame); the result type read, null for a procedure.
+    TAbsBaseElement* ParseProcType(bool isFunction, bool anonymous);
     bool ParseProcTypeDirective();
     void ParseTypeOf();
     // A generic parameter list from its "<" to its ">", which stays current; the count of parameters.
@@ -322,8 +324,10 @@ public:
     // Member headings inside type bodies (PCodHead.cpp).
     void ParseMethodHeading(int memberKind, TPascalType* owner);
     bool ParseMethodDirective(TAbsSubProg* member);
-    void ParseParamList(TAbsSubProg* routine, bool overloadMode);
-    void ParseParamGroup(bool create, bool overloadMode, int& counter, int paramKind, TAbsSubProg* routine);
+    // local: the parameters of an anonymous method, in no table, go into the open frame.
+    void ParseParamList(TAbsSubProg* routine, bool overloadMode, bool local = false);
+    void ParseParamGroup(bool create, bool overloadMode, int& counter, int paramKind, TAbsSubProg* routine,
+                         bool local);
     void MarkUntypedParams(int paramKind);
     void ParseParamType();
     // The result type after the colon; the type of the result's values.

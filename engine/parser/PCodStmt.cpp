@@ -61,7 +61,25 @@ TBaseStructure* TCodeParser::OpenParent() const {
 void TCodeParser::ParseAnonymousMethod(bool isFunction) {
     const int context = ContextCode;
     DeclaredNames.Clear();  // the heading's type words apply to no declared name
-    ParseProcType(isFunction, true);
+    // Its parameters, Result and local declarations hide their namesakes in its body only.
+    OpenBlockFrame();
+    ClearFinderCache();
+    struct TCloseFrame {
+        TCodeParser& Parser;
+        ~TCloseFrame() {
+            Parser.CloseBlockFrame();
+            Parser.ClearFinderCache();
+        }
+    } closeFrame{*this};
+    TAbsBaseElement* result = ParseProcType(isFunction, true);
+    if (isFunction && TargetVersion != 0) {
+        TPascalVariable* variable = TakeVariable("Result", GetLocation(), esLocal);
+        variable->SetPredefined(true);
+        variable->EnclosingRoutine = CurrentRoutine();
+        variable->DeclaredType = result;
+        if (const auto* typed = ElementAs<TAbsTypedElement>(result)) variable->TypeKind = typed->TypeKind;
+        CurrentFrame()->Variables.Append(variable);
+    }
     if (TokenIs("begin")) {
         Advance = true;
         ParseStatementList();

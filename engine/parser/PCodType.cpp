@@ -617,13 +617,14 @@ void TCodeParser::ParseEnumType(TPascalType* type) {
     }
 }
 
-void TCodeParser::ParseProcType(bool isFunction, bool anonymous) {
+TAbsBaseElement* TCodeParser::ParseProcType(bool isFunction, bool anonymous) {
     ApplyTypeKind(tkProcedure);
     // The types or variables declared: a parameter list read before the result replaces DeclaredNames.
     std::vector<TAbsTypedElement*> declared;
     for (int i = 0; i < DeclaredNames.Count(); ++i)
         if (TAbsTypedElement* e = NameAt(DeclaredNames, i); e != nullptr && e->TypeKind == tkProcedure)
             declared.push_back(e);
+    TAbsBaseElement* result = nullptr;
     NextToken();
     for (;;) {
         Advance = true;
@@ -631,14 +632,14 @@ void TCodeParser::ParseProcType(bool isFunction, bool anonymous) {
         if (TokenKind == tkIdentifier && !IsReservedWord(TokenText)) {
             if (!ParseProcTypeDirective()) {
                 Advance = false;
-                return;
+                return result;
             }
         } else if (TokenKind == tkIdentifier) {
             Keyword = ReservedCode(TokenText);
             if (Keyword == kwConst || Keyword == kwLabel || Keyword == kwType || Keyword == kwVar) {
                 if (!anonymous) {
                     Advance = false;
-                    return;
+                    return result;
                 }
                 // The local sections of an anonymous method.
                 if (Keyword == kwConst)
@@ -653,22 +654,22 @@ void TCodeParser::ParseProcType(bool isFunction, bool anonymous) {
             }
             if (Keyword != kwOf) {
                 Advance = false;
-                return;
+                return result;
             }
             RequireTarget(1);
             ExpectWord("object");
         } else if (TokenKind == tkColon) {
             if (!isFunction) SyntaxError(171);
             // A call's value is the result: kept as the element type of the procedural type.
-            TAbsBaseElement* result = ParseResultType(nullptr);
+            result = ParseResultType(nullptr);
             for (TAbsTypedElement* e : declared) e->ElementType = result;
         } else if (TokenKind == tkEquals || TokenKind == tkAssign) {
             Advance = false;
-            return;
+            return result;
         } else if (TokenKind == tkRightParen) {
-            return;
+            return result;
         } else if (TokenKind == tkLeftParen) {
-            ParseParamList(nullptr, false);
+            ParseParamList(nullptr, false, anonymous);
         } else if (TokenKind == tkLeftBracket) {
             ParseAttributes();
         } else if (TokenKind != tkSemicolon) {

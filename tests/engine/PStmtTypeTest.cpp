@@ -190,4 +190,49 @@ TEST(TyperBounds, PastABoundEveryCandidateIsCredited) {
     }
 }
 
+// Anonymous methods -------------------------------------------------------------------------------
+
+// Free Pascal 3.2 reads no anonymous method: Delphi's rules (its parameters, Result and locals are
+// names of its body, which hide their namesakes there and end with it).
+TEST(AnonymousMethods, ParametersResultAndLocalsHaveTheirTypes) {
+    const std::string types = LongStringUnit(
+        "UTypes",
+        "type\r\n  TK = class\r\n    P: Integer;\r\n  end;\r\n  TOther = class\r\n    P: Integer;\r\n  end;\r\n"
+        "  TRec = record\r\n    F: Integer;\r\n  end;\r\n  PRec = ^TRec;\r\n"
+        "  TPK = reference to procedure(A: TK);\r\n  TPO = reference to procedure(A: TOther);\r\n"
+        "  TPA = reference to procedure(const A, B: TK; var C: string);\r\n"
+        "  TFS = reference to function: string;\r\n  TProc = reference to procedure;\r\n"
+        "procedure RunK(P: TPK);\r\nprocedure RunO(P: TPO);\r\nprocedure RunA(P: TPA);\r\n"
+        "procedure RunS(P: TFS);\r\nprocedure Run(P: TProc);",
+        "procedure RunK(P: TPK);\r\nbegin\r\nend;\r\nprocedure RunO(P: TPO);\r\nbegin\r\nend;\r\n"
+        "procedure RunA(P: TPA);\r\nbegin\r\nend;\r\nprocedure RunS(P: TFS);\r\nbegin\r\nend;\r\n"
+        "procedure Run(P: TProc);\r\nbegin\r\nend;");
+    const std::string help = HelperUnit("UHelp", "TKH", "class", "TK", "TSH", "string");
+    const std::string rival = HelperUnit("URival", "TOH", "class", "TOther", "TDH", "Double");
+    const TCase cases[] = {
+        {"RunK(procedure(A: TK) begin A.Zed; end);"},
+        {"RunO(procedure(A: TOther) begin A.Zed; end);", 0, 2},
+        {"RunA(procedure(const A, B: TK; var C: string) begin B.Q := 1; C.Zed; end);"},
+        {"PK := procedure(A: TK) begin A.Obj.P := 1; end;"},
+        // A parameter hides the routine's namesake in the body only.
+        {"RunO(procedure(K: TOther) begin K.Zed; end);", 0, 2},
+        {"RunO(procedure(K: TOther) begin end); K.Zed;"},
+        {"RunO(procedure(A: TOther) begin RunK(procedure(A: TK) begin A.Zed; end); end);"},
+        // Its locals, and the Result of an anonymous function.
+        {"Run(procedure var L: TK; begin L.Zed; end);"},
+        {"Run(procedure var K: TOther; begin end); K.Zed;"},
+        {"", 2, 0,
+         "function F: TOther;\r\nbegin\r\n  RunS(function: string begin Result.Zed; end);\r\n  Result := nil;\r\nend;"},
+        {"", 0, 2,
+         "function F: TOther;\r\nbegin\r\n  RunS(function: string begin Result := ''; end);\r\n  Result.Zed;\r\nend;"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Declarations) + " / " + c.Body);
+        const std::string body = "var\r\n  PK: TPK;\r\n" + std::string(c.Declarations) +
+                                 "\r\nprocedure Go(K: TK; O: TOther; S: string);\r\nbegin\r\n  " + c.Body +
+                                 "\r\nend;\r\n";
+        ExpectHelperAndRivalMarks(types, help, rival, body, c.Mark, c.Rival);
+    }
+}
+
 }  // namespace
