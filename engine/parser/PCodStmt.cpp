@@ -64,13 +64,16 @@ void TCodeParser::ParseAnonymousMethod(bool isFunction) {
     // Its parameters, Result and local declarations hide their namesakes in its body only.
     OpenBlockFrame();
     ClearFinderCache();
-    struct TCloseFrame {
+    struct TBlockFrame {
         TCodeParser& Parser;
-        ~TCloseFrame() {
+        bool Open = true;
+        void Close() {
+            if (!std::exchange(Open, false)) return;
             Parser.CloseBlockFrame();
             Parser.ClearFinderCache();
         }
-    } closeFrame{*this};
+        ~TBlockFrame() { Close(); }
+    } frame{*this};
     TAbsBaseElement* result = ParseProcType(isFunction, true);
     if (isFunction && TargetVersion != 0) {
         TPascalVariable* variable = TakeVariable("Result", GetLocation(), esLocal);
@@ -83,6 +86,7 @@ void TCodeParser::ParseAnonymousMethod(bool isFunction) {
     if (TokenIs("begin")) {
         Advance = true;
         ParseStatementList();
+        frame.Close();  // the names after its "end" are the enclosing scope's
         NextToken();
     }
     ContextCode = context;

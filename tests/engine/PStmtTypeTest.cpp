@@ -104,6 +104,11 @@ TEST(StatementStarts, EveryStartIsTypedAsAnExpression) {
         SCOPED_TRACE(statement);
         ExpectHelperAndRivalMarks(StartTypes, help, rival, InOverride(statement), 2, 0);
     }
+    // A group of no known type (a name found nowhere): every unit whose helper has the member.
+    for (const char* statement : {"(Unknown(1)).Zed;", "(Unknown(1)).Q := 1;", "(Unknown + 1)^.Zed;"}) {
+        SCOPED_TRACE(statement);
+        ExpectHelperAndRivalMarks(StartTypes, help, rival, InOverride(statement), 2, 2);
+    }
 }
 
 // Bounds of the typer -----------------------------------------------------------------------------
