@@ -585,6 +585,10 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 ParseCallArguments(nullptr);
                 Advance = false;
                 if (d.Value == nullptr && TokenKind == tkDot) d.Resolving = d.HelperReceiver = HelperMemberFollows();
+            } else if (TokenKind == tkLeftParen && UnknownCallFollows(d, named)) {
+                ParseCallArguments(nullptr);
+                Advance = false;
+                if (TokenKind == tkDot) FollowUnknownReceiver(d);
             } else {
                 end();
             }
@@ -742,6 +746,20 @@ bool TCodeParser::ProceduralCallFollows(TDesignator& d, bool named) {
     // A named procedural variable's value is its result already.
     if (!named) d.Value = ProceduralResult(d.Value);
     d.Qualifier = d.Value;
+    d.AfterArguments = tkEndOfInput;
+    return true;
+}
+
+bool TCodeParser::UnknownCallFollows(TDesignator& d, bool named) {
+    TTokenKind after = d.AfterArguments;
+    if (!named) {
+        TTokenKind next;
+        std::string_view text;
+        PeekToken(next, text);
+        LookAhead.CountArguments(&after);
+    }
+    if (after != tkDot && after != tkLeftBracket && after != tkCaret) return false;
+    d.Qualifier = d.Value = nullptr;
     d.AfterArguments = tkEndOfInput;
     return true;
 }

@@ -712,6 +712,10 @@ private:
     // member of the unknown type, whose value is not known either.
     void FollowUnknownReceiver(TDesignator& d);
     bool CallResultFollows(const TDesignator& d) const;
+    // At the "(" of a call the designator cannot type (a name not found, such as a routine of a unit
+    // without source, or a value of no known type): true when a ".", "[" or "^" follows its arguments,
+    // which go on from a value of no known type, as in any expression.
+    bool UnknownCallFollows(TDesignator& d, bool named);
     void ParseCallResult(TDesignator& d);
     // count: the number of type arguments.
     bool GenericArgumentsFollow(int* count = nullptr);

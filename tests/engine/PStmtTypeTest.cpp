@@ -104,8 +104,9 @@ TEST(StatementStarts, EveryStartIsTypedAsAnExpression) {
         SCOPED_TRACE(statement);
         ExpectHelperAndRivalMarks(StartTypes, help, rival, InOverride(statement), 2, 0);
     }
-    // A group of no known type (a name found nowhere): every unit whose helper has the member.
-    for (const char* statement : {"(Unknown(1)).Zed;", "(Unknown(1)).Q := 1;", "(Unknown + 1)^.Zed;"}) {
+    // A group or a call of no known type (of a name found nowhere): every unit whose helper has the member.
+    for (const char* statement : {"(Unknown(1)).Zed;", "(Unknown(1)).Q := 1;", "(Unknown + 1)^.Zed;", "Unknown(1).Zed;",
+                                  "Unknown(1).Q := 1;", "Unknown(1)[0].Zed;", "Unknown(1).Obj.P := 1;"}) {
         SCOPED_TRACE(statement);
         ExpectHelperAndRivalMarks(StartTypes, help, rival, InOverride(statement), 2, 2);
     }
