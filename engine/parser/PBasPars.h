@@ -121,8 +121,6 @@ public:
     TRoutineStack Routines;
     // Closed frames, kept for their storage.
     std::vector<std::unique_ptr<TCurrentSubProg>> SpareFrames;
-    // Pushes a frame for routine, from the spare ones when there are.
-    TCurrentSubProg* PushFrame(TAbsSubProg* routine);
     std::int32_t Scope = 0;
     std::int32_t State = psNone;
     TOverloadList Overloads;
@@ -157,6 +155,8 @@ public:
     void CheckForwardDeclarations();
     // A 257th open frame raises EOwnHandledError naming the place.
     void OpenRoutine(TAbsSubProg* routine);
+    // Pushes a frame for routine, from the spare ones when there are.
+    TCurrentSubProg* PushFrame(TAbsSubProg* routine);
     void CloseRoutine();
     // A frame of the current routine for a block inside its body with names of its own (an anonymous
     // method's parameters and local declarations), which end with it.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "PPreDef.h"
 #include "ParserFixture.h"
@@ -71,8 +73,8 @@ std::string InOverride(std::string_view statement) {
            std::string(statement) + "\r\nend;\r\n";
 }
 
-// Free Pascal 3.2 (-Mdelphi) builds every cell with UHelp in either order and without URival, and fails
-// without UHelp.
+// Free Pascal 3.2 (-Mdelphi) builds every cell of a known type with UHelp in either order and without
+// URival, and fails without UHelp.
 TEST(StatementStarts, EveryStartIsTypedAsAnExpression) {
     const std::string help = HelperUnit("UHelp", "TKH", "class", "TK", "TSH", "string");
     const std::string rival = HelperUnit("URival", "TOH", "class", "TOther", "TDH", "Double");
@@ -104,7 +106,8 @@ TEST(StatementStarts, EveryStartIsTypedAsAnExpression) {
         SCOPED_TRACE(statement);
         ExpectHelperAndRivalMarks(StartTypes, help, rival, InOverride(statement), 2, 0);
     }
-    // A group or a call of no known type (of a name found nowhere): every unit whose helper has the member.
+    // A group or a call of no known type (of a name found nowhere, which no compiler builds): every unit
+    // whose helper has the member, as after ":=".
     for (const char* statement : {"(Unknown(1)).Zed;", "(Unknown(1)).Q := 1;", "(Unknown + 1)^.Zed;", "Unknown(1).Zed;",
                                   "Unknown(1).Q := 1;", "Unknown(1)[0].Zed;", "Unknown(1).Obj.P := 1;"}) {
         SCOPED_TRACE(statement);
