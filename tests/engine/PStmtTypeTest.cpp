@@ -149,7 +149,8 @@ TEST(TyperBounds, CallsOfProceduralResultsAtAnyDepth) {
 // Past the bounds of the walk of inherited helpers and of the binding of nested type arguments, the
 // type is not known: the unit of the helper in force and every unit with the member are credited.
 TEST(TyperBounds, PastABoundEveryCandidateIsCredited) {
-    // The default array property of a helper that the helper in force inherits, levels up.
+    // The default array property of a helper that the helper in force inherits, levels up (Free Pascal
+    // builds both chains with UHelp).
     for (const auto& [levels, rival] : {std::pair{256, 0}, std::pair{257, 2}}) {
         SCOPED_TRACE(levels);
         const std::string types = LongStringUnit("UTypes", "type\r\n  TK = class\r\n  end;", "");
@@ -196,6 +197,24 @@ TEST(TyperBounds, PastABoundEveryCandidateIsCredited) {
             "procedure TDH.Zed;\r\nbegin\r\nend;");
         ExpectHelperAndRivalMarks(types, help, other,
                                   "procedure Go(G: TG<Integer>);\r\nbegin\r\n  G.F.Zed;\r\nend;\r\n", 2, rival);
+    }
+}
+
+// More signs and "not"s before an operand than an expression group keeps: its type is not known (Free
+// Pascal builds both cells with UHelp only).
+TEST(TyperBounds, PastTheUnaryOperatorsAGroupKeeps) {
+    const std::string types = LongStringUnit("UTypes", "type\r\n  TK = class\r\n  end;", "");
+    const std::string help = LongStringUnit(
+        "UHelp", "type\r\n  TIH = record helper for Integer\r\n    procedure Zed;\r\n  end;",
+        "procedure TIH.Zed;\r\nbegin\r\nend;");
+    const std::string other = LongStringUnit(
+        "URival", "type\r\n  TDH = record helper for Double\r\n    procedure Zed;\r\n  end;",
+        "procedure TDH.Zed;\r\nbegin\r\nend;");
+    for (const auto& [statement, rival] : {std::pair{"(not not not I).Zed;", 0}, std::pair{"(not not not not not I).Zed;", 2}}) {
+        SCOPED_TRACE(statement);
+        ExpectHelperAndRivalMarks(types, help, other,
+                                  std::string("procedure Go(I: Integer);\r\nbegin\r\n  ") + statement + "\r\nend;\r\n",
+                                  2, rival);
     }
 }
 
