@@ -274,8 +274,7 @@ void TBaseCodeParser::CheckForwardDeclarations() {
     check(PendingDispInterfaces, tkDispInterfaceForward, "DispInterfaceForwardError ");
 }
 
-void TBaseCodeParser::OpenRoutine(TAbsSubProg* routine) {
-    if (!routine->EnclosingRoutine && Routines.Count > 0) routine->EnclosingRoutine = CurrentRoutine();
+TCurrentSubProg* TBaseCodeParser::PushFrame(TAbsSubProg* routine) {
     std::unique_ptr<TCurrentSubProg> frame;
     if (SpareFrames.empty()) {
         frame = std::make_unique<TCurrentSubProg>(routine);
@@ -284,6 +283,19 @@ void TBaseCodeParser::OpenRoutine(TAbsSubProg* routine) {
         SpareFrames.pop_back();
         frame->Reuse(routine);
     }
+    try {
+        Routines.Push(frame.get());
+    } catch (const EStackOverflow& e) {
+        // Input nested this deep ends the run with the place where it happened.
+        SpareFrames.push_back(std::move(frame));
+        throw EOwnHandledError(std::string(e.what()) + " at " + PlaceText());
+    }
+    return frame.release();
+}
+
+void TBaseCodeParser::OpenRoutine(TAbsSubProg* routine) {
+    if (!routine->EnclosingRoutine && Routines.Count > 0) routine->EnclosingRoutine = CurrentRoutine();
+    TCurrentSubProg* frame = PushFrame(routine);
     if (auto* function = ElementAs<TAbsPascalFunction>(routine); function && TargetVersion != 0) {
         TPascalVariable* result = TakeVariable("Result", GetLocation(), esLocal);
         result->SetPredefined(true);
@@ -292,14 +304,15 @@ void TBaseCodeParser::OpenRoutine(TAbsSubProg* routine) {
         frame->Variables.Append(result);
     }
     for (int i = 0; i < routine->GetParamCount(); ++i) frame->Parameters.Append(routine->GetParam(i));
-    try {
-        Routines.Push(frame.get());
-    } catch (const EStackOverflow& e) {
-        // Input nested this deep ends the run with the place where it happened.
-        throw EOwnHandledError(std::string(e.what()) + " at " + PlaceText());
-    }
-    frame.release();
     Scope = esLocal;
+}
+
+void TBaseCodeParser::OpenBlockFrame() { PushFrame(CurrentRoutine()); }
+
+void TBaseCodeParser::CloseBlockFrame() {
+    if (Routines.Count == 0) return;
+    SpareFrames.emplace_back(Routines.Top());
+    Routines.Pop();
 }
 
 void TBaseCodeParser::CloseRoutine() {

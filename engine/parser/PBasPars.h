@@ -155,7 +155,13 @@ public:
     void CheckForwardDeclarations();
     // A 257th open frame raises EOwnHandledError naming the place.
     void OpenRoutine(TAbsSubProg* routine);
+    // Pushes a frame for routine, from the spare ones when there are.
+    TCurrentSubProg* PushFrame(TAbsSubProg* routine);
     void CloseRoutine();
+    // A frame of the current routine for a block inside its body with names of its own (an anonymous
+    // method's parameters and local declarations), which end with it.
+    void OpenBlockFrame();
+    void CloseBlockFrame();
     TAbsSubProg* CurrentRoutine() const;
     TCurrentSubProg* CurrentFrame() const { return Routines.Top(); }
     void ReplaceCurrentRoutine(TAbsSubProg* routine);

@@ -51,7 +51,10 @@ bool AncestryUnknown(const TAbsElement* type);
 inline constexpr TKindSet AssignableKinds{ekConstant, ekParameter, ekVariable, ekClassField, ekRecordField,
                                           ekClassProperty};
 inline constexpr TKindSet ColonKinds{3, 8, 18, 20, 23, 24, 26, 27, 28, 29, 31, 32};
-inline constexpr TKindSet DereferencedKinds{3, 4, 24, 26, 27, 28};
+// Every value before a "^": a pointer variable, field, constant or parameter, a function or method
+// returning a pointer (a helper's too), a property of a pointer type.
+inline constexpr TKindSet DereferencedKinds =
+    TKindSet::Range(3, 9) | TKindSet::Range(11, 22) | TKindSet{ekParameter} | TKindSet::Range(26, 32);
 inline constexpr TKindSet TypeKinds{ekType};
 inline constexpr TKindSet WithMemberKinds{5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 27, 29};
 inline constexpr TKindSet InterfaceMemberKinds{ekInterfaceFunction, ekInterfaceProcedure, ekInterfaceProperty,

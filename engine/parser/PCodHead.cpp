@@ -299,7 +299,7 @@ bool TCodeParser::ParseMethodDirective(TAbsSubProg* member) {
     return true;
 }
 
-void TCodeParser::ParseParamList(TAbsSubProg* routine, bool overloadMode) {
+void TCodeParser::ParseParamList(TAbsSubProg* routine, bool overloadMode, bool local) {
     const bool create = routine && routine->GetParamCount() == 0;
     NextToken();
     if (ReportDetails && TokenKind == tkRightParen)
@@ -332,7 +332,7 @@ void TCodeParser::ParseParamList(TAbsSubProg* routine, bool overloadMode) {
                     break;
                 }
             }
-            ParseParamGroup(create, overloadMode, counter, kind, routine);
+            ParseParamGroup(create, overloadMode, counter, kind, routine, local);
             kind = pkValue;
             break;
         case tkLeftParen:
@@ -368,7 +368,7 @@ void TCodeParser::ParseSignatureParams(TAbsSubProg* signature) {
 }
 
 void TCodeParser::ParseParamGroup(bool create, bool overloadMode, int& counter, int paramKind,
-                                  TAbsSubProg* routine) {
+                                  TAbsSubProg* routine, bool local) {
     DeclaredNames.Clear();
     bool typed = false, afterName = false;
     TAbsElement* last = nullptr;
@@ -394,6 +394,10 @@ void TCodeParser::ParseParamGroup(bool create, bool overloadMode, int& counter, 
             } else if (overloadMode) {
                 p = TakeParameter(TokenText, GetLocation(), Scope, paramKind);
                 HeadingParams.Append(p);
+            } else if (local && Routines.Count > 0) {
+                p = TakeParameter(TokenText, GetLocation(), esLocal, paramKind);
+                p->EnclosingRoutine = CurrentRoutine();
+                CurrentFrame()->Parameters.Append(p);
             }
             if (p) {
                 DeclaredNames.Add(p->Name, reinterpret_cast<std::intptr_t>(p));

@@ -383,9 +383,10 @@ void TCodeParser::Resolve(TDesignator& d, bool assigned, TKindSet kinds) {
     d.Kinds = d.FirstPart && !d.GivenKinds.Empty() ? d.GivenKinds : kinds;
     d.Current = ResolveIdentifier(d, assigned);
     d.Arity = 0;
-    // V()(): the value of a procedural variable or a call is its result; each further "()" calls that.
+    // V()(): the value of a procedural variable or a call is its result; each further "()" calls that
+    // (as many as the statement holds, so no other bound).
     const int calls = std::exchange(d.EmptyCalls, 0);
-    for (int i = 1; i < calls && i < 256; ++i) {
+    for (int i = 1; i < calls; ++i) {
         TAbsBaseElement* result = ProceduralResult(d.Value);
         if (result == nullptr) break;
         d.Qualifier = d.Value = result;
@@ -573,6 +574,10 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 ParseCallArguments(nullptr);
                 Advance = false;
                 if (d.Value == nullptr && TokenKind == tkDot) d.Resolving = d.HelperReceiver = HelperMemberFollows();
+            } else if (TokenKind == tkLeftParen && UnknownCallFollows(d, named)) {
+                ParseCallArguments(nullptr);
+                Advance = false;
+                if (TokenKind == tkDot) FollowUnknownReceiver(d);
             } else {
                 end();
             }
@@ -730,6 +735,20 @@ bool TCodeParser::ProceduralCallFollows(TDesignator& d, bool named) {
     // A named procedural variable's value is its result already.
     if (!named) d.Value = ProceduralResult(d.Value);
     d.Qualifier = d.Value;
+    d.AfterArguments = tkEndOfInput;
+    return true;
+}
+
+bool TCodeParser::UnknownCallFollows(TDesignator& d, bool named) {
+    TTokenKind after = d.AfterArguments;
+    if (!named) {
+        TTokenKind next;
+        std::string_view text;
+        PeekToken(next, text);
+        LookAhead.CountArguments(&after);
+    }
+    if (after != tkDot && after != tkLeftBracket && after != tkCaret) return false;
+    d.Qualifier = d.Value = nullptr;
     d.AfterArguments = tkEndOfInput;
     return true;
 }
@@ -1116,7 +1135,7 @@ void TCodeParser::RecordCreateFreeRelease(TDesignator& d, TAbsElement* e) {
 // --- Expressions --------------------------------------------------------------------------------
 
 void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, int argumentIndex,
-                                  TAbsElement* castType) {
+                                  TAbsElement* castType, bool fromCurrent) {
     TDepthGuard guard(*this);
     int parens = 0, brackets = 0, commas = 0;
     bool afterDesignator = false;
@@ -1135,7 +1154,8 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
     auto designator = [&](TAbsElement* receiver) {
         const bool addressed = AfterAddressOf;
         DesignatorOperands = &types;
-        lastElement = ParseDesignator(written, {}, nullptr, routine, argumentIndex, castType, receiver);
+        lastElement = ParseDesignator(written && parens == 0 && brackets == 0, {}, nullptr, routine, argumentIndex,
+                                      castType, receiver);
         TAbsBaseElement* type = ValueRead;
         lastValue = type;
         AfterAddressOf = false;
@@ -1152,7 +1172,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         afterDesignator = true;
         Advance = false;
     };
-    NextToken();
+    if (!fromCurrent) NextToken();
     while (TokenKind != tkEndOfInput) {
         Advance = true;
         switch (TokenKind) {

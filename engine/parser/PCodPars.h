@@ -101,9 +101,11 @@ public:
     // The type of the designator's value is left in ValueRead.
     TAbsElement* ParseDesignator(bool written, TKindSet kinds, TAbsElement* qualifier, TAbsSubProg* routine,
                                  int argumentIndex, TAbsElement* castType, TAbsElement* receiver = nullptr);
-    // mode 0 plain, 1 argument, 2 index; reads the next token first. The type of the expression is left
-    // in ValueRead, the number of an index's expressions in IndexCount.
-    void ParseExpression(bool written, int mode, TAbsSubProg* routine, int argumentIndex, TAbsElement* castType);
+    // mode 0 plain, 1 argument, 2 index; reads the next token first, or with fromCurrent from the current
+    // one. written holds for a designator outside parentheses and brackets. The type of the expression is
+    // left in ValueRead, the number of an index's expressions in IndexCount.
+    void ParseExpression(bool written, int mode, TAbsSubProg* routine, int argumentIndex, TAbsElement* castType,
+                         bool fromCurrent = false);
     // The arguments up to the token after the last; their number.
     int ParseArgumentList(TAbsSubProg* routine);
     // What follows a called routine's name; the routine the call reaches (the overload chosen), or
@@ -286,8 +288,10 @@ public:
     void ParseSetType();
     void ParseFileType();
     void ParseEnumType(TPascalType* type);
-    // reference: the type is "reference to" one.
-    void ParseProcType(bool isFunction, bool anonymous, bool reference = false);
+    // A procedural type's heading, or an anonymous method's with its local sections (its parameters go
+    // into the open frame); the result type read, null for a procedure. reference: the type is
+    // "reference to" one.
+    TAbsBaseElement* ParseProcType(bool isFunction, bool anonymous, bool reference = false);
     bool ParseProcTypeDirective();
     void ParseTypeOf();
     // A generic parameter list from its "<" to its ">", which stays current; the count of parameters.
@@ -334,10 +338,12 @@ public:
     // Member headings inside type bodies (PCodHead.cpp).
     void ParseMethodHeading(int memberKind, TPascalType* owner);
     bool ParseMethodDirective(TAbsSubProg* member);
-    void ParseParamList(TAbsSubProg* routine, bool overloadMode);
+    // local: the parameters of an anonymous method, in no table, go into the open frame.
+    void ParseParamList(TAbsSubProg* routine, bool overloadMode, bool local = false);
     // The parameter list of a procedural type, kept on its signature.
     void ParseSignatureParams(TAbsSubProg* signature);
-    void ParseParamGroup(bool create, bool overloadMode, int& counter, int paramKind, TAbsSubProg* routine);
+    void ParseParamGroup(bool create, bool overloadMode, int& counter, int paramKind, TAbsSubProg* routine,
+                         bool local);
     void MarkUntypedParams(int paramKind);
     void ParseParamType();
     // The result type after the colon; the type of the result's values.
@@ -662,11 +668,12 @@ private:
     // The type of a literal token (string, Char, integer, real); null for other tokens.
     TAbsBaseElement* LiteralType();
     // The default array property of a type: that of its helper in force (or of a helper it inherits)
-    // first, whose unit is credited.
+    // first, whose unit is credited; null when none is known.
     TAbsBaseElement* DefaultArrayProperty(const TAbsElement* type);
     // The default array property of the helper in force for a type without an index of its own (no
-    // string, array or pointer), credited; null when it has none.
-    TAbsBaseElement* HelperDefaultArrayProperty(const TAbsElement* type);
+    // string, array or pointer), credited; null when it has none, or, with unknown set, when the walk of
+    // the helpers it inherits ended at its bound.
+    TAbsBaseElement* HelperDefaultArrayProperty(const TAbsElement* type, bool* unknown = nullptr);
     // At a string literal followed by a dot ('abc'.Trim): the literal's type (a Char for one character),
     // with the name after the dot current; null, and nothing read, otherwise.
     TAbsElement* LiteralReceiver();
@@ -723,6 +730,10 @@ private:
     // member of the unknown type, whose value is not known either.
     void FollowUnknownReceiver(TDesignator& d);
     bool CallResultFollows(const TDesignator& d) const;
+    // At the "(" of a call the designator cannot type (a name not found, such as a routine of a unit
+    // without source, or a value of no known type): true when a ".", "[" or "^" follows its arguments,
+    // which go on from a value of no known type, as in any expression.
+    bool UnknownCallFollows(TDesignator& d, bool named);
     void ParseCallResult(TDesignator& d);
     // count: the number of type arguments.
     bool GenericArgumentsFollow(int* count = nullptr);

@@ -61,10 +61,32 @@ TBaseStructure* TCodeParser::OpenParent() const {
 void TCodeParser::ParseAnonymousMethod(bool isFunction) {
     const int context = ContextCode;
     DeclaredNames.Clear();  // the heading's type words apply to no declared name
-    ParseProcType(isFunction, true);
+    // Its parameters, Result and local declarations hide their namesakes in its body only.
+    OpenBlockFrame();
+    ClearFinderCache();
+    struct TBlockFrame {
+        TCodeParser& Parser;
+        bool Open = true;
+        void Close() {
+            if (!std::exchange(Open, false)) return;
+            Parser.CloseBlockFrame();
+            Parser.ClearFinderCache();
+        }
+        ~TBlockFrame() { Close(); }
+    } frame{*this};
+    TAbsBaseElement* result = ParseProcType(isFunction, true);
+    if (isFunction && TargetVersion != 0) {
+        TPascalVariable* variable = TakeVariable("Result", GetLocation(), esLocal);
+        variable->SetPredefined(true);
+        variable->EnclosingRoutine = CurrentRoutine();
+        variable->DeclaredType = result;
+        if (const auto* typed = ElementAs<TAbsTypedElement>(result)) variable->TypeKind = typed->TypeKind;
+        CurrentFrame()->Variables.Append(variable);
+    }
     if (TokenIs("begin")) {
         Advance = true;
         ParseStatementList();
+        frame.Close();  // the names after its "end" are the enclosing scope's
         NextToken();
     }
     ContextCode = context;
@@ -235,8 +257,11 @@ bool TCodeParser::ParseStatement() {
                 else
                     ParseInlineConstant();
                 break;
+            case kwString:
+                designator = peek() == tkLeftParen;  // a cast: string(P).Trim;
+                break;
             case kwAnd: case kwDiv: case kwDo: case kwMod: case kwNil: case kwNot: case kwOr:
-            case kwShl: case kwShr: case kwString: case kwThen: case kwXor:
+            case kwShl: case kwShr: case kwThen: case kwXor:
                 break;
             case kwAs:
             case kwIn:
@@ -390,8 +415,16 @@ bool TCodeParser::ParseStatement() {
             if (designated) return true;
             break;
         case tkLeftParen:
-            if (designated) ParseCallArguments(nullptr);
-            Advance = !designated;
+            if (designated) {
+                ParseCallArguments(nullptr);
+                Advance = false;
+                break;
+            }
+            // (O as TK).Run; (P + 1)^.F := 0: typed as any expression, the designator after the group
+            // written in an assignment.
+            ParseExpression(StatementKind == 1, 0, nullptr, -1, nullptr, true);
+            designated = true;
+            Advance = false;
             break;
         case tkLeftBracket:
             ParseExpression(false, 2, nullptr, -1, nullptr);

@@ -619,7 +619,7 @@ void TCodeParser::ParseEnumType(TPascalType* type) {
     }
 }
 
-void TCodeParser::ParseProcType(bool isFunction, bool anonymous, bool reference) {
+TAbsBaseElement* TCodeParser::ParseProcType(bool isFunction, bool anonymous, bool reference) {
     ApplyTypeKind(tkProcedure);
     // The types or variables declared: a parameter list read before the result replaces DeclaredNames.
     std::vector<TAbsTypedElement*> declared;
@@ -637,6 +637,7 @@ void TCodeParser::ParseProcType(bool isFunction, bool anonymous, bool reference)
                 type->Signature = signature;
             }
         }
+    TAbsBaseElement* result = nullptr;
     NextToken();
     for (;;) {
         Advance = true;
@@ -644,14 +645,14 @@ void TCodeParser::ParseProcType(bool isFunction, bool anonymous, bool reference)
         if (TokenKind == tkIdentifier && !IsReservedWord(TokenText)) {
             if (!ParseProcTypeDirective()) {
                 Advance = false;
-                return;
+                return result;
             }
         } else if (TokenKind == tkIdentifier) {
             Keyword = ReservedCode(TokenText);
             if (Keyword == kwConst || Keyword == kwLabel || Keyword == kwType || Keyword == kwVar) {
                 if (!anonymous) {
                     Advance = false;
-                    return;
+                    return result;
                 }
                 // The local sections of an anonymous method.
                 if (Keyword == kwConst)
@@ -666,7 +667,7 @@ void TCodeParser::ParseProcType(bool isFunction, bool anonymous, bool reference)
             }
             if (Keyword != kwOf) {
                 Advance = false;
-                return;
+                return result;
             }
             RequireTarget(1);
             ExpectWord("object");
@@ -674,18 +675,18 @@ void TCodeParser::ParseProcType(bool isFunction, bool anonymous, bool reference)
         } else if (TokenKind == tkColon) {
             if (!isFunction) SyntaxError(171);
             // A call's value is the result: kept as the element type of the procedural type.
-            TAbsBaseElement* result = ParseResultType(ElementAs<TAbsPascalFunction>(signature));
+            result = ParseResultType(ElementAs<TAbsPascalFunction>(signature));
             for (TAbsTypedElement* e : declared) e->ElementType = result;
         } else if (TokenKind == tkEquals || TokenKind == tkAssign) {
             Advance = false;
-            return;
+            return result;
         } else if (TokenKind == tkRightParen) {
-            return;
+            return result;
         } else if (TokenKind == tkLeftParen) {
             if (signature != nullptr)
                 ParseSignatureParams(signature);
             else
-                ParseParamList(nullptr, false);
+                ParseParamList(nullptr, false, anonymous);
         } else if (TokenKind == tkLeftBracket) {
             ParseAttributes();
         } else if (TokenKind != tkSemicolon) {

@@ -221,6 +221,21 @@ TAbsBaseElement* ArgumentOf(const TAbsElement* parameter, const TAbsElement* rec
     return nullptr;
 }
 
+// Whether a type parameter stands among the type arguments of a constructed type, at any depth (a walk
+// too long to finish counts as one).
+bool HoldsTypeParameter(const TAbsBaseElement* constructed) {
+    std::vector<const TAbsBaseElement*> open{constructed};
+    for (int steps = 0; !open.empty(); ++steps) {
+        if (steps == 4096) return true;
+        const TAbsBaseElement* t = open.back();
+        open.pop_back();
+        if (IsTypeParameter(t)) return true;
+        if (t != nullptr && t->GenericOf() != nullptr && t->Generics != nullptr)
+            for (const TAbsBaseElement* argument : t->Generics->Arguments) open.push_back(argument);
+    }
+    return false;
+}
+
 }  // namespace
 
 TAbsBaseElement* TCodeParser::BoundType(TAbsBaseElement* type, const TAbsElement* receiver) {
@@ -244,12 +259,14 @@ TAbsBaseElement* TCodeParser::BoundTypeAt(TAbsBaseElement* type, const TBinding&
     }
     auto* constructed = ElementAs<TPascalType>(type);
     // A constructed type of parameters (TPair<K, V> inside TDict<K, V>) is made of their arguments, to
-    // a bounded depth of nesting (TBox<TPair<K, V>>).
-    if (constructed == nullptr || constructed->GenericOf() == nullptr || depth >= 8) return type;
+    // a bounded depth of nesting (TBox<TPair<K, V>>); deeper, one that holds a type parameter is not known.
+    if (constructed == nullptr || constructed->GenericOf() == nullptr) return type;
+    if (depth >= 8) return HoldsTypeParameter(constructed) ? nullptr : type;
     std::vector<TAbsBaseElement*> arguments = constructed->Generics->Arguments;
     bool changed = false;
     for (TAbsBaseElement*& argument : arguments) {
         TAbsBaseElement* bound = BoundTypeAt(argument, binding, depth + 1);
+        if (bound == nullptr && argument != nullptr) return nullptr;
         changed = changed || bound != argument;
         argument = bound;
     }
@@ -856,7 +873,7 @@ void TCodeParser::TExpressionType::Restart() {
 
 TAbsBaseElement* TCodeParser::TExpressionType::Result() const { return TypeOf(FOuter); }
 
-TAbsBaseElement* TCodeParser::HelperDefaultArrayProperty(const TAbsElement* type) {
+TAbsBaseElement* TCodeParser::HelperDefaultArrayProperty(const TAbsElement* type, bool* unknown) {
     const auto* t = ElementAs<TPascalType>(type);
     if (t == nullptr || !t->HasAttribute(eaHasHelper) || t->TypeKind == tkLongString || t->TypeKind == tkShortString ||
         t->TypeKind == tkPointer || IsArrayTypeElement(t))
@@ -869,11 +886,19 @@ TAbsBaseElement* TCodeParser::HelperDefaultArrayProperty(const TAbsElement* type
             return property;
         }
     }
+    // Past the walk's bound a helper further on may declare it: the one in force may be needed, and the
+    // items are not known.
+    if (helper != nullptr) {
+        MarkUnitUsed(inForce->GetModuleIndex());
+        if (unknown != nullptr) *unknown = true;
+    }
     return nullptr;
 }
 
 TAbsBaseElement* TCodeParser::DefaultArrayProperty(const TAbsElement* type) {
-    if (TAbsBaseElement* property = HelperDefaultArrayProperty(type)) return property;
+    bool unknown = false;
+    if (TAbsBaseElement* property = HelperDefaultArrayProperty(type, &unknown)) return property;
+    if (unknown) return nullptr;
     // The type's own, or an ancestor's.
     const auto* t = ElementAs<TAbsBaseElement>(type);
     for (int steps = 0; t != nullptr && steps < 1024; ++steps, t = t->Owner == t ? nullptr : t->Owner) {
