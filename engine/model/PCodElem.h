@@ -136,6 +136,7 @@ enum TElementAttributeBit : int {
     eaEnumConstant = 58,
     eaResourceString = 59,
     eaDistinctType = 60,  // a type declared "type Base": a type of its own, not an alias of Base
+    eaAlternatives = 61,  // a type made by the typer for a value of one of two types (the compilers differ)
 };
 
 // Bits of TDirectiveSet, in the alphabetical order of the directive words.
