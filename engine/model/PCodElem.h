@@ -583,8 +583,11 @@ public:
     TAbsBaseElement* ElementType = nullptr;
     TTypeKind ElementTypeKind = tkSimple;
     TPascalType* Outer = nullptr;  // the class or record that declares a nested constant or type
-    TAbsBaseElement* IndexType = nullptr;  // of a static array: the ordinal type of its (first) index
-    // Of an array of more than one dimension: the array its first index reaches (the other dimensions).
+    // Of a static array: the ordinal type of its (first) index; of a subrange type declared by its
+    // bounds: their type; of a type of two (eaAlternatives): the first.
+    TAbsBaseElement* IndexType = nullptr;
+    // Of an array of more than one dimension: the array its first index reaches (the other dimensions);
+    // of a type of two: the second.
     TAbsBaseElement* Items = nullptr;
 
     void Clear() override;

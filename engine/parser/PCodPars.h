@@ -672,7 +672,7 @@ private:
     TAbsBaseElement* AddressType(const TAbsElement* element, TAbsBaseElement* type);
     std::unordered_map<const TAbsElement*, TPascalType*> FPointerTypes;  // ^T made for @X, by T
     // The two types of an EitherType.
-    std::pair<TAbsBaseElement*, TAbsBaseElement*> Alternatives(const TAbsElement* type) const;
+    static std::pair<TAbsBaseElement*, TAbsBaseElement*> Alternatives(const TAbsElement* type);
     // How well a value of the argument's type fits a parameter of the parameter's type, ranked as an
     // overload's argument: lower is better, -1 no fit, -2 not known.
     int TypeRank(TAbsBaseElement* argument, TAbsBaseElement* parameter);
@@ -719,9 +719,8 @@ private:
         }
     };
     std::unordered_map<std::pair<const TAbsElement*, const TAbsElement*>, TPascalType*, TElementPairHash> FBoundArrays;
-    // The types EitherType made, by pair, and the pair of each.
+    // The types EitherType made, by pair.
     std::unordered_map<std::pair<const TAbsElement*, const TAbsElement*>, TPascalType*, TElementPairHash> FEitherTypes;
-    std::unordered_map<const TAbsElement*, std::pair<TAbsBaseElement*, TAbsBaseElement*>> FAlternatives;
     // Char stands for its alias's end (WideChar or AnsiChar by target).
     TPascalType* KnownType(TKnownType& known, std::string_view name, bool aliased = false);
     // The type of the last designator or expression read; the number of expressions of the last index

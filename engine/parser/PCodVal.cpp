@@ -490,7 +490,8 @@ int PatternRank(TCallArgument pattern, int c) {
 TAbsBaseElement* TCodeParser::SystemCallType(const TAbsSubProg* routine, const TCallArguments& arguments,
                                              TAbsBaseElement* declared) {
     auto [found, added] = FSystemCallRows.try_emplace(routine);
-    if (added) found->second = SystemCallRows(routine->Name);
+    // The rows are of plain routines (TMarshal.Copy is not System's Copy).
+    if (added && routine->Owner == nullptr) found->second = SystemCallRows(routine->Name);
     const std::span<const TSystemCallRow> rows = found->second;
     if (rows.empty()) return declared;
     TAbsBaseElement* const first = arguments.First();
@@ -601,10 +602,13 @@ TAbsBaseElement* TCodeParser::EitherType(TAbsBaseElement* first, TAbsBaseElement
     if (first == second) return first;
     TPascalType*& made = FEitherTypes[{first, second}];
     if (made == nullptr) {
-        // No source and not predefined: elsewhere than after a dot, a type not known.
+        // No source and not predefined: elsewhere than after a dot, a type not known. The two types are
+        // kept in fields no reader of a type of kind 0 looks at, so that the modules that see the value
+        // (a constant's) read them too.
         made = TakeType("", NullLocation, esGlobal, tkSimple);
         made->SetAttribute(eaAlternatives, true);
-        FAlternatives[made] = {first, second};
+        made->IndexType = first;
+        made->Items = second;
     }
     return made;
 }
@@ -620,9 +624,10 @@ TAbsBaseElement* TCodeParser::AddressType(const TAbsElement* element, TAbsBaseEl
     return pointer;
 }
 
-std::pair<TAbsBaseElement*, TAbsBaseElement*> TCodeParser::Alternatives(const TAbsElement* type) const {
-    const auto found = FAlternatives.find(type);
-    return found != FAlternatives.end() ? found->second : std::pair<TAbsBaseElement*, TAbsBaseElement*>{};
+std::pair<TAbsBaseElement*, TAbsBaseElement*> TCodeParser::Alternatives(const TAbsElement* type) {
+    const auto* either = ElementAs<TAbsTypedElement>(type);
+    if (either == nullptr || !either->HasAttribute(eaAlternatives)) return {};
+    return {either->IndexType, either->Items};
 }
 
 namespace {
