@@ -195,4 +195,30 @@ TEST(SystemCalls, TypedConstantsKeepTheirArrayType) {
     for (const TCell& c : cells) ExpectCell(c);
 }
 
+// Delphi 7's table declares only Random(Range: Integer): Integer: without an argument Random is still an
+// Extended, which chooses the overload of another unit that takes it.
+TEST(SystemCalls, RowsServeTablesWithoutTheOverload) {
+    const std::string extended = LongStringUnit("UExt", "procedure Take(X: Extended); overload;",
+                                                "procedure Take(X: Extended);\r\nbegin\r\nend;");
+    const std::string integer = LongStringUnit("UInt", "procedure Take(X: Integer); overload;",
+                                               "procedure Take(X: Integer);\r\nbegin\r\nend;");
+    const struct {
+        const char* Call;
+        int Extended, Integer;
+    } cases[] = {{"Take(Random);", 2, 0}, {"Take(Sqr(Random));", 2, 0}, {"Take(Random(5));", 0, 2}};
+    for (const auto& c : cases)
+        for (const bool extendedFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.Call) + (extendedFirst ? " / UExt first" : " / UInt first"));
+            TSystemFixture f(7);
+            const std::string uses = extendedFirst ? "uses UExt, UInt;\r\n" : "uses UInt, UExt;\r\n";
+            const auto modules = f.ParseModules({
+                {"UUse", LongStringUnit("UUse", "", uses + "procedure Go;\r\nbegin\r\n  " + c.Call + "\r\nend;")},
+                {"UExt", extended},
+                {"UInt", integer},
+            });
+            EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UExt", true), c.Extended) << "UExt";
+            EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UInt", true), c.Integer) << "UInt";
+        }
+}
+
 }  // namespace
