@@ -136,6 +136,7 @@ enum TElementAttributeBit : int {
     eaEnumConstant = 58,
     eaResourceString = 59,
     eaDistinctType = 60,  // a type declared "type Base": a type of its own, not an alias of Base
+    eaAlternatives = 61,  // a type made by the typer for a value of one of two types (the compilers differ)
     eaOfObject = 62,      // a procedural type (or variable) "of object": it takes methods
     eaReferenceTo = 63,   // a procedural type (or variable) "reference to": it takes routines and methods
 };
@@ -584,8 +585,11 @@ public:
     TAbsBaseElement* ElementType = nullptr;
     TTypeKind ElementTypeKind = tkSimple;
     TPascalType* Outer = nullptr;  // the class or record that declares a nested constant or type
-    TAbsBaseElement* IndexType = nullptr;  // of a static array: the ordinal type of its (first) index
-    // Of an array of more than one dimension: the array its first index reaches (the other dimensions).
+    // Of a static array: the ordinal type of its (first) index; of a subrange type declared by its
+    // bounds: their type; of a type of two (eaAlternatives): the first.
+    TAbsBaseElement* IndexType = nullptr;
+    // Of an array of more than one dimension: the array its first index reaches (the other dimensions);
+    // of a type of two: the second.
     TAbsBaseElement* Items = nullptr;
 
     void Clear() override;

@@ -1,12 +1,25 @@
 // Names in $IF and $ELSEIF expressions: the compiler reads them where the directive stands, whether
 // or not its branch is taken, so each is resolved in the scope of that place and its unit is needed.
 // The scan hands them over with the offsets of their directives (TCodeLines::ConditionNames); they
-// come due at the first token after the directive (NextToken).
+// come due at the first token after the directive (NextToken). The places where $T switches the typed
+// @ operator come with them.
+#include <algorithm>
 #include <string_view>
 
 #include "PCodPars.h"
 
 namespace vordin {
+
+bool TCodeParser::TypedAddressOn() const {
+    // The last switch of $T before the current token; off by default.
+    if (TokenStart < Source.data() || TokenStart > Source.data() + Source.size()) return false;
+    const auto at = static_cast<std::size_t>(TokenStart - Source.data());
+    auto place = std::upper_bound(ConditionNames.begin(), ConditionNames.end(), at,
+                                  [](std::size_t offset, const TConditionName& c) { return offset < c.Offset; });
+    while (place != ConditionNames.begin())
+        if (const std::int8_t typed = (--place)->TypedAddress; typed != 0) return typed > 0;
+    return false;
+}
 
 void TCodeParser::ResolveConditionNames() {
     // A directive before the end of a uses clause sees the units of the clauses before it only:
@@ -25,7 +38,10 @@ void TCodeParser::ResolveConditionNames() {
         State = psInterface;
         FFinder->ImplementationUses = FFinder->ImplementationUsesNames = nullptr;
     }
-    while (ConditionNameDue()) ResolveConditionName(ConditionNames[NextConditionName++].Name, beforeUnits);
+    while (ConditionNameDue()) {
+        const TConditionName& due = ConditionNames[NextConditionName++];
+        if (due.TypedAddress == 0) ResolveConditionName(due.Name, beforeUnits);
+    }
     State = state;
     FFinder->ImplementationUses = uses;
     FFinder->ImplementationUsesNames = names;

@@ -55,7 +55,18 @@ bool TCodeParser::NameStartsValue() {
            (kind == tkOperator && LookAhead.TokenText(i) != "<" && LookAhead.TokenText(i) != ">");
 }
 
-void TCodeParser::ParseNamedSubrange() { ParseValueExpression(nullptr, nullptr, true, false, false, true); }
+void TCodeParser::ParseNamedSubrange() {
+    // A subrange type keeps the type of its bounds (TCol of cRed..cGreen) for what the bounds give; the
+    // names declared are taken first, as reading the bounds clears them.
+    TPascalType* declared = nullptr;
+    for (int i = 0; i < DeclaredNames.Count() && declared == nullptr; ++i)
+        if (auto* type = ElementAs<TPascalType>(reinterpret_cast<TAbsElement*>(DeclaredNames.Object(i)));
+            type != nullptr && type->TypeKind == tkSimple && type->DeclaredType == nullptr)
+            declared = type;
+    TAbsBaseElement* bounds = nullptr;
+    ParseValueExpression(nullptr, nullptr, true, false, false, true, &bounds);
+    if (declared != nullptr && OrdinalIndexType(bounds) != nullptr) declared->IndexType = bounds;
+}
 
 void TCodeParser::StepOverBracketed() { ParseExpression(false, TokenKind == tkLeftBracket ? 2 : 0, nullptr, -1, nullptr); }
 

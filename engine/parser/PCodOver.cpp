@@ -643,6 +643,12 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
     return ShapeRank(argument, param, whole);
 }
 
+int TCodeParser::TypeRank(TAbsBaseElement* argument, TAbsBaseElement* parameter) {
+    if (argument == nullptr || parameter == nullptr) return Unsure;
+    return ShapeRank(ShapeOf(SystemCharType(AliasedType(argument))), ShapeOf(SystemCharType(AliasedType(parameter))),
+                     true);
+}
+
 void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
                                       std::vector<TAbsSubProg*>& candidates, TAbsSubProg*& typed) {
     typed = nullptr;

@@ -763,7 +763,7 @@ void TCodeParser::ParseCallResult(TDesignator& d) {
     TAbsSubProg* const reached = ParseCallArguments(called);
     if (!ElementIs<TPascalClassConstructor>(called))
         d.Qualifier = reached != nullptr
-                          ? BoundType(CallType(reached, FirstArgumentType, d.TypeArguments), d.Receiver)
+                          ? BoundType(CallType(reached, CallArgumentsRead, d.TypeArguments), d.Receiver)
                           : nullptr;
     d.Value = ElementAs<TAbsBaseElement>(d.Qualifier);
     if (d.Qualifier == nullptr && TokenKind == tkDot) FollowUnknownReceiver(d);
@@ -872,6 +872,8 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     }
     TAbsElement* e = nullptr;
     TAbsElement* withTarget = nullptr;
+    TAbsElement* other = nullptr;  // the member reached through the second type of a value of two
+    const TAbsElement* otherReceiver = nullptr;
     if (d.HelperReceiver) {
         d.HelperReceiver = false;
         d.DotPending = false;
@@ -884,9 +886,27 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         int kind = 0;
         // Only the name right after "inherited" is an inherited member (inherited F.Name: Name is F's).
         const bool afterInherited = InheritedSeen && d.FirstPart;
+        if (d.Qualifier != nullptr && d.Qualifier->HasAttribute(eaAlternatives)) {
+            // A value of one of two types: the member of the second is credited too, the first goes on.
+            const auto [first, second] = Alternatives(d.Qualifier);
+            TAbsElement* unused = nullptr;
+            other = FFinder->FindIdentifier(d.Name, written, false, d.Arity, argumentCount, d.Kinds, second,
+                                            d.ModuleFilter, GetLocation(), true, true, kind, unused);
+            if (other != nullptr) {
+                MarkHelperReached();
+                MarkUnitUsed(other->GetModuleIndex());
+                otherReceiver = second;
+            }
+            d.Qualifier = first;
+        }
         e = FFinder->FindIdentifier(d.Name, written, afterInherited, d.Arity, argumentCount, d.Kinds, d.Qualifier,
                                     d.ModuleFilter, GetLocation(), true,
                                     ContextCode == 0 || ContextCode == 1 || d.Arity != 0, kind, withTarget);
+        if (e == nullptr && other != nullptr) {
+            // Only the second type has the member.
+            e = std::exchange(other, nullptr);
+            d.Qualifier = const_cast<TAbsElement*>(otherReceiver);
+        }
         // A generic method called without type arguments takes them from its arguments (THolder.Id(S)).
         if (e == nullptr && d.Arity == 0 && argumentCount > 0 && d.Qualifier != nullptr &&
             FFinder->GenericMemberNamed(d.Name)) {
@@ -921,7 +941,11 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     }
     // The type of the element's value, read once for the qualifier and the value below.
     const TAbsElement* const found = e;
-    TAbsBaseElement* const valueType = e != nullptr ? MemberValueType(e, receiver) : nullptr;
+    TAbsBaseElement* valueType = e != nullptr ? MemberValueType(e, receiver) : nullptr;
+    // A System function named without an argument list gives its result for none (Random).
+    if (TokenKind != tkLeftParen && IsFunctionElement(e) && e->StartLocation.Module == PredefinedModule)
+        valueType = CallType(static_cast<TAbsSubProg*>(e), TCallArguments{});
+    if (other != nullptr) valueType = EitherType(valueType, MemberValueType(other, otherReceiver));
     if (e != nullptr) {
         if (!noted) {
             const std::size_t calls = OverloadCalls.size();
@@ -1164,11 +1188,11 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
             const bool arguments = TokenKind == tkLeftParen;
             TAbsSubProg* const reached = ParseCallArguments(called);
             if (arguments && !ElementIs<TPascalClassConstructor>(called))
-                type = reached != nullptr ? CallType(reached, FirstArgumentType) : nullptr;
+                type = reached != nullptr ? CallType(reached, CallArgumentsRead) : nullptr;
         }
         // A procedural variable called with arguments gives its operand after them.
         if (TokenKind != tkLeftParen || ProceduralTypeOf(lastElement) == nullptr)
-            types.Operand(addressed ? nullptr : type);
+            types.Operand(addressed ? AddressType(lastElement, type) : type);
         afterDesignator = true;
         Advance = false;
     };
@@ -1361,17 +1385,19 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
 
 int TCodeParser::ParseArgumentList(TAbsSubProg* routine) {
     int i = 0;
-    TAbsBaseElement* first = nullptr;
+    // The list's own: the calls in the arguments read theirs.
+    TCallArguments read;
     // A generic method's arguments give its type parameters (THolder.Second(S, I)).
     const bool generic = routine != nullptr && routine->Generics != nullptr && !routine->Generics->Parameters.empty();
     std::vector<TAbsBaseElement*> types;
     do {
         ParseExpression(false, 1, routine, i++, nullptr);
         NoteArgumentType(i - 1, routine, ValueRead, PrevTokenKind == tkRightParen);
-        if (i == 1) first = ValueRead;
+        if (i <= TCallArguments::Kept) read.Types[static_cast<std::size_t>(i - 1)] = ValueRead;
         if (generic) types.push_back(ValueRead);
     } while (TokenKind == tkComma);
-    FirstArgumentType = first;
+    read.Count = i;
+    CallArgumentsRead = read;
     if (generic) {
         GenericCallArguments = std::move(types);
         GenericCallRoutine = routine;
@@ -1380,7 +1406,7 @@ int TCodeParser::ParseArgumentList(TAbsSubProg* routine) {
 }
 
 TAbsSubProg* TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
-    FirstArgumentType = nullptr;
+    CallArgumentsRead = {};
     InSizeOfArgs = routine != nullptr && routine == WellKnownSizeOf;
     if (routine != nullptr && !routine->HasDirective(drOverload) && Routines.Count > 0) {
         TAbsSubProg* caller = CurrentRoutine();
@@ -1449,6 +1475,7 @@ TAbsSubProg* TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
             const int parsed = ParseArgumentList(routine);
             InheritedSeen = inherited;
             const int count = next == tkRightParen ? 0 : parsed;  // "()" holds no argument
+            if (count == 0) CallArgumentsRead = {};
             if (own != nullptr) {
                 own->Open = false;
                 while (static_cast<int>(own->Arguments.size()) < count)
@@ -1775,21 +1802,31 @@ void TCodeParser::ParseConstDeclaration(bool resourceString, TPascalType* owner)
 }
 
 void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, bool directiveMode, bool stopAtColon,
-                                       bool stopAtComma, bool fromCurrent) {
+                                       bool stopAtComma, bool fromCurrent, TAbsBaseElement** valueType) {
     auto* typed = ElementAs<TAbsTypedElement>(target);
+    // Only an untyped target takes its kind from the literals (a typed array constant keeps its own).
+    if (typed != nullptr && (typed->DeclaredType != nullptr || typed->TypeKind != tkSimple)) typed = nullptr;
     auto* expected = ElementAs<TAbsTypedElement>(type);
     if (expected != nullptr && expected->TypeKind == tkClassRef) expected = nullptr;
     // An untyped constant is of the type of its value (K = eB, K = Succ(eA), K = 'a', K = S + 'x'): its
     // members are looked up there (K.Name reaches an enumeration's helper).
     auto* constant = ElementAs<TPascalConstant>(target);
     struct TConstantType {
+        TCodeParser& Parser;
         TPascalConstant* Constant;
+        TAbsBaseElement** ValueType;
         TExpressionType Types;
+        int Tokens = 0;
+        bool OneCharacter = false;  // the first token is a text literal of one character
         ~TConstantType() {
-            if (Constant != nullptr && Constant->CreatedClass == nullptr)
-                Constant->CreatedClass = ElementAs<TPascalType>(Types.Result());
+            TAbsBaseElement* type = Types.Result();
+            // A constant of one character ('a') is a Char to Free Pascal; Delphi may read it as a string.
+            if (Constant != nullptr && OneCharacter && Tokens == 1)
+                type = Parser.EitherType(type, Parser.StringType());
+            if (Constant != nullptr && Constant->CreatedClass == nullptr) Constant->CreatedClass = ElementAs<TPascalType>(type);
+            if (ValueType != nullptr) *ValueType = type;
         }
-    } value{constant != nullptr && !constant->IsTyped() ? constant : nullptr, TExpressionType(*this)};
+    } value{*this, constant != nullptr && !constant->IsTyped() ? constant : nullptr, valueType, TExpressionType(*this)};
     TExpressionType& types = value.Types;
     TAbsElement* callee = nullptr;  // a routine or type before its "("
     int depth = 0;
@@ -1853,6 +1890,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
         case tkString:
         case tkCharLiteral:
             if (typed != nullptr && typed->TypeKind == tkSimple) typed->TypeKind = tkLongString;
+            if (value.Tokens == 0 && TokenKind == tkString && TokenText.size() == 1) value.OneCharacter = true;
             types.Operand(LiteralType());
             break;
         case tkIntegerLiteral:
@@ -1908,6 +1946,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
         default:
             SyntaxError(111);
         }
+        ++value.Tokens;
         if (Advance) NextToken();
     }
 }

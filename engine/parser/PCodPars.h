@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "PCodFind.h"
 #include "PCodStru.h"
 #include "POverloa.h"
+#include "predefined/PDefCalls.h"
 #include "PStrLoc.h"
 #include "engine/keywords/PKeyCodes.h"
 #include "support/StringList.h"
@@ -134,8 +136,9 @@ public:
     void ParseConstDeclaration(bool resourceString, TPascalType* owner);
     // Reads from the next token, or with fromCurrent from the current one. With stopAtColon (the labels
     // of a variant) a name before the colon is a value too.
+    // valueType: where the type of the value goes (a subrange's bounds).
     void ParseValueExpression(TAbsElement* target, TAbsElement* type, bool directiveMode, bool stopAtColon,
-                              bool stopAtComma, bool fromCurrent = false);
+                              bool stopAtComma, bool fromCurrent = false, TAbsBaseElement** valueType = nullptr);
     void ParseVarSection(bool threadVar);
     void ParseVarDeclaration(bool threadVar);
     void ParseAbsolute();
@@ -423,7 +426,7 @@ private:
     public:
         enum TOperator : std::uint8_t {
             opNone, opPlus, opMinus, opTimes, opDivide, opIntDivide, opModulus, opShl, opShr, opAnd, opOr, opXor,
-            opEqual, opNotEqual, opLess, opLessEqual, opGreater, opGreaterEqual, opIn, opIs, opAs, opNot
+            opEqual, opNotEqual, opLess, opLessEqual, opGreater, opGreaterEqual, opIn, opIs, opAs, opNot, opRange
         };
         explicit TExpressionType(TCodeParser& parser) : FParser(parser) {}
         // "(", "[" of a set, or the "(" after callee (a routine called, a type cast; null: a group).
@@ -462,7 +465,7 @@ private:
             int Commas = 0;
         };
         static bool IsRelation(TOperator op);  // a comparison or "in"
-        // 3: multiplying operators, 2: adding, 1: comparing; 0 for others.
+        // 3: multiplying operators, 2: adding, 1: comparing and ".."; 0 for others.
         static int Precedence(TOperator op);
         // The names a record declares the operator under (unary: a sign or "not"); null: none.
         static std::array<const char*, 2> OperatorNames(TOperator op, bool unary);
@@ -524,6 +527,8 @@ private:
     static TAbsElement* MemberScope(TAbsElement* element);
     // The condition names due at the current token, resolved where their directives stand (PCodCond.cpp).
     void ResolveConditionNames();
+    // Whether {$T+} is in force at the current token.
+    bool TypedAddressOn() const;
     void ResolveConditionName(std::string_view name, bool noCache);
     // Reads the token after the current one and joins a dotted unit name.
     void PullToken();
@@ -649,11 +654,50 @@ private:
     // Gives a pointer type of System without a base the type its name points to.
     void SetPointerBase(TAbsTypedElement* pointer);
     std::vector<const TAbsTypedElement*> FBaselessPointers;  // those whose name points to no type
-    // The type of a call's value: the result of the routine reached, of a standard routine whose
-    // result follows its argument (Ord, Succ, Pred, Abs, Sqr, Low, High, Copy of an array) that of the
-    // first argument's type; a generic routine's type parameter taken by the explicit type argument.
-    TAbsBaseElement* CallType(TAbsSubProg* routine, TAbsBaseElement* firstArgument,
+    // The arguments of a call as the typer read them: their number and the types of the first ones
+    // (null where not known; past Kept the types are not kept).
+    struct TCallArguments {
+        static constexpr int Kept = 8;
+        int Count = 0;
+        std::array<TAbsBaseElement*, Kept> Types{};
+        TAbsBaseElement* First() const { return Count > 0 ? Types[0] : nullptr; }
+    };
+    // The type of a call's value: the result of the routine reached; of a System routine whose result
+    // follows its arguments, the result its rows give (SystemCallType); a generic routine's type
+    // parameter taken by the explicit type argument or the arguments.
+    TAbsBaseElement* CallType(TAbsSubProg* routine, const TCallArguments& arguments,
                               const std::vector<TAbsBaseElement*>& typeArguments = {});
+    // The result of a call of a System routine: of the rows of its name (engine/model/predefined/PDefCalls)
+    // that take as many arguments, those the first argument fits best, ranked as an overload's
+    // parameters; declared when the routine has no row for that many arguments, null (not known) when
+    // no row fits or the rows left give different types.
+    TAbsBaseElement* SystemCallType(const TAbsSubProg* routine, const TCallArguments& arguments,
+                                    TAbsBaseElement* declared);
+    // The type a row gives for the arguments, with its second result where it has one; null when not known.
+    TAbsBaseElement* RowResult(const TSystemCallRow& row, const TCallArguments& arguments);
+    // The System types the rows name, looked up once per row: that of the argument, of the result and
+    // of the second result.
+    struct TRowTypes {
+        TAbsBaseElement* Types[3] = {};
+        bool Known = false;
+    };
+    const TRowTypes& RowTypes(const TSystemCallRow& row);
+    TAbsBaseElement* RowType(std::string_view name);
+    std::unordered_map<const TAbsSubProg*, std::span<const TSystemCallRow>> FSystemCallRows;
+    std::vector<TRowTypes> FRowTypes;
+    // A value of one of two types, where the compilers give different types and the language's rule is
+    // not settled: made once per pair; a member after a dot is looked up in both and both units are
+    // credited (ResolveIdentifier), elsewhere it is a value of a type not known. Null when either is.
+    TAbsBaseElement* EitherType(TAbsBaseElement* first, TAbsBaseElement* second);
+    // The type of @X: a plain Pointer, under {$T+} a pointer to the type of X's value (type, null when
+    // not known); of a routine a plain Pointer.
+    TAbsBaseElement* AddressType(const TAbsElement* element, TAbsBaseElement* type);
+    std::unordered_map<const TAbsElement*, TPascalType*> FPointerTypes;  // ^T made for @X, by T
+    // The two types of an EitherType.
+    static std::pair<TAbsBaseElement*, TAbsBaseElement*> Alternatives(const TAbsElement* type);
+    // How well a value of the argument's type fits a parameter of the parameter's type, ranked as an
+    // overload's argument: lower is better, -1 no fit, -2 not known.
+    int TypeRank(TAbsBaseElement* argument, TAbsBaseElement* parameter);
     // The result type of a record's operator for left op right (right null: the unary operator on
     // left), of the overload the operands' types choose; null when none fits or the choice is not known.
     TAbsBaseElement* OperatorResult(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right);
@@ -700,6 +744,8 @@ private:
         }
     };
     std::unordered_map<std::pair<const TAbsElement*, const TAbsElement*>, TPascalType*, TElementPairHash> FBoundArrays;
+    // The types EitherType made, by pair.
+    std::unordered_map<std::pair<const TAbsElement*, const TAbsElement*>, TPascalType*, TElementPairHash> FEitherTypes;
     // Char stands for its alias's end (WideChar or AnsiChar by target).
     TPascalType* KnownType(TKnownType& known, std::string_view name, bool aliased = false);
     // The type of the last designator or expression read; the number of expressions of the last index
@@ -715,7 +761,8 @@ private:
     // string: two), with the index type of each static one.
     std::vector<std::pair<int, TAbsBaseElement*>> ArrayDimensions;
     const TAbsElement* ArrayOwner = nullptr;  // the first name of that declaration
-    TAbsBaseElement* FirstArgumentType = nullptr;
+    // The arguments of the last argument list read.
+    TCallArguments CallArgumentsRead;
     // The types of the arguments of the last call of a generic method read, and that method.
     std::vector<TAbsBaseElement*> GenericCallArguments;
     const TAbsSubProg* GenericCallRoutine = nullptr;

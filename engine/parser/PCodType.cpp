@@ -282,7 +282,7 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
             ParseHints(nullptr);
         } else if (TokenKind == tkString || TokenKind == tkCharLiteral || TokenKind == tkIntegerLiteral ||
                    TokenKind == tkReal) {
-            StepOverValue(false, false);
+            ParseNamedSubrange();  // a subrange of literals ('a'..'z')
         } else if (TokenKind == tkLeftParen) {
             ParseEnumType(declaredType);
         } else if (TokenKind == tkCaret) {

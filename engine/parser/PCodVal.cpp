@@ -22,13 +22,14 @@ int KindOf(const TAbsElement* e) {
 
 bool IsStringKind(int kind) { return kind == tkLongString || kind == tkShortString; }
 
-bool IsOrdinalKind(int kind) {
-    return kind == tkInteger || kind == tkChar || kind == tkBoolean || kind == tkEnumeration || kind == tkSubrange;
-}
-
 bool Named(const TAbsElement* e, std::string_view name) { return e != nullptr && FastSameText(e->Name, name); }
 
 bool IsPredefined(const TAbsElement* e) { return e != nullptr && e->StartLocation.Module == PredefinedModule; }
+
+// UTF8String and RawByteString, which the System unit's tables give no kind from Delphi 2009 on.
+bool IsByteString(const TAbsElement* e) {
+    return IsPredefined(e) && KindOf(e) == tkSimple && (Named(e, "RawByteString") || Named(e, "UTF8String"));
+}
 
 // A type the typer cannot see into: that of a unit without source, or a type parameter.
 bool IsUnknownType(const TAbsElement* e) {
@@ -297,10 +298,10 @@ TAbsBaseElement* TCodeParser::IndexedType(TAbsElement* type) {
     const auto* t = ElementAs<TAbsTypedElement>(type);
     if (t == nullptr) return nullptr;
     if (IsArrayTypeElement(t)) return ItemType(t);
-    if (IsStringKind(t->TypeKind)) {
+    const bool byteString = IsByteString(t);
+    if (IsStringKind(t->TypeKind) || byteString) {
         // A character of the string: AnsiChar of a short or an ANSI string from Delphi 2009 on.
-        const bool ansi = TargetVersion >= 15 && (t->TypeKind == tkShortString || Named(t, "AnsiString") ||
-                                                  Named(t, "RawByteString") || Named(t, "UTF8String"));
+        const bool ansi = TargetVersion >= 15 && (t->TypeKind == tkShortString || Named(t, "AnsiString") || byteString);
         return StringKindType(tkChar) != nullptr && !ansi ? StringKindType(tkChar) : PredefinedType("AnsiChar");
     }
     if (t->TypeKind == tkPointer) {
@@ -317,7 +318,7 @@ TAbsBaseElement* TCodeParser::EnumeratedType(TAbsBaseElement* type) {
     const auto* t = ElementAs<TAbsTypedElement>(type);
     if (t == nullptr) return nullptr;
     if (IsArrayTypeElement(t)) return ItemType(t, false);
-    if (IsStringKind(t->TypeKind)) return IndexedType(type);
+    if (IsStringKind(t->TypeKind) || IsByteString(t)) return IndexedType(type);
     if (t->TypeKind == tkSet) return t->ElementType != nullptr ? HelpedKey(AliasedType(t->ElementType)) : nullptr;
     int kind = 0;
     TAbsBaseElement* enumerator =
@@ -365,30 +366,11 @@ void TCodeParser::SetPointerBase(TAbsTypedElement* pointer) {
         FBaselessPointers.push_back(pointer);  // Pointer itself
 }
 
-TAbsBaseElement* TCodeParser::CallType(TAbsSubProg* routine, TAbsBaseElement* firstArgument,
+TAbsBaseElement* TCodeParser::CallType(TAbsSubProg* routine, const TCallArguments& given,
                                        const std::vector<TAbsBaseElement*>& typeArguments) {
     TAbsBaseElement* result = ValueType(routine);
-    if (IsPredefined(routine)) {
-        const std::string_view name = routine->Name;
-        if (FastSameText(name, "Ord"))
-            return Named(firstArgument, "Int64") || Named(firstArgument, "UInt64") ? KnownType(FInt64Type, "Int64")
-                                                                                    : KnownType(FIntegerType, "Integer");
-        if (FastSameText(name, "Succ") || FastSameText(name, "Pred") || FastSameText(name, "Abs") ||
-            FastSameText(name, "Sqr"))
-            return firstArgument != nullptr ? firstArgument : result;
-        // Copy of a dynamic array is of its type.
-        if (FastSameText(name, "Copy") && KindOf(firstArgument) == tkDynamicArray) return firstArgument;
-        // Low and High of an ordinal type or value are of that type, of an array or a string an integer.
-        if (FastSameText(name, "Low") || FastSameText(name, "High")) {
-            if (IsOrdinalKind(KindOf(firstArgument)) || OrdinalIndexType(firstArgument) != nullptr) return firstArgument;
-            // Of a static array, its index type.
-            if (const auto* array = ElementAs<TAbsTypedElement>(firstArgument);
-                array != nullptr && array->TypeKind == tkStaticArray && array->IndexType != nullptr)
-                return HelpedKey(AliasedType(array->IndexType));
-            return firstArgument != nullptr ? KnownType(FIntegerType, "Integer") : result;
-        }
-        return result;
-    }
+    if (IsPredefined(routine)) return SystemCallType(routine, given, result);
+    TAbsBaseElement* const firstArgument = given.First();
     // A generic method's type parameters take the explicit type arguments, or the type of the first
     // argument where the first parameter is of a type parameter (THolder.Id(S)).
     const TGenericInfo* generic = routine != nullptr ? routine->Generics.get() : nullptr;
@@ -435,6 +417,234 @@ TAbsBaseElement* TCodeParser::CallType(TAbsSubProg* routine, TAbsBaseElement* fi
     }
     if (IsTypeParameter(result) && typeArguments.size() == 1) return typeArguments.front();
     return result;
+}
+
+namespace {
+
+// What the argument patterns of the System routines' rows see of a type.
+enum TRowClass {
+    rcUnknown, rcInteger, rcReal, rcChar, rcBoolean, rcEnumeration, rcEnumSubrange, rcSubrange, rcString,
+    rcDynamicArray, rcStaticArray, rcOther
+};
+
+bool IsSystemStringName(std::string_view name) {
+    static constexpr std::string_view names[] = {"AnsiString", "RawByteString", "UTF8String", "UnicodeString",
+                                                 "WideString", "ShortString"};
+    return std::any_of(std::begin(names), std::end(names), [&](std::string_view n) { return FastSameText(name, n); });
+}
+
+bool IsSystemRealName(std::string_view name) {
+    static constexpr std::string_view names[] = {"Single", "Double", "Extended", "Real", "Real48", "Comp", "Currency"};
+    return std::any_of(std::begin(names), std::end(names), [&](std::string_view n) { return FastSameText(name, n); });
+}
+
+// The type of the bounds of a subrange type declared by them (TSub = cRed..cGreen); null for others.
+TAbsBaseElement* SubrangeBase(const TAbsElement* e) {
+    const auto* t = ElementAs<TPascalType>(e);
+    return t != nullptr && t->TypeKind == tkSimple && t->DeclaredType == nullptr && t->HasSourceLocation() ? t->IndexType
+                                                                                                          : nullptr;
+}
+
+int RowClassOf(const TAbsElement* type) {
+    const auto* t = ElementAs<TAbsTypedElement>(type);
+    if (t == nullptr || IsUnknownType(t)) return rcUnknown;
+    // The System unit's tables give some of its types no kind.
+    if (IsPredefined(t)) {
+        if (IsSystemIntegerName(t->Name)) return rcInteger;
+        if (IsSystemStringName(t->Name)) return rcString;
+        if (IsSystemRealName(t->Name)) return rcReal;
+    }
+    switch (t->TypeKind) {
+    case tkInteger: return rcInteger;
+    case tkFloat: return rcReal;
+    case tkChar: return rcChar;
+    case tkBoolean: return rcBoolean;
+    case tkEnumeration: return rcEnumeration;
+    case tkSubrange: return rcSubrange;
+    case tkLongString:
+    case tkShortString: return rcString;
+    case tkDynamicArray: return rcDynamicArray;
+    case tkStaticArray: return rcStaticArray;
+    case tkSimple: {
+        const TAbsBaseElement* base = SubrangeBase(t);
+        if (base == nullptr) return rcUnknown;  // a Variant, a type not known
+        return KindOf(base) == tkEnumeration ? rcEnumSubrange : rcSubrange;
+    }
+    default: return rcOther;
+    }
+}
+
+// Ranks of a row's argument, as an overload's (lower is better): a class of types after the exact
+// type and before another type of its kind, the ordinal types after a narrower class, anything last.
+constexpr int RowNoFit = -1;
+constexpr int RowUnsure = -2;
+constexpr int RowClassRank = 4;
+constexpr int RowOrdinalRank = 6;
+constexpr int RowAnyRank = 40;
+
+int PatternRank(TCallArgument pattern, int c) {
+    if (pattern == caNone) return 0;
+    if (pattern == caAny) return RowAnyRank;
+    if (c == rcUnknown) return RowUnsure;
+    if (pattern == caOrdinal)
+        return c == rcInteger || c == rcChar || c == rcBoolean || c == rcEnumeration || c == rcEnumSubrange ||
+                       c == rcSubrange
+                   ? RowOrdinalRank
+                   : RowNoFit;
+    const int wanted = pattern == caInteger        ? rcInteger
+                       : pattern == caReal         ? rcReal
+                       : pattern == caEnumeration  ? rcEnumeration
+                       : pattern == caEnumSubrange ? rcEnumSubrange
+                       : pattern == caString       ? rcString
+                       : pattern == caDynamicArray ? rcDynamicArray
+                       : pattern == caStaticArray  ? rcStaticArray
+                                                   : -1;
+    return c == wanted ? RowClassRank : RowNoFit;
+}
+
+}  // namespace
+
+TAbsBaseElement* TCodeParser::SystemCallType(const TAbsSubProg* routine, const TCallArguments& arguments,
+                                             TAbsBaseElement* declared) {
+    auto [found, added] = FSystemCallRows.try_emplace(routine);
+    // The rows are of plain routines (TMarshal.Copy is not System's Copy).
+    if (added && routine->Owner == nullptr) found->second = SystemCallRows(routine->Name);
+    const std::span<const TSystemCallRow> rows = found->second;
+    if (rows.empty()) return declared;
+    TAbsBaseElement* const first = arguments.First();
+    const int c = RowClassOf(first);
+    // The rows for as many arguments on the target that the first argument fits, with its rank.
+    struct TFit {
+        const TSystemCallRow* Row;
+        int Rank;
+    };
+    std::array<TFit, 16> fits{};
+    std::size_t n = 0;
+    bool counted = false;
+    for (const TSystemCallRow& row : rows) {
+        if (TargetVersion < row.FirstTarget || TargetVersion > row.LastTarget || arguments.Count < row.MinArguments ||
+            arguments.Count > row.MaxArguments)
+            continue;
+        counted = true;
+        int rank = RowNoFit;
+        if (row.Argument == caType) {
+            // A subrange ranks as its bounds' type, which the overload ranks do not see.
+            TAbsBaseElement* base = c == rcSubrange || c == rcEnumSubrange ? SubrangeBase(first) : first;
+            if (TAbsBaseElement* wanted = RowTypes(row).Types[0]) rank = TypeRank(base, wanted);
+        } else {
+            rank = PatternRank(row.Argument, c);
+        }
+        if (rank != RowNoFit && n < fits.size()) fits[n++] = {&row, rank};
+    }
+    if (!counted) return declared;
+    // A row is out when another fits better as far as the ranks tell; the rows left must agree.
+    TAbsBaseElement* result = nullptr;
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int rank = fits[i].Rank;
+        const bool beaten = rank >= 0 && std::any_of(fits.begin(), fits.begin() + static_cast<std::ptrdiff_t>(n),
+                                                     [rank](const TFit& o) { return o.Rank >= 0 && o.Rank < rank; });
+        if (beaten) continue;
+        TAbsBaseElement* type = RowResult(*fits[i].Row, arguments);
+        if (type == nullptr || (any && type != result)) return nullptr;
+        result = type;
+        any = true;
+    }
+    return result;
+}
+
+TAbsBaseElement* TCodeParser::RowResult(const TSystemCallRow& row, const TCallArguments& arguments) {
+    const TRowTypes& types = RowTypes(row);
+    TAbsBaseElement* const first = arguments.First();
+    const auto make = [&](TCallResult how, TAbsBaseElement* named) -> TAbsBaseElement* {
+        switch (how) {
+        case crType:
+            return named;
+        case crArgument:
+            return first;
+        case crIndex: {
+            const auto* array = ElementAs<TAbsTypedElement>(first);
+            return array != nullptr && array->IndexType != nullptr ? HelpedKey(AliasedType(array->IndexType)) : nullptr;
+        }
+        case crBase: {
+            TAbsBaseElement* base = SubrangeBase(first);
+            return base != nullptr ? HelpedKey(AliasedType(base)) : nullptr;
+        }
+        case crJoined: {
+            if (arguments.Count > TCallArguments::Kept) return nullptr;
+            TAbsBaseElement* joined = first;
+            for (int i = 1; i < arguments.Count && joined != nullptr; ++i) {
+                TAbsBaseElement* next = arguments.Types[static_cast<std::size_t>(i)];
+                if (next == nullptr || IsUnknownType(next) || IsUnknownType(joined))
+                    joined = nullptr;
+                else if (RowClassOf(joined) == rcString && RowClassOf(next) == rcString && joined != next)
+                    joined = EitherType(joined, next);  // of two string types: which one is not settled
+                else
+                    joined = CombinedType(joined, TExpressionType::opPlus, next);
+            }
+            return joined;
+        }
+        default:
+            return nullptr;
+        }
+    };
+    TAbsBaseElement* const result = make(row.Result, types.Types[1]);
+    if (row.Other == crNone || result == nullptr) return result;
+    TAbsBaseElement* const other = make(row.Other, types.Types[2]);
+    return other == nullptr ? result : EitherType(result, other);
+}
+
+const TCodeParser::TRowTypes& TCodeParser::RowTypes(const TSystemCallRow& row) {
+    const std::span<const TSystemCallRow> all = SystemCallRows();
+    if (FRowTypes.empty()) FRowTypes.resize(all.size());
+    TRowTypes& types = FRowTypes[static_cast<std::size_t>(&row - all.data())];
+    if (!types.Known) {
+        types.Known = true;
+        types.Types[0] = row.Argument == caType ? RowType(row.ArgumentType) : nullptr;
+        types.Types[1] = row.Result == crType ? RowType(row.ResultType) : nullptr;
+        types.Types[2] = row.Other == crType ? RowType(row.OtherType) : nullptr;
+    }
+    return types;
+}
+
+TAbsBaseElement* TCodeParser::RowType(std::string_view name) {
+    if (FastSameText(name, "string")) return StringType();
+    if (FastSameText(name, "Char")) return StringKindType(tkChar);
+    TPascalType* type = PredefinedType(name);
+    return type != nullptr ? HelpedKey(AliasedType(type)) : nullptr;
+}
+
+TAbsBaseElement* TCodeParser::EitherType(TAbsBaseElement* first, TAbsBaseElement* second) {
+    if (first == nullptr || second == nullptr) return nullptr;
+    if (first == second) return first;
+    TPascalType*& made = FEitherTypes[{first, second}];
+    if (made == nullptr) {
+        // No source and not predefined: elsewhere than after a dot, a type not known. The two types are
+        // kept in fields no reader of a type of kind 0 looks at, so that the modules that see the value
+        // (a constant's) read them too.
+        made = TakeType("", NullLocation, esGlobal, tkSimple);
+        made->SetAttribute(eaAlternatives, true);
+        made->IndexType = first;
+        made->Items = second;
+    }
+    return made;
+}
+
+TAbsBaseElement* TCodeParser::AddressType(const TAbsElement* element, TAbsBaseElement* type) {
+    if (!TypedAddressOn() || ElementIs<TAbsSubProg>(element)) return PredefinedType("Pointer");
+    if (type == nullptr) return nullptr;
+    TPascalType*& pointer = FPointerTypes[type];
+    if (pointer == nullptr) {
+        pointer = TakeType("", NullLocation, esGlobal, tkPointer);
+        pointer->ElementType = type;
+    }
+    return pointer;
+}
+
+std::pair<TAbsBaseElement*, TAbsBaseElement*> TCodeParser::Alternatives(const TAbsElement* type) {
+    const auto* either = ElementAs<TAbsTypedElement>(type);
+    if (either == nullptr || !either->HasAttribute(eaAlternatives)) return {};
+    return {either->IndexType, either->Items};
 }
 
 namespace {
@@ -502,6 +712,8 @@ TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionTyp
     using E = TExpressionType;
     if (op == E::opAs) return right;
     if (op == E::opIs) return KnownType(FBooleanType, "Boolean");
+    // A range ('a'..'z') is a subrange of its bounds' type, whose helpers are that type's.
+    if (op == E::opRange) return left == right ? left : nullptr;
     const int l = KindOf(left), r = KindOf(right);
     // A record's operator, the overload the operands' types choose, gives its result.
     if (IsRecordKind(l) || IsRecordKind(r)) return OperatorResult(left, op, right);
@@ -651,6 +863,7 @@ TAbsBaseElement* TCodeParser::LiteralType() {
 TCodeParser::TExpressionType::TOperator TCodeParser::OperatorOfToken() const {
     using E = TExpressionType;
     if (TokenKind == tkEquals) return E::opEqual;
+    if (TokenKind == tkRange) return E::opRange;
     if (TokenKind == tkOperator) {
         if (TokenText == "+") return E::opPlus;
         if (TokenText == "-") return E::opMinus;
@@ -689,7 +902,7 @@ int TCodeParser::TExpressionType::Precedence(TOperator op) {
     case E::opPlus: case E::opMinus: case E::opOr: case E::opXor:
         return 2;
     case E::opEqual: case E::opNotEqual: case E::opLess: case E::opLessEqual: case E::opGreater:
-    case E::opGreaterEqual: case E::opIn: case E::opIs:
+    case E::opGreaterEqual: case E::opIn: case E::opIs: case E::opRange:
         return 1;
     default:
         return 0;
@@ -792,8 +1005,16 @@ TAbsBaseElement* TCodeParser::TExpressionType::Close(bool operand) {
         return nullptr;
     }
     TAbsBaseElement* type = group.Callee != nullptr && group.Commas > 0 ? group.First : TypeOf(group);
-    if (auto* routine = ElementAs<TAbsSubProg>(group.Callee))
-        type = FParser.CallType(routine, type);
+    if (auto* routine = ElementAs<TAbsSubProg>(group.Callee)) {
+        // Only the first argument's type is kept here.
+        TCallArguments arguments;
+        arguments.Count = group.Term.State == TValue::vNone && group.Sum.State == TValue::vNone &&
+                                  group.Relation.State == TValue::vNone && group.Commas == 0
+                              ? 0
+                              : group.Commas + 1;
+        arguments.Types[0] = type;
+        type = FParser.CallType(routine, arguments);
+    }
     else if (group.Callee != nullptr)
         type = FParser.ValueType(group.Callee);  // a typecast
     if (operand) Operand(type);

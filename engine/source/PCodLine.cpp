@@ -373,6 +373,7 @@ void TCodeLines::HandleDirective(int i, std::size_t pos, const std::string& text
     std::string fileName;
     int result = drNoChange;
     const int openBefore = FDirectiveHandler->OpenBlocks();
+    const bool typedBefore = FDirectiveHandler->IsSwitchOn("T+");
     try {
         FDirectiveNames.clear();
         result = FDirectiveHandler->HandleDirective(text, fileName, &FDirectiveNames);
@@ -385,6 +386,8 @@ void TCodeLines::HandleDirective(int i, std::size_t pos, const std::string& text
     if (openAfter > openBefore) FOpenBlockLines.push_back(i);
     else if (openAfter < openBefore && !FOpenBlockLines.empty()) FOpenBlockLines.pop_back();
     for (const std::string_view name : FDirectiveNames) FConditionNames.push_back({i, pos, std::string(name)});
+    if (const bool typed = FDirectiveHandler->IsSwitchOn("T+"); typed != typedBefore)
+        FConditionNames.push_back({i, pos, {}, static_cast<std::int8_t>(typed ? 1 : -1)});
     if (result == drInclude) active = true;
     else if (result == drExclude || result == drExcludeDone) active = false;
     if (active && !fileName.empty()) TakeResourceFile(std::move(fileName));
@@ -407,7 +410,7 @@ std::vector<TConditionName> TCodeLines::ConditionNames() const {
     for (const TConditionPlace& place : FConditionNames) {
         // A place past the end of its line (the line was cut after the directive) is its line end.
         const TSpan& span = FSpans[static_cast<std::size_t>(place.Line)];
-        names.push_back({span.Start + std::min(place.Pos, span.Size), place.Name});
+        names.push_back({span.Start + std::min(place.Pos, span.Size), place.Name, place.TypedAddress});
     }
     return names;
 }
@@ -469,6 +472,8 @@ void TCodeLines::Scan() {
     FOpenBlockLines.clear();
     if (FTextsReleased) return;
     if (FDirectiveHandler) FDirectiveHandler->Reset();
+    // The project's options may switch the typed @ operator on for the whole text.
+    if (FDirectiveHandler && FDirectiveHandler->IsSwitchOn("T+") && FCount > 0) FConditionNames.push_back({0, 0, {}, 1});
     bool active = true;
     std::size_t pendingString = npos;  // characters up to and including the "g" of a waiting "string"
     int pendingLine = 0;

@@ -32,10 +32,12 @@ protected:
     ~ILinesOwner() = default;
 };
 
-// A name that a $IF or $ELSEIF expression reads, at the place of its directive.
+// A name that a $IF or $ELSEIF expression reads, at the place of its directive; or, without a name,
+// a place where the typed @ operator ($T, $TYPEDADDRESS) is switched.
 struct TConditionName {
     std::size_t Offset;  // in the scanned text: the next token after the directive starts here or later
     std::string Name;    // as written; a dotted name whole
+    std::int8_t TypedAddress = 0;  // a switch of $T: 1 on, -1 off
 };
 
 enum TCodeLineStatus : std::uint8_t {
@@ -172,6 +174,7 @@ private:
         int Line;
         std::size_t Pos;
         std::string Name;
+        std::int8_t TypedAddress = 0;
     };
     std::vector<TConditionPlace> FConditionNames;
     std::vector<std::string_view> FDirectiveNames;  // scratch for one directive
