@@ -509,6 +509,9 @@ struct TGenericInfo {
     std::vector<TAbsBaseElement*> Arguments;
     // On a generic type: the types constructed of it, each once.
     TConstructions Constructions;
+    // On a constructed type: the types nested in its generic as seen through it (TOuter<string>.TInner),
+    // each made once.
+    std::vector<TPascalType*> NestedViews;
 };
 
 class TAbsBaseElement : public TAbsElement {

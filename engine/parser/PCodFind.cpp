@@ -403,9 +403,10 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
     if (count == 1) {
         chosen = &candidates[0];
     } else {
+        // The module's own, or that of the unit the name is qualified by (not a System namesake).
         for (int i = 0; i < count && chosen == nullptr; ++i) {
             const TAbsElement* e = candidates[static_cast<std::size_t>(i)].Element;
-            if (e->HasSourceLocation() && e->GetModuleIndex() == ModuleIndex)
+            if (e->HasSourceLocation() && (e->GetModuleIndex() == ModuleIndex || e->GetModuleIndex() == moduleFilter))
                 chosen = &candidates[static_cast<std::size_t>(i)];
         }
         if (chosen == nullptr) {

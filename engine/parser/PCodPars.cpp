@@ -468,6 +468,13 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                     }
                 }
             }
+            if (afterName && d.GivenKinds == TypeKinds && TargetVersion >= 6) {
+                // A type name ends before a name that follows it (a field after a helper's type); before
+                // Delphi 6 the hint words after a type are names, read with it.
+                if (d.Resolving) Resolve(d, false, GeneralKinds);
+                end();
+                break;
+            }
             d.Name.assign(StripAmpersand(TokenText));
             break;
         }
@@ -476,6 +483,12 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
         case tkRightBracket:
         case tkSemicolon:
         case tkRange: {
+            if (TokenKind == tkLeftBracket && d.GivenKinds == TypeKinds) {
+                // A type name takes no index: what follows is an attribute list (of a helper's member).
+                if (d.Resolving) Resolve(d, false, GeneralKinds);
+                end();
+                break;
+            }
             if (TokenKind == tkRange) DeclaredNames.Clear();
             const bool named = d.Resolving && !d.Name.empty();
             if (d.Resolving) Resolve(d, false, GeneralKinds);
@@ -618,6 +631,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
         case tkDot:
             if (!d.Resolving) {
                 if (d.UnknownValue) FollowUnknownReceiver(d);
+                afterDot = d.UnknownTypePrefix;
                 break;
             }
             d.DotPending = true;
@@ -627,6 +641,12 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 if (FastSameText(d.Name, "System")) d.ModuleFilter = -2;
                 Resolve(d, false, GeneralKinds);
                 if (d.Current != nullptr) d.Current->SetAttribute(eaNamedBeforeDot, true);
+                // The type arguments of a type name before a dot are its own (TOuter<string>.TInner): the
+                // names after it are members of that constructed type.
+                if (!typeArguments.empty() && IsTypeElement(d.Current)) {
+                    d.Qualifier = d.Value = WithTypeArguments(d.Qualifier, typeArguments);
+                    typeArguments.clear();
+                }
                 // A receiver not found (a routine of a unit without source) or a value whose type is not
                 // known may still take a helper's member.
                 if ((d.Current == nullptr || HasUnknownType(d.Current) || UntypedValue(d.Current, d.Value)) &&
@@ -707,6 +727,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
         }
         if (!done && Advance) NextToken();
     }
+    if (d.UnknownTypePrefix && !d.Name.empty()) d.Current = d.Value = DeclareUnknownType(tkSimple, d.Name);
     if (outer != nullptr || value == nullptr) {
         ValueRead = d.Value;
     } else {
@@ -945,9 +966,10 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
                     RecordUse(property, {}, false, d.Previous);
             }
         }
-        // Members are looked up in the type at the end of a chain of aliases.
+        // Members are looked up in the type at the end of a chain of aliases, as seen through the
+        // receiver (a type nested in a constructed generic).
         if (IsTypeElement(e)) {
-            d.Qualifier = AliasedType(static_cast<TAbsBaseElement*>(e));
+            d.Qualifier = BoundType(AliasedType(static_cast<TAbsBaseElement*>(e)), receiver);
         } else if (IsPropertyElement(e)) {
             // A member after a property is looked up in the property's type, as after a field.
             TAbsBaseElement* type = valueType;
@@ -979,8 +1001,12 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
             if (d.ModuleFilter == -1 && UnknownWithTarget && !InWithList && d.Kinds != TypeKinds)
                 MarkHelperCandidates(d.Name, d.Kinds);
         }
-        if (d.Kinds == TypeKinds && (!d.FirstPart || d.ModuleFilter == -1)) {
-            e = DeclareUnknownType(tkSimple, d.Name);
+        if (d.GivenKinds == TypeKinds && (!d.FirstPart || d.ModuleFilter == -1)) {
+            // A type not found; before a dot, a prefix not found: the type is the last name's.
+            if (TokenKind == tkDot)
+                d.UnknownTypePrefix = true;
+            else
+                e = DeclareUnknownType(tkSimple, d.Name);
             d.Resolving = false;
         }
         if (e == nullptr && FastSameText(d.Name, "Self")) e = ResolveSelf(d);
