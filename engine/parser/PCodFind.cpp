@@ -813,7 +813,10 @@ TAbsElement* TCodeFinder::FindOwnObjectType(TPascalElements* table, std::string_
     return nullptr;
 }
 
-int TCodeFinder::FindUnit(std::string_view name) const { return FindUnitFrom(name, 0); }
+int TCodeFinder::FindUnit(std::string_view name) const {
+    if (OwnName != nullptr && !OwnName->empty() && FastSameText(*OwnName, name)) return ModuleIndex;
+    return FindUnitFrom(name, 0);
+}
 
 // An alias chain is followed at most as many steps as there are aliases, so a cycle ends with -1.
 TAbsElement* TCodeFinder::FindGenericParam(std::string_view name) const {

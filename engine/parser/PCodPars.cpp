@@ -26,6 +26,7 @@ TCodeParser::TCodeParser(std::string_view moduleName, TProgressEvent onProgress,
     Finder = FFinder.get();
     FFinder->TypeBodies = &TypeBodies;
     FFinder->GenericParams = &GenericParams;
+    FFinder->OwnName = &HeadingName;
 }
 
 void TCodeParser::ModuleIndexSet() {

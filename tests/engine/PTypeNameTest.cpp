@@ -215,8 +215,9 @@ TEST(TypeNames, MembersComeFromTheTypeNamed) {
 
 // A class reference declared between a class's forward declaration and its body refers to the
 // completed class; a type parameter in a type nested in a generic takes the argument of the
-// constructed outer type. UHelp's helpers serve TFoo and string, URival's TBar and Integer.
-TEST(TypeNames, ForwardClassReferencesAndNestedTypesOfGenerics) {
+// constructed outer type; a unit's own name qualifies its own types. UHelp's helpers serve TFoo and
+// string, URival's TBar and Integer.
+TEST(TypeNames, ForwardClassesNestedTypesOfGenericsAndOwnPrefixes) {
     const std::string types = LongStringUnit(
         "UTypes",
         "type\r\n  TFoo = class;\r\n  TFooClass = class of TFoo;\r\n  TFoo = class\r\n  end;\r\n"
@@ -236,20 +237,24 @@ TEST(TypeNames, ForwardClassReferencesAndNestedTypesOfGenerics) {
         "  TIntH = record helper for Integer\r\n    function Shout: Integer;\r\n  end;\r\n",
         "function TBarH.Hx: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
         "function TIntH.Shout: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n");
-    const char* locals = "type\r\n  TLoc = class;\r\n  TLocClass = class of TLoc;\r\n  TLoc = class(TFoo)\r\n  end;\r\n";
+    const char* forward = "type\r\n  TLoc = class;\r\n  TLocClass = class of TLoc;\r\n  TLoc = class(TFoo)\r\n  end;\r\n"
+                          "var\r\n  LocC: TLocClass;\r\n";
+    const char* own = "type\r\n  TLoc = class(TFoo)\r\n  end;\r\n  TMy = class(UUse.TLoc)\r\n  end;\r\n"
+                      "var\r\n  VL: UUse.TLoc;\r\n";
     const TRivalCase cases[] = {
         {"N := FooC.Create.Hx;"},
-        {"N := LocC.Create.Hx;", 2, 0, locals},
+        {"N := LocC.Create.Hx;", 2, 0, forward},
         {"N := GS.V.Shout;"},
         {"N := GI.V.Shout;", 0, 2},
         {"N := GA.V.Shout;"},
         {"N := TGOuter<string>.TInner.Create.V.Shout;"},
+        {"N := TMy.Create.Hx;", 2, 0, own},
+        {"N := VL.Hx;", 2, 0, own},
     };
     for (const TRivalCase& c : cases) {
         const std::string body = std::string(c.Declarations) +
                                  "procedure Go(FooC: TFooClass; GS: TGOuter<string>.TInner; GI: TGOuter<Integer>.TInner;\r\n"
-                                 "  GA: TStrInner" + (*c.Declarations ? "; LocC: TLocClass" : "") +
-                                 ");\r\nvar\r\n  N: Integer;\r\nbegin\r\n  " + c.Body + "\r\nend;\r\n";
+                                 "  GA: TStrInner);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  " + c.Body + "\r\nend;\r\n";
         SCOPED_TRACE(body);
         ExpectHelperAndRivalMarks(types, help, rival, body, c.Mark, c.Rival);
     }
