@@ -302,6 +302,7 @@ void TPascalType::Clear() {
     HelpedType = nullptr;
     Helpers = nullptr;
     NextHelper = nullptr;
+    NextView = nullptr;
 }
 
 void TPascalType::NoteVisibilitySection(int visibility) {

@@ -509,9 +509,9 @@ struct TGenericInfo {
     std::vector<TAbsBaseElement*> Arguments;
     // On a generic type: the types constructed of it, each once.
     TConstructions Constructions;
-    // On a constructed type: the types nested in its generic as seen through it (TOuter<string>.TInner),
-    // each made once.
-    std::vector<TPascalType*> NestedViews;
+    // On a constructed type: the first of the types nested in its generic as seen through it
+    // (TOuter<string>.TInner), each made once; TPascalType::NextView chains them.
+    TPascalType* NestedViews = nullptr;
 };
 
 class TAbsBaseElement : public TAbsElement {
@@ -603,6 +603,7 @@ public:
     TPascalType* HelpedType = nullptr;
     TPascalType* Helpers = nullptr;     // on a helped type: its helpers, the last declared first
     TPascalType* NextHelper = nullptr;  // on a helper: the helper of the same type declared before it
+    TPascalType* NextView = nullptr;    // on a view of a nested type: the next view of its construction
 
     TPascalType() { FClass = ClassIdOf; }
     std::string GetName() const override { return Name; }

@@ -19,6 +19,7 @@ TAbsElement* TCodeParser::ResolveTypeReference() {
     TAbsElement* type = ParseDesignator(false, TypeKinds, nullptr, nullptr, -1, nullptr);
     InAccessor = inAccessor;
     // A type nested in a constructed generic (TOuter<string>.TInner) is the type that construction sees.
+    if (ValueRead == nullptr || ValueRead == type || !ValueRead->HasAttribute(eaNestedType)) return type;
     const auto* declared = ElementAs<TPascalType>(AliasedType(ElementAs<TAbsBaseElement>(type)));
     if (auto* seen = ElementAs<TPascalType>(ValueRead);
         declared != nullptr && seen != nullptr && seen != declared && seen->Owner == declared && seen->Outer != declared->Outer)

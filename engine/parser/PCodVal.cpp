@@ -244,6 +244,7 @@ TAbsBaseElement* ArgumentOf(const TAbsElement* parameter, const TAbsElement* rec
 // The generic type that declares a type nested in it (in its body or that of a type nested in it);
 // null for any other type.
 const TPascalType* GenericOuter(const TAbsElement* type) {
+    if (type == nullptr || !type->HasAttribute(eaNestedType)) return nullptr;
     const auto* t = ElementAs<TPascalType>(type);
     for (int steps = 0; t != nullptr && t->Outer != nullptr && steps < 256; ++steps) {
         t = t->Outer;
@@ -268,18 +269,18 @@ TPascalType* TCodeParser::NestedView(TAbsBaseElement* type, const TAbsElement* r
     auto* made = ElementAs<TPascalType>(
         FindBinder(receiver, [generic](const TAbsBaseElement* t) { return t->GenericOf() == generic; }));
     if (made == nullptr) return nullptr;
-    std::vector<TPascalType*>& views = made->Generics->NestedViews;
-    for (TPascalType* view : views)
+    for (TPascalType* view = made->Generics->NestedViews; view != nullptr; view = view->NextView)
         if (view->Owner == nested) return view;
     // Its members are the nested type's, reached through its owner; its outer type is the construction,
     // whose arguments bind them.
     TPascalType* view = TakeType(nested->Name, nested->StartLocation, nested->GetScope(), nested->TypeKind);
     view->EndLocation = nested->EndLocation;
+    view->SetAttribute(eaNestedType, true);
     view->Owner = nested;
     view->Outer = made;
     view->ElementTypeKind = nested->ElementTypeKind;
     view->IndexType = nested->IndexType;
-    views.push_back(view);
+    view->NextView = std::exchange(made->Generics->NestedViews, view);
     view->ElementType = BoundType(nested->ElementType, view);
     return view;
 }
@@ -289,7 +290,7 @@ TAbsBaseElement* TCodeParser::BoundType(TAbsBaseElement* type, const TAbsElement
     // in a generic is bound.
     if (receiver == nullptr || type == nullptr ||
         (type->Generics == nullptr && (type->HasSourceLocation() || type->GetScope() != esLocal) &&
-         GenericOuter(type) == nullptr))
+         !type->HasAttribute(eaNestedType)))
         return type;
     TBinding binding;
     binding.Receiver = receiver;
