@@ -280,6 +280,7 @@ TPascalType* TCodeParser::NestedView(TAbsBaseElement* type, const TAbsElement* r
     view->Outer = made;
     view->ElementTypeKind = nested->ElementTypeKind;
     view->IndexType = nested->IndexType;
+    view->Items = nested->Items;
     view->NextView = std::exchange(made->Generics->NestedViews, view);
     view->ElementType = BoundType(nested->ElementType, view);
     return view;

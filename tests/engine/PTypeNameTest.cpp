@@ -260,4 +260,24 @@ TEST(TypeNames, ForwardClassesNestedTypesOfGenericsAndOwnPrefixes) {
     }
 }
 
+// A unit cut anywhere in its type names (qualified, generic, in ancestor, interface and implements
+// lists, after "class of", "for" and "^") ends with an error or parses; it never crashes or hangs.
+TEST(TypeNames, CutNamesEndWithAnErrorOrParse) {
+    const std::string used = Declaring("UA", "string", false);
+    const std::string body =
+        "uses UA;\r\ntype\r\n  TFoo = class;\r\n  TFooC = class of TFoo;\r\n"
+        "  TFoo = class(UA.TNO.TCls, TNO.IInner, IInterface)\r\n    [Attr] F: TNO.TRec;\r\n"
+        "    property P: IInterface read F implements TNO.IInner, UA.ITopIntf;\r\n  end;\r\n"
+        "  TOwnG<T> = class\r\n  public type\r\n    TIn = class(Some.Lib.Unit.TObj) V: T; end;\r\n  end;\r\n"
+        "  TH = record helper for TOwnG<string>.TIn\r\n    [Attr] procedure Go;\r\n  end;\r\n"
+        "  TG<T: TNO.TCls, constructor> = class(TOwnG<T>.TIn) end;\r\n"
+        "  TC2 = class of UA.TNO.TCls;\r\n  P2 = ^TNO.TRec;\r\n";
+    for (std::size_t cut = 0; cut <= body.size(); ++cut) {
+        TSystemFixture f(21);
+        f.AddAndParse("UA", used);
+        const std::string message = f.ParseError("U", LongStringUnit("U", body.substr(0, cut), ""));
+        EXPECT_FALSE(message.empty()) << cut;
+    }
+}
+
 }  // namespace
