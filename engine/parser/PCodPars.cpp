@@ -453,9 +453,10 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 break;
             }
             // A directive word ends the designator: as its first name, in an accessor, and right after
-            // a name that is still to be resolved ("index U.C read GetI").
+            // a name that is still to be resolved ("index U.C read GetI"); after a dot it is a name
+            // (TOuter.Index).
             const bool afterName = !d.Name.empty() && PrevTokenKind != tkDot;
-            if (Keyword == kwNone && (d.FirstPart || InAccessor || afterName)) {
+            if (Keyword == kwNone && PrevTokenKind != tkDot && (d.FirstPart || InAccessor || afterName)) {
                 int code = GetDirectiveCode(TokenText);
                 if (d.FirstPart && InAccessor && (code == kwDynamic || code == kwContains)) code = kwNone;
                 if (code != kwNone) {

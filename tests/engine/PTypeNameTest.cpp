@@ -158,6 +158,37 @@ TEST(TypeNames, EveryPositionAndFormCreditsTheDeclaringUnit) {
     }
 }
 
+// A directive word after a dot is a name (Free Pascal 3.2 decides every cell): a type named Message
+// or Index is read in every position, in both uses orders.
+TEST(TypeNames, DirectiveWordsAfterADotAreNames) {
+    const auto declaring = [](std::string_view unit) {
+        return LongStringUnit(unit, "type\r\n  Message = class\r\n  end;\r\n"
+                                    "  TNO = class\r\n  public type\r\n    Index = class\r\n    end;\r\n  end;\r\n", "");
+    };
+    struct TCell {
+        const char* Declaration;
+        bool LastWins;
+    };
+    const TCell cells[] = {
+        {"TMy = class(UA.Message) end;", false},        {"TMy = class(TNO.Index) end;", true},
+        {"TMy = class helper for UA.Message end;", false}, {"TMy = class helper for TNO.Index end;", true},
+        {"TMy = record F: TNO.Index; end;", true},         {"TMy = class of UA.Message;", false},
+    };
+    for (const TCell& c : cells) {
+        for (const bool rivalFirst : {true, false}) {
+            const std::string user = std::string("uses ") + (rivalFirst ? "UR, UA" : "UA, UR") + ";\r\ntype\r\n  " +
+                                     c.Declaration + "\r\n";
+            SCOPED_TRACE(user);
+            TSystemFixture f(21);
+            const auto modules = f.ParseModules({{"UU", LongStringUnit("UU", user, "")}, {"UA", declaring("UA")},
+                                                 {"UR", declaring("UR")}});
+            const bool uaGives = !c.LastWins || rivalFirst;
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UA"), uaGives ? 1 : 0) << "UA";
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UR"), uaGives ? 0 : 1) << "UR";
+        }
+    }
+}
+
 // The members reached through a type named in a position are the declaration's: X, F and Get are
 // strings in UHelp, whose helper for string has Shout, and Doubles in URival, whose helper for Double
 // has Shout too. Only the unit whose TNO gives the type is credited (the "class of" and "^" cells by
