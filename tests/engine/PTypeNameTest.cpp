@@ -1,9 +1,9 @@
 // A type is named the same way in every place a type stands: qualified by its outer type (TNO.TCls),
-// by its unit (UA.TCls) or by both (UA.TNO.TCls), it credits the unit that declares it, and members
+// by its unit (UA.Assert) or by both (UA.TNO.TCls), it credits the unit that declares it, and members
 // reached through it are those of that declaration. UA and UR declare the same names; of an outer type
 // named without its unit, the unit listed last gives it. Free Pascal 3.2 (-Mdelphi -vh) decides every
-// cell it reads; it cannot read "class of" or "^" before a name qualified by an outer type, and it
-// takes a unit-qualified one there as two names: Delphi's rule decides those (one unit, UA).
+// cell it reads; it cannot read "class of" or "^" before a name qualified by an outer type (with the
+// unit before it, it reads a part of the name only): Delphi's rule decides those (one unit, UA).
 #include <gtest/gtest.h>
 
 #include <string>
