@@ -263,7 +263,9 @@ bool HasMembersOrItems(int kind) {
 
 TPascalType* TCodeParser::NestedView(TAbsBaseElement* type, const TAbsElement* receiver) {
     auto* nested = ElementAs<TPascalType>(type);
-    if (nested == nullptr || receiver == nullptr || !HasMembersOrItems(nested->TypeKind)) return nullptr;
+    // A generic nested type (TOuter<T>.TPair<U>) is constructed of its own arguments instead.
+    if (nested == nullptr || receiver == nullptr || !HasMembersOrItems(nested->TypeKind) || nested->GenericArity > 0)
+        return nullptr;
     const TPascalType* generic = GenericOuter(nested);
     if (generic == nullptr) return nullptr;
     auto* made = ElementAs<TPascalType>(

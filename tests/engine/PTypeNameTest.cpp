@@ -253,7 +253,8 @@ TEST(TypeNames, ForwardClassesNestedTypesOfGenericsAndOwnPrefixes) {
         "UTypes",
         "type\r\n  TFoo = class;\r\n  TFooClass = class of TFoo;\r\n  TFoo = class\r\n  end;\r\n"
         "  TBar = class\r\n  end;\r\n"
-        "  TGOuter<T> = class\r\n  public type\r\n    TInner = class\r\n      V: T;\r\n    end;\r\n  end;\r\n"
+        "  TGOuter<T> = class\r\n  public type\r\n    TInner = class\r\n      V: T;\r\n    end;\r\n"
+        "    TPair<U> = class\r\n      V: U;\r\n    end;\r\n  end;\r\n"
         "  TStrInner = TGOuter<string>.TInner;\r\n",
         "");
     const std::string help = LongStringUnit(
@@ -279,6 +280,9 @@ TEST(TypeNames, ForwardClassesNestedTypesOfGenericsAndOwnPrefixes) {
         {"N := GI.V.Shout;", 0, 2},
         {"N := GA.V.Shout;"},
         {"N := TGOuter<string>.TInner.Create.V.Shout;"},
+        // Free Pascal declares no generic inside a generic: Delphi's rule (each takes its own arguments).
+        {"N := GP.V.Shout;", 2, 0, "var\r\n  GP: TGOuter<Integer>.TPair<string>;\r\n"},
+        {"N := TGOuter<Integer>.TPair<string>.Create.V.Shout;"},
         {"N := TMy.Create.Hx;", 2, 0, own},
         {"N := VL.Hx;", 2, 0, own},
     };
