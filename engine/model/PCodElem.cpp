@@ -303,6 +303,7 @@ void TPascalType::Clear() {
     Helpers = nullptr;
     NextHelper = nullptr;
     Signature = nullptr;
+    NextView = nullptr;
 }
 
 void TPascalType::NoteVisibilitySection(int visibility) {

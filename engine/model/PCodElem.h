@@ -512,6 +512,9 @@ struct TGenericInfo {
     std::vector<TAbsBaseElement*> Arguments;
     // On a generic type: the types constructed of it, each once.
     TConstructions Constructions;
+    // On a constructed type: the first of the types nested in its generic as seen through it
+    // (TOuter<string>.TInner), each made once; TPascalType::NextView chains them.
+    TPascalType* NestedViews = nullptr;
 };
 
 class TAbsBaseElement : public TAbsElement {
@@ -608,6 +611,7 @@ public:
     TPascalType* NextHelper = nullptr;  // on a helper: the helper of the same type declared before it
     // On a procedural type: its parameters and result, as a routine of no table (null: not read).
     TAbsSubProg* Signature = nullptr;
+    TPascalType* NextView = nullptr;    // on a view of a nested type: the next view of its construction
 
     TPascalType() { FClass = ClassIdOf; }
     std::string GetName() const override { return Name; }

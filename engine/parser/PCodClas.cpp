@@ -130,7 +130,7 @@ void TCodeParser::ParseClassType(TPascalType* type) {
             case kwOf:
                 type->TypeKind = tkClassRef;
                 type->Owner = AliasedType(ResolveTypeName(tkClass, true));
-                ExpectSemicolon();
+                if (TokenKind != tkSemicolon) SyntaxError(6);
                 Advance = false;
                 return;
             case kwEnd:
@@ -190,9 +190,10 @@ bool TCodeParser::HelperFollows() {
     return kind == tkLeftParen || (kind == tkIdentifier && FastSameText(text, "for"));
 }
 
-// The helped type's name from the current identifier, qualified by any number of dotted parts (a
-// unit, outer types); the unit is the longest qualifying prefix that names one. Without a type
-// (a record the parser does not keep) the name is only read. An alias is followed to its type.
+// The helped type's name from the current identifier, read as every type name (dotted by a unit and
+// outer types, with type arguments); the token after it is current. Without a type (a record the parser
+// does not keep) the name is only resolved. An alias is followed to its type, and a helper of a
+// constructed type (TArray<string>) helps that constructed type only.
 void TCodeParser::ReadHelpedType(TPascalType* type) {
     if (ReservedCode(TokenText) == kwString) {
         // string is a short string under {$H-}, where the scanner writes it string[255].
@@ -207,48 +208,9 @@ void TCodeParser::ReadHelpedType(TPascalType* type) {
         if (type != nullptr) AddHelper(type, sized ? StringKindType(tkShortString) : StringType());
         return;
     }
-    std::string qualifier, name = TokenText;
-    int unit = -1;
-    for (;;) {
-        TTokenKind kind;
-        std::string_view text;
-        PeekToken(kind, text);
-        if (kind != tkDot) break;
-        NextToken();
-        NextToken();
-        if (TokenKind != tkIdentifier) SyntaxError(98);
-        qualifier += (qualifier.empty() ? "" : ".") + name;
-        if (const int found = FindUnitIndex(qualifier); found >= 0) unit = found;
-        name = TokenText;
-    }
-    // A constructed type (TArray<string>, TBox<Integer>): its arguments are type references, and the
-    // helper helps that constructed type only.
-    std::vector<TAbsBaseElement*> arguments;
-    const auto readArguments = [&] {
-        TTokenKind kind;
-        std::string_view text;
-        PeekToken(kind, text);
-        if (kind == tkOperator && text == "<") {
-            NextToken();
-            ParseGenericArgs(&arguments);
-        }
-    };
-    if (TPascalElements* types = Context.Table(csTypes); types != nullptr && type != nullptr) {
-        int interfaceUse = -1, implementationUse = -1;
-        TAbsElement* helped = types->FindDeclaration(name, ModuleIndex, unit, InterfaceUses, ImplementationUses,
-                                                     true, -1, interfaceUse, implementationUse);
-        // A name without source gets the placeholder every other reference to it gets.
-        if (helped == nullptr) helped = DeclareUnknownType(tkSimple, name);
-        if (auto* written = ElementAs<TPascalType>(helped)) {
-            RecordTypeUse(written, name);
-            readArguments();
-            // A helper of an alias helps the type the alias names.
-            AddHelper(type, ElementAs<TPascalType>(
-                                HelpedKey(AliasedType(arguments.empty() ? written : WithTypeArguments(written, arguments)))));
-            return;
-        }
-    }
-    readArguments();
+    TAbsElement* helped = ResolveTypeReference();
+    helped = WithTypeArguments(helped, TypeArgumentsRead);
+    if (type != nullptr) AddHelper(type, ElementAs<TPascalType>(HelpedKey(AliasedType(ElementAs<TAbsBaseElement>(helped)))));
 }
 
 void TCodeParser::AddHelper(TPascalType* helper, TPascalType* helped) {
@@ -339,10 +301,16 @@ void TCodeParser::ParseAncestorList(bool several, TPascalType* type) {
                                                                                                  : tkInterface;
     TAbsBaseElement* ancestor = AliasedType(ResolveTypeName(kind, false, true));
     if (ancestor != nullptr && ancestor != type) type->Owner = ancestor;
+    // Each name leaves the token after it current.
     for (;;) {
-        NextToken();
-        if (TokenKind == tkEndOfInput || TokenKind == tkRightParen) return;
-        if (TokenKind != tkComma) continue;
+        if (TokenKind == tkEndOfInput || TokenKind == tkRightParen) {
+            Advance = true;
+            return;
+        }
+        if (TokenKind != tkComma) {
+            NextToken();
+            continue;
+        }
         if (!several || TargetVersion <= 2) SyntaxError(105);
         if (auto* implemented = ElementAs<TPascalType>(ResolveTypeName(tkInterface, false)))
             type->Interfaces.Use().Append(implemented);
@@ -915,7 +883,6 @@ void TCodeParser::ParseProperty(int ownerKind, TPascalType* owner) {
                     // Interface types, dotted or generic like any other type reference.
                     for (;;) {
                         ResolveTypeName(tkInterface, false);
-                        NextToken();
                         if (TokenKind == tkSemicolon) break;
                         if (TokenKind != tkComma) SyntaxError(194);
                     }

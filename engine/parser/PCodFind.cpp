@@ -403,9 +403,10 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
     if (count == 1) {
         chosen = &candidates[0];
     } else {
+        // The module's own, or that of the unit the name is qualified by (not a System namesake).
         for (int i = 0; i < count && chosen == nullptr; ++i) {
             const TAbsElement* e = candidates[static_cast<std::size_t>(i)].Element;
-            if (e->HasSourceLocation() && e->GetModuleIndex() == ModuleIndex)
+            if (e->HasSourceLocation() && (e->GetModuleIndex() == ModuleIndex || e->GetModuleIndex() == moduleFilter))
                 chosen = &candidates[static_cast<std::size_t>(i)];
         }
         if (chosen == nullptr) {
@@ -812,7 +813,10 @@ TAbsElement* TCodeFinder::FindOwnObjectType(TPascalElements* table, std::string_
     return nullptr;
 }
 
-int TCodeFinder::FindUnit(std::string_view name) const { return FindUnitFrom(name, 0); }
+int TCodeFinder::FindUnit(std::string_view name) const {
+    if (OwnName != nullptr && !OwnName->empty() && FastSameText(*OwnName, name)) return ModuleIndex;
+    return FindUnitFrom(name, 0);
+}
 
 // An alias chain is followed at most as many steps as there are aliases, so a cycle ends with -1.
 TAbsElement* TCodeFinder::FindGenericParam(std::string_view name) const {

@@ -140,6 +140,8 @@ public:
     const std::vector<const TAbsElement*>* TypeBodies = nullptr;
     // The generic parameters in scope, innermost last (the parser's): each hides its namesakes.
     const std::vector<TAbsElement*>* GenericParams = nullptr;
+    // The name of the module's heading (the parser's): a prefix of the module's own names.
+    const std::string* OwnName = nullptr;
 
     // A nested type or constant of outer is visible unqualified: inside the body of outer, of a type
     // nested in it or of a descendant, and in the methods of those types.
@@ -153,7 +155,8 @@ public:
                                 TAbsElement*& withTarget);
     TAbsElement* FindMember(std::string_view name, TAbsElement* type, bool afterInherited, int arity,
                             int argumentCount, TKindSet kinds, int& kind);
-    // Module index of a unit of this module's uses clauses (aliases followed); -1 when none.
+    // Module index of a unit of this module's uses clauses (aliases followed), or of the module itself
+    // by its heading's name; -1 when none.
     int FindUnit(std::string_view name) const;
     TAbsElement* FindNestedType(TPascalElements* table, std::string_view name, const TAbsElement* outer);
     TAbsElement* FindOwnObjectType(TPascalElements* table, std::string_view name, int arity);

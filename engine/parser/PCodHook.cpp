@@ -18,6 +18,12 @@ TAbsElement* TCodeParser::ResolveTypeReference() {
     InAccessor = true;
     TAbsElement* type = ParseDesignator(false, TypeKinds, nullptr, nullptr, -1, nullptr);
     InAccessor = inAccessor;
+    // A type nested in a constructed generic (TOuter<string>.TInner) is the type that construction sees.
+    if (ValueRead == nullptr || ValueRead == type || !ValueRead->HasAttribute(eaNestedType)) return type;
+    const auto* declared = ElementAs<TPascalType>(AliasedType(ElementAs<TAbsBaseElement>(type)));
+    if (auto* seen = ElementAs<TPascalType>(ValueRead);
+        declared != nullptr && seen != nullptr && seen != declared && seen->Owner == declared && seen->Outer != declared->Outer)
+        type = seen;
     return type;
 }
 

@@ -26,6 +26,7 @@ TCodeParser::TCodeParser(std::string_view moduleName, TProgressEvent onProgress,
     Finder = FFinder.get();
     FFinder->TypeBodies = &TypeBodies;
     FFinder->GenericParams = &GenericParams;
+    FFinder->OwnName = &HeadingName;
 }
 
 void TCodeParser::ModuleIndexSet() {
@@ -442,9 +443,10 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 break;
             }
             // A directive word ends the designator: as its first name, in an accessor, and right after
-            // a name that is still to be resolved ("index U.C read GetI").
+            // a name that is still to be resolved ("index U.C read GetI"); after a dot it is a name
+            // (TOuter.Index).
             const bool afterName = !d.Name.empty() && PrevTokenKind != tkDot;
-            if (Keyword == kwNone && (d.FirstPart || InAccessor || afterName)) {
+            if (Keyword == kwNone && PrevTokenKind != tkDot && (d.FirstPart || InAccessor || afterName)) {
                 int code = GetDirectiveCode(TokenText);
                 if (d.FirstPart && InAccessor && (code == kwDynamic || code == kwContains)) code = kwNone;
                 if (code != kwNone) {
@@ -458,6 +460,13 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                     }
                 }
             }
+            if (afterName && d.GivenKinds == TypeKinds && TargetVersion >= 6) {
+                // A type name ends before a name that follows it (a field after a helper's type); before
+                // Delphi 6 the hint words after a type are names, read with it.
+                if (d.Resolving) Resolve(d, false, GeneralKinds);
+                end();
+                break;
+            }
             d.Name.assign(StripAmpersand(TokenText));
             break;
         }
@@ -466,6 +475,12 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
         case tkRightBracket:
         case tkSemicolon:
         case tkRange: {
+            if (TokenKind == tkLeftBracket && d.GivenKinds == TypeKinds) {
+                // A type name takes no index: what follows is an attribute list (of a helper's member).
+                if (d.Resolving) Resolve(d, false, GeneralKinds);
+                end();
+                break;
+            }
             if (TokenKind == tkRange) DeclaredNames.Clear();
             const bool named = d.Resolving && !d.Name.empty();
             if (d.Resolving) Resolve(d, false, GeneralKinds);
@@ -612,6 +627,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
         case tkDot:
             if (!d.Resolving) {
                 if (d.UnknownValue) FollowUnknownReceiver(d);
+                afterDot = d.UnknownTypePrefix;
                 break;
             }
             d.DotPending = true;
@@ -621,6 +637,12 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 if (FastSameText(d.Name, "System")) d.ModuleFilter = -2;
                 Resolve(d, false, GeneralKinds);
                 if (d.Current != nullptr) d.Current->SetAttribute(eaNamedBeforeDot, true);
+                // The type arguments of a type name before a dot are its own (TOuter<string>.TInner): the
+                // names after it are members of that constructed type.
+                if (!typeArguments.empty() && IsTypeElement(d.Current)) {
+                    d.Qualifier = d.Value = WithTypeArguments(d.Qualifier, typeArguments);
+                    typeArguments.clear();
+                }
                 // A receiver not found (a routine of a unit without source) or a value whose type is not
                 // known may still take a helper's member.
                 if ((d.Current == nullptr || HasUnknownType(d.Current) || UntypedValue(d.Current, d.Value)) &&
@@ -701,6 +723,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
         }
         if (!done && Advance) NextToken();
     }
+    if (d.UnknownTypePrefix && !d.Name.empty()) d.Current = d.Value = DeclareUnknownType(tkSimple, d.Name);
     if (outer != nullptr || value == nullptr) {
         ValueRead = d.Value;
     } else {
@@ -977,9 +1000,10 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
                     RecordUse(property, {}, false, d.Previous);
             }
         }
-        // Members are looked up in the type at the end of a chain of aliases.
+        // Members are looked up in the type at the end of a chain of aliases, as seen through the
+        // receiver (a type nested in a constructed generic).
         if (IsTypeElement(e)) {
-            d.Qualifier = AliasedType(static_cast<TAbsBaseElement*>(e));
+            d.Qualifier = BoundType(AliasedType(static_cast<TAbsBaseElement*>(e)), receiver);
         } else if (IsPropertyElement(e)) {
             // A member after a property is looked up in the property's type, as after a field.
             TAbsBaseElement* type = valueType;
@@ -1011,8 +1035,12 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
             if (d.ModuleFilter == -1 && UnknownWithTarget && !InWithList && d.Kinds != TypeKinds)
                 MarkHelperCandidates(d.Name, d.Kinds);
         }
-        if (d.Kinds == TypeKinds && (!d.FirstPart || d.ModuleFilter == -1)) {
-            e = DeclareUnknownType(tkSimple, d.Name);
+        if (d.GivenKinds == TypeKinds && (!d.FirstPart || d.ModuleFilter == -1)) {
+            // A type not found; before a dot, a prefix not found: the type is the last name's.
+            if (TokenKind == tkDot)
+                d.UnknownTypePrefix = true;
+            else
+                e = DeclareUnknownType(tkSimple, d.Name);
             d.Resolving = false;
         }
         if (e == nullptr && FastSameText(d.Name, "Self")) e = ResolveSelf(d);

@@ -410,6 +410,7 @@ private:
         TAbsElement* CastType = nullptr;
         bool HelperReceiver = false;  // the receiver was not found: the next name is a helper's member
         bool UnknownValue = false;    // a member of a value of unknown type: its value is not known either
+        bool UnknownTypePrefix = false;  // a type name after a prefix found nowhere: its last name is the type
         TTokenKind AfterArguments = tkEndOfInput;  // the token after the argument list of the name resolved
         TAbsBaseElement* Value = nullptr;  // the type of the value reached so far (null: not known)
         std::vector<TAbsBaseElement*> TypeArguments;  // explicit type arguments of the routine resolved
@@ -631,6 +632,10 @@ private:
         const std::vector<TAbsBaseElement*>* Arguments = nullptr;
     };
     TAbsBaseElement* BoundTypeAt(TAbsBaseElement* type, const TBinding& binding, int depth);
+    // A type nested in a generic (TOuter<T>.TInner) as seen through a value of receiver's type, when a
+    // construction of that generic binds receiver: a type made once per construction, whose members are
+    // the nested type's with the construction's arguments; null otherwise.
+    TPascalType* NestedView(TAbsBaseElement* type, const TAbsElement* receiver);
     // An array variable, field or property of items of a type parameter seen through a value of
     // receiver's type: an array type of the bound items (array itself when nothing is bound).
     TAbsBaseElement* BoundArray(TAbsBaseElement* array, const TAbsElement* receiver);

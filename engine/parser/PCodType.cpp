@@ -1,4 +1,5 @@
 // Type sections and type expressions of the code parser.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -876,40 +877,32 @@ int TCodeParser::ParseGenericArgs(std::vector<TAbsBaseElement*>* arguments) {
 }
 
 TAbsBaseElement* TCodeParser::ResolveTypeName(int typeKind, bool classReference, bool constructed) {
-    NextIdentifierToken();
-    const std::string full = TokenText;
-    int unit = -1;
-    std::string name = full;
-    int dots = 0;
-    for (char c : full) dots += c == '.';
-    if (dots > 0) {
-        if (dots > 1 && TargetVersion < 8) SyntaxError(148);
-        // The unit is the longest leading part that names a used unit.
-        for (std::size_t at = full.rfind('.'); unit < 0 && at != std::string::npos && at > 0;
-             at = full.rfind('.', at - 1))
-            unit = FindUnitIndex(std::string_view(full).substr(0, at));
-        name = full.substr(full.rfind('.') + 1);
+    NextToken();
+    if (TokenKind != tkIdentifier) {
+        Advance = false;
+        return nullptr;
     }
-    int arity = 0;
-    TTokenKind kind;
-    std::string_view text;
-    PeekToken(kind, text);
-    std::vector<TAbsBaseElement*> arguments;
-    if (kind == tkOperator && text == "<") {
-        // Type arguments (TBase<IItem>): each is a type reference of its own.
-        NextToken();
-        arity = ParseGenericArgs(&arguments);
+    if (TargetVersion < 8) {
+        // A unit and a type at most: no dotted unit names, no nested types.
+        int dots = 0;
+        for (char c : TokenText) dots += c == '.';
+        TTokenKind kind;
+        std::string_view text;
+        PeekToken(kind, text);
+        for (int i = LookAhead.Total - LookAhead.Unread;
+             i + 1 < LookAhead.Total && LookAhead.TokenKind(i) == tkDot && LookAhead.TokenKind(i + 1) == tkIdentifier;
+             i += 2)
+            ++dots;
+        if (dots > 1) SyntaxError(148);
     }
-    TPascalElements* types = Context.Table(csTypes);
-    TAbsElement* hit = types ? types->FindTypeDeclaration(name, typeKind, ModuleIndex, unit, arity, InterfaceUses,
-                                                           ImplementationUses, true, FFinder.get())
-                             : nullptr;
-    if (auto* t = ElementAs<TAbsBaseElement>(hit)) {
-        RecordTypeUse(t, name);
-        // An ancestor of type arguments (TDict<string, V>) is that constructed type.
-        return constructed ? WithTypeArguments(t, arguments) : t;
-    }
-    return DeclareUnknownType(classReference ? tkClassRef : typeKind, name);
+    auto* type = ElementAs<TAbsBaseElement>(ResolveTypeReference());
+    const std::vector<TAbsBaseElement*> arguments = std::move(TypeArgumentsRead);
+    // A type without source (its unit not found) takes the kind its place gives it.
+    if (auto* t = ElementAs<TPascalType>(type); t != nullptr && !t->HasSourceLocation() && t->TypeKind == tkSimple &&
+                                                std::find(GenericParams.begin(), GenericParams.end(), t) == GenericParams.end())
+        t->TypeKind = static_cast<TTypeKind>(classReference ? tkClassRef : typeKind);
+    // An ancestor of type arguments (TDict<string, V>) is that constructed type.
+    return constructed ? WithTypeArguments(type, arguments) : type;
 }
 
 void TCodeParser::ParseHints(TAbsElement* element) {

@@ -1,6 +1,7 @@
 // The types of values: what a member after a dot, an index, a "^" or a for-in loop is looked up in.
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "PCodFind.h"
 #include "PCodPars.h"
@@ -200,24 +201,55 @@ TAbsBaseElement* TCodeParser::WithTypeArguments(TAbsElement* type, const std::ve
 
 namespace {
 
-// The argument that a constructed type in the ancestry of receiver gives the type parameter, or the
-// explicit list of a generic routine's call; null when none does.
+// The types whose type arguments hold for a value of receiver's type, in order: its ancestry, then that
+// of the outer type it is seen through (TOuter<string> of TOuter<string>.TInner), and so on, to a bounded
+// number of steps. The first of them that found takes; null when none does.
+template <typename Found>
+TAbsBaseElement* FindBinder(const TAbsElement* receiver, Found&& found) {
+    const auto* t = ElementAs<TAbsBaseElement>(receiver);
+    const TAbsBaseElement* outer = nullptr;
+    for (int steps = 0; t != nullptr && steps < 256; ++steps) {
+        if (found(t)) return const_cast<TAbsBaseElement*>(t);
+        if (const auto* typed = ElementAs<TAbsTypedElement>(t); typed != nullptr && outer == nullptr)
+            outer = typed->Outer;
+        t = t->Owner != t ? t->Owner : nullptr;
+        if (t == nullptr) t = std::exchange(outer, nullptr);
+    }
+    return nullptr;
+}
+
+// The argument that a constructed type binding receiver gives the type parameter, or the explicit list
+// of a generic routine's call; null when none does.
 TAbsBaseElement* ArgumentOf(const TAbsElement* parameter, const TAbsElement* receiver,
                             const std::vector<TAbsBaseElement*>* parameters,
                             const std::vector<TAbsBaseElement*>* arguments) {
     if (parameters != nullptr && arguments != nullptr)
         for (std::size_t i = 0; i < parameters->size() && i < arguments->size(); ++i)
             if ((*parameters)[i] == parameter) return (*arguments)[i];
-    const auto* t = ElementAs<TAbsBaseElement>(receiver);
-    for (int steps = 0; t != nullptr && steps < 256; ++steps) {
-        if (const TPascalType* generic = t->GenericOf(); generic != nullptr && generic->Generics != nullptr) {
-            const std::vector<TAbsBaseElement*>& declared = generic->Generics->Parameters;
-            const std::vector<TAbsBaseElement*>& given = t->Generics->Arguments;
-            for (std::size_t i = 0; i < declared.size() && i < given.size(); ++i)
-                if (declared[i] == parameter) return given[i];
-        }
-        if (t->Owner == t) break;
-        t = t->Owner;
+    TAbsBaseElement* argument = nullptr;
+    FindBinder(receiver, [&](const TAbsBaseElement* t) {
+        const TPascalType* generic = t->GenericOf();
+        if (generic == nullptr || generic->Generics == nullptr) return false;
+        const std::vector<TAbsBaseElement*>& declared = generic->Generics->Parameters;
+        const std::vector<TAbsBaseElement*>& given = t->Generics->Arguments;
+        for (std::size_t i = 0; i < declared.size() && i < given.size(); ++i)
+            if (declared[i] == parameter) {
+                argument = given[i];
+                return true;
+            }
+        return false;
+    });
+    return argument;
+}
+
+// The generic type that declares a type nested in it (in its body or that of a type nested in it);
+// null for any other type.
+const TPascalType* GenericOuter(const TAbsElement* type) {
+    if (type == nullptr || !type->HasAttribute(eaNestedType)) return nullptr;
+    const auto* t = ElementAs<TPascalType>(type);
+    for (int steps = 0; t != nullptr && t->Outer != nullptr && steps < 256; ++steps) {
+        t = t->Outer;
+        if (t->Generics != nullptr && !t->Generics->Parameters.empty()) return t;
     }
     return nullptr;
 }
@@ -237,12 +269,47 @@ bool HoldsTypeParameter(const TAbsBaseElement* constructed) {
     return false;
 }
 
+// Kinds of types whose members or items a type parameter of their outer generic may give.
+bool HasMembersOrItems(int kind) {
+    return kind == tkClass || kind == tkObject || kind == tkRecord || kind == tkRecordWithMethods ||
+           kind == tkInterface || kind == tkStaticArray || kind == tkDynamicArray || kind == tkPointer;
+}
+
 }  // namespace
 
+TPascalType* TCodeParser::NestedView(TAbsBaseElement* type, const TAbsElement* receiver) {
+    auto* nested = ElementAs<TPascalType>(type);
+    // A generic nested type (TOuter<T>.TPair<U>) is constructed of its own arguments instead.
+    if (nested == nullptr || receiver == nullptr || !HasMembersOrItems(nested->TypeKind) || nested->GenericArity > 0)
+        return nullptr;
+    const TPascalType* generic = GenericOuter(nested);
+    if (generic == nullptr) return nullptr;
+    auto* made = ElementAs<TPascalType>(
+        FindBinder(receiver, [generic](const TAbsBaseElement* t) { return t->GenericOf() == generic; }));
+    if (made == nullptr) return nullptr;
+    for (TPascalType* view = made->Generics->NestedViews; view != nullptr; view = view->NextView)
+        if (view->Owner == nested) return view;
+    // Its members are the nested type's, reached through its owner; its outer type is the construction,
+    // whose arguments bind them.
+    TPascalType* view = TakeType(nested->Name, nested->StartLocation, nested->GetScope(), nested->TypeKind);
+    view->EndLocation = nested->EndLocation;
+    view->SetAttribute(eaNestedType, true);
+    view->Owner = nested;
+    view->Outer = made;
+    view->ElementTypeKind = nested->ElementTypeKind;
+    view->IndexType = nested->IndexType;
+    view->Items = nested->Items;
+    view->NextView = std::exchange(made->Generics->NestedViews, view);
+    view->ElementType = BoundType(nested->ElementType, view);
+    return view;
+}
+
 TAbsBaseElement* TCodeParser::BoundType(TAbsBaseElement* type, const TAbsElement* receiver) {
-    // Only a type parameter (a type without source of local scope) or a constructed type is bound.
+    // Only a type parameter (a type without source of local scope), a constructed type or a type nested
+    // in a generic is bound.
     if (receiver == nullptr || type == nullptr ||
-        (type->Generics == nullptr && (type->HasSourceLocation() || type->GetScope() != esLocal)))
+        (type->Generics == nullptr && (type->HasSourceLocation() || type->GetScope() != esLocal) &&
+         !type->HasAttribute(eaNestedType)))
         return type;
     TBinding binding;
     binding.Receiver = receiver;
@@ -258,6 +325,7 @@ TAbsBaseElement* TCodeParser::BoundTypeAt(TAbsBaseElement* type, const TBinding&
         if (argument == nullptr || argument == type) return type;
         type = argument;
     }
+    if (TPascalType* view = NestedView(type, binding.Receiver)) return view;
     auto* constructed = ElementAs<TPascalType>(type);
     // A constructed type of parameters (TPair<K, V> inside TDict<K, V>) is made of their arguments, to
     // a bounded depth of nesting (TBox<TPair<K, V>>); deeper, one that holds a type parameter is not known.

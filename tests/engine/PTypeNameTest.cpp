@@ -1,0 +1,318 @@
+// A type is named the same way in every place a type stands: qualified by its outer type (TNO.TCls),
+// by its unit (UA.Assert) or by both (UA.TNO.TCls), it credits the unit that declares it, and members
+// reached through it are those of that declaration. UA and UR declare the same names; of an outer type
+// named without its unit, the unit listed last gives it. Free Pascal 3.2 (-Mdelphi -vh) decides every
+// cell it reads; it cannot read "class of" or "^" before a name qualified by an outer type (with the
+// unit before it, it reads a part of the name only): Delphi's rule decides those (one unit, UA).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "PPreDef.h"
+#include "ParserFixture.h"
+#include "RivalMarks.h"
+
+using namespace vordin;
+using namespace vordin::test;
+
+namespace {
+
+// With getters the interfaces have a method Get of the value type; without, none (the interface list
+// row implements them).
+std::string Declaring(std::string_view unit, std::string_view valueType, bool getters) {
+    const std::string u(unit), v(valueType);
+    const std::string get = getters ? "function Get: " + v + ";\r\n" : "";
+    return LongStringUnit(
+        unit,
+        "type\r\n"
+        "  TNO = class\r\n  public type\r\n"
+        "    TCls = class\r\n      X: " + v + ";\r\n    end;\r\n"
+        "    IInner = interface\r\n      " + get + "    end;\r\n"
+        "    TEn = (en" + u + "A, en" + u + "B);\r\n"
+        "    TRec = record\r\n      F: " + v + ";\r\n    end;\r\n"
+        "  end;\r\n"
+        "  Assert = class\r\n    X: " + v + ";\r\n  end;\r\n"
+        "  ITopIntf = interface\r\n    " + get + "  end;\r\n"
+        "  TTopEn = (et" + u + "A, et" + u + "B);\r\n"
+        "  TTopRec = record\r\n    F: " + v + ";\r\n  end;\r\n",
+        "");
+}
+
+// How a row's type is written: {C} a class, {I} an interface, {E} an enumeration, {R} a record. The
+// nested types have no top-level namesakes, so that a lookup of the last name alone finds none; the
+// top-level class is named as a System routine is (Assert), which a name of the class's unit hides.
+struct TTypeForm {
+    const char* What;
+    const char* Prefix;
+    bool LastWins;  // the unit listed last gives the name; otherwise UA always
+    bool Nested = true;
+};
+
+const TTypeForm Forms[] = {
+    {"Name", "", true, false},
+    {"Outer.Name", "TNO.", true},
+    {"Unit.Name", "UA.", false, false},
+    {"Unit.Outer.Name", "UA.TNO.", false},
+};
+
+std::string Expand(std::string_view pascal, const TTypeForm& form) {
+    std::string s;
+    for (std::size_t i = 0; i < pascal.size(); ++i) {
+        const char* name = nullptr;
+        if (pascal[i] == '{' && i + 2 < pascal.size() && pascal[i + 2] == '}') {
+            switch (pascal[i + 1]) {
+            case 'C': name = form.Nested ? "TCls" : "Assert"; break;
+            case 'I': name = form.Nested ? "IInner" : "ITopIntf"; break;
+            case 'E': name = form.Nested ? "TEn" : "TTopEn"; break;
+            case 'R': name = form.Nested ? "TRec" : "TTopRec"; break;
+            default: break;
+            }
+        }
+        if (name == nullptr) {
+            s += pascal[i];
+            continue;
+        }
+        s += std::string(form.Prefix) + name;
+        i += 2;
+    }
+    return s;
+}
+
+// A place a type is named: declarations (a type section's unless they start with "var" or a routine
+// heading) and, for a routine, its body, which the interface keeps for the implementation.
+struct TPosition {
+    const char* What;
+    const char* Declarations;
+    const char* Body = "";
+};
+
+const TPosition Positions[] = {
+    {"ancestor", "TMy = class({C}) end;"},
+    {"interface ancestor", "IMy = interface({I}) end;"},
+    {"interface list", "TMyI = class(TInterfacedObject, {I}) end;"},
+    // Free Pascal cannot read a qualified name after "class of": Delphi's rule.
+    {"class of", "TMyC = class of {C};"},
+    {"class helper for", "TMyH = class helper for {C} end;"},
+    {"record helper for", "TMyRH = record helper for {R} end;"},
+    {"constraint", "TMyG<T: {C}> = class end;"},
+    {"generic argument", "TMyGA = TOwnG<{C}>;"},
+    {"generic argument of an ancestor", "TMyD = class(TOwnG<{C}>) end;"},
+    {"array", "TMyA = array of {R};"},
+    {"array index", "TMyAI = array[{E}] of Integer;"},
+    {"set", "TMyS = set of {E};"},
+    // Free Pascal cannot read "^" before a name qualified by an outer type: Delphi's rule.
+    {"pointer", "TMyP = ^{R};"},
+    {"record field", "TMyF = record F: {R}; end;"},
+    {"parameter", "procedure MyPr(A: {R});", "procedure MyPr(A: {R}); begin end;"},
+    {"procedural type's parameter", "TMyPT = procedure(A: {R});"},
+    {"result", "TMyFn = class function M: {R}; virtual; abstract; end;"},
+    {"property", "TMyPp = class function G: {C}; virtual; abstract; property P: {C} read G; end;"},
+    {"variable", "var VV: {R};"},
+    {"alias", "TMyAl = {R};"},
+};
+
+enum class TPlace { Interface, Implementation, Program };
+
+// The user module: the position in a unit's interface or implementation, or in a program.
+std::string User(const TPosition& p, const TTypeForm& form, const char* uses, TPlace place) {
+    const std::string head = "uses " + std::string(uses) + ";\r\ntype\r\n  TOwnG<T> = class end;\r\n";
+    const std::string body = Expand(p.Body, form);
+    std::string declarations = Expand(p.Declarations, form);
+    // Outside the interface a routine is declared by its body.
+    if (place != TPlace::Interface && !body.empty()) declarations.clear();
+    const bool typeSection = !declarations.empty() && declarations.rfind("var", 0) != 0 &&
+                             declarations.rfind("procedure", 0) != 0;
+    if (typeSection) declarations = "type\r\n  " + declarations;
+    switch (place) {
+    case TPlace::Program:
+        return "program P;\r\n" + head + declarations + "\r\n" + body + "\r\nbegin\r\nend.\r\n";
+    case TPlace::Interface:
+        return "{$H+}unit UU;\r\ninterface\r\n" + head + declarations + "\r\nimplementation\r\n" + body + "\r\nend.\r\n";
+    case TPlace::Implementation:
+        break;
+    }
+    return "{$H+}unit UU;\r\ninterface\r\n" + head + "implementation\r\n" + declarations + "\r\n" + body + "\r\nend.\r\n";
+}
+
+TEST(TypeNames, EveryPositionAndFormCreditsTheDeclaringUnit) {
+    const std::string ua = Declaring("UA", "string", false), ur = Declaring("UR", "Double", false);
+    for (const TPosition& p : Positions) {
+        for (const TTypeForm& form : Forms) {
+            for (const TPlace place : {TPlace::Interface, TPlace::Implementation, TPlace::Program}) {
+                for (const bool rivalFirst : {true, false}) {
+                    const char* uses = rivalFirst ? "UR, UA" : "UA, UR";
+                    const std::string user = User(p, form, uses, place);
+                    SCOPED_TRACE(std::string(p.What) + " | " + form.What + "\n" + user);
+                    TSystemFixture f(21);
+                    const bool program = place == TPlace::Program;
+                    const auto modules = f.ParseModules({{program ? "P" : "UU", user}, {"UA", ua}, {"UR", ur}},
+                                                        program ? TModuleFile::Project : TModuleFile::Unit);
+                    const TUsesMark mark = place == TPlace::Implementation ? 2 : 1;
+                    const bool uaGives = !form.LastWins || rivalFirst;
+                    EXPECT_EQ(TParserFixture::Mark(*modules[0], "UA"), uaGives ? mark : 0) << "UA";
+                    EXPECT_EQ(TParserFixture::Mark(*modules[0], "UR"), uaGives ? 0 : mark) << "UR";
+                }
+            }
+        }
+    }
+}
+
+// A directive word after a dot is a name (Free Pascal 3.2 decides every cell): a type named Message
+// or Index is read in every position, in both uses orders.
+TEST(TypeNames, DirectiveWordsAfterADotAreNames) {
+    const auto declaring = [](std::string_view unit) {
+        return LongStringUnit(unit, "type\r\n  Message = class\r\n  end;\r\n"
+                                    "  TNO = class\r\n  public type\r\n    Index = class\r\n    end;\r\n  end;\r\n", "");
+    };
+    struct TCell {
+        const char* Declaration;
+        bool LastWins;
+    };
+    const TCell cells[] = {
+        {"TMy = class(UA.Message) end;", false},        {"TMy = class(TNO.Index) end;", true},
+        {"TMy = class helper for UA.Message end;", false}, {"TMy = class helper for TNO.Index end;", true},
+        {"TMy = record F: TNO.Index; end;", true},         {"TMy = class of UA.Message;", false},
+    };
+    for (const TCell& c : cells) {
+        for (const bool rivalFirst : {true, false}) {
+            const std::string user = std::string("uses ") + (rivalFirst ? "UR, UA" : "UA, UR") + ";\r\ntype\r\n  " +
+                                     c.Declaration + "\r\n";
+            SCOPED_TRACE(user);
+            TSystemFixture f(21);
+            const auto modules = f.ParseModules({{"UU", LongStringUnit("UU", user, "")}, {"UA", declaring("UA")},
+                                                 {"UR", declaring("UR")}});
+            const bool uaGives = !c.LastWins || rivalFirst;
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UA"), uaGives ? 1 : 0) << "UA";
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UR"), uaGives ? 0 : 1) << "UR";
+        }
+    }
+}
+
+// The members reached through a type named in a position are the declaration's: X, F and Get are
+// strings in UHelp, whose helper for string has Shout, and Doubles in URival, whose helper for Double
+// has Shout too. Only the unit whose TNO gives the type is credited (the "class of" and "^" cells by
+// Delphi's rule, as above).
+TEST(TypeNames, MembersComeFromTheTypeNamed) {
+    std::string help = Declaring("UHelp", "string", true), rival = Declaring("URival", "Double", true);
+    const auto withHelper = [](std::string unit, const char* helped) {
+        const std::string helper = "  TShoutH = record helper for " + std::string(helped) +
+                                   "\r\n    function Shout: Integer;\r\n  end;\r\n";
+        unit.insert(unit.find("\r\nimplementation\r\n"), helper);
+        unit.insert(unit.rfind("\r\nend."), "\r\nfunction TShoutH.Shout: Integer;\r\nbegin\r\n  Result := 0;\r\nend;");
+        return unit;
+    };
+    help = withHelper(help, "string");
+    rival = withHelper(rival, "Double");
+    const char* const cells[] = {
+        "type\r\n  TMy = class({C})\r\n    procedure Go;\r\n  end;\r\n"
+        "procedure TMy.Go;\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := X.Shout;\r\nend;",
+        "type\r\n  TMyC = class of {C};\r\n"
+        "procedure Go(C: TMyC);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := C.Create.X.Shout;\r\nend;",
+        "type\r\n  IMy = interface({I})\r\n  end;\r\n"
+        "procedure Go(I: IMy);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := I.Get.Shout;\r\nend;",
+        "type\r\n  TQ = class\r\n    procedure Q<T: {C}>(V: T);\r\n  end;\r\n"
+        "procedure TQ.Q<T>(V: T);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := V.X.Shout;\r\nend;",
+        "procedure Go(A: TArray<{C}>);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := A[0].X.Shout;\r\nend;",
+        "type\r\n  TArr = array of {C};\r\n"
+        "procedure Go(A: TArr);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := A[0].X.Shout;\r\nend;",
+        "type\r\n  PR = ^{R};\r\n"
+        "procedure Go(P: PR);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := P^.F.Shout;\r\nend;",
+        "type\r\n  TF = record\r\n    V: {C};\r\n  end;\r\n"
+        "procedure Go(R: TF);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := R.V.X.Shout;\r\nend;",
+        "procedure Go(V: {R});\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := V.F.Shout;\r\nend;",
+        "function Mk: {C};\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "procedure Go;\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := Mk.X.Shout;\r\nend;",
+        "type\r\n  TPp = class\r\n    function G: {C}; virtual; abstract;\r\n    property P: {C} read G;\r\n  end;\r\n"
+        "procedure Go(O: TPp);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := O.P.X.Shout;\r\nend;",
+    };
+    const TTypeForm forms[] = {{"Outer.Name", "TNO.", true}, {"Unit.Outer.Name", "UHelp.TNO.", false}};
+    for (const char* cell : cells) {
+        for (const TTypeForm& form : forms) {
+            for (const bool rivalFirst : {true, false}) {
+                const std::string uses = rivalFirst ? "uses URival, UHelp;\r\n" : "uses UHelp, URival;\r\n";
+                const std::string body = uses + Expand(cell, form);
+                SCOPED_TRACE(std::string(form.What) + "\n" + body);
+                TSystemFixture f(21);
+                const auto modules =
+                    f.ParseModules({{"UUse", LongStringUnit("UUse", "", body)}, {"UHelp", help}, {"URival", rival}});
+                const bool helpGives = !form.LastWins || rivalFirst;
+                EXPECT_EQ(TParserFixture::Mark(*modules[0], "UHelp", true), helpGives ? 2 : 0) << "UHelp";
+                EXPECT_EQ(TParserFixture::Mark(*modules[0], "URival", true), helpGives ? 0 : 2) << "URival";
+            }
+        }
+    }
+}
+
+// A class reference declared between a class's forward declaration and its body refers to the
+// completed class; a type parameter in a type nested in a generic takes the argument of the
+// constructed outer type; a unit's own name qualifies its own types. UHelp's helpers serve TFoo and
+// string, URival's TBar and Integer.
+TEST(TypeNames, ForwardClassesNestedTypesOfGenericsAndOwnPrefixes) {
+    const std::string types = LongStringUnit(
+        "UTypes",
+        "type\r\n  TFoo = class;\r\n  TFooClass = class of TFoo;\r\n  TFoo = class\r\n  end;\r\n"
+        "  TBar = class\r\n  end;\r\n"
+        "  TGOuter<T> = class\r\n  public type\r\n    TInner = class\r\n      V: T;\r\n    end;\r\n"
+        "    TPair<U> = class\r\n      V: U;\r\n    end;\r\n  end;\r\n"
+        "  TStrInner = TGOuter<string>.TInner;\r\n",
+        "");
+    const std::string help = LongStringUnit(
+        "UHelp",
+        "uses UTypes;\r\ntype\r\n  TFooH = class helper for TFoo\r\n    function Hx: Integer;\r\n  end;\r\n"
+        "  TStrH = record helper for string\r\n    function Shout: Integer;\r\n  end;\r\n",
+        "function TFooH.Hx: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
+        "function TStrH.Shout: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n");
+    const std::string rival = LongStringUnit(
+        "URival",
+        "uses UTypes;\r\ntype\r\n  TBarH = class helper for TBar\r\n    function Hx: Integer;\r\n  end;\r\n"
+        "  TIntH = record helper for Integer\r\n    function Shout: Integer;\r\n  end;\r\n",
+        "function TBarH.Hx: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
+        "function TIntH.Shout: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n");
+    const char* forward = "type\r\n  TLoc = class;\r\n  TLocClass = class of TLoc;\r\n  TLoc = class(TFoo)\r\n  end;\r\n"
+                          "var\r\n  LocC: TLocClass;\r\n";
+    const char* own = "type\r\n  TLoc = class(TFoo)\r\n  end;\r\n  TMy = class(UUse.TLoc)\r\n  end;\r\n"
+                      "var\r\n  VL: UUse.TLoc;\r\n";
+    const TRivalCase cases[] = {
+        {"N := FooC.Create.Hx;"},
+        {"N := LocC.Create.Hx;", 2, 0, forward},
+        {"N := GS.V.Shout;"},
+        {"N := GI.V.Shout;", 0, 2},
+        {"N := GA.V.Shout;"},
+        {"N := TGOuter<string>.TInner.Create.V.Shout;"},
+        // Free Pascal declares no generic inside a generic: Delphi's rule (each takes its own arguments).
+        {"N := GP.V.Shout;", 2, 0, "var\r\n  GP: TGOuter<Integer>.TPair<string>;\r\n"},
+        {"N := TGOuter<Integer>.TPair<string>.Create.V.Shout;"},
+        {"N := TMy.Create.Hx;", 2, 0, own},
+        {"N := VL.Hx;", 2, 0, own},
+    };
+    for (const TRivalCase& c : cases) {
+        const std::string body = std::string(c.Declarations) +
+                                 "procedure Go(FooC: TFooClass; GS: TGOuter<string>.TInner; GI: TGOuter<Integer>.TInner;\r\n"
+                                 "  GA: TStrInner);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  " + c.Body + "\r\nend;\r\n";
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, help, rival, body, c.Mark, c.Rival);
+    }
+}
+
+// A unit cut anywhere in its type names (qualified, generic, in ancestor, interface and implements
+// lists, after "class of", "for" and "^") ends with an error or parses; it never crashes or hangs.
+TEST(TypeNames, CutNamesEndWithAnErrorOrParse) {
+    const std::string used = Declaring("UA", "string", false);
+    const std::string body =
+        "uses UA;\r\ntype\r\n  TFoo = class;\r\n  TFooC = class of TFoo;\r\n"
+        "  TFoo = class(UA.TNO.TCls, TNO.IInner, IInterface)\r\n    [Attr] F: TNO.TRec;\r\n"
+        "    property P: IInterface read F implements TNO.IInner, UA.ITopIntf;\r\n  end;\r\n"
+        "  TOwnG<T> = class\r\n  public type\r\n    TIn = class(Some.Lib.Unit.TObj) V: T; end;\r\n  end;\r\n"
+        "  TH = record helper for TOwnG<string>.TIn\r\n    [Attr] procedure Go;\r\n  end;\r\n"
+        "  TG<T: TNO.TCls, constructor> = class(TOwnG<T>.TIn) end;\r\n"
+        "  TC2 = class of UA.TNO.TCls;\r\n  P2 = ^TNO.TRec;\r\n";
+    for (std::size_t cut = 0; cut <= body.size(); ++cut) {
+        TSystemFixture f(21);
+        f.AddAndParse("UA", used);
+        const std::string message = f.ParseError("U", LongStringUnit("U", body.substr(0, cut), ""));
+        EXPECT_FALSE(message.empty()) << cut;
+    }
+}
+
+}  // namespace
