@@ -37,8 +37,9 @@ mark: only the helper in force for that type may be credited); error (the driver
 error or gave no mark); fixture (Free Pascal does not build the cell with UA, needs UA in a hidden
 cell, builds a rival cell without UA, or reads another unit's declaration than the cell expects:
 the generator is wrong); needless (elsewhere, a mark where the build needs no unit: listed, does
-not fail). A ur-read cell is hidden (UR's name hides UA's); in a ua-read cell UA is needed, in the
-interface where the name stands there, as the build reads UA's name although UR's would build.
+not fail). A ur-read cell is hidden (UR's name hides UA's) and UR is needed there (WRONG-0 and
+WRONG-2 for UR's mark as for UA's elsewhere); in a ua-read cell UA is needed, in the interface where
+the name stands there, as the build reads UA's name although UR's would build.
 
 The rival columns: every cell of the helper group and of the shape groups (shape, generic,
 overload, start and system) also runs with unit UR, which declares a helper with the same members
@@ -1933,8 +1934,11 @@ def verdict(check, where, hides, res, rival=False, reading='known'):
             return 'fixture', True, 'Free Pascal needs UA although a namesake hides its name'
         if mark != '0':
             return 'HIDDEN', True, 'the name is hidden, mark %s' % mark
+        # UR's name is the one read: the build needs UR as it needs UA in a ua-read cell.
         if reading == 'ur-read' and rival_mark == '0':
-            return state_ok, False, "UR's name is read, UR mark 0"
+            return 'WRONG-0', True, "UR's name is read, UR mark 0"
+        if reading == 'ur-read' and where == 'intf' and rival_mark == '2':
+            return 'WRONG-2', True, "UR's name is read in the interface, UR mark 2"
         return state_ok, False, ''
     if rival and needed == '0':
         return 'fixture', True, 'Free Pascal builds the rival cell without UA'
