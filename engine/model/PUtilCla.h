@@ -13,6 +13,26 @@ namespace vordin {
 // An element followed by its Owner, that one's Owner and so on.
 using TOwnerChain = TDynArray<TAbsBaseElement*>;
 
+// Calls visit on first and on each element next gives after it until visit answers true (then true).
+// The walk ends where next gives null or the element itself, and, through a second pointer at half
+// speed, on any loop (an ancestry that comes back on itself in faulty code): an acyclic chain is
+// walked to its end, however long.
+template <typename T, typename Next, typename Visit>
+bool AnyOnChain(T* first, Next&& next, Visit&& visit) {
+    T* slow = first;
+    bool moveSlow = false;
+    for (T* p = first; p != nullptr;) {
+        if (visit(p)) return true;
+        T* const following = next(p);
+        if (following == p) break;
+        p = following;
+        if (moveSlow) slow = next(slow);
+        moveSlow = !moveSlow;
+        if (p == slow) break;
+    }
+    return false;
+}
+
 // Calls visit on each owner of element in turn until it answers true. The walk ends at an element
 // without Owner or that is its own Owner, and, through a second pointer at half speed, on any loop.
 template <typename Visit>

@@ -11,6 +11,9 @@ namespace vordin {
 
 namespace {
 
+// The next step of an owner walk: the ancestor of a class, the base of a helper.
+constexpr auto OwnerOf = [](const TAbsBaseElement* e) { return e->Owner; };
+
 // The type a helper helps; null for other types.
 TPascalType* HelpedTypeOf(const TAbsElement* type) {
     const auto* helper = ElementAs<TPascalType>(type);
@@ -70,19 +73,15 @@ constexpr bool MemberTableSearched(const TMemberTable& m, TKindSet kinds, int ta
 // such a helper helps: the types whose members are in scope inside the type.
 template <typename Test>
 bool AnyInScope(const TAbsElement* type, Test&& test) {
-    const auto* t = ElementAs<TAbsTypedElement>(type);
-    for (int depth = 0; t != nullptr && depth < 256; t = t->Outer, ++depth) {
-        const TAbsBaseElement* a = t;
-        for (int steps = 0; a != nullptr && steps < 1024; ++steps) {
-            if (test(a)) return true;
-            if (const auto* helper = ElementAs<TPascalType>(a); helper != nullptr && helper->HelpedType != nullptr &&
-                                                                 test(helper->HelpedType))
-                return true;
-            if (a->Owner == a) break;
-            a = a->Owner;
-        }
-    }
-    return false;
+    return AnyOnChain(
+        ElementAs<TAbsTypedElement>(type), [](const TAbsTypedElement* t) { return t->Outer; },
+        [&](const TAbsTypedElement* t) {
+            return AnyOnChain(static_cast<const TAbsBaseElement*>(t), OwnerOf, [&](const TAbsBaseElement* a) {
+                if (test(a)) return true;
+                const auto* helper = ElementAs<TPascalType>(a);
+                return helper != nullptr && helper->HelpedType != nullptr && test(helper->HelpedType);
+            });
+        });
 }
 
 bool InScopeOf(const TAbsElement* type, const TAbsElement* outer) {
@@ -105,13 +104,13 @@ bool IsInterfaceType(const TAbsElement* e) {
 // The owner chain of a type ends at a type without source that is not predefined: a name whose
 // unit has no source, so its members and ancestors are unknown.
 bool AncestryUnknown(const TAbsElement* type) {
-    const auto* t = ElementAs<TAbsBaseElement>(type);
-    for (int steps = 0; t != nullptr && steps < 1024; ++steps) {
-        if (t->Owner == nullptr || t->Owner == t)
-            return ElementIs<TPascalType>(t) && !t->HasSourceLocation() && t->StartLocation.Module != PredefinedModule;
-        t = t->Owner;
-    }
-    return false;
+    bool unknown = false;
+    AnyOnChain(ElementAs<TAbsBaseElement>(type), OwnerOf, [&](const TAbsBaseElement* t) {
+        if (t->Owner != nullptr && t->Owner != t) return false;
+        unknown = ElementIs<TPascalType>(t) && !t->HasSourceLocation() && t->StartLocation.Module != PredefinedModule;
+        return true;
+    });
+    return unknown;
 }
 
 // --- TWithStack
@@ -599,8 +598,9 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
     }
     // The owner walk ends at an element that is its own owner and at a chain that comes back.
     // On every step the members of the helper in force for the type come before the type's own.
-    for (int steps = 0; t != nullptr && steps < 1024; ++steps) {
-        const TPascalType* helper = t->HasAttribute(eaHasHelper) ? HelperInForce(t) : nullptr;
+    TAbsElement* found = nullptr;
+    AnyOnChain(t, OwnerOf, [&](TAbsBaseElement* owner) {
+        const TPascalType* helper = owner->HasAttribute(eaHasHelper) ? HelperInForce(owner) : nullptr;
         for (std::size_t i = 0; i < rows; ++i) {
             const TMemberTable& m = MemberTables[i];
             if (searched[i] == nullptr) continue;
@@ -609,17 +609,17 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
                 hit = FindHelperMember(namesakes[i], helper, arity, argumentCount);
                 if (hit != nullptr) FHelperReached = helper;
             }
-            if (hit == nullptr) hit = FindOwnedElement(namesakes[i], false, arity, argumentCount, t);
+            if (hit == nullptr) hit = FindOwnedElement(namesakes[i], false, arity, argumentCount, owner);
             if (hit != nullptr) {
                 kind = m.Slot == csDispInterfaceMethods && IsFunctionElement(hit) ? ekDispInterfaceFunction
                                                                                   : m.Reported;
-                return hit;
+                found = hit;
+                return true;
             }
         }
-        if (t->Owner == t) break;
-        t = t->Owner;
-    }
-    return nullptr;
+        return false;
+    });
+    return found;
 }
 
 // A member of a type parameter's interface constraints.
@@ -634,18 +634,22 @@ TAbsElement* TCodeFinder::FindConstraintMember(const TPascalElements::TName& nam
 TAbsElement* TCodeFinder::FindOuterClassMember(const TPascalElements::TName& name, const TAbsElement* type, int arity,
                                                int argumentCount, TKindSet kinds, int& kind) {
     const auto* t = ElementAs<TAbsTypedElement>(type);
-    for (int depth = 0; t != nullptr && t->Outer != nullptr && depth < 256; ++depth) {
-        t = t->Outer;
-        int found = 0;
-        TAbsElement* m = FindMember(name, const_cast<TAbsTypedElement*>(t), false, arity, argumentCount, kinds, found);
-        if (m != nullptr &&
-            (m->HasAttribute(eaClassMethod) || m->HasAttribute(eaClassVariable) || m->HasAttribute(eaClassProperty))) {
-            kind = found;
-            return m;
-        }
-        FHelperReached = nullptr;
-    }
-    return nullptr;
+    TAbsElement* member = nullptr;
+    AnyOnChain(t != nullptr ? t->Outer : nullptr, [](const TAbsTypedElement* o) { return o->Outer; },
+               [&](const TAbsTypedElement* o) {
+                   int found = 0;
+                   TAbsElement* m =
+                       FindMember(name, const_cast<TAbsTypedElement*>(o), false, arity, argumentCount, kinds, found);
+                   if (m != nullptr && (m->HasAttribute(eaClassMethod) || m->HasAttribute(eaClassVariable) ||
+                                        m->HasAttribute(eaClassProperty))) {
+                       kind = found;
+                       member = m;
+                       return true;
+                   }
+                   FHelperReached = nullptr;
+                   return false;
+               });
+    return member;
 }
 
 TAbsElement* TCodeFinder::FindOwnedElement(TPascalElements* table, const TPascalElements::TName& name,
@@ -686,11 +690,13 @@ TAbsElement* TCodeFinder::FindHelperMember(const TPascalElements::TNamesakes& na
         const auto* base = ElementAs<TAbsBaseElement>(e);
         return (arity == -1 || base->GenericArity == arity) && ArgumentCountAccepted(argumentCount, e);
     };
-    for (int steps = 0; helper != nullptr && steps < 256; ++steps, helper = InheritedHelper(helper)) {
-        const std::array<const TAbsElement*, 1> owners{helper};
-        if (TAbsElement* e = TPascalElements::FirstOwnedNamesake(namesakes, owners, {}, accept)) return e;
-    }
-    return nullptr;
+    TAbsElement* found = nullptr;
+    AnyOnChain(helper, InheritedHelper, [&](const TPascalType* h) {
+        const std::array<const TAbsElement*, 1> owners{h};
+        found = TPascalElements::FirstOwnedNamesake(namesakes, owners, {}, accept);
+        return found != nullptr;
+    });
+    return found;
 }
 
 // A helper's ancestors are helpers; the walk ends at its first owner that is none (TObject).

@@ -720,9 +720,8 @@ private:
     // first, whose unit is credited; null when none is known.
     TAbsBaseElement* DefaultArrayProperty(const TAbsElement* type);
     // The default array property of the helper in force for a type without an index of its own (no
-    // string, array or pointer), credited; null when it has none, or, with unknown set, when the walk of
-    // the helpers it inherits ended at its bound.
-    TAbsBaseElement* HelperDefaultArrayProperty(const TAbsElement* type, bool* unknown = nullptr);
+    // string, array or pointer), or of a helper it inherits, credited; null when none has one.
+    TAbsBaseElement* HelperDefaultArrayProperty(const TAbsElement* type);
     // At a string literal followed by a dot ('abc'.Trim): the literal's type (a Char for one character),
     // with the name after the dot current; null, and nothing read, otherwise.
     TAbsElement* LiteralReceiver();

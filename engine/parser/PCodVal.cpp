@@ -1162,39 +1162,32 @@ void TCodeParser::TExpressionType::Restart() {
 
 TAbsBaseElement* TCodeParser::TExpressionType::Result() const { return TypeOf(FOuter); }
 
-TAbsBaseElement* TCodeParser::HelperDefaultArrayProperty(const TAbsElement* type, bool* unknown) {
+TAbsBaseElement* TCodeParser::HelperDefaultArrayProperty(const TAbsElement* type) {
     const auto* t = ElementAs<TPascalType>(type);
     if (t == nullptr || !t->HasAttribute(eaHasHelper) || t->TypeKind == tkLongString || t->TypeKind == tkShortString ||
         t->TypeKind == tkPointer || IsArrayTypeElement(t))
         return nullptr;
     const TPascalType* inForce = FFinder->HelperInForce(t);
-    const TPascalType* helper = inForce;
-    for (int steps = 0; helper != nullptr && steps < 256; ++steps, helper = TCodeFinder::InheritedHelper(helper)) {
-        if (TAbsBaseElement* property = FindDefaultArrayProperty(helper, Context.Table(csProperties))) {
-            MarkUnitUsed(inForce->GetModuleIndex());
-            return property;
-        }
-    }
-    // Past the walk's bound a helper further on may declare it: the one in force may be needed, and the
-    // items are not known.
-    if (helper != nullptr) {
-        MarkUnitUsed(inForce->GetModuleIndex());
-        if (unknown != nullptr) *unknown = true;
-    }
-    return nullptr;
+    TAbsBaseElement* property = nullptr;
+    AnyOnChain(inForce, TCodeFinder::InheritedHelper, [&](const TPascalType* helper) {
+        property = FindDefaultArrayProperty(helper, Context.Table(csProperties));
+        return property != nullptr;
+    });
+    if (property != nullptr) MarkUnitUsed(inForce->GetModuleIndex());
+    return property;
 }
 
 TAbsBaseElement* TCodeParser::DefaultArrayProperty(const TAbsElement* type) {
-    bool unknown = false;
-    if (TAbsBaseElement* property = HelperDefaultArrayProperty(type, &unknown)) return property;
-    if (unknown) return nullptr;
+    if (TAbsBaseElement* property = HelperDefaultArrayProperty(type)) return property;
     // The type's own, or an ancestor's.
-    const auto* t = ElementAs<TAbsBaseElement>(type);
-    for (int steps = 0; t != nullptr && steps < 1024; ++steps, t = t->Owner == t ? nullptr : t->Owner) {
-        if (!ElementIs<TPascalType>(t)) break;
-        if (TAbsBaseElement* property = FindDefaultArrayProperty(t, Context.Table(csProperties))) return property;
-    }
-    return nullptr;
+    TAbsBaseElement* property = nullptr;
+    AnyOnChain(ElementAs<TAbsBaseElement>(type), [](const TAbsBaseElement* e) { return e->Owner; },
+               [&](const TAbsBaseElement* e) {
+                   if (!ElementIs<TPascalType>(e)) return true;
+                   property = FindDefaultArrayProperty(e, Context.Table(csProperties));
+                   return property != nullptr;
+               });
+    return property;
 }
 
 }  // namespace vordin

@@ -146,12 +146,13 @@ TEST(TyperBounds, CallsOfProceduralResultsAtAnyDepth) {
     }
 }
 
-// Past the bounds of the walk of inherited helpers and of the binding of nested type arguments, the
-// type is not known: the unit of the helper in force and every unit with the member are credited.
+// A chain of inherited helpers is followed to its end, however long; past the bound of the binding of
+// nested type arguments the type is not known: the unit of the helper in force and every unit with the
+// member are credited.
 TEST(TyperBounds, PastABoundEveryCandidateIsCredited) {
-    // The default array property of a helper that the helper in force inherits, levels up (Free Pascal
-    // builds both chains with UHelp).
-    for (const auto& [levels, rival] : {std::pair{256, 0}, std::pair{257, 2}}) {
+    // The default array property and a method of a helper that the helper in force inherits, levels up
+    // (Free Pascal builds each chain with UHelp).
+    for (const int levels : {256, 257, 600}) {
         SCOPED_TRACE(levels);
         const std::string types = LongStringUnit("UTypes", "type\r\n  TK = class\r\n  end;", "");
         std::string helpers = "uses UTypes;\r\ntype\r\n  TH0 = class helper for TK\r\n"
@@ -167,11 +168,11 @@ TEST(TyperBounds, PastABoundEveryCandidateIsCredited) {
         const std::string other = LongStringUnit(
             "URival", "type\r\n  TDH = record helper for Double\r\n    function Len: Integer;\r\n  end;",
             "function TDH.Len: Integer;\r\nbegin\r\n  Result := 0;\r\nend;");
-        for (const char* statement : {"S := K[0];", "N := K[0].Len;"}) {
+        for (const char* statement : {"S := K[0];", "N := K[0].Len;", "N := K.GetI(0).Len;"}) {
             SCOPED_TRACE(statement);
             const std::string body = std::string("procedure Go(K: TK);\r\nvar\r\n  S: string;\r\n  N: Integer;\r\n"
                                                  "begin\r\n  ") + statement + "\r\nend;\r\n";
-            ExpectHelperAndRivalMarks(types, help, other, body, 2, statement[0] == 'S' ? 0 : rival);
+            ExpectHelperAndRivalMarks(types, help, other, body, 2, 0);
         }
     }
     // A field of a type argument nested levels deep, bound through the class's instantiation. Free
