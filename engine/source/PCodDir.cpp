@@ -394,6 +394,7 @@ void TDirectiveHandler::Reset() {
     SymbolsChanged();
     FSwitchStates.Clear();
     for (const auto& item : FProjectSwitches.Items) FSwitchStates.Add(item.Text);
+    ++FSwitchChanges;
     FBlockStack.Clear();
 }
 
@@ -619,6 +620,7 @@ void TDirectiveHandler::ReplaceSwitchState(const std::string& off, const std::st
     int index = 0;
     if (FSwitchStates.Find(off, index)) FSwitchStates.Delete(index);
     FSwitchStates.Add(on);
+    ++FSwitchChanges;
 }
 
 bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const {

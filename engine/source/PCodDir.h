@@ -64,6 +64,9 @@ public:
     const TStringList& SwitchStates() const { return FSwitchStates; }
     const TStringList& TrueExpressions() const { return FTrueExpressions; }
     int OpenBlocks() const { return FBlockStack.Count(); }
+    // Counts the changes of the switch states: a caller that follows one switch asks IsSwitchOn again
+    // only when it moved.
+    std::uint32_t SwitchChanges() const { return FSwitchChanges; }
 
 private:
     struct TBlock {
@@ -92,6 +95,7 @@ private:
     TStringList FProjectSwitches;
     TStringList FSymbols;
     TStringList FSwitchStates;
+    std::uint32_t FSwitchChanges = 0;
     std::string FIFExpressions;
     TStringList FTrueExpressions;
     TStack<TBlock> FBlockStack;

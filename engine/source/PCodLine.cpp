@@ -373,7 +373,7 @@ void TCodeLines::HandleDirective(int i, std::size_t pos, const std::string& text
     std::string fileName;
     int result = drNoChange;
     const int openBefore = FDirectiveHandler->OpenBlocks();
-    const bool typedBefore = FDirectiveHandler->IsSwitchOn("T+");
+    const std::uint32_t switchesBefore = FDirectiveHandler->SwitchChanges();
     try {
         FDirectiveNames.clear();
         result = FDirectiveHandler->HandleDirective(text, fileName, &FDirectiveNames);
@@ -386,8 +386,11 @@ void TCodeLines::HandleDirective(int i, std::size_t pos, const std::string& text
     if (openAfter > openBefore) FOpenBlockLines.push_back(i);
     else if (openAfter < openBefore && !FOpenBlockLines.empty()) FOpenBlockLines.pop_back();
     for (const std::string_view name : FDirectiveNames) FConditionNames.push_back({i, pos, std::string(name)});
-    if (const bool typed = FDirectiveHandler->IsSwitchOn("T+"); typed != typedBefore)
-        FConditionNames.push_back({i, pos, {}, static_cast<std::int8_t>(typed ? 1 : -1)});
+    if (FDirectiveHandler->SwitchChanges() != switchesBefore)
+        if (const bool typed = FDirectiveHandler->IsSwitchOn("T+"); typed != FTypedAddress) {
+            FTypedAddress = typed;
+            FConditionNames.push_back({i, pos, {}, static_cast<std::int8_t>(typed ? 1 : -1)});
+        }
     if (result == drInclude) active = true;
     else if (result == drExclude || result == drExcludeDone) active = false;
     if (active && !fileName.empty()) TakeResourceFile(std::move(fileName));
@@ -473,7 +476,8 @@ void TCodeLines::Scan() {
     if (FTextsReleased) return;
     if (FDirectiveHandler) FDirectiveHandler->Reset();
     // The project's options may switch the typed @ operator on for the whole text.
-    if (FDirectiveHandler && FDirectiveHandler->IsSwitchOn("T+") && FCount > 0) FConditionNames.push_back({0, 0, {}, 1});
+    FTypedAddress = FDirectiveHandler && FDirectiveHandler->IsSwitchOn("T+");
+    if (FTypedAddress && FCount > 0) FConditionNames.push_back({0, 0, {}, 1});
     bool active = true;
     std::size_t pendingString = npos;  // characters up to and including the "g" of a waiting "string"
     int pendingLine = 0;

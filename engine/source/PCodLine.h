@@ -177,6 +177,7 @@ private:
         std::int8_t TypedAddress = 0;
     };
     std::vector<TConditionPlace> FConditionNames;
+    bool FTypedAddress = false;  // $T as the scan stands
     std::vector<std::string_view> FDirectiveNames;  // scratch for one directive
     std::vector<int> FOpenBlockLines;               // the line of each open conditional block
 
