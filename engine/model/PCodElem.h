@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -221,15 +222,20 @@ struct TBitSet64 {
     }
     constexpr void Set(int bit, bool on) { on ? Include(bit) : Exclude(bit); }
     constexpr bool Empty() const { return Bits == 0; }
+    // The bits first..last of 0..63.
+    static constexpr std::uint64_t Span(int first, int last) {
+        first = first < 0 ? 0 : first;
+        last = last > 63 ? 63 : last;
+        return first > last ? 0 : (~std::uint64_t{0} >> (63 - last)) & (~std::uint64_t{0} << first);
+    }
     // The lowest set bit of first..last, 0 when none.
     constexpr int LowestIn(int first, int last) const {
-        for (int b = first; b <= last; ++b)
-            if (Has(b)) return b;
-        return 0;
+        const std::uint64_t held = Bits & Span(first, last);
+        return held == 0 ? 0 : std::countr_zero(held);
     }
     // Clears first..last, then sets code; a code outside the group (0 for "none") leaves it empty.
     constexpr void SetInGroup(int first, int last, int code) {
-        for (int b = first; b <= last; ++b) Exclude(b);
+        Bits &= ~Span(first, last);
         if (code >= first && code <= last) Include(code);
     }
     friend constexpr bool operator==(const TBitSet64&, const TBitSet64&) = default;

@@ -1,6 +1,7 @@
 // Relations between elements through their owners: ancestors, inherited and implemented methods.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "PCodElem.h"
@@ -14,21 +15,24 @@ namespace vordin {
 using TOwnerChain = TDynArray<TAbsBaseElement*>;
 
 // Calls visit on first and on each element next gives after it until visit answers true (then true).
-// The walk ends where next gives null or the element itself, and, through a second pointer at half
-// speed, on any loop (an ancestry that comes back on itself in faulty code): an acyclic chain is
-// walked to its end, however long.
+// The walk ends where next gives null or the element itself, and on any loop (an ancestry that comes
+// back on itself in faulty code): an acyclic chain is walked to its end, however long. The loop check
+// keeps the element reached after 16, 48, 112, ... steps (each lap twice the last) and ends the walk
+// when it comes back to it, after every element of the loop was visited.
 template <typename T, typename Next, typename Visit>
 bool AnyOnChain(T* first, Next&& next, Visit&& visit) {
-    T* slow = first;
-    bool moveSlow = false;
+    T* kept = nullptr;
+    std::size_t steps = 0, lap = 16;
     for (T* p = first; p != nullptr;) {
         if (visit(p)) return true;
         T* const following = next(p);
-        if (following == p) break;
+        if (following == p || following == kept) break;
         p = following;
-        if (moveSlow) slow = next(slow);
-        moveSlow = !moveSlow;
-        if (p == slow) break;
+        if (++steps == lap) {
+            kept = p;
+            steps = 0;
+            lap *= 2;
+        }
     }
     return false;
 }

@@ -585,25 +585,27 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
     // interface tables come last and are read only then.
     const bool interfaceType = IsInterfaceType(t);
     const std::size_t rows = interfaceType ? MemberTables.size() : MemberTables.size() - InterfaceMemberTables;
-    // The tables searched: those of the kinds and target that hold the name at all, with its namesakes.
-    std::array<TPascalElements*, MemberTables.size()> searched{};
-    std::array<TPascalElements::TNamesakes, MemberTables.size()> namesakes{};
+    // The tables searched, in row order: those of the kinds and target that hold the name at all, with
+    // its namesakes.
+    std::array<const TMemberTable*, MemberTables.size()> searched;
+    std::array<TPascalElements::TNamesakes, MemberTables.size()> namesakes;
+    std::size_t count = 0;
     for (std::size_t i = 0; i < rows; ++i) {
         const TMemberTable& m = MemberTables[i];
         if (!MemberTableSearched(m, kinds, target)) continue;
         TPascalElements* table = Context.Table(m.Slot);
         if (table == nullptr) continue;
-        namesakes[i] = table->Namesakes(name);
-        if (namesakes[i].size() > 0) searched[i] = table;
+        namesakes[count] = table->Namesakes(name);
+        if (namesakes[count].size() > 0) searched[count++] = &m;
     }
+    if (count == 0) return nullptr;
     // The owner walk ends at an element that is its own owner and at a chain that comes back.
     // On every step the members of the helper in force for the type come before the type's own.
     TAbsElement* found = nullptr;
     AnyOnChain(t, OwnerOf, [&](TAbsBaseElement* owner) {
         const TPascalType* helper = owner->HasAttribute(eaHasHelper) ? HelperInForce(owner) : nullptr;
-        for (std::size_t i = 0; i < rows; ++i) {
-            const TMemberTable& m = MemberTables[i];
-            if (searched[i] == nullptr) continue;
+        for (std::size_t i = 0; i < count; ++i) {
+            const TMemberTable& m = *searched[i];
             TAbsElement* hit = nullptr;
             if (helper != nullptr && m.HelperFrom >= 0 && target > m.HelperFrom) {
                 hit = FindHelperMember(namesakes[i], helper, arity, argumentCount);

@@ -909,19 +909,8 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         int kind = 0;
         // Only the name right after "inherited" is an inherited member (inherited F.Name: Name is F's).
         const bool afterInherited = InheritedSeen && d.FirstPart;
-        if (d.Qualifier != nullptr && d.Qualifier->HasAttribute(eaAlternatives)) {
-            // A value of one of two types: the member of the second is credited too, the first goes on.
-            const auto [first, second] = Alternatives(d.Qualifier);
-            TAbsElement* unused = nullptr;
-            other = FFinder->FindIdentifier(d.Name, written, false, d.Arity, argumentCount, d.Kinds, second,
-                                            d.ModuleFilter, GetLocation(), true, true, kind, unused);
-            if (other != nullptr) {
-                MarkHelperReached();
-                MarkUnitUsed(other->GetModuleIndex());
-                otherReceiver = second;
-            }
-            d.Qualifier = first;
-        }
+        if (d.Qualifier != nullptr && d.Qualifier->HasAttribute(eaAlternatives)) [[unlikely]]
+            other = ResolveSecondAlternative(d, written, argumentCount, otherReceiver);
         e = FFinder->FindIdentifier(d.Name, written, afterInherited, d.Arity, argumentCount, d.Kinds, d.Qualifier,
                                     d.ModuleFilter, GetLocation(), true,
                                     ContextCode == 0 || ContextCode == 1 || d.Arity != 0, kind, withTarget);
@@ -964,11 +953,15 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     }
     // The type of the element's value, read once for the qualifier and the value below.
     const TAbsElement* const found = e;
-    TAbsBaseElement* valueType = e != nullptr ? MemberValueType(e, receiver) : nullptr;
-    // A System function named without an argument list gives its result for none (Random).
-    if (TokenKind != tkLeftParen && IsFunctionElement(e) && e->StartLocation.Module == PredefinedModule)
-        valueType = CallType(static_cast<TAbsSubProg*>(e), TCallArguments{});
-    if (other != nullptr) valueType = EitherType(valueType, MemberValueType(other, otherReceiver));
+    TAbsBaseElement* valueType = nullptr;
+    if (e != nullptr) {
+        valueType = MemberValueType(e, receiver);
+        // A System function named without an argument list gives its result for none (Random).
+        if (e->StartLocation.Module == PredefinedModule && TokenKind != tkLeftParen && IsFunctionElement(e))
+            valueType = CallType(static_cast<TAbsSubProg*>(e), TCallArguments{});
+    }
+    if (other != nullptr) [[unlikely]]
+        valueType = EitherType(valueType, MemberValueType(other, otherReceiver));
     if (e != nullptr) {
         if (!noted) {
             const std::size_t calls = OverloadCalls.size();
@@ -1092,6 +1085,22 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         }
     }
     return e;
+}
+
+TAbsElement* TCodeParser::ResolveSecondAlternative(TDesignator& d, bool written, int argumentCount,
+                                                   const TAbsElement*& receiver) {
+    const auto [first, second] = Alternatives(d.Qualifier);
+    int kind = 0;
+    TAbsElement* unused = nullptr;
+    TAbsElement* other = FFinder->FindIdentifier(d.Name, written, false, d.Arity, argumentCount, d.Kinds, second,
+                                                 d.ModuleFilter, GetLocation(), true, true, kind, unused);
+    if (other != nullptr) {
+        MarkHelperReached();
+        MarkUnitUsed(other->GetModuleIndex());
+        receiver = second;
+    }
+    d.Qualifier = first;
+    return other;
 }
 
 // Self: the class of the method that encloses the innermost frame (a routine nested in a method

@@ -517,6 +517,10 @@ private:
     // Resolve(f) of the designator loop with the kind set of the step.
     void Resolve(TDesignator& d, bool assigned, TKindSet kinds);
     TAbsElement* ResolveIdentifier(TDesignator& d, bool assigned);
+    // After a value of one of two types (d.Qualifier): the member of the second type, credited, with that
+    // type in receiver; d.Qualifier becomes the first type.
+    [[gnu::noinline]] TAbsElement* ResolveSecondAlternative(TDesignator& d, bool written, int argumentCount,
+                                                            const TAbsElement*& receiver);
     TAbsElement* ResolveSelf(TDesignator& d);
     void RecordResolved(TDesignator& d, TAbsElement* element, bool written, TAbsElement* withTarget);
     void RecordByParameter(TDesignator& d, TAbsElement* element);
@@ -623,7 +627,16 @@ private:
     TAbsBaseElement* WithTypeArguments(TAbsElement* type, const std::vector<TAbsBaseElement*>& arguments);
     // A type as seen through a value of receiver's type: a type parameter of a generic in receiver's
     // ancestry is its type argument there, a constructed type of parameters is made of their arguments.
-    TAbsBaseElement* BoundType(TAbsBaseElement* type, const TAbsElement* receiver);
+    // Only a type parameter (a type without source of local scope), a constructed type or a type nested
+    // in a generic is bound.
+    TAbsBaseElement* BoundType(TAbsBaseElement* type, const TAbsElement* receiver) {
+        if (receiver == nullptr || type == nullptr ||
+            (type->Generics == nullptr && (type->HasSourceLocation() || type->GetScope() != esLocal) &&
+             !type->HasAttribute(eaNestedType)))
+            return type;
+        return BindType(type, receiver);
+    }
+    TAbsBaseElement* BindType(TAbsBaseElement* type, const TAbsElement* receiver);
     // What binds type parameters: the constructed types of a receiver's ancestry and the explicit
     // parameters and arguments of a generic routine's call.
     struct TBinding {
@@ -640,7 +653,9 @@ private:
     // receiver's type: an array type of the bound items (array itself when nothing is bound).
     TAbsBaseElement* BoundArray(TAbsBaseElement* array, const TAbsElement* receiver);
     // ValueType of a member reached through a value of receiver's type, type parameters bound.
-    TAbsBaseElement* MemberValueType(const TAbsElement* member, const TAbsElement* receiver);
+    TAbsBaseElement* MemberValueType(const TAbsElement* member, const TAbsElement* receiver) {
+        return BoundType(ValueType(member), receiver);
+    }
     // The type of the value an index reaches in a value of this type: an array's item, a string's or a
     // PChar's character, the value of the default array property (of the helper in force first, then
     // of the type or an ancestor); null when not known.

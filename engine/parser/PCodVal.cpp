@@ -304,13 +304,7 @@ TPascalType* TCodeParser::NestedView(TAbsBaseElement* type, const TAbsElement* r
     return view;
 }
 
-TAbsBaseElement* TCodeParser::BoundType(TAbsBaseElement* type, const TAbsElement* receiver) {
-    // Only a type parameter (a type without source of local scope), a constructed type or a type nested
-    // in a generic is bound.
-    if (receiver == nullptr || type == nullptr ||
-        (type->Generics == nullptr && (type->HasSourceLocation() || type->GetScope() != esLocal) &&
-         !type->HasAttribute(eaNestedType)))
-        return type;
+TAbsBaseElement* TCodeParser::BindType(TAbsBaseElement* type, const TAbsElement* receiver) {
     TBinding binding;
     binding.Receiver = receiver;
     return BoundTypeAt(type, binding, 0);
@@ -356,10 +350,6 @@ TAbsBaseElement* TCodeParser::BoundArray(TAbsBaseElement* array, const TAbsEleme
         bound->ElementTypeKind = typed->ElementTypeKind;
     }
     return bound;
-}
-
-TAbsBaseElement* TCodeParser::MemberValueType(const TAbsElement* member, const TAbsElement* receiver) {
-    return BoundType(ValueType(member), receiver);
 }
 
 TAbsBaseElement* TCodeParser::IndexedType(TAbsElement* type) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "PObjPool.h"
@@ -105,6 +106,38 @@ TEST_F(ClassRelations, OwnerLoopsOfEveryLengthEndBeforeTheFirstRepeat) {
             classes.back()->Owner = classes[tail];
             EXPECT_EQ(ChainOf(classes.front()), classes) << "tail " << tail << ", loop " << loop;
         }
+}
+
+// A walk visits every element of a chain, however long, and ends on a loop of any length after a tail
+// of any length (the loop check starts after some steps and keeps an element per lap).
+TEST(ChainWalks, EveryElementOnceTheLoopEnds) {
+    struct TNode {
+        TNode* Next = nullptr;
+    };
+    const auto next = [](const TNode* n) { return n->Next; };
+    for (const int tail : {0, 1, 15, 16, 17, 47, 300})
+        for (const int loop : {0, 1, 2, 3, 16, 17, 33, 100, 1000}) {
+            std::vector<TNode> nodes(static_cast<std::size_t>(tail + loop));
+            for (std::size_t k = 0; k + 1 < nodes.size(); ++k) nodes[k].Next = &nodes[k + 1];
+            if (loop > 0) nodes.back().Next = &nodes[static_cast<std::size_t>(tail)];
+            std::vector<int> visits(nodes.size());
+            long steps = 0;
+            const bool found = AnyOnChain(nodes.empty() ? nullptr : &nodes[0], next, [&](const TNode* n) {
+                ++visits[static_cast<std::size_t>(n - nodes.data())];
+                return ++steps > 100000;
+            });
+            EXPECT_FALSE(found) << "tail " << tail << ", loop " << loop;
+            EXPECT_EQ(std::count(visits.begin(), visits.end(), 0), 0) << "tail " << tail << ", loop " << loop;
+        }
+    // A self loop ends at once; the walk stops where visit answers true.
+    TNode self;
+    self.Next = &self;
+    int visits = 0;
+    EXPECT_FALSE(AnyOnChain(&self, next, [&](const TNode*) { return ++visits > 1; }));
+    EXPECT_EQ(visits, 1);
+    std::vector<TNode> line(5);
+    for (std::size_t k = 0; k + 1 < line.size(); ++k) line[k].Next = &line[k + 1];
+    EXPECT_TRUE(AnyOnChain(&line[0], next, [&](const TNode* n) { return n == &line[3]; }));
 }
 
 TEST_F(ClassRelations, InheritedMemberFromTheNearestAncestor) {
