@@ -68,8 +68,13 @@ struct TValueShape {
     bool RangeKnown = false;
 };
 
-// The shape of a type; of a kind alone when there is no type element.
-TValueShape ShapeOf(const TAbsElement* type, int kind = tkSimple) {
+// The width of the platform's integers (NativeInt) on a target: 8 on the 64-bit ones, 4 on the others
+// from Delphi 2009 on, 0 (not known) before.
+int PlatformIntegerBytes(int target) { return target == 19 || target == 22 ? 8 : target >= 15 ? 4 : 0; }
+
+// The shape of a type; of a kind alone when there is no type element. platformBytes: as for
+// SystemIntegerRange.
+TValueShape ShapeOf(const TAbsElement* type, int platformBytes, int kind = tkSimple) {
     TValueShape s;
     s.Type = type;
     const auto* typed = ElementAs<TAbsTypedElement>(type);
@@ -77,7 +82,7 @@ TValueShape ShapeOf(const TAbsElement* type, int kind = tkSimple) {
     s.Kind = typed != nullptr ? typed->TypeKind : kind;
     // The System unit's integer types (and NativeInt, Variant, which its tables give no kind).
     if (type != nullptr && type->StartLocation.Module == PredefinedModule && (s.Kind == tkInteger || s.Kind == tkSimple)) {
-        if (SystemIntegerRange(type, s.Range)) {
+        if (SystemIntegerRange(type, s.Range, platformBytes)) {
             s.RangeKnown = true;
             s.Class = vcInteger;
             return s;
@@ -584,12 +589,12 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
     if (paramKind == pkUntypedConst || paramKind == pkUntypedVar || paramKind == pkUntypedOut) {
         param.Class = vcUntyped;
     } else if (TAbsBaseElement* type = ParameterType(p)) {
-        param = ShapeOf(type);
+        param = ShapeOf(type, PlatformIntegerBytes(TargetVersion));
     } else if (p->TypeKind == tkSimple) {
         // The System unit's routines without a parameter type are the compiler's: they take any value.
         param.Class = m->StartLocation.Module == PredefinedModule ? vcUntyped : vcUnknown;
     } else {
-        param = ShapeOf(nullptr, p->TypeKind);  // an open array, a file
+        param = ShapeOf(nullptr, 0, p->TypeKind);  // an open array, a file
     }
     if (entry.Kind == okConstructor) {
         // A set or open array constructor: an open array, a set or a dynamic array; its elements are not compared.
@@ -622,7 +627,7 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
         if (ProceduralRank(entry, last, param.Type, reference, rank)) return rank;
     }
     // The argument's type at the end of its alias chain, as the parameter's (Char is WideChar or AnsiChar).
-    const TValueShape argument = ShapeOf(SystemCharType(ArgumentType(entry)));
+    const TValueShape argument = ShapeOf(SystemCharType(ArgumentType(entry)), PlatformIntegerBytes(TargetVersion));
     if (argument.Class == vcUnknown) {
         // Only kinds that both sides determine still tell (a variable of a kind of its own is no Variant).
         const auto* typed = ElementAs<TAbsTypedElement>(last);
@@ -638,15 +643,16 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
     if (argument.Class == vcRecord && argument.Type != param.Type && !Generic(argument.Type) &&
         (IsScalarClass(param.Class) || param.Class == vcOther || param.Class == vcVariant))
         return ImplicitRank(argument.Type, [&](TAbsBaseElement* result) {
-            return ShapeRank(ShapeOf(SystemCharType(result)), param, true);
+            return ShapeRank(ShapeOf(SystemCharType(result), PlatformIntegerBytes(TargetVersion)), param, true);
         });
     return ShapeRank(argument, param, whole);
 }
 
 int TCodeParser::TypeRank(TAbsBaseElement* argument, TAbsBaseElement* parameter) {
     if (argument == nullptr || parameter == nullptr) return Unsure;
-    return ShapeRank(ShapeOf(SystemCharType(AliasedType(argument))), ShapeOf(SystemCharType(AliasedType(parameter))),
-                     true);
+    const int platformBytes = PlatformIntegerBytes(TargetVersion);
+    return ShapeRank(ShapeOf(SystemCharType(AliasedType(argument)), platformBytes),
+                     ShapeOf(SystemCharType(AliasedType(parameter)), platformBytes), true);
 }
 
 void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,

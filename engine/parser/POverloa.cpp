@@ -192,21 +192,32 @@ constexpr TNamedRange SystemIntegers[] = {
     {"UInt64", {0, UINT64_MAX, 7}},
 };
 
+const TIntegerRange* NamedRange(std::string_view name) {
+    for (const TNamedRange& r : SystemIntegers)
+        if (FastSameText(name, r.Name)) return &r.Range;
+    return nullptr;
+}
+
 }  // namespace
 
-bool SystemIntegerRange(const TAbsElement* type, TIntegerRange& range) {
+bool SystemIntegerRange(const TAbsElement* type, TIntegerRange& range, int platformBytes) {
     if (type == nullptr || type->StartLocation.Module != PredefinedModule) return false;
-    for (const TNamedRange& r : SystemIntegers)
-        if (FastSameText(type->Name, r.Name)) {
-            range = r.Range;
-            return true;
-        }
-    return false;
+    const TIntegerRange* found = NamedRange(type->Name);
+    // The platform's integers are those of its width, signed or not.
+    if (found == nullptr && (platformBytes == 4 || platformBytes == 8)) {
+        const bool wide = platformBytes == 8;
+        if (FastSameText(type->Name, "NativeInt") || FastSameText(type->Name, "IntPtr"))
+            found = NamedRange(wide ? "Int64" : "Integer");
+        else if (FastSameText(type->Name, "NativeUInt") || FastSameText(type->Name, "UIntPtr"))
+            found = NamedRange(wide ? "UInt64" : "Cardinal");
+    }
+    if (found == nullptr) return false;
+    range = *found;
+    return true;
 }
 
 bool IsSystemIntegerName(std::string_view name) {
-    for (const TNamedRange& r : SystemIntegers)
-        if (FastSameText(name, r.Name)) return true;
+    if (NamedRange(name) != nullptr) return true;
     static constexpr std::string_view Platform[] = {"NativeInt", "NativeUInt", "IntPtr", "UIntPtr"};
     for (const std::string_view platform : Platform)
         if (FastSameText(name, platform)) return true;

@@ -121,7 +121,9 @@ struct TIntegerRange {
 };
 // The range of a System integer type of a fixed width (not NativeInt), found by its name; false for
 // any other type.
-bool SystemIntegerRange(const TAbsElement* type, TIntegerRange& range);
+// platformBytes: the width of NativeInt, NativeUInt, IntPtr and UIntPtr on the target (4 or 8), 0 when
+// not known (their range is then not known either).
+bool SystemIntegerRange(const TAbsElement* type, TIntegerRange& range, int platformBytes = 0);
 // A name of a System integer type, of a fixed width or of the platform's.
 bool IsSystemIntegerName(std::string_view name);
 bool RangeHolds(const TIntegerRange& outer, const TIntegerRange& inner);

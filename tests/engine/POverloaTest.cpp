@@ -171,6 +171,7 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
         const char* B;
         const char* Statement;
         int MarkA, MarkB, MarkString = 0, MarkChar = 0;
+        TTargetVersion Target = 21;
     };
     const char* const ch = "function FCh(C: Char): Char";
     const char* const str = "function FCh(const S: string): string";
@@ -281,6 +282,15 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
         {"procedure FillZero(var V: OleVariant)", "procedure FillZero(var V: Variant)", "FillZero(OV);", 2, 0},
         {"procedure FillZero(var V: OleVariant)", "procedure FillZero(var V: Variant)", "FillZero(V);", 0, 2},
         {"procedure FillZero(out V: Variant)", "procedure FillZero(out R: TRecH)", "FillZero(RH);", 0, 2},
+        // The platform's integers are 32 bits wide on a 32-bit target, 64 on a 64-bit one (22).
+        {"procedure FP(X: NativeInt)", "procedure FP(X: Int64)", "FP(IH);", 2, 0},
+        {"procedure FP(X: NativeInt)", "procedure FP(X: Int64)", "FP(I64);", 0, 2},
+        {"procedure FP(var X: NativeInt)", "procedure FP(var X: Int64)", "FP(IH);", 2, 0},
+        {"procedure FP(X: NativeInt)", "procedure FP(X: Int64)", "FP(IH);", 2, 2, 0, 0, 22},
+        {"function FW(X: Integer): Integer", "function FW(X: Int64): Integer", "I := FW(NI);", 2, 0},
+        {"function FW(X: Integer): Integer", "function FW(X: Int64): Integer", "I := FW(NI);", 0, 2, 0, 0, 22},
+        {"procedure FU(X: Cardinal)", "procedure FU(X: UInt64)", "FU(NU);", 2, 0},
+        {"procedure FU(X: Cardinal)", "procedure FU(X: UInt64)", "FU(NU);", 0, 2, 0, 0, 22},
     };
     const std::string types = "unit UT;\r\ninterface\r\ntype\r\n  TColor = (cRed, cGreen);\r\n"
                               "  TShape = (sCircle, sSquare);\r\n  TRecH = record X: Integer; end;\r\n"
@@ -311,13 +321,13 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
     for (const TCase& c : cases)
         for (const char* order : {"UA, UB", "UB, UA"}) {
             SCOPED_TRACE(std::string(c.Statement) + " with " + order);
-            TSystemFixture f;
+            TSystemFixture f(c.Target);
             const auto modules = f.ParseModules({
                 {"UCall", "unit UCall;\r\ninterface\r\nimplementation\r\nuses UT, " + std::string(order) +
                               ", UHS, UHC;\r\nprocedure Go;\r\nvar I, IH: Integer; I64: Int64; B8: Byte; D: Double;\r\n"
                               "  S: string; C: Char; Col: TColor; U: TNotDeclared; RH: TRecH; PP: Pointer; IM: TImp;\r\n"
                               "  CU: Cardinal; FB: TFieldBits; V: Variant; OV: OleVariant;\r\n"
-                              "  VI: TFI; VS: TFS; VO: TFIO; CO: TCO;\r\nbegin\r\n  " +
+                              "  VI: TFI; VS: TFS; VO: TFIO; CO: TCO; NI: NativeInt; NU: NativeUInt;\r\nbegin\r\n  " +
                               c.Statement + "\r\nend;\r\nend.\r\n"},
                 {"UT", types},
                 {"UA", overload("UA", c.A)},
