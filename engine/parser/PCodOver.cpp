@@ -68,10 +68,6 @@ struct TValueShape {
     bool RangeKnown = false;
 };
 
-// The width of the platform's integers (NativeInt) on a target: 8 on the 64-bit ones, 4 on the others
-// from Delphi 2009 on, 0 (not known) before.
-int PlatformIntegerBytes(int target) { return target == 19 || target == 22 ? 8 : target >= 15 ? 4 : 0; }
-
 // The shape of a type; of a kind alone when there is no type element. platformBytes: as for
 // SystemIntegerRange.
 TValueShape ShapeOf(const TAbsElement* type, int platformBytes, int kind = tkSimple) {

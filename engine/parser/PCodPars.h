@@ -721,6 +721,9 @@ private:
     // The result type of a record's operator for left op right (right null: the unary operator on
     // left), of the overload the operands' types choose; null when none fits or the choice is not known.
     TAbsBaseElement* OperatorResult(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right);
+    // The type of an integer operation on two of the System's integer types of different signs, or with
+    // a UInt64 or a Cardinal beside a narrower type; null for the others.
+    TAbsBaseElement* MixedIntegerType(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right);
     // How well a value of the type fits an operator's parameter: lower is better, -1 no fit, -2 not known;
     // with convert, a record parameter takes another type (or a record another parameter) through one
     // Implicit operator.

@@ -803,12 +803,43 @@ TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionTyp
         // A shift keeps its left operand's type, a logical operator a type both operands have.
         if (op == E::opShl || op == E::opShr) right = left;
         if ((op == E::opAnd || op == E::opOr || op == E::opXor) && left == right && l == tkInteger) return left;
+        if (TAbsBaseElement* mixed = MixedIntegerType(left, op, right)) return mixed;
         if (Named(left, "Int64") || Named(right, "Int64") || Named(left, "UInt64") || Named(right, "UInt64"))
             return KnownType(FInt64Type, "Int64");
         if (left == right && !IsNarrowInteger(left)) return left;
         return KnownType(FIntegerType, "Integer");
     }
     return left;
+}
+
+TAbsBaseElement* TCodeParser::MixedIntegerType(TAbsBaseElement* left, TExpressionType::TOperator op,
+                                               TAbsBaseElement* right) {
+    using E = TExpressionType;
+    TIntegerRange a, b;
+    const int bytes = PlatformIntegerBytes(TargetVersion);
+    if (left == right || !SystemIntegerRange(left, a, bytes) || !SystemIntegerRange(right, b, bytes)) return nullptr;
+    // Two names of one type (Cardinal and LongWord).
+    if (a.Low == b.Low && a.High == b.High) return a.High >= INT32_MAX ? left : nullptr;
+    const bool signedA = a.Low < 0, signedB = b.Low < 0;
+    // A UInt64 beside another unsigned type stays one; beside a signed type the compilers differ.
+    if (a.High == UINT64_MAX || b.High == UINT64_MAX)
+        return signedA || signedB ? EitherType(KnownType(FInt64Type, "Int64"), PredefinedType("UInt64"))
+                                  : PredefinedType("UInt64");
+    // A 32-bit unsigned beside a signed type of 32 bits or fewer: arithmetic widens both to Int64; a
+    // logical operator may keep the Cardinal (Free Pascal), as does a constant, which is read as an
+    // Integer here (C + 1 is a Cardinal).
+    const bool cardinalA = a.High == UINT32_MAX, cardinalB = b.High == UINT32_MAX;
+    if ((cardinalA && signedB && b.High <= INT32_MAX) || (cardinalB && signedA && a.High <= INT32_MAX)) {
+        TAbsBaseElement* const int64 = KnownType(FInt64Type, "Int64");
+        const bool maybeConstant = (cardinalA ? b : a).High == INT32_MAX;
+        return op == E::opAnd || op == E::opOr || op == E::opXor || maybeConstant
+                   ? EitherType(int64, PredefinedType("Cardinal"))
+                   : int64;
+    }
+    // Beside a narrower unsigned type: a Cardinal, or an Integer as for narrower operands.
+    if ((cardinalA && !signedB) || (cardinalB && !signedA))
+        return EitherType(PredefinedType("Cardinal"), KnownType(FIntegerType, "Integer"));
+    return nullptr;
 }
 
 int TCodeParser::OperandRank(TAbsBaseElement* type, const TAbsSubProg* op, int index, const TAbsElement* receiver,

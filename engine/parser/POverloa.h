@@ -121,6 +121,9 @@ struct TIntegerRange {
 };
 // The range of a System integer type of a fixed width (not NativeInt), found by its name; false for
 // any other type.
+// The width of the platform's integers (NativeInt) on a target: 8 on the 64-bit ones, 4 on the others
+// from Delphi 2009 on, 0 (not known) before.
+constexpr int PlatformIntegerBytes(int target) { return target == 19 || target == 22 ? 8 : target >= 15 ? 4 : 0; }
 // platformBytes: the width of NativeInt, NativeUInt, IntPtr and UIntPtr on the target (4 or 8), 0 when
 // not known (their range is then not known either).
 bool SystemIntegerRange(const TAbsElement* type, TIntegerRange& range, int platformBytes = 0);

@@ -8,7 +8,10 @@
 // function and a call of a routine without source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "PPreDef.h"
 #include "ParserFixture.h"
@@ -268,6 +271,50 @@ TEST(OperatorTypes, CallsOfProceduralValuesKeepTheirResults) {
         {"N := M(1).V + M(2).RecM;"},
     };
     for (const TCase& c : cases) ExpectMarks(c);
+}
+
+// Integer operands of different signs or widths: each of four units helps one integer type with the
+// same member, so every other unit is the rival, and the units are listed in both orders. A signed
+// variable with a Cardinal widens to Int64 in both compilers, a constant keeps the Cardinal; where the
+// analysis cannot tell the two (an Integer operand) or the compilers differ (a UInt64 beside a signed
+// type, a logical operator, a Cardinal beside a narrower unsigned type) both types' units are credited.
+TEST(OperatorTypes, MixedIntegerOperandsGiveTheWiderType) {
+    struct TMixedCase {
+        const char* Expression;
+        std::vector<std::string> Needed;  // the helped types whose units are credited
+    };
+    const TMixedCase cases[] = {
+        {"SI * C", {"Int64"}},    {"C - SI", {"Int64"}}, {"L + C", {"Int64"}},          {"I + I", {"Integer"}},
+        {"C + C", {"Cardinal"}},  {"C + LW", {"Cardinal"}},                              {"Q + Q", {"UInt64"}},
+        {"Q + C", {"UInt64"}},    {"Q + I", {"Int64", "UInt64"}},                        {"Q + 1", {"Int64", "UInt64"}},
+        // An Integer operand may be a constant, which keeps the Cardinal.
+        {"I + C", {"Int64", "Cardinal"}},                {"C div I", {"Int64", "Cardinal"}},
+        {"NI + C", {"Int64", "Cardinal"}},               {"C + 1", {"Int64", "Cardinal"}},
+        {"C and I", {"Int64", "Cardinal"}},              {"W + C", {"Integer", "Cardinal"}},
+    };
+    const std::string helped[] = {"Integer", "Int64", "Cardinal", "UInt64"};
+    std::string helpers[std::size(helped)];
+    for (std::size_t k = 0; k < std::size(helped); ++k)
+        helpers[k] = "unit H" + helped[k] + ";\r\ninterface\r\ntype\r\n  T" + helped[k] + "H = record helper for " +
+                     helped[k] + "\r\n    function Zed: Integer;\r\n  end;\r\nimplementation\r\nfunction T" +
+                     helped[k] + "H.Zed: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\nend.\r\n";
+    for (const TMixedCase& c : cases)
+        for (const char* uses : {"HInteger, HInt64, HCardinal, HUInt64", "HUInt64, HCardinal, HInt64, HInteger"}) {
+            SCOPED_TRACE(std::string(c.Expression) + " with " + uses);
+            const std::string user = "unit UUse;\r\ninterface\r\nimplementation\r\nuses " + std::string(uses) +
+                                     ";\r\nprocedure Go;\r\nvar I: Integer; C: Cardinal; W: Word; SI: Smallint; "
+                                     "L: Int64;\r\n  Q: UInt64; LW: LongWord; NI: NativeInt; N: Integer;\r\nbegin\r\n"
+                                     "  N := (" + std::string(c.Expression) + ").Zed;\r\nend;\r\nend.\r\n";
+            std::vector<std::pair<std::string_view, std::string_view>> units = {{"UUse", user}};
+            const std::string names[] = {"HInteger", "HInt64", "HCardinal", "HUInt64"};
+            for (std::size_t k = 0; k < std::size(helped); ++k) units.emplace_back(names[k], helpers[k]);
+            TSystemFixture f;
+            const auto modules = f.ParseModules(units);
+            for (std::size_t k = 0; k < std::size(helped); ++k) {
+                const bool needed = std::find(c.Needed.begin(), c.Needed.end(), helped[k]) != c.Needed.end();
+                EXPECT_EQ(TParserFixture::Mark(*modules.front(), names[k], true), needed ? 2 : 0) << names[k];
+            }
+        }
 }
 
 }  // namespace
