@@ -91,13 +91,10 @@ TValueShape ShapeOf(const TAbsElement* type, int platformBytes, int kind = tkSim
             s.Class = vcVariant;
             return s;
         }
-        static constexpr std::string_view Strings[] = {"AnsiString", "RawByteString", "UTF8String", "UnicodeString",
-                                                        "WideString", "ShortString"};
-        for (const std::string_view name : Strings)
-            if (FastSameText(type->Name, name)) {
-                s.Class = vcString;
-                return s;
-            }
+        if (IsSystemStringName(type->Name)) {
+            s.Class = vcString;
+            return s;
+        }
     }
     switch (s.Kind) {
     case tkInteger: s.Class = vcInteger; break;

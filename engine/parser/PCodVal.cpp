@@ -485,12 +485,6 @@ enum TRowClass {
     rcDynamicArray, rcStaticArray, rcOther
 };
 
-bool IsSystemStringName(std::string_view name) {
-    static constexpr std::string_view names[] = {"AnsiString", "RawByteString", "UTF8String", "UnicodeString",
-                                                 "WideString", "ShortString"};
-    return std::any_of(std::begin(names), std::end(names), [&](std::string_view n) { return FastSameText(name, n); });
-}
-
 bool IsSystemRealName(std::string_view name) {
     static constexpr std::string_view names[] = {"Single", "Double", "Extended", "Real", "Real48", "Comp", "Currency"};
     return std::any_of(std::begin(names), std::end(names), [&](std::string_view n) { return FastSameText(name, n); });

@@ -224,6 +224,14 @@ bool IsSystemIntegerName(std::string_view name) {
     return false;
 }
 
+bool IsSystemStringName(std::string_view name) {
+    static constexpr std::string_view Strings[] = {"AnsiString", "RawByteString", "UTF8String", "UnicodeString",
+                                                   "WideString", "ShortString"};
+    for (const std::string_view s : Strings)
+        if (FastSameText(name, s)) return true;
+    return false;
+}
+
 bool RangeHolds(const TIntegerRange& outer, const TIntegerRange& inner) {
     return outer.Low <= inner.Low && outer.High >= inner.High;
 }

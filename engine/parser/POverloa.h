@@ -129,6 +129,8 @@ constexpr int PlatformIntegerBytes(int target) { return target == 19 || target =
 bool SystemIntegerRange(const TAbsElement* type, TIntegerRange& range, int platformBytes = 0);
 // A name of a System integer type, of a fixed width or of the platform's.
 bool IsSystemIntegerName(std::string_view name);
+// A name of a System string type (the tables give some of them no kind).
+bool IsSystemStringName(std::string_view name);
 bool RangeHolds(const TIntegerRange& outer, const TIntegerRange& inner);
 bool RangeHolds(const TIntegerRange& range, std::int64_t value);
 
