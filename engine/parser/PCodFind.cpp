@@ -343,33 +343,8 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
             if (TAbsElement* m = FindConstraintMember(name, parameter, arity, argumentCount, kinds, kind)) return m;
         if (AncestryUnknown(qualifier))
             if (TAbsElement* m = FindHelperMemberInScope(name, kinds, kind)) return m;
-        // A member constant, an enumeration value or a nested type is declared in the unit of the type
-        // before it; that unit is searched first.
-        const int typeModule =
-            moduleFilter == -1 && qualifier->HasSourceLocation() ? qualifier->GetModuleIndex() : moduleFilter;
-        auto find = [&](int slot) {
-            const int typeArity = slot == csTypes ? arity : -1;
-            TAbsElement* e =
-                FindInTable(slot, name, typeModule, -1, interfaceModule, implementationModule, nullptr, typeArity);
-            if (e == nullptr && typeModule != moduleFilter)
-                e = FindInTable(slot, name, moduleFilter, -1, interfaceModule, implementationModule, nullptr, typeArity);
-            return e;
-        };
-        if (kinds.Has(ekConstant))
-            if (TAbsElement* c = find(csConstants)) {
-                kind = ekConstant;
-                return c;
-            }
-        if (kinds.Has(ekType)) {
-            static constexpr std::array<std::pair<int, int>, 3> tables{
-                {{csTypes, ekType}, {csFunctions, ekFunction}, {csProcedures, ekProcedure}}};
-            for (const auto& [slot, code] : tables)
-                if (TAbsElement* e = find(slot)) {
-                    kind = code;
-                    return e;
-                }
-        }
-        return nullptr;
+        // A constant, an enumeration value or a type after a type is declared in it.
+        return FindDeclaredIn(name, qualifier, arity, kinds, kind);
     }
     // Plain names: one candidate per kind, then the choice among them.
     struct TCandidate {
@@ -428,6 +403,50 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
     if (chosen == nullptr) return nullptr;
     kind = chosen->Kind;
     return chosen->Element;
+}
+
+// The nearest step of the owner walk from the qualifier (a class, its ancestors, through a constructed
+// type its generic, through a class reference its class) that declares a nested constant or type of
+// the name, itself or through the helper in force for it; of an enumeration, its value.
+TAbsElement* TCodeFinder::FindDeclaredIn(const TPascalElements::TName& name, TAbsElement* qualifier, int arity,
+                                         TKindSet kinds, int& kind) {
+    TPascalElements* constantTable = kinds.Has(ekConstant) ? Context.Table(csConstants) : nullptr;
+    TPascalElements* typeTable = kinds.Has(ekType) ? Context.Table(csTypes) : nullptr;
+    const TPascalElements::TNamesakes constants =
+        constantTable != nullptr ? constantTable->Namesakes(name) : TPascalElements::TNamesakes();
+    const TPascalElements::TNamesakes types =
+        typeTable != nullptr ? typeTable->Namesakes(name) : TPascalElements::TNamesakes();
+    if (constants.size() == 0 && types.size() == 0) return nullptr;
+    TAbsElement* found = nullptr;
+    auto declares = [&](const TAbsElement* outer) {
+        for (TAbsElement* e : constants) {
+            const auto* c = ElementAs<TAbsTypedElement>(e);
+            if (c != nullptr && (c->Outer == outer || (c->Owner == outer && e->HasAttribute(eaEnumConstant)))) {
+                kind = ekConstant;
+                found = e;
+                return true;
+            }
+        }
+        for (TAbsElement* e : types) {
+            const auto* t = ElementAs<TAbsTypedElement>(e);
+            if (t != nullptr && t->Outer == outer && (arity < 0 || t->GenericArity == arity)) {
+                kind = ekType;
+                found = e;
+                return true;
+            }
+        }
+        return false;
+    };
+    auto walk = [&](TAbsBaseElement* from) {
+        return AnyOnChain(from, OwnerOf, [&](TAbsBaseElement* step) {
+            if (declares(step)) return true;
+            const TPascalType* helper = step->HasAttribute(eaHasHelper) ? HelperInForce(step) : nullptr;
+            return AnyOnChain(helper, InheritedHelper, [&](const TPascalType* h) { return declares(h); });
+        });
+    };
+    // A helper's methods see the declarations of the type it helps (Self.Member in a helper).
+    if (!walk(ElementAs<TAbsBaseElement>(qualifier))) walk(HelpedTypeOf(qualifier));
+    return found;
 }
 
 TAbsElement* TCodeFinder::FindInTable(int slot, const TPascalElements::TName& name, int moduleFilter,

@@ -209,6 +209,9 @@ private:
                                      TKindSet kinds, int& kind) const;
     TAbsElement* FindInTable(int slot, const TPascalElements::TName& name, int moduleFilter, int argumentCount,
                              int& interfaceModule, int& implementationModule, const INestedScope* scope, int arity = -1);
+    // A constant, an enumeration value or a type declared in qualifier (see the definition).
+    TAbsElement* FindDeclaredIn(const TPascalElements::TName& name, TAbsElement* qualifier, int arity, TKindSet kinds,
+                                int& kind);
     int FindUnitFrom(std::string_view name, int depth) const;
     TAbsElement* FindGenericParam(std::string_view name) const;
     // Calls visit(member, reported kind) for each member of the name declared by a helper of this module or
