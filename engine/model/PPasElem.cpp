@@ -451,23 +451,28 @@ TAbsElement* TPascalElements::FindDeclaration(const TName& name, int ownModule, 
                                            searchUsedUnits, accept, interfaceUseModule, implementationUseModule)) {
         // Of another arity: a declaration of the arity asked for comes first.
         const auto* base = ElementAs<TAbsBaseElement>(found);
-        if (genericArity < 0 || entry->Items.size() < 2 || base == nullptr || base->GenericArity == genericArity)
-            return found;
+        if (genericArity < 0 || base == nullptr || base->GenericArity == genericArity) return found;
         auto sameArity = [&accept, genericArity](const TAbsElement* e) {
             const auto* b = ElementAs<TAbsBaseElement>(e);
             return b != nullptr && b->GenericArity == genericArity && accept(e);
         };
         int interfaceUse = -1, implementationUse = -1;
-        if (TAbsElement* same = FindInModules(entry, ownModule, moduleFilter, interfaceUses, implementationUses,
-                                              searchUsedUnits, sameArity, interfaceUse, implementationUse)) {
-            interfaceUseModule = interfaceUse;
-            implementationUseModule = implementationUse;
-            return same;
-        }
-        return found;
+        if (entry->Items.size() >= 2)
+            if (TAbsElement* same = FindInModules(entry, ownModule, moduleFilter, interfaceUses, implementationUses,
+                                                  searchUsedUnits, sameArity, interfaceUse, implementationUse)) {
+                interfaceUseModule = interfaceUse;
+                implementationUseModule = implementationUse;
+                return same;
+            }
+        // A name without type arguments never names a generic type.
+        if (genericArity != 0) return found;
+        interfaceUseModule = implementationUseModule = -1;
     }
     // A predefined one: module -1 is that of every namesake without source location.
-    return FirstNamesake(entry, -1, [](const TAbsElement*) { return true; });
+    return FirstNamesake(entry, -1, [genericArity](const TAbsElement* e) {
+        const auto* b = ElementAs<TAbsBaseElement>(e);
+        return genericArity != 0 || b == nullptr || b->GenericArity == 0;
+    });
 }
 
 TAbsElement* TPascalElements::FindWithoutSource(std::string_view name) {
