@@ -845,6 +845,20 @@ int TCodeFinder::FindUnit(std::string_view name) const {
     return FindUnitFrom(name, 0);
 }
 
+bool TCodeFinder::UnitNameContinues(std::string_view prefix) const {
+    auto continues = [prefix](std::string_view unit) {
+        return unit.size() > prefix.size() && unit[prefix.size()] == '.' &&
+               FastSameText(unit.substr(0, prefix.size()), prefix);
+    };
+    if (OwnName != nullptr && continues(*OwnName)) return true;
+    for (const TStringList* names :
+         {InterfaceUses, InterfaceUsesNames, ImplementationUses, ImplementationUsesNames, AliasNames})
+        if (names != nullptr)
+            for (int i = 0; i < names->Count(); ++i)
+                if (continues((*names)[i])) return true;
+    return false;
+}
+
 // An alias chain is followed at most as many steps as there are aliases, so a cycle ends with -1.
 TAbsElement* TCodeFinder::FindGenericParam(std::string_view name) const {
     if (GenericParams == nullptr) return nullptr;

@@ -158,6 +158,9 @@ public:
     // Module index of a unit of this module's uses clauses (aliases followed), or of the module itself
     // by its heading's name; -1 when none.
     int FindUnit(std::string_view name) const;
+    // Whether a unit name the module may name (a uses entry as read or as written, an alias, its own
+    // name) starts with prefix and a dot: a longer dotted name may still be a unit.
+    bool UnitNameContinues(std::string_view prefix) const;
     TAbsElement* FindNestedType(TPascalElements* table, std::string_view name, const TAbsElement* outer);
     TAbsElement* FindOwnObjectType(TPascalElements* table, std::string_view name, int arity);
     TAbsElement* FindOwnedElement(TPascalElements* table, const TPascalElements::TName& name, bool unimplementedOnly,

@@ -244,11 +244,17 @@ void TCodeParser::NextToken() {
     if (ConditionNameDue()) ResolveConditionNames();
 }
 
-// Only an identifier followed by a dot can start a unit name.
+// Only an identifier followed by a dot can start a unit name, and only at the start of a chain: a
+// name right after a dot of a chain already read (V.N.N) is a member, never a unit.
 void TCodeParser::PullToken() {
     const bool fromBuffer = LookAhead.Unread > 0;
     TAbstractParser::NextToken();
-    if (TokenKind != tkIdentifier) return;
+    if (TokenKind != tkIdentifier) {
+        if (TokenKind != tkDot) FInChain = false;
+        return;
+    }
+    if (FInChain && PrevTokenKind == tkDot) return;
+    FInChain = false;
     if (fromBuffer) {
         const int next = LookAhead.Total - LookAhead.Unread;
         if (next < LookAhead.Total && LookAhead.TokenKind(next) == tkDot) JoinFromBuffer();
@@ -261,11 +267,14 @@ void TCodeParser::PullToken() {
 
 // The identifier just read from the tokenizer and the dotted parts after it become one token when
 // a dotted prefix names a unit of the uses clauses, the longest such prefix (Lib.Sub.Deep.TB with
-// both Lib.Sub and Lib.Sub.Deep used names Lib.Sub.Deep); otherwise the tokenizer is rewound.
+// both Lib.Sub and Lib.Sub.Deep used names Lib.Sub.Deep); otherwise the tokenizer is rewound. The
+// parts are joined only while some unit name starts with them; the rest of the chain is only checked.
 void TCodeParser::JoinFromTokenizer() {
     if (IsStrictReservedWord(TokenText)) return;
+    FInChain = true;
     TCodeTokenizer::TState end = Tokenizer->SaveState();
     FJoined.assign(TokenText);
+    bool joining = FFinder->UnitNameContinues(FJoined);
     std::size_t unitLength = 0;
     int unitLine = 0;
     for (;;) {
@@ -275,6 +284,7 @@ void TCodeParser::JoinFromTokenizer() {
         const TTokenKind kind = Tokenizer->TokenKind();
         if (kind == tkEndOfInput || (InAsmBlock && kind != tkIdentifier)) break;
         if (kind != tkIdentifier && kind != tkAt) SyntaxError(72);
+        if (!joining) continue;
         FJoined += '.';
         FJoined.append(Tokenizer->TokenText());
         if (FFinder->FindUnit(FJoined) >= 0) {
@@ -282,6 +292,7 @@ void TCodeParser::JoinFromTokenizer() {
             unitLine = Tokenizer->Line();
             end = Tokenizer->SaveState();
         }
+        joining = FFinder->UnitNameContinues(FJoined);
     }
     Tokenizer->RestoreState(end);
     if (unitLength == 0) return;
@@ -294,19 +305,23 @@ void TCodeParser::JoinFromTokenizer() {
 void TCodeParser::JoinFromBuffer() {
     const int first = LookAhead.Total - LookAhead.Unread;
     if (IsStrictReservedWord(TokenText)) return;
+    FInChain = true;
     FJoined.assign(TokenText);
+    bool joining = FFinder->UnitNameContinues(FJoined);
     std::size_t unitLength = 0;
     int unitEnd = first;
     for (int i = first; i + 1 < LookAhead.Total && LookAhead.TokenKind(i) == tkDot; i += 2) {
         const TTokenKind kind = LookAhead.TokenKind(i + 1);
         if (kind == tkEndOfInput || (InAsmBlock && kind != tkIdentifier)) break;
         if (kind != tkIdentifier && kind != tkAt) SyntaxError(72);
+        if (!joining) continue;
         FJoined += '.';
         FJoined.append(LookAhead.TokenText(i + 1));
         if (FFinder->FindUnit(FJoined) >= 0) {
             unitLength = FJoined.size();
             unitEnd = i + 2;
         }
+        joining = FFinder->UnitNameContinues(FJoined);
     }
     if (unitLength == 0) return;
     FJoined.resize(unitLength);

@@ -499,6 +499,7 @@ private:
     std::unique_ptr<TCodeFinder> FFinder;
     int ExpressionDepth = 0;
     std::string FJoined;  // the dotted unit name being joined by NextToken
+    bool FInChain = false;  // the tokens pulled since the last join are the dots and names of its chain
     bool InAsmBlock = false;  // a dot in an asm block may be followed by anything
     // From a heading or "implementation" to the end of the uses clause after it: the units of that
     // clause are loaded when the whole clause has been read.
