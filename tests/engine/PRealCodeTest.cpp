@@ -273,6 +273,34 @@ TEST(RealCode, TheLongestLeadingPartThatNamesAUsedUnitIsTheUnit) {
     }
 }
 
+// A unit name starts a chain only: after a dot, Lib is R's field even with Lib.Sub used, so Sub is a
+// string and UH's helper gives Hx, not URival's for Integer (Free Pascal 3.2 hints Lib.Sub and UR).
+TEST(RealCode, ANameAfterADotIsAMemberWhereAUnitNameStartsWithIt) {
+    const std::string sub = Unit("Lib.Sub", "type\r\n  TA = class\r\n  end;");
+    const std::string types = "{$H+}" + Unit("UT", "type\r\n  TIn = record Sub: string; end;\r\n  TRec = record Lib: TIn; end;");
+    const auto helper = [](std::string_view name, std::string_view helped) {
+        return "{$H+}" + Unit(name, "type\r\n  TH = record helper for " + std::string(helped) + " function Hx: Integer; end;",
+                              "function TH.Hx: Integer; begin Result := 1; end;");
+    };
+    for (const char* statement : {"N := R.Lib.Sub.Hx;", "R.Lib.Sub.Hx;", "if R.Lib.Sub.Hx > 0 then N := R.Lib.Sub.Hx;"}) {
+        for (const bool rivalFirst : {true, false}) {
+            const std::string uses = rivalFirst ? "uses Lib.Sub, UT, UR, UH;" : "uses Lib.Sub, UT, UH, UR;";
+            const std::string u = "{$H+}" + Unit("U", "", uses + "\r\nprocedure P(R: TRec);\r\nvar N: Integer;\r\nbegin\r\n  " +
+                                                          std::string(statement) + "\r\nend;");
+            SCOPED_TRACE(u);
+            TSystemFixture f(21);
+            const auto modules = f.ParseModules({{"U", u},
+                                                 {"Lib.Sub", sub},
+                                                 {"UT", types},
+                                                 {"UH", helper("UH", "string")},
+                                                 {"UR", helper("UR", "Integer")}});
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UH", true), 2) << "UH";
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UR", true), 0) << "UR";
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "Lib.Sub", true), 0) << "Lib.Sub";
+        }
+    }
+}
+
 TEST(RealCode, AMemberThroughAPropertyMarksItsUnitAsThroughAField) {
     const std::string x = Unit("X", "type\r\n  TX = class\r\n    F: Integer;\r\n  end;");
     const std::string y = Unit("Y", "uses X;\r\ntype\r\n  TY = class(TX)\r\n    FH: TX;\r\n"

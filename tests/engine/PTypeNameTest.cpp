@@ -295,6 +295,145 @@ TEST(TypeNames, ForwardClassesNestedTypesOfGenericsAndOwnPrefixes) {
     }
 }
 
+// Line breaks of a Pascal text written with "\n" become "\r\n".
+std::string Crlf(std::string_view text) {
+    std::string s;
+    for (const char c : text) {
+        if (c == '\n') s += '\r';
+        s += c;
+    }
+    return s;
+}
+
+// A dotted name is resolved part by part: the name after a type is one declared in it (nested in it
+// or an ancestor, seen through a construction of a generic, a value of an enumeration), never a
+// namesake of the last part elsewhere. UTypes declares TPOuter.TInner and the others with string
+// values; the namesakes (V of TInner and TCls Integers, KMax an Integer, eA a value of TOtherE) stand
+// before them, after them, or in URival, nested in TOther or top-level. UHelp helps string, TE and
+// TPOuter.TNE with Hx; URival Integer and TOtherE. Free Pascal 3.2 decides every cell: each builds
+// with UHelp and without URival, and not without UHelp.
+TEST(TypeNames, DottedNamesResolvePartByPart) {
+    const std::string main =
+        "  TPOuter = class\n  public type\n    TInner = record V: string; end;\n"
+        "    TCls = class V: string; end;\n    TNE = (eA, eC);\n"
+        "  public const\n    KMax = 'abc';\n  public\n    FIn: TInner;\n  end;\n"
+        "  TDesc = class(TPOuter) end;\n"
+        "  TGOuter<T> = class\n  public type\n    TInner = record V: T; end;\n"
+        "  public const\n    KMax = 'abc';\n  end;\n"
+        "  TE = (eA, eC);\n";
+    const std::string nested = "  TOther = class\n  public type\n    TInner = record V: Integer; end;\n"
+                               "    TCls = class V: Integer; end;\n    TOtherE = (eA, eB);\n"
+                               "  public const\n    KMax = 1;\n  end;\n";
+    const std::string top = "  TInner = record V: Integer; end;\n  TCls = class V: Integer; end;\n"
+                            "  TOtherE = (eA, eB);\nconst\n  KMax = 1;\n";
+    enum class TWhere { Before, After, Rival, None };
+    struct TPosition {
+        const char* What;
+        TWhere Where;
+        bool Nested;
+    };
+    const TPosition positions[] = {
+        {"earlier, nested in another type", TWhere::Before, true},
+        {"earlier, top-level", TWhere::Before, false},
+        {"later, nested in another type", TWhere::After, true},
+        {"later, top-level", TWhere::After, false},
+        {"in the rival unit, nested in another type", TWhere::Rival, true},
+        {"in the rival unit, top-level", TWhere::Rival, false},
+        {"none", TWhere::None, false},
+    };
+    struct TShape {
+        const char* What;
+        const char* Code;
+    };
+    const TShape shapes[] = {
+        {"variable", "var\n  POI: TPOuter.TInner;\nprocedure Go;\nvar N: Integer;\nbegin\n  N := POI.V.Hx;\nend;\n"},
+        {"parameter", "procedure Go(P: TPOuter.TInner);\nvar N: Integer;\nbegin\n  N := P.V.Hx;\nend;\n"},
+        {"function result",
+         "function Mk: TPOuter.TInner;\nbegin\nend;\nprocedure Go;\nvar N: Integer;\nbegin\n  N := Mk.V.Hx;\nend;\n"},
+        {"local variable", "procedure Go;\nvar\n  L: TPOuter.TInner;\n  N: Integer;\nbegin\n  N := L.V.Hx;\nend;\n"},
+        {"field", "type\n  TF = record F: TPOuter.TInner; end;\n"
+                  "procedure Go(R: TF);\nvar N: Integer;\nbegin\n  N := R.F.V.Hx;\nend;\n"},
+        {"field of the outer type", "procedure Go(O: TPOuter);\nvar N: Integer;\nbegin\n  N := O.FIn.V.Hx;\nend;\n"},
+        {"type nested in an ancestor",
+         "procedure Go(P: TDesc.TInner);\nvar N: Integer;\nbegin\n  N := P.V.Hx;\nend;\n"},
+        {"unit and outer type",
+         "procedure Go(P: UTypes.TPOuter.TInner);\nvar N: Integer;\nbegin\n  N := P.V.Hx;\nend;\n"},
+        {"ancestor", "type\n  TMy = class(TPOuter.TCls)\n    procedure Go;\n  end;\n"
+                     "procedure TMy.Go;\nvar N: Integer;\nbegin\n  N := V.Hx;\nend;\n"},
+        {"generic outer type",
+         "procedure Go(P: TGOuter<string>.TInner);\nvar N: Integer;\nbegin\n  N := P.V.Hx;\nend;\n"},
+        {"nested constant", "procedure Go;\nvar N: Integer;\nbegin\n  N := TPOuter.KMax.Hx;\nend;\n"},
+        {"nested constant of an instance", "procedure Go(O: TPOuter);\nvar N: Integer;\nbegin\n  N := O.KMax.Hx;\nend;\n"},
+        {"nested constant of an ancestor", "procedure Go;\nvar N: Integer;\nbegin\n  N := TDesc.KMax.Hx;\nend;\n"},
+        {"nested constant of a generic", "procedure Go;\nvar N: Integer;\nbegin\n  N := TGOuter<Integer>.KMax.Hx;\nend;\n"},
+        {"enumeration value", "procedure Go;\nvar N: Integer;\nbegin\n  N := TE.eA.Hx;\nend;\n"},
+        {"value of a nested enumeration", "procedure Go;\nvar N: Integer;\nbegin\n  N := TPOuter.TNE.eA.Hx;\nend;\n"},
+    };
+    for (const TPosition& p : positions) {
+        const std::string namesakes = p.Nested ? nested : top;
+        // A const section that ends the interface needs no "type" after it.
+        const std::string before = p.Where == TWhere::Before ? namesakes + (p.Nested ? "" : "type\n") : "";
+        const std::string after = p.Where == TWhere::After ? namesakes : "";
+        const std::string types = Crlf("{$H+}unit UTypes;\n{$SCOPEDENUMS ON}\ninterface\ntype\n" + before + main +
+                                       after + "implementation\nend.\n");
+        const std::string help = Crlf(
+            "{$H+}unit UHelp;\ninterface\nuses UTypes;\ntype\n"
+            "  TSH = record helper for string function Hx: Integer; end;\n"
+            "  TEH = record helper for TE function Hx: Integer; end;\n"
+            "  TNEH = record helper for TPOuter.TNE function Hx: Integer; end;\n"
+            "implementation\nfunction TSH.Hx: Integer; begin Result := 1; end;\n"
+            "function TEH.Hx: Integer; begin Result := 1; end;\nfunction TNEH.Hx: Integer; begin Result := 1; end;\n"
+            "end.\n");
+        const bool rivalDeclares = p.Where == TWhere::Rival;
+        const char* otherEnum = p.Where == TWhere::None ? nullptr : p.Nested ? "TOther.TOtherE" : "TOtherE";
+        std::string rival = "{$H+}unit URival;\n{$SCOPEDENUMS ON}\ninterface\n";
+        rival += rivalDeclares ? "type\n" + namesakes + (p.Nested ? "" : "type\n") : "uses UTypes;\ntype\n";
+        rival += "  TIH = record helper for Integer function Hx: Integer; end;\n";
+        if (otherEnum != nullptr) rival += "  TOEH = record helper for " + std::string(otherEnum) + " function Hx: Integer; end;\n";
+        rival += "implementation\nfunction TIH.Hx: Integer; begin Result := 1; end;\n";
+        if (otherEnum != nullptr) rival += "function TOEH.Hx: Integer; begin Result := 1; end;\n";
+        rival += "end.\n";
+        for (const TShape& shape : shapes) {
+            SCOPED_TRACE(std::string(shape.What) + " | namesake " + p.What);
+            ExpectHelperAndRivalMarks(types, help, Crlf(rival), Crlf(shape.Code), 2, 0);
+        }
+    }
+}
+
+// A name without type arguments never names a generic type: the plain type of a unit without source
+// (TestFramework) stays unknown rather than taking UGen's TTestCase<T>, and beside a plain TTestCase
+// of UPlain the plain one is named in either order (Delphi's rule: Free Pascal 3.2 rejects the plain
+// name when the generic comes later).
+TEST(TypeNames, APlainNameNeverNamesAGenericType) {
+    const std::string generic = LongStringUnit("UGen", "type\r\n  TTestCase<T> = class\r\n  end;", "");
+    const std::string plain = LongStringUnit("UPlain", "type\r\n  TTestCase = class\r\n  end;", "");
+    struct TCell {
+        const char* Other;  // the unit of the plain type: TestFramework has no source
+        const char* Declaration;
+        int Gen, Plain;
+    };
+    const TCell cells[] = {
+        {"TestFramework", "type\r\n  TMy = class(TTestCase)\r\n  end;", 0, -1},
+        {"TestFramework", "var\r\n  V: TTestCase;", 0, -1},
+        {"TestFramework", "type\r\n  TMy = class(TTestCase<Integer>)\r\n  end;", 1, -1},
+        {"UPlain", "type\r\n  TMy = class(TTestCase)\r\n  end;", 0, 1},
+        {"UPlain", "var\r\n  V: TTestCase;", 0, 1},
+        {"UPlain", "type\r\n  TMy = class(TTestCase<Integer>)\r\n  end;", 1, 0},
+    };
+    for (const TCell& c : cells) {
+        for (const bool genericFirst : {true, false}) {
+            const std::string uses = genericFirst ? "UGen, " + std::string(c.Other) : std::string(c.Other) + ", UGen";
+            const std::string user = "uses " + uses + ";\r\n" + c.Declaration + "\r\n";
+            SCOPED_TRACE(user);
+            TSystemFixture f(21);
+            const auto modules = f.ParseModules(
+                {{"UU", LongStringUnit("UU", user, "")}, {"UGen", generic}, {"UPlain", plain}});
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UGen"), c.Gen) << "UGen";
+            if (c.Plain >= 0) EXPECT_EQ(TParserFixture::Mark(*modules[0], "UPlain"), c.Plain) << "UPlain";
+        }
+    }
+}
+
 // A unit cut anywhere in its type names (qualified, generic, in ancestor, interface and implements
 // lists, after "class of", "for" and "^") ends with an error or parses; it never crashes or hangs.
 TEST(TypeNames, CutNamesEndWithAnErrorOrParse) {
