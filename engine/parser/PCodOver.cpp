@@ -631,6 +631,12 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
     }
     // A procedural variable's value is its call's result: for a var parameter it is passed itself.
     if (reference && ProceduralTypeOf(last) != nullptr) return Unsure;
+    // A var parameter of a string type takes a variable of that type in Delphi; Free Pascal also takes one
+    // of another string type of the same code page (SpiUtf8 = type RawUtf8 for a var RawUtf8), which the
+    // analysis tells only as far as the kind of string.
+    if (reference && whole && argument.Class == vcString && param.Class == vcString && param.Type != nullptr &&
+        argument.Type != param.Type)
+        return StringFamiliesMeet(argument.Type, param.Type) ? Unsure : NoFit;
     if (reference && param.Type != nullptr && (whole || (IsScalarClass(param.Class) && param.Class != vcClass)))
         return VariableRank(argument, param, whole);
     if (argument.Class == vcRecord && argument.Type != param.Type && !Generic(argument.Type) &&
@@ -639,6 +645,28 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
             return ShapeRank(ShapeOf(SystemCharType(result), PlatformIntegerBytes(TargetVersion)), param, true);
         });
     return ShapeRank(argument, param, whole);
+}
+
+namespace {
+
+// The kind of a System string type: AnsiString and UTF8String (an AnsiString of a code page) are one.
+int StringFamily(const TAbsElement* string) {
+    if (string == nullptr) return -1;
+    if (FastSameText(string->Name, "RawByteString")) return 1;
+    if (FastSameText(string->Name, "WideString")) return 2;
+    if (FastSameText(string->Name, "UnicodeString")) return 3;
+    if (const auto* t = ElementAs<TAbsTypedElement>(string); t != nullptr && t->TypeKind == tkShortString) return 4;
+    return 0;
+}
+
+}  // namespace
+
+bool TCodeParser::StringFamiliesMeet(const TAbsElement* a, const TAbsElement* b) {
+    // Two of the System's own string types are two code pages.
+    if ((a != nullptr && a->IsPredefined() && b != nullptr && b->IsPredefined())) return false;
+    const TAbsElement* x = SystemStringOf(a);
+    const TAbsElement* y = SystemStringOf(b);
+    return x == nullptr || y == nullptr || StringFamily(x) == StringFamily(y);
 }
 
 int TCodeParser::TypeRank(TAbsBaseElement* argument, TAbsBaseElement* parameter) {

@@ -256,6 +256,10 @@ public:
     // How well the argument fits the parameter of m at index: a rank, lower is better; -1 when it does
     // not fit, -2 when the types do not tell.
     int ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg* m, int index);
+    // Whether two string types, one of them declared in a unit, may be of one code page: both stand for
+    // strings of one kind (AnsiString with UTF8String, or with another AnsiString of a code page), or
+    // either is not known.
+    bool StringFamiliesMeet(const TAbsElement* a, const TAbsElement* b);
     // Resolves every call still pending at the end of a body.
     void ResolvePendingCalls();
     // Calls of overloaded routines waiting for their arguments; the last is the pending one.
@@ -660,6 +664,10 @@ private:
     // PChar's character, the value of the default array property (of the helper in force first, then
     // of the type or an ancestor); null when not known.
     TAbsBaseElement* IndexedType(TAbsElement* type);
+    // The System string type a type stands for through its aliases, distinct types and code pages
+    // (RawUtf8 = type AnsiString(CP_UTF8) stands for AnsiString, TS = string for the target's string);
+    // null for a type of another kind or not known.
+    const TAbsElement* SystemStringOf(const TAbsElement* type);
     // The type of the items a for-in loop over a value of this type enumerates: an array's, a string's
     // characters, a set's elements, the Current of its (or its helper's) enumerator; null when not known.
     TAbsBaseElement* EnumeratedType(TAbsBaseElement* type);
@@ -757,7 +765,7 @@ private:
         bool Known = false;
     };
     TKnownType FStringType, FShortStringType, FCharType, FBooleanType, FTargetCharType, FIntegerType, FInt64Type,
-        FExtendedType;
+        FExtendedType, FAnsiCharType, FWideCharType;
     // The array types BoundArray made, by array and bound item type.
     struct TElementPairHash {
         std::size_t operator()(const std::pair<const TAbsElement*, const TAbsElement*>& key) const {

@@ -352,15 +352,28 @@ TAbsBaseElement* TCodeParser::BoundArray(TAbsBaseElement* array, const TAbsEleme
     return bound;
 }
 
+const TAbsElement* TCodeParser::SystemStringOf(const TAbsElement* type) {
+    for (int steps = 0; type != nullptr && steps < 256; ++steps) {
+        if (IsPredefined(type)) return IsStringKind(KindOf(type)) || IsByteString(type) ? type : nullptr;
+        const auto* t = ElementAs<TAbsTypedElement>(type);
+        if (t == nullptr) return nullptr;
+        if (t->DeclaredType == nullptr || t->DeclaredType == type)
+            return IsStringKind(t->TypeKind) ? StringKindType(t->TypeKind) : nullptr;
+        type = t->DeclaredType;
+    }
+    return nullptr;
+}
+
 TAbsBaseElement* TCodeParser::IndexedType(TAbsElement* type) {
     const auto* t = ElementAs<TAbsTypedElement>(type);
     if (t == nullptr) return nullptr;
     if (IsArrayTypeElement(t)) return ItemType(t);
-    const bool byteString = IsByteString(t);
-    if (IsStringKind(t->TypeKind) || byteString) {
-        // A character of the string: AnsiChar of a short or an ANSI string from Delphi 2009 on.
-        const bool ansi = TargetVersion >= 15 && (t->TypeKind == tkShortString || Named(t, "AnsiString") || byteString);
-        return StringKindType(tkChar) != nullptr && !ansi ? StringKindType(tkChar) : PredefinedType("AnsiChar");
+    if (const TAbsElement* string = SystemStringOf(t)) {
+        // A character of the string: a WideChar of a wide or a Unicode string, an AnsiChar of the others.
+        const bool wide = Named(string, "WideString") || Named(string, "UnicodeString");
+        if (TPascalType* item = wide ? KnownType(FWideCharType, "WideChar") : KnownType(FAnsiCharType, "AnsiChar"))
+            return item;
+        return StringKindType(tkChar);
     }
     if (t->TypeKind == tkPointer) {
         // P[I] of a pointer to an array is the array's item (PByteArray(P)[I]); of another typed
@@ -376,7 +389,7 @@ TAbsBaseElement* TCodeParser::EnumeratedType(TAbsBaseElement* type) {
     const auto* t = ElementAs<TAbsTypedElement>(type);
     if (t == nullptr) return nullptr;
     if (IsArrayTypeElement(t)) return ItemType(t, false);
-    if (IsStringKind(t->TypeKind) || IsByteString(t)) return IndexedType(type);
+    if (SystemStringOf(t) != nullptr) return IndexedType(type);
     if (t->TypeKind == tkSet) return t->ElementType != nullptr ? HelpedKey(AliasedType(t->ElementType)) : nullptr;
     int kind = 0;
     TAbsBaseElement* enumerator =
