@@ -603,13 +603,22 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
         return Unsure;
     }
     const bool whole = entry.Operands <= 1;
-    if (whole && IsLiteralKind(entry.Kind)) {
-        const int rank = LiteralRank(entry, param);
+    const auto literalRank = [&](const TOverloadCallParam& literal) {
+        const int rank = LiteralRank(literal, param);
         // A character literal is a Char: another character type ranks after it.
-        if (rank == ExactRank && entry.Kind == okChar && param.Class == vcChar && param.Type != nullptr)
+        if (rank == ExactRank && literal.Kind == okChar && param.Class == vcChar && param.Type != nullptr)
             if (const TAbsBaseElement* own = SystemCharType(StringKindType(tkChar)); own != nullptr && own != param.Type)
                 return ExactRank + 1;
         return rank;
+    };
+    if (whole && IsLiteralKind(entry.Kind)) return literalRank(entry);
+    // A constant of one character ('a', #65), which a member after a dot may find a Char or a string, is
+    // a Char among overloads, as the literal is.
+    if (whole && OneCharacterType(entry.Type)) {
+        if (reference) return NoFit;
+        TOverloadCallParam character = entry;
+        character.Kind = okChar;
+        return literalRank(character);
     }
     if (param.Class == vcUntyped) return UntypedRank;
     const TAbsElement* last = whole ? entry.LastElement : nullptr;

@@ -697,10 +697,12 @@ private:
                               const std::vector<TAbsBaseElement*>& typeArguments = {});
     // The result of a call of a System routine: of the rows of its name (engine/model/predefined/PDefCalls)
     // that take as many arguments, those the first argument fits best, ranked as an overload's
-    // parameters; declared when the routine has no row for that many arguments, null (not known) when
-    // no row fits or the rows left give different types.
+    // parameters; declared when the routine has no rows, null (not known) when no row fits or the rows
+    // left give different types. A first argument of two types gives the result of each a row takes.
     TAbsBaseElement* SystemCallType(const TAbsSubProg* routine, const TCallArguments& arguments,
                                     TAbsBaseElement* declared);
+    // The result the rows give for the arguments, as SystemCallType; fits: some row takes them.
+    TAbsBaseElement* RowsResult(std::span<const TSystemCallRow> rows, const TCallArguments& arguments, bool& fits);
     // The type a row gives for the arguments, with its second result where it has one; null when not known.
     TAbsBaseElement* RowResult(const TSystemCallRow& row, const TCallArguments& arguments);
     // The System types the rows name, looked up once per row: that of the argument, of the result and
@@ -723,6 +725,8 @@ private:
     std::unordered_map<const TAbsElement*, TPascalType*> FPointerTypes;  // ^T made for @X, by T
     // The two types of an EitherType.
     static std::pair<TAbsBaseElement*, TAbsBaseElement*> Alternatives(const TAbsElement* type);
+    // Whether the type is that of a constant of one character: a Char or a string.
+    static bool OneCharacterType(const TAbsElement* type);
     // How well a value of the argument's type fits a parameter of the parameter's type, ranked as an
     // overload's argument: lower is better, -1 no fit, -2 not known.
     int TypeRank(TAbsBaseElement* argument, TAbsBaseElement* parameter);
@@ -732,6 +736,9 @@ private:
     // The type of an integer operation on two of the System's integer types of different signs, or with
     // a UInt64 or a Cardinal beside a narrower type; null for the others.
     TAbsBaseElement* MixedIntegerType(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right);
+    // CombinedType of the operands, of each type of an operand of two types (EitherType): the type they
+    // all give; null when they differ or an operand's type is not known.
+    TAbsBaseElement* AlternativesCombined(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right);
     // How well a value of the type fits an operator's parameter: lower is better, -1 no fit, -2 not known;
     // with convert, a record parameter takes another type (or a record another parameter) through one
     // Implicit operator.
