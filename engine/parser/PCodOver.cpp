@@ -402,22 +402,29 @@ bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElem
     const auto* routine = ElementAs<TAbsSubProg>(last);
     const TAbsTypedElement* variable = ProceduralTypeOf(last);
     rank = Unsure;
+    // A procedural variable in parentheses ((FV)) is the variable's value, as without them.
+    const bool closed = entry.Closed && !(entry.Wrapped && entry.Operands == 1 && variable != nullptr);
     // "@F" is an untyped pointer; a var parameter takes a variable of its own type only.
     if (entry.Addressed && (routine != nullptr || variable != nullptr)) return true;
     if (reference) {
-        if (variable != nullptr && variable == wanted && !entry.Closed) rank = ExactRank;
+        if (variable != nullptr && variable == wanted && !closed) rank = ExactRank;
         return routine != nullptr || variable != nullptr;
     }
     // The routine itself, a procedural variable's type, or the type of a call's value.
     const TAbsElement* value = routine != nullptr ? static_cast<const TAbsElement*>(routine) : variable;
-    if (entry.Closed || last == nullptr) {
+    if (closed || last == nullptr) {
         // A bare name without an element is an overloaded routine, whose overload the parameter may pick.
-        if (!entry.Closed && entry.Operands == 1) return true;
+        if (!closed && entry.Operands == 1) return true;
         const auto* read = ElementAs<TAbsTypedElement>(ArgumentType(entry));
-        if (read == nullptr || read->TypeKind != tkProcedure) return entry.Closed && value != nullptr;
+        if (read == nullptr || read->TypeKind != tkProcedure) return closed && value != nullptr;
         value = read;
     }
-    if (value == nullptr) return false;
+    if (value == nullptr) {
+        // An item or the target of a procedural type (AFI[0], PFV^): a value of that type.
+        const auto* read = ElementAs<TAbsTypedElement>(ArgumentType(entry));
+        if (read == nullptr || read->TypeKind != tkProcedure) return false;
+        value = read;
+    }
     if (value == wanted) {
         rank = ExactRank;
         return true;
@@ -426,7 +433,7 @@ bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElem
     // A function named without arguments that needs none may be called for its result instead: either
     // may be meant where the function fits, and its result may fit where it does not.
     const TAbsSubProg* const own = value == routine ? routine : SignatureOf(value);
-    if (!entry.Closed && own != nullptr && ElementIs<TAbsPascalFunction>(own) && own->GetRequiredParamCount() == 0) {
+    if (!closed && own != nullptr && ElementIs<TAbsPascalFunction>(own) && own->GetRequiredParamCount() == 0) {
         const TAbsBaseElement* result = ValueType(own);
         const auto* typed = ElementAs<TAbsTypedElement>(result);
         if (fits == 1 || UnknownType(result) || typed == nullptr)
@@ -512,10 +519,11 @@ void TCodeParser::NoteCastArgument(const TAbsSubProg* routine, int argumentIndex
 }
 
 void TCodeParser::NoteArgumentType(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* type,
-                                   bool closed) {
+                                   bool closed, bool wrapped) {
     if (TOverloadCallParam* entry = OpenArgument(routine, argumentIndex)) {
         entry->Type = type;
         entry->Closed = closed;
+        entry->Wrapped = wrapped;
     }
 }
 

@@ -236,8 +236,9 @@ public:
     bool ProceduralRank(const TOverloadCallParam& entry, const TAbsElement* last, const TAbsElement* wanted,
                         bool reference, int& rank);
     // The type of the value of a whole argument of routine's open call, when its expression is read;
-    // closed: the argument ends with ")".
-    void NoteArgumentType(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* type, bool closed);
+    // closed: the argument ends with ")"; wrapped: it starts with "(".
+    void NoteArgumentType(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* type, bool closed,
+                          bool wrapped);
     // The pending call of routine when its argument list has not been opened yet, else null.
     TOverloadCall* PendingCallOf(const TAbsSubProg* routine);
     // The pending call of routine while its argument list is being parsed (the innermost open call;
@@ -794,6 +795,8 @@ private:
     TStringList BoundNames;
     // Set for the next index read: there its expressions' types, one a dimension (array[TCol, Boolean]).
     std::vector<TAbsBaseElement*>* IndexTypesRead = nullptr;
+    // Set by the next argument's expression when the argument starts with "(".
+    bool* ArgumentWrappedOut = nullptr;
     // The dimensions of the array type being declared, the outermost first (array[0..1] of array of
     // string: two), with the index type of each static one.
     std::vector<std::pair<int, TAbsBaseElement*>> ArrayDimensions;
