@@ -628,6 +628,16 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
         character.Kind = okChar;
         return literalRank(character);
     }
+    // A value of one of two types: the rank both give, no fit when neither fits, else not known.
+    if (const auto [first, second] = Alternatives(entry.Type); first != nullptr && second != nullptr) {
+        if (first->HasAttribute(eaAlternatives) || second->HasAttribute(eaAlternatives)) return Unsure;
+        TOverloadCallParam each = entry;
+        each.Type = first;
+        const int a = ArgumentRank(each, m, index);
+        each.Type = second;
+        const int b = ArgumentRank(each, m, index);
+        return a == b ? a : Unsure;
+    }
     if (param.Class == vcUntyped) return UntypedRank;
     const TAbsElement* last = whole ? entry.LastElement : nullptr;
     // A type as a value is a class reference.

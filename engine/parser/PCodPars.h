@@ -738,7 +738,8 @@ private:
     // a UInt64 or a Cardinal beside a narrower type; null for the others.
     TAbsBaseElement* MixedIntegerType(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right);
     // CombinedType of the operands, of each type of an operand of two types (EitherType): the type they
-    // all give; null when they differ or an operand's type is not known.
+    // all give, or the two types they give (EitherType); null when an operand's type is not known or
+    // they give more.
     TAbsBaseElement* AlternativesCombined(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right);
     // How well a value of the type fits an operator's parameter: lower is better, -1 no fit, -2 not known;
     // with convert, a record parameter takes another type (or a record another parameter) through one

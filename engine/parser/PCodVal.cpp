@@ -1061,12 +1061,12 @@ TCodeParser::TExpressionType::TValue TCodeParser::TExpressionType::Unary(TOperat
 
 TAbsBaseElement* TCodeParser::AlternativesCombined(TAbsBaseElement* left, TExpressionType::TOperator op,
                                                    TAbsBaseElement* right) {
-    // A value of two types (a constant of one character) gives the type that each of them gives.
+    // A value of two types (a constant of one character) gives the types that each of them gives.
     const auto [left1, left2] = Alternatives(left);
     const auto [right1, right2] = Alternatives(right);
     TAbsBaseElement* const lefts[2] = {left1 != nullptr ? left1 : left, left2};
     TAbsBaseElement* const rights[2] = {right1 != nullptr ? right1 : right, right2};
-    TAbsBaseElement* result = nullptr;
+    TAbsBaseElement* results[2] = {};
     for (TAbsBaseElement* l : lefts) {
         if (l == nullptr) continue;
         for (int i = 0; i < (right != nullptr ? 2 : 1); ++i) {
@@ -1075,11 +1075,19 @@ TAbsBaseElement* TCodeParser::AlternativesCombined(TAbsBaseElement* left, TExpre
             // An operator on a value of unknown type may give any type (a record's operators).
             if (IsUnknownType(l) || (r != nullptr && IsUnknownType(r))) return nullptr;
             TAbsBaseElement* type = CombinedType(l, op, r);
-            if (type == nullptr || (result != nullptr && type != result)) return nullptr;
-            result = type;
+            if (type == nullptr) return nullptr;
+            if (results[0] == nullptr || results[0] == type)
+                results[0] = type;
+            else if (results[1] == nullptr || results[1] == type)
+                results[1] = type;
+            else
+                return nullptr;
         }
     }
-    return result;
+    if (results[1] == nullptr) return results[0];
+    // Two types (Char + ShortString or string + ShortString): one of them, of no further alternatives.
+    if (results[0]->HasAttribute(eaAlternatives) || results[1]->HasAttribute(eaAlternatives)) return nullptr;
+    return EitherType(results[0], results[1]);
 }
 
 inline void TCodeParser::TExpressionType::Push(TGroup& g, TValue value) const {
