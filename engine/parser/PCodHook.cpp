@@ -71,7 +71,14 @@ void TCodeParser::ParseNamedSubrange() {
             declared = type;
     TAbsBaseElement* bounds = nullptr;
     ParseValueExpression(nullptr, nullptr, true, false, false, true, &bounds);
-    if (declared != nullptr && OrdinalIndexType(bounds) != nullptr) declared->IndexType = bounds;
+    if (declared == nullptr) return;
+    if (OrdinalIndexType(bounds) != nullptr) {
+        declared->IndexType = bounds;
+    } else if (SystemStringOf(bounds) != nullptr) {
+        // A string of a code page (type AnsiString(CP_UTF8)) is of that string type.
+        declared->DeclaredType = bounds;
+        declared->TypeKind = tkLongString;
+    }
 }
 
 void TCodeParser::StepOverBracketed() { ParseExpression(false, TokenKind == tkLeftBracket ? 2 : 0, nullptr, -1, nullptr); }

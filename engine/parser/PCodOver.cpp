@@ -402,22 +402,29 @@ bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElem
     const auto* routine = ElementAs<TAbsSubProg>(last);
     const TAbsTypedElement* variable = ProceduralTypeOf(last);
     rank = Unsure;
+    // A procedural variable in parentheses ((FV)) is the variable's value, as without them.
+    const bool closed = entry.Closed && !(entry.Wrapped && entry.Operands == 1 && variable != nullptr);
     // "@F" is an untyped pointer; a var parameter takes a variable of its own type only.
     if (entry.Addressed && (routine != nullptr || variable != nullptr)) return true;
     if (reference) {
-        if (variable != nullptr && variable == wanted && !entry.Closed) rank = ExactRank;
+        if (variable != nullptr && variable == wanted && !closed) rank = ExactRank;
         return routine != nullptr || variable != nullptr;
     }
     // The routine itself, a procedural variable's type, or the type of a call's value.
     const TAbsElement* value = routine != nullptr ? static_cast<const TAbsElement*>(routine) : variable;
-    if (entry.Closed || last == nullptr) {
+    if (closed || last == nullptr) {
         // A bare name without an element is an overloaded routine, whose overload the parameter may pick.
-        if (!entry.Closed && entry.Operands == 1) return true;
+        if (!closed && entry.Operands == 1) return true;
         const auto* read = ElementAs<TAbsTypedElement>(ArgumentType(entry));
-        if (read == nullptr || read->TypeKind != tkProcedure) return entry.Closed && value != nullptr;
+        if (read == nullptr || read->TypeKind != tkProcedure) return closed && value != nullptr;
         value = read;
     }
-    if (value == nullptr) return false;
+    if (value == nullptr) {
+        // An item or the target of a procedural type (AFI[0], PFV^): a value of that type.
+        const auto* read = ElementAs<TAbsTypedElement>(ArgumentType(entry));
+        if (read == nullptr || read->TypeKind != tkProcedure) return false;
+        value = read;
+    }
     if (value == wanted) {
         rank = ExactRank;
         return true;
@@ -426,7 +433,7 @@ bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElem
     // A function named without arguments that needs none may be called for its result instead: either
     // may be meant where the function fits, and its result may fit where it does not.
     const TAbsSubProg* const own = value == routine ? routine : SignatureOf(value);
-    if (!entry.Closed && own != nullptr && ElementIs<TAbsPascalFunction>(own) && own->GetRequiredParamCount() == 0) {
+    if (!closed && own != nullptr && ElementIs<TAbsPascalFunction>(own) && own->GetRequiredParamCount() == 0) {
         const TAbsBaseElement* result = ValueType(own);
         const auto* typed = ElementAs<TAbsTypedElement>(result);
         if (fits == 1 || UnknownType(result) || typed == nullptr)
@@ -512,10 +519,11 @@ void TCodeParser::NoteCastArgument(const TAbsSubProg* routine, int argumentIndex
 }
 
 void TCodeParser::NoteArgumentType(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* type,
-                                   bool closed) {
+                                   bool closed, bool wrapped) {
     if (TOverloadCallParam* entry = OpenArgument(routine, argumentIndex)) {
         entry->Type = type;
         entry->Closed = closed;
+        entry->Wrapped = wrapped;
     }
 }
 
@@ -603,13 +611,32 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
         return Unsure;
     }
     const bool whole = entry.Operands <= 1;
-    if (whole && IsLiteralKind(entry.Kind)) {
-        const int rank = LiteralRank(entry, param);
+    const auto literalRank = [&](const TOverloadCallParam& literal) {
+        const int rank = LiteralRank(literal, param);
         // A character literal is a Char: another character type ranks after it.
-        if (rank == ExactRank && entry.Kind == okChar && param.Class == vcChar && param.Type != nullptr)
+        if (rank == ExactRank && literal.Kind == okChar && param.Class == vcChar && param.Type != nullptr)
             if (const TAbsBaseElement* own = SystemCharType(StringKindType(tkChar)); own != nullptr && own != param.Type)
                 return ExactRank + 1;
         return rank;
+    };
+    if (whole && IsLiteralKind(entry.Kind)) return literalRank(entry);
+    // A constant of one character ('a', #65), which a member after a dot may find a Char or a string, is
+    // a Char among overloads, as the literal is.
+    if (whole && OneCharacterType(entry.Type)) {
+        if (reference) return NoFit;
+        TOverloadCallParam character = entry;
+        character.Kind = okChar;
+        return literalRank(character);
+    }
+    // A value of one of two types: the rank both give, no fit when neither fits, else not known.
+    if (const auto [first, second] = Alternatives(entry.Type); first != nullptr && second != nullptr) {
+        if (first->HasAttribute(eaAlternatives) || second->HasAttribute(eaAlternatives)) return Unsure;
+        TOverloadCallParam each = entry;
+        each.Type = first;
+        const int a = ArgumentRank(each, m, index);
+        each.Type = second;
+        const int b = ArgumentRank(each, m, index);
+        return a == b ? a : Unsure;
     }
     if (param.Class == vcUntyped) return UntypedRank;
     const TAbsElement* last = whole ? entry.LastElement : nullptr;
@@ -631,6 +658,12 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
     }
     // A procedural variable's value is its call's result: for a var parameter it is passed itself.
     if (reference && ProceduralTypeOf(last) != nullptr) return Unsure;
+    // A var parameter of a string type takes a variable of that type in Delphi; Free Pascal also takes one
+    // of another string type of the same code page (SpiUtf8 = type RawUtf8 for a var RawUtf8), which the
+    // analysis tells only as far as the kind of string.
+    if (reference && whole && argument.Class == vcString && param.Class == vcString && param.Type != nullptr &&
+        argument.Type != param.Type)
+        return StringFamiliesMeet(argument.Type, param.Type) ? Unsure : NoFit;
     if (reference && param.Type != nullptr && (whole || (IsScalarClass(param.Class) && param.Class != vcClass)))
         return VariableRank(argument, param, whole);
     if (argument.Class == vcRecord && argument.Type != param.Type && !Generic(argument.Type) &&
@@ -639,6 +672,28 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
             return ShapeRank(ShapeOf(SystemCharType(result), PlatformIntegerBytes(TargetVersion)), param, true);
         });
     return ShapeRank(argument, param, whole);
+}
+
+namespace {
+
+// The kind of a System string type: AnsiString and UTF8String (an AnsiString of a code page) are one.
+int StringFamily(const TAbsElement* string) {
+    if (string == nullptr) return -1;
+    if (FastSameText(string->Name, "RawByteString")) return 1;
+    if (FastSameText(string->Name, "WideString")) return 2;
+    if (FastSameText(string->Name, "UnicodeString")) return 3;
+    if (const auto* t = ElementAs<TAbsTypedElement>(string); t != nullptr && t->TypeKind == tkShortString) return 4;
+    return 0;
+}
+
+}  // namespace
+
+bool TCodeParser::StringFamiliesMeet(const TAbsElement* a, const TAbsElement* b) {
+    // Two of the System's own string types are two code pages.
+    if ((a != nullptr && a->IsPredefined() && b != nullptr && b->IsPredefined())) return false;
+    const TAbsElement* x = SystemStringOf(a);
+    const TAbsElement* y = SystemStringOf(b);
+    return x == nullptr || y == nullptr || StringFamily(x) == StringFamily(y);
 }
 
 int TCodeParser::TypeRank(TAbsBaseElement* argument, TAbsBaseElement* parameter) {

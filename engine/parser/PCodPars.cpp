@@ -1225,6 +1225,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         ~TTypeRead() { Parser.ValueRead = Types.Result(); }
     } typeRead{*this, types};
     std::vector<TAbsBaseElement*>* const indexTypes = std::exchange(IndexTypesRead, nullptr);
+    bool* const wrapped = std::exchange(ArgumentWrappedOut, nullptr);
     // A designator from the current name; receiver: the type of a literal before its dot (or of a
     // parenthesised expression, for a designator from its value).
     auto designator = [&](TAbsElement* receiver) {
@@ -1338,6 +1339,10 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                     types.Operand(result);
                 }
             } else {
+                // The argument's first token.
+                if (wrapped != nullptr && parens == 0 && brackets == 0 &&
+                    (PrevTokenKind == tkLeftParen || PrevTokenKind == tkComma))
+                    *wrapped = true;
                 ++parens;
                 types.Open();
             }
@@ -1443,8 +1448,10 @@ int TCodeParser::ParseArgumentList(TAbsSubProg* routine) {
     const bool generic = routine != nullptr && routine->Generics != nullptr && !routine->Generics->Parameters.empty();
     std::vector<TAbsBaseElement*> types;
     do {
+        bool wrapped = false;
+        ArgumentWrappedOut = &wrapped;
         ParseExpression(false, 1, routine, i++, nullptr);
-        NoteArgumentType(i - 1, routine, ValueRead, PrevTokenKind == tkRightParen);
+        NoteArgumentType(i - 1, routine, ValueRead, PrevTokenKind == tkRightParen, wrapped);
         if (i <= TCallArguments::Kept) read.Types[static_cast<std::size_t>(i - 1)] = ValueRead;
         if (generic) types.push_back(ValueRead);
     } while (TokenKind == tkComma);

@@ -236,8 +236,9 @@ public:
     bool ProceduralRank(const TOverloadCallParam& entry, const TAbsElement* last, const TAbsElement* wanted,
                         bool reference, int& rank);
     // The type of the value of a whole argument of routine's open call, when its expression is read;
-    // closed: the argument ends with ")".
-    void NoteArgumentType(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* type, bool closed);
+    // closed: the argument ends with ")"; wrapped: it starts with "(".
+    void NoteArgumentType(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* type, bool closed,
+                          bool wrapped);
     // The pending call of routine when its argument list has not been opened yet, else null.
     TOverloadCall* PendingCallOf(const TAbsSubProg* routine);
     // The pending call of routine while its argument list is being parsed (the innermost open call;
@@ -256,6 +257,10 @@ public:
     // How well the argument fits the parameter of m at index: a rank, lower is better; -1 when it does
     // not fit, -2 when the types do not tell.
     int ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg* m, int index);
+    // Whether two string types, one of them declared in a unit, may be of one code page: both stand for
+    // strings of one kind (AnsiString with UTF8String, or with another AnsiString of a code page), or
+    // either is not known.
+    bool StringFamiliesMeet(const TAbsElement* a, const TAbsElement* b);
     // Resolves every call still pending at the end of a body.
     void ResolvePendingCalls();
     // Calls of overloaded routines waiting for their arguments; the last is the pending one.
@@ -661,6 +666,10 @@ private:
     // PChar's character, the value of the default array property (of the helper in force first, then
     // of the type or an ancestor); null when not known.
     TAbsBaseElement* IndexedType(TAbsElement* type);
+    // The System string type a type stands for through its aliases, distinct types and code pages
+    // (RawUtf8 = type AnsiString(CP_UTF8) stands for AnsiString, TS = string for the target's string);
+    // null for a type of another kind or not known.
+    const TAbsElement* SystemStringOf(const TAbsElement* type);
     // The type of the items a for-in loop over a value of this type enumerates: an array's, a string's
     // characters, a set's elements, the Current of its (or its helper's) enumerator; null when not known.
     TAbsBaseElement* EnumeratedType(TAbsBaseElement* type);
@@ -690,10 +699,12 @@ private:
                               const std::vector<TAbsBaseElement*>& typeArguments = {});
     // The result of a call of a System routine: of the rows of its name (engine/model/predefined/PDefCalls)
     // that take as many arguments, those the first argument fits best, ranked as an overload's
-    // parameters; declared when the routine has no row for that many arguments, null (not known) when
-    // no row fits or the rows left give different types.
+    // parameters; declared when the routine has no rows, null (not known) when no row fits or the rows
+    // left give different types. A first argument of two types gives the result of each a row takes.
     TAbsBaseElement* SystemCallType(const TAbsSubProg* routine, const TCallArguments& arguments,
                                     TAbsBaseElement* declared);
+    // The result the rows give for the arguments, as SystemCallType; fits: some row takes them.
+    TAbsBaseElement* RowsResult(std::span<const TSystemCallRow> rows, const TCallArguments& arguments, bool& fits);
     // The type a row gives for the arguments, with its second result where it has one; null when not known.
     TAbsBaseElement* RowResult(const TSystemCallRow& row, const TCallArguments& arguments);
     // The System types the rows name, looked up once per row: that of the argument, of the result and
@@ -716,6 +727,8 @@ private:
     std::unordered_map<const TAbsElement*, TPascalType*> FPointerTypes;  // ^T made for @X, by T
     // The two types of an EitherType.
     static std::pair<TAbsBaseElement*, TAbsBaseElement*> Alternatives(const TAbsElement* type);
+    // Whether the type is that of a constant of one character: a Char or a string.
+    static bool OneCharacterType(const TAbsElement* type);
     // How well a value of the argument's type fits a parameter of the parameter's type, ranked as an
     // overload's argument: lower is better, -1 no fit, -2 not known.
     int TypeRank(TAbsBaseElement* argument, TAbsBaseElement* parameter);
@@ -725,6 +738,10 @@ private:
     // The type of an integer operation on two of the System's integer types of different signs, or with
     // a UInt64 or a Cardinal beside a narrower type; null for the others.
     TAbsBaseElement* MixedIntegerType(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right);
+    // CombinedType of the operands, of each type of an operand of two types (EitherType): the type they
+    // all give, or the two types they give (EitherType); null when an operand's type is not known or
+    // they give more.
+    TAbsBaseElement* AlternativesCombined(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right);
     // How well a value of the type fits an operator's parameter: lower is better, -1 no fit, -2 not known;
     // with convert, a record parameter takes another type (or a record another parameter) through one
     // Implicit operator.
@@ -758,7 +775,7 @@ private:
         bool Known = false;
     };
     TKnownType FStringType, FShortStringType, FCharType, FBooleanType, FTargetCharType, FIntegerType, FInt64Type,
-        FExtendedType;
+        FExtendedType, FAnsiCharType, FWideCharType;
     // The array types BoundArray made, by array and bound item type.
     struct TElementPairHash {
         std::size_t operator()(const std::pair<const TAbsElement*, const TAbsElement*>& key) const {
@@ -780,6 +797,8 @@ private:
     TStringList BoundNames;
     // Set for the next index read: there its expressions' types, one a dimension (array[TCol, Boolean]).
     std::vector<TAbsBaseElement*>* IndexTypesRead = nullptr;
+    // Set by the next argument's expression when the argument starts with "(".
+    bool* ArgumentWrappedOut = nullptr;
     // The dimensions of the array type being declared, the outermost first (array[0..1] of array of
     // string: two), with the index type of each static one.
     std::vector<std::pair<int, TAbsBaseElement*>> ArrayDimensions;

@@ -338,7 +338,8 @@ void TCodeParser::ApplyType(TAbsElement* type) {
                                               t->TypeKind == tkDispInterfaceForward))
                 ++ForwardAliases;
             e->DeclaredType = t;
-            e->TypeKind = t->TypeKind;
+            // System's UTF8String and RawByteString, which its tables give no kind, are strings.
+            e->TypeKind = t->TypeKind == tkSimple && SystemStringOf(t) != nullptr ? tkLongString : t->TypeKind;
             e->ElementType = t->ElementType;
             e->ElementTypeKind = t->ElementTypeKind;
         }

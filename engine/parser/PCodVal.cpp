@@ -352,15 +352,28 @@ TAbsBaseElement* TCodeParser::BoundArray(TAbsBaseElement* array, const TAbsEleme
     return bound;
 }
 
+const TAbsElement* TCodeParser::SystemStringOf(const TAbsElement* type) {
+    for (int steps = 0; type != nullptr && steps < 256; ++steps) {
+        if (IsPredefined(type)) return IsStringKind(KindOf(type)) || IsByteString(type) ? type : nullptr;
+        const auto* t = ElementAs<TAbsTypedElement>(type);
+        if (t == nullptr) return nullptr;
+        if (t->DeclaredType == nullptr || t->DeclaredType == type)
+            return IsStringKind(t->TypeKind) ? StringKindType(t->TypeKind) : nullptr;
+        type = t->DeclaredType;
+    }
+    return nullptr;
+}
+
 TAbsBaseElement* TCodeParser::IndexedType(TAbsElement* type) {
     const auto* t = ElementAs<TAbsTypedElement>(type);
     if (t == nullptr) return nullptr;
     if (IsArrayTypeElement(t)) return ItemType(t);
-    const bool byteString = IsByteString(t);
-    if (IsStringKind(t->TypeKind) || byteString) {
-        // A character of the string: AnsiChar of a short or an ANSI string from Delphi 2009 on.
-        const bool ansi = TargetVersion >= 15 && (t->TypeKind == tkShortString || Named(t, "AnsiString") || byteString);
-        return StringKindType(tkChar) != nullptr && !ansi ? StringKindType(tkChar) : PredefinedType("AnsiChar");
+    if (const TAbsElement* string = SystemStringOf(t)) {
+        // A character of the string: a WideChar of a wide or a Unicode string, an AnsiChar of the others.
+        const bool wide = Named(string, "WideString") || Named(string, "UnicodeString");
+        if (TPascalType* item = wide ? KnownType(FWideCharType, "WideChar") : KnownType(FAnsiCharType, "AnsiChar"))
+            return item;
+        return StringKindType(tkChar);
     }
     if (t->TypeKind == tkPointer) {
         // P[I] of a pointer to an array is the array's item (PByteArray(P)[I]); of another typed
@@ -376,7 +389,7 @@ TAbsBaseElement* TCodeParser::EnumeratedType(TAbsBaseElement* type) {
     const auto* t = ElementAs<TAbsTypedElement>(type);
     if (t == nullptr) return nullptr;
     if (IsArrayTypeElement(t)) return ItemType(t, false);
-    if (IsStringKind(t->TypeKind) || IsByteString(t)) return IndexedType(type);
+    if (SystemStringOf(t) != nullptr) return IndexedType(type);
     if (t->TypeKind == tkSet) return t->ElementType != nullptr ? HelpedKey(AliasedType(t->ElementType)) : nullptr;
     int kind = 0;
     TAbsBaseElement* enumerator =
@@ -563,6 +576,24 @@ TAbsBaseElement* TCodeParser::SystemCallType(const TAbsSubProg* routine, const T
     if (added && routine->Owner == nullptr) found->second = SystemCallRows(routine->Name);
     const std::span<const TSystemCallRow> rows = found->second;
     if (rows.empty()) return declared;
+    bool fits = false;
+    const auto [first, second] = Alternatives(arguments.First());
+    if (first == nullptr) return RowsResult(rows, arguments, fits);
+    // A value of two types (a constant of one character): the result of each type a row takes, the type
+    // of both when they agree.
+    TCallArguments each = arguments;
+    each.Types[0] = first;
+    TAbsBaseElement* const a = RowsResult(rows, each, fits);
+    const bool firstFits = fits;
+    each.Types[0] = second;
+    TAbsBaseElement* const b = RowsResult(rows, each, fits);
+    if (!firstFits || !fits) return firstFits ? a : b;
+    if (a == b || a == nullptr || b == nullptr) return a == b ? a : nullptr;
+    return a->HasAttribute(eaAlternatives) || b->HasAttribute(eaAlternatives) ? nullptr : EitherType(a, b);
+}
+
+TAbsBaseElement* TCodeParser::RowsResult(std::span<const TSystemCallRow> rows, const TCallArguments& arguments,
+                                         bool& fits) {
     TAbsBaseElement* const first = arguments.First();
     const int c = RowClassOf(first);
     // The rows for as many arguments on the target that the first argument fits, with its rank.
@@ -570,14 +601,12 @@ TAbsBaseElement* TCodeParser::SystemCallType(const TAbsSubProg* routine, const T
         const TSystemCallRow* Row;
         int Rank;
     };
-    std::array<TFit, 16> fits{};
+    std::array<TFit, 16> fit{};
     std::size_t n = 0;
-    bool counted = false;
     for (const TSystemCallRow& row : rows) {
         if (TargetVersion < row.FirstTarget || TargetVersion > row.LastTarget || arguments.Count < row.MinArguments ||
             arguments.Count > row.MaxArguments)
             continue;
-        counted = true;
         int rank = RowNoFit;
         if (row.Argument == caType) {
             // A subrange ranks as its bounds' type, which the overload ranks do not see.
@@ -586,18 +615,19 @@ TAbsBaseElement* TCodeParser::SystemCallType(const TAbsSubProg* routine, const T
         } else {
             rank = PatternRank(row.Argument, c);
         }
-        if (rank != RowNoFit && n < fits.size()) fits[n++] = {&row, rank};
+        if (rank != RowNoFit && n < fit.size()) fit[n++] = {&row, rank};
     }
-    if (!counted) return declared;
+    // Arguments that fit no row (Copy(), Concat(I)): a call the compilers refuse, of no known type.
+    fits = n > 0;
     // A row is out when another fits better as far as the ranks tell; the rows left must agree.
     TAbsBaseElement* result = nullptr;
     bool any = false;
     for (std::size_t i = 0; i < n; ++i) {
-        const int rank = fits[i].Rank;
-        const bool beaten = rank >= 0 && std::any_of(fits.begin(), fits.begin() + static_cast<std::ptrdiff_t>(n),
+        const int rank = fit[i].Rank;
+        const bool beaten = rank >= 0 && std::any_of(fit.begin(), fit.begin() + static_cast<std::ptrdiff_t>(n),
                                                      [rank](const TFit& o) { return o.Rank >= 0 && o.Rank < rank; });
         if (beaten) continue;
-        TAbsBaseElement* type = RowResult(*fits[i].Row, arguments);
+        TAbsBaseElement* type = RowResult(*fit[i].Row, arguments);
         if (type == nullptr || (any && type != result)) return nullptr;
         result = type;
         any = true;
@@ -697,6 +727,12 @@ std::pair<TAbsBaseElement*, TAbsBaseElement*> TCodeParser::Alternatives(const TA
     const auto* either = ElementAs<TAbsTypedElement>(type);
     if (either == nullptr || !either->HasAttribute(eaAlternatives)) return {};
     return {either->IndexType, either->Items};
+}
+
+bool TCodeParser::OneCharacterType(const TAbsElement* type) {
+    if (type == nullptr || !type->HasAttribute(eaAlternatives)) return false;
+    const auto [first, second] = Alternatives(type);
+    return KindOf(first) == tkChar && IsStringKind(KindOf(second));
 }
 
 namespace {
@@ -1012,19 +1048,46 @@ TCodeParser::TExpressionType::TValue TCodeParser::TExpressionType::Combine(const
         if (IsRelation(op)) return {FParser.KnownType(FParser.FBooleanType, "Boolean"), TValue::vKnown};
         return left.State == TValue::vNeutral ? right : left;
     }
-    // An operator on a value of unknown type may give any type (a record's operators).
-    if (left.State == TValue::vUnknown || right.State == TValue::vUnknown || IsUnknownType(left.Type) ||
-        IsUnknownType(right.Type))
-        return {nullptr, TValue::vUnknown};
-    TAbsBaseElement* type = FParser.CombinedType(left.Type, op, right.Type);
+    if (left.State == TValue::vUnknown || right.State == TValue::vUnknown) return {nullptr, TValue::vUnknown};
+    TAbsBaseElement* type = FParser.AlternativesCombined(left.Type, op, right.Type);
     return {type, type != nullptr ? TValue::vKnown : TValue::vUnknown};
 }
 
 TCodeParser::TExpressionType::TValue TCodeParser::TExpressionType::Unary(TOperator op, const TValue& value) const {
     if (value.State != TValue::vKnown) return value;
-    if (op != opNone && IsUnknownType(value.Type)) return {nullptr, TValue::vUnknown};
-    TAbsBaseElement* type = op == opNone ? nullptr : FParser.CombinedType(value.Type, op, nullptr);
+    TAbsBaseElement* type = op == opNone ? nullptr : FParser.AlternativesCombined(value.Type, op, nullptr);
     return {type, type != nullptr ? TValue::vKnown : TValue::vUnknown};
+}
+
+TAbsBaseElement* TCodeParser::AlternativesCombined(TAbsBaseElement* left, TExpressionType::TOperator op,
+                                                   TAbsBaseElement* right) {
+    // A value of two types (a constant of one character) gives the types that each of them gives.
+    const auto [left1, left2] = Alternatives(left);
+    const auto [right1, right2] = Alternatives(right);
+    TAbsBaseElement* const lefts[2] = {left1 != nullptr ? left1 : left, left2};
+    TAbsBaseElement* const rights[2] = {right1 != nullptr ? right1 : right, right2};
+    TAbsBaseElement* results[2] = {};
+    for (TAbsBaseElement* l : lefts) {
+        if (l == nullptr) continue;
+        for (int i = 0; i < (right != nullptr ? 2 : 1); ++i) {
+            TAbsBaseElement* const r = rights[i];
+            if (right != nullptr && r == nullptr) continue;
+            // An operator on a value of unknown type may give any type (a record's operators).
+            if (IsUnknownType(l) || (r != nullptr && IsUnknownType(r))) return nullptr;
+            TAbsBaseElement* type = CombinedType(l, op, r);
+            if (type == nullptr) return nullptr;
+            if (results[0] == nullptr || results[0] == type)
+                results[0] = type;
+            else if (results[1] == nullptr || results[1] == type)
+                results[1] = type;
+            else
+                return nullptr;
+        }
+    }
+    if (results[1] == nullptr) return results[0];
+    // Two types (Char + ShortString or string + ShortString): one of them, of no further alternatives.
+    if (results[0]->HasAttribute(eaAlternatives) || results[1]->HasAttribute(eaAlternatives)) return nullptr;
+    return EitherType(results[0], results[1]);
 }
 
 inline void TCodeParser::TExpressionType::Push(TGroup& g, TValue value) const {

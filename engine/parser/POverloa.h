@@ -48,6 +48,8 @@ public:
     bool Addressed = false;
     // It ends with ")": a call or a parenthesised value, whose value is Type, not the routine it names.
     bool Closed = false;
+    // It starts with "(": with one operand and Closed, a parenthesised value ((FV)).
+    bool Wrapped = false;
 
     // IntValue of an integer literal: decimal or "$" hexadecimal, else a constant expression
     // (sign-extended from 32 bits), else 0.

@@ -276,6 +276,32 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
         {fpoI, "procedure FPO(X: Int64)", "FPO(VI);", 2, 0},
         {fpoI, "procedure FPO(X: Int64)", "FPO(GetInt);", 2, 2},
         {fpoI, "procedure FPO(X: Int64)", "FPO(GetInt());", 2, 2},
+        // An item, the target of a pointer or a value in parentheses of a procedural type is of that type.
+        {fpoI, fpoS, "FPO(AFI[0]);", 2, 0},
+        {fpoI, fpoS, "FPO(DFI[0]);", 2, 0},
+        {fpoI, fpoS, "FPO(PFV^);", 2, 0},
+        {fpoI, fpoS, "FPO((VI));", 2, 0},
+        {fpoI, fpoS, "FPO(((VS)));", 0, 2},
+        // A constant of one character is a Char among overloads, here or in another unit; a value made of
+        // it has the type its Char and its string give: a Char of Succ and UpCase, a string of a sum (of
+        // a short string, one of two strings, neither a Char).
+        {ch, str, "C := FCh(KI);", 2, 0},
+        {ch, str, "C := FCh(KH);", 2, 0},
+        {ch, str, "C := FCh(KJ);", 2, 0},
+        {ch, str, "C := FCh(KU);", 2, 0},
+        {ch, str, "C := FCh(UT.KU);", 2, 0},
+        {ch, str, "S := FCh(KI).Shout;", 2, 0, 0, 2},
+        {ch, str, "S := FCh(KI + KI);", 0, 2},
+        {ch, str, "S := FCh(KI + S);", 0, 2},
+        {ch, str, "C := FCh(Succ(KI));", 2, 0},
+        {ch, str, "C := FCh(UpCase(KI));", 2, 0},
+        // A string of a code page, and a distinct type of it, is a string for a var parameter: it takes
+        // its own type (Delphi), or one of the same code page (Free Pascal), never a Variant or a record.
+        {"procedure FillZero(var V: Variant)", "procedure FillZero(var S: TSpi)", "FillZero(SP);", 0, 2},
+        {"procedure FillZero(var R: TRecH)", "procedure FillZero(var S: TSpi)", "FillZero(SP);", 0, 2},
+        {"procedure FillZero(var S: RawByteString)", "procedure FillZero(var S: TRaw)", "FillZero(RW);", 0, 2},
+        {"procedure FillZero(var S: TRaw)", "procedure FillZero(var V: Variant)", "FillZero(SP);", 2, 0},
+        {"procedure FillZero(var S: TRaw)", "procedure FillZero(var S: string)", "FillZero(SP);", 2, 0},
         // A var or out parameter of a Variant takes a Variant only, of OleVariant an OleVariant only.
         {"procedure FillZero(var V: Variant)", "procedure FillZero(var F: TFieldBits)", "FillZero(FB);", 0, 2},
         {"procedure FillZero(var V: Variant)", "procedure FillZero(var F: TFieldBits)", "FillZero(V);", 2, 0},
@@ -300,7 +326,9 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
                               "  TFS = function: string;\r\n  TFIO = function: Integer of object;\r\n"
                               "  TFIR = reference to function: Integer;\r\n  TFII = function(A: Integer): Integer;\r\n"
                               "  TFIS = function(A: string): Integer;\r\n  TFIC = function(const A: Integer): Integer;\r\n"
+                              "  PFI = ^TFI;\r\n  TRaw = type AnsiString(65001);\r\n  TSpi = type TRaw;\r\n"
                               "  TCO = class\r\n    function M: Integer;\r\n  end;\r\n"
+                              "const\r\n  KU = 'u';\r\n"
                               "function GetInt: Integer;\r\nfunction GetStr: string;\r\n"
                               "function Twice(A: Integer): Integer;\r\n"
                               "implementation\r\nclass operator TImp.Implicit(A: TImp): Integer;\r\nbegin\r\n"
@@ -324,10 +352,12 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
             TSystemFixture f(c.Target);
             const auto modules = f.ParseModules({
                 {"UCall", "unit UCall;\r\ninterface\r\nimplementation\r\nuses UT, " + std::string(order) +
-                              ", UHS, UHC;\r\nprocedure Go;\r\nvar I, IH: Integer; I64: Int64; B8: Byte; D: Double;\r\n"
+                              ", UHS, UHC;\r\nconst\r\n  KI = 'a';\r\n  KH = #65;\r\n  KJ = KI;\r\n"
+                              "procedure Go;\r\nvar I, IH: Integer; I64: Int64; B8: Byte; D: Double;\r\n"
                               "  S: string; C: Char; Col: TColor; U: TNotDeclared; RH: TRecH; PP: Pointer; IM: TImp;\r\n"
                               "  CU: Cardinal; FB: TFieldBits; V: Variant; OV: OleVariant;\r\n"
-                              "  VI: TFI; VS: TFS; VO: TFIO; CO: TCO; NI: NativeInt; NU: NativeUInt;\r\nbegin\r\n  " +
+                              "  VI: TFI; VS: TFS; VO: TFIO; CO: TCO; NI: NativeInt; NU: NativeUInt;\r\n"
+                              "  AFI: array[0..1] of TFI; DFI: array of TFI; PFV: PFI; RW: TRaw; SP: TSpi;\r\nbegin\r\n  " +
                               c.Statement + "\r\nend;\r\nend.\r\n"},
                 {"UT", types},
                 {"UA", overload("UA", c.A)},
@@ -340,6 +370,49 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
             EXPECT_EQ(TParserFixture::Mark(*modules[0], "UHS", true), c.MarkString);
             EXPECT_EQ(TParserFixture::Mark(*modules[0], "UHC", true), c.MarkChar);
         }
+}
+
+// Strings of a code page as a framework declares them (RawUtf8 = type AnsiString(CP_UTF8), SpiUtf8 = type
+// RawUtf8) keep their string type: a variable of them passed to FillZero takes the overloads of its own
+// string type, never those for a Variant or a record of other units, whose units are not needed (Free
+// Pascal builds the unit without them), in either order of the uses clause.
+TEST(OverloadResolution, StringsOfACodePageTakeTheirOwnVarOverloads) {
+    const std::string base = LongStringUnit(
+        "UBase",
+        "const\r\n  CP_UTF8 = 65001;\r\ntype\r\n  RawUtf8 = type AnsiString(CP_UTF8);\r\n  SpiUtf8 = type RawUtf8;\r\n"
+        "  TBytes = array of Byte;\r\nprocedure FillZero(var secret: RawByteString); overload;\r\n"
+        "procedure FillZero(var secret: RawUtf8); overload;\r\nprocedure FillZero(var secret: SpiUtf8); overload;\r\n"
+        "procedure FillZero(var secret: TBytes); overload;\r\nprocedure FillZero(var dest; count: Integer); overload;",
+        "procedure FillZero(var secret: RawByteString);\r\nbegin\r\nend;\r\n"
+        "procedure FillZero(var secret: RawUtf8);\r\nbegin\r\nend;\r\n"
+        "procedure FillZero(var secret: SpiUtf8);\r\nbegin\r\nend;\r\n"
+        "procedure FillZero(var secret: TBytes);\r\nbegin\r\nend;\r\n"
+        "procedure FillZero(var dest; count: Integer);\r\nbegin\r\nend;");
+    const std::string variant = LongStringUnit("UVar", "procedure FillZero(var Value: Variant); overload;",
+                                               "procedure FillZero(var Value: Variant);\r\nbegin\r\nend;");
+    const std::string hash = LongStringUnit(
+        "UHash", "type\r\n  THashDigest = record\r\n    Algo: Integer;\r\n    Bin: array[0..63] of Byte;\r\n  end;\r\n"
+                 "procedure FillZero(var dig: THashDigest); overload;",
+        "procedure FillZero(var dig: THashDigest);\r\nbegin\r\nend;");
+    for (const char* uses : {"uses UVar, UHash;\r\n", "uses UHash, UVar;\r\n"}) {
+        SCOPED_TRACE(uses);
+        TSystemFixture f;
+        const auto modules = f.ParseModules({
+            {"UUser", LongStringUnit("UUser",
+                                     "uses UBase;\r\ntype\r\n  TCred = class\r\n    Pwd: SpiUtf8;\r\n    Name: RawUtf8;\r\n"
+                                     "    procedure Clear;\r\n  end;",
+                                     std::string(uses) +
+                                         "procedure TCred.Clear;\r\nvar\r\n  Local: SpiUtf8;\r\n  U: RawUtf8;\r\nbegin\r\n"
+                                         "  FillZero(Pwd);\r\n  FillZero(Name);\r\n  FillZero(Local);\r\n"
+                                         "  FillZero(U);\r\nend;")},
+            {"UBase", base},
+            {"UVar", variant},
+            {"UHash", hash},
+        });
+        EXPECT_EQ(TParserFixture::Mark(*modules[0], "UBase", false), 1);
+        EXPECT_EQ(TParserFixture::Mark(*modules[0], "UVar", true), 0);
+        EXPECT_EQ(TParserFixture::Mark(*modules[0], "UHash", true), 0);
+    }
 }
 
 }  // namespace

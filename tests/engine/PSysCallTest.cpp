@@ -166,6 +166,60 @@ TEST(SystemCalls, BoundsAndAddresses) {
     for (const TCell& c : cells) ExpectCell(c);
 }
 
+// A string type of its own (type AnsiString), an alias, a string of a code page (type AnsiString(1252))
+// and chains of them stand for their System string type: an index gives its character, as does one of
+// a sum, a part (Copy), a field or a function result of such a type.
+TEST(SystemCalls, StringTypesOfTheirOwnKeepTheirCharacters) {
+    const char* const types =
+        "type\r\n  TDist = type AnsiString;\r\n  TAl = AnsiString;\r\n  TCP = type AnsiString(1252);\r\n"
+        "  TDU8 = type UTF8String;\r\n  TDRB = type RawByteString;\r\n  TDW = type WideString;\r\n"
+        "  TRaw = type AnsiString(65001);\r\n  TSpi = type TRaw;\r\n  TRecD = record\r\n    F: TDist;\r\n  end;\r\n"
+        "function GetD: TDist;\r\nbegin\r\n  Result := '';\r\nend;\r\n"
+        "var\r\n  DS: TDist; AL: TAl; CP: TCP; DU8: TDU8; DRB: TDRB; DW: TDW; SP: TSpi; RD: TRecD;";
+    const TCell cells[] = {
+        {"DS[1]", "AnsiChar", "WideChar", 0, types},
+        {"(DS + DS)[1]", "AnsiChar", "WideChar", 0, types},
+        {"Copy(DS, 1, 2)[1]", "AnsiChar", "WideChar", 0, types},
+        {"RD.F[1]", "AnsiChar", "WideChar", 0, types},
+        {"GetD[1]", "AnsiChar", "WideChar", 0, types},
+        {"AL[1]", "AnsiChar", "WideChar", 0, types},
+        {"CP[1]", "AnsiChar", "WideChar", 0, types},
+        {"DU8[1]", "AnsiChar", "WideChar", 0, types},
+        {"DRB[1]", "AnsiChar", "WideChar", 0, types},
+        {"SP[1]", "AnsiChar", "WideChar", 0, types},
+        {"(SP + SP)[1]", "AnsiChar", "WideChar", 0, types},
+        {"Copy(SP, 1, 2)[1]", "AnsiChar", "WideChar", 0, types},
+        {"DW[1]", "WideChar", "AnsiChar", 0, types},
+    };
+    for (const TCell& c : cells) ExpectCell(c);
+}
+
+// A value made of a constant of one character has the type its Char and its string give (Free Pascal
+// reads no member after a parenthesised sum of constants: the language's rule decides).
+TEST(SystemCalls, ValuesMadeOfAOneCharacterConstantHaveOneType) {
+    const char* const constants = "const\r\n  KI = 'a';";
+    const TCell cells[] = {
+        {"Succ(KI)", "Char", "string", 0, constants},
+        {"UpCase(KI)", "Char", "string", 0, constants},
+        {"(KI + KI)", "string", "Char", 0, constants},
+        {"Copy(KI, 1, 1)", "string", "Char", 0, constants},
+        {"Concat(KI, S)", "string", "Char", 0, constants},
+        {"Ord(KI)", "Word", "Byte", 0, constants},  // Free Pascal's Char is an AnsiChar
+    };
+    for (const TCell& c : cells) ExpectCell(c);
+}
+
+// Arguments that fit no row of a System routine make a call of no known type: every helper with the
+// member is credited.
+TEST(SystemCalls, ArgumentsThatFitNoRowGiveNoType) {
+    const TCell cells[] = {
+        {"Concat(I)", "Integer", "string", 2},
+        {"Copy()", "string", "Integer", 2},
+        {"Random(TCol)", "Integer", "Extended", 2},
+    };
+    for (const TCell& c : cells) ExpectCell(c);
+}
+
 // Where the compilers give different types and Delphi's rule is not settled, both units are credited,
 // and no other.
 TEST(SystemCalls, BothCandidatesWhereTheCompilersDiffer) {
@@ -180,6 +234,8 @@ TEST(SystemCalls, BothCandidatesWhereTheCompilersDiffer) {
         {"KI", "string", "Char", 2, "const\r\n  KI = 'a';"},
         {"KI", "Char", "Double", 0, "const\r\n  KI = 'a';"},
         {"KU", "Char", "string", 2},  // declared in another unit
+        {"KJ", "Char", "string", 2, "const\r\n  KI = 'a';\r\n  KJ = KI;"},
+        {"KH", "string", "Char", 2, "const\r\n  KH = #65;"},
     };
     for (const TCell& c : cells) ExpectCell(c);
 }

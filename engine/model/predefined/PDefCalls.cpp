@@ -23,8 +23,10 @@ constexpr std::array Rows = {
     R{"Abs", 1, 1, caType, "Comp", crArgument, {}, crType, "Extended"},
     // Always an untyped pointer, whatever {$T} says.
     R{"Addr", 1, 1, caAny, {}, crType, "Pointer"},
-    // Strings joined: the type of their sum.
-    R{"Concat", 1, 255, caAny, {}, crJoined, {}},
+    // Strings (or characters) joined: the type of their sum; dynamic arrays joined.
+    R{"Concat", 1, 255, caString, {}, crJoined, {}},
+    R{"Concat", 1, 255, caType, "Char", crJoined, {}},
+    R{"Concat", 1, 255, caDynamicArray, {}, crJoined, {}},
     // A part of a string or of a dynamic array, of the same type (Free Pascal gives a UnicodeString
     // for a WideString); a character's copy is a string.
     R{"Copy", 1, 3, caString, {}, crArgument, {}},
@@ -56,8 +58,9 @@ constexpr std::array Rows = {
     R{"Ord", 1, 1, caEnumSubrange, {}, crType, "Integer", crType, "Byte"},
     R{"Pred", 1, 1, caOrdinal, {}, crArgument, {}},
     R{"Ptr", 1, 1, caAny, {}, crType, "Pointer"},
-    // Without an argument a real number; Random(N) is the declared overload's.
+    // Without an argument a real number, of an integer range an Integer.
     R{"Random", 0, 0, caNone, {}, crType, "Extended"},
+    R{"Random", 1, 1, caInteger, {}, crType, "Integer"},
     // As Abs; Free Pascal squares a Cardinal into a UInt64.
     R{"Sqr", 1, 1, caType, "Integer", crType, "Integer"},
     R{"Sqr", 1, 1, caType, "Int64", crType, "Int64"},
