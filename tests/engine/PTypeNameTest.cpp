@@ -320,7 +320,8 @@ TEST(TypeNames, DottedNamesResolvePartByPart) {
         "  TDesc = class(TPOuter) end;\n"
         "  TGOuter<T> = class\n  public type\n    TInner = record V: T; end;\n"
         "  public const\n    KMax = 'abc';\n  end;\n"
-        "  TE = (eA, eC);\n";
+        "  TE = (eA, eC);\n"
+        "  TGDesc = class(TGOuter<string>) end;\n";
     const std::string nested = "  TOther = class\n  public type\n    TInner = record V: Integer; end;\n"
                                "    TCls = class V: Integer; end;\n    TOtherE = (eA, eB);\n"
                                "  public const\n    KMax = 1;\n  end;\n";
@@ -366,6 +367,9 @@ TEST(TypeNames, DottedNamesResolvePartByPart) {
         {"nested constant of an instance", "procedure Go(O: TPOuter);\nvar N: Integer;\nbegin\n  N := O.KMax.Hx;\nend;\n"},
         {"nested constant of an ancestor", "procedure Go;\nvar N: Integer;\nbegin\n  N := TDesc.KMax.Hx;\nend;\n"},
         {"nested constant of a generic", "procedure Go;\nvar N: Integer;\nbegin\n  N := TGOuter<Integer>.KMax.Hx;\nend;\n"},
+        {"type nested in a generic ancestor",
+         "procedure Go(P: TGDesc.TInner);\nvar N: Integer;\nbegin\n  N := P.V.Hx;\nend;\n"},
+        {"nested constant of a generic ancestor", "procedure Go;\nvar N: Integer;\nbegin\n  N := TGDesc.KMax.Hx;\nend;\n"},
         {"enumeration value", "procedure Go;\nvar N: Integer;\nbegin\n  N := TE.eA.Hx;\nend;\n"},
         {"value of a nested enumeration", "procedure Go;\nvar N: Integer;\nbegin\n  N := TPOuter.TNE.eA.Hx;\nend;\n"},
     };
