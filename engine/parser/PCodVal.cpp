@@ -367,6 +367,13 @@ const TAbsElement* TCodeParser::SystemStringOf(const TAbsElement* type) {
 TAbsBaseElement* TCodeParser::IndexedType(TAbsElement* type) {
     const auto* t = ElementAs<TAbsTypedElement>(type);
     if (t == nullptr) return nullptr;
+    if (const auto [first, second] = Alternatives(t); first != nullptr && second != nullptr) {
+        // A value of one of two types: the item both give, or either.
+        if (first->HasAttribute(eaAlternatives) || second->HasAttribute(eaAlternatives)) return nullptr;
+        TAbsBaseElement* const a = IndexedType(first);
+        TAbsBaseElement* const b = IndexedType(second);
+        return a == b || a == nullptr || b == nullptr ? (a == b ? a : nullptr) : EitherType(a, b);
+    }
     if (IsArrayTypeElement(t)) return ItemType(t);
     if (const TAbsElement* string = SystemStringOf(t)) {
         // A character of the string: a WideChar of a wide or a Unicode string, an AnsiChar of the others.
@@ -819,6 +826,10 @@ TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionTyp
     if (l == tkSet) return left;
     if (r == tkSet) return right;
     if (IsStringKind(l) || IsStringKind(r) || (op == E::opPlus && (l == tkChar || r == tkChar))) {
+        // Two string types, a unit's among them (TDist + RawUtf8): the compilers' rules of code pages
+        // choose one, Free Pascal the left of one code page, else the UTF-8 or the Unicode one.
+        if (IsStringKind(l) && IsStringKind(r) && left != right && (!IsPredefined(left) || !IsPredefined(right)))
+            return EitherType(left, right);
         if (IsStringKind(l)) return left;
         return IsStringKind(r) ? right : StringType();
     }

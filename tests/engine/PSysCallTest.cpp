@@ -190,6 +190,10 @@ TEST(SystemCalls, StringTypesOfTheirOwnKeepTheirCharacters) {
         {"(SP + SP)[1]", "AnsiChar", "WideChar", 0, types},
         {"Copy(SP, 1, 2)[1]", "AnsiChar", "WideChar", 0, types},
         {"DW[1]", "WideChar", "AnsiChar", 0, types},
+        // A sum of two string types, a unit's among them, is of one of them (code pages decide): the
+        // character both give, or either.
+        {"(DS + SP)[1]", "AnsiChar", "WideChar", 0, types},
+        {"(SP + S)[1]", "WideChar", "AnsiChar", 2, types},
     };
     for (const TCell& c : cells) ExpectCell(c);
 }
