@@ -826,9 +826,9 @@ TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionTyp
     if (l == tkSet) return left;
     if (r == tkSet) return right;
     if (IsStringKind(l) || IsStringKind(r) || (op == E::opPlus && (l == tkChar || r == tkChar))) {
-        // Two string types, a unit's among them (TDist + RawUtf8): the compilers' rules of code pages
+        // Two long string types, a unit's among them (TDist + RawUtf8): the compilers' rules of code pages
         // choose one, Free Pascal the left of one code page, else the UTF-8 or the Unicode one.
-        if (IsStringKind(l) && IsStringKind(r) && left != right && (!IsPredefined(left) || !IsPredefined(right)))
+        if (l == tkLongString && r == tkLongString && left != right && (!IsPredefined(left) || !IsPredefined(right)))
             return EitherType(left, right);
         if (IsStringKind(l)) return left;
         return IsStringKind(r) ? right : StringType();
