@@ -245,18 +245,21 @@ from collections import OrderedDict
 # the statement group), limited (only the helper and shape positions), shapes_only (only the shapes
 # that name the kind), rival (UR's text), probe (UR's text in the probe variant, where UR declares
 # the same name: see the type name kinds), qualified (the name is qualified by its unit, so that a
-# namesake of another unit cannot hide it).
+# namesake of another unit cannot hide it), only (the positions the kind takes, where the full cross
+# would add nothing), rival_all (rival columns in every group, not only in the helper, shape and
+# type name groups).
 KINDS = OrderedDict()
 
 
 def kind(name, caps, ua_intf, ua_impl, vt, vt_in_ua, uh='', uh_impl='', uh_uses_ua=None, ua_uses='', units=None,
          head='', twin=None, other=None, rival=None, rule='', skip='', core=False, limited=False, shapes_only=False,
-         probe=None, qualified=False, **subs):
+         probe=None, qualified=False, only=None, rival_all=False, **subs):
     KINDS[name] = dict(caps=set(caps.split()), ua_intf=ua_intf, ua_impl=ua_impl, vt=vt, vt_in_ua=vt_in_ua, uh=uh,
                        uh_impl=uh_impl, uh_uses_ua=vt_in_ua if uh_uses_ua is None else uh_uses_ua,
                        ua_uses=ua_uses, units=units or {}, head=head, twin=twin, rule=set(rule.split()),
                        skip=set(skip.split()), core=core, other=other, rival=rival, limited=limited,
-                       shapes_only=shapes_only, probe=probe, qualified=qualified, subs=subs)
+                       shapes_only=shapes_only, probe=probe, qualified=qualified,
+                       only=set(only.split()) if only is not None else None, rival_all=rival_all, subs=subs)
 
 
 def fill(text, subs):
@@ -345,6 +348,47 @@ kind('routine-namesake', 'sysns',
      'function Abs(const S: string): string; overload;\nprocedure SolveCubic(X: Double);\n',
      'function Abs(const S: string): string;\nbegin\n  Result := S;\nend;\n\n'
      'procedure SolveCubic(X: Double);\nbegin\nend;\n', 'Integer', False, **INT_BOUNDS)
+
+# A helper's member named through the System type it helps (Integer.KHelper, string.FH) or through
+# a variable of it (HIn.KHelper): UA declares a record helper for the type with two Integer
+# constants (so that every type takes the places of a constant expression), a class variable and a
+# class function; the rival UR declares the same members in a helper for another type (string for
+# Integer, Integer for the others) and runs before UA and after it in every group. Integer and
+# string take the places of a constant expression (representative ones of each group) and value
+# places, the other types a few of them; the class function, the class variable and the variable's
+# constant take value places. Free Pascal 3.2 reads no such name in a type declaration (array bounds,
+# subranges, set ranges, variant parts) nor in a property's default: by the rules.
+SYSDOT_HELPER = ('type\n  %s = record helper for %s\n  public\n    const\n      KHelper = %d;\n      KHelper2 = %d;\n'
+                 '    class var\n      CV: Integer;\n    class function FH: Integer; static;\n  end;\n')
+SYSDOT_IMPL = 'class function %s.FH: Integer;\nbegin\n  Result := 1;\nend;\n'
+SYSDOT_RIVAL = ('unit UR;\n\ninterface\n\n' + SYSDOT_HELPER % ('TRivalHlp', '{RT}', 5, 6) + '\nimplementation\n\n'
+                + SYSDOT_IMPL % 'TRivalHlp' + '\nend.\n')
+SYSDOT_CONST = ('case-single case-range-high case-call-label variant-first variant-tag-later decl-const '
+                'decl-const-expr decl-typed-const decl-local-const decl-array-high decl-subrange-low decl-set-range '
+                'default-param default-param-impl default-property default-var-init default-record-init '
+                'default-array-init-later attr-arg inline-const stmt-assign-right stmt-call-arg prog-assign')
+SYSDOT_RULE = 'variant-first variant-tag-later decl-array-high decl-subrange-low decl-set-range default-property'
+SYSDOT_FEW = 'case-single decl-const default-param stmt-assign-right'
+SYSDOT_VALUE = 'stmt-assign-right stmt-call-arg prog-assign'
+
+
+def sysdot(name, helped, rival, e, e2, only, caps='value ord const', uh=''):
+    kind(name, caps, SYSDOT_HELPER % ('TSysHlp', helped, 3, 4), SYSDOT_IMPL % 'TSysHlp', 'Integer', False, uh=uh,
+         rival=SYSDOT_RIVAL.replace('{RT}', rival), only=only, rival_all=True, rule=SYSDOT_RULE, E=e, E2=e2, **INT_BOUNDS)
+
+
+for hname, htype in (('int', 'Integer'), ('string', 'string'), ('char', 'Char'), ('double', 'Double'),
+                     ('byte', 'Byte'), ('bool', 'Boolean'), ('int64', 'Int64')):
+    sysdot('sysdot-' + hname, htype, 'string' if htype == 'Integer' else 'Integer', htype + '.KHelper',
+           htype + '.KHelper2', SYSDOT_CONST if hname in ('int', 'string') else SYSDOT_FEW)
+sysdot('sysdot-int-func', 'Integer', 'string', 'Integer.FH', 'Integer.FH', SYSDOT_VALUE, caps='value ord')
+sysdot('sysdot-string-func', 'string', 'Integer', 'string.FH', 'string.FH', SYSDOT_VALUE, caps='value ord')
+sysdot('sysdot-int-classvar', 'Integer', 'string', 'Integer.CV', 'Integer.CV', SYSDOT_VALUE + ' stmt-assign-left',
+       caps='value ord lvalue')
+sysdot('sysdot-int-var', 'Integer', 'string', 'HIn.KHelper', 'HIn.KHelper2', SYSDOT_VALUE, caps='value ord',
+       uh='var\n  HIn: Integer;\n')
+sysdot('sysdot-string-var', 'string', 'Integer', 'HS.KHelper', 'HS.KHelper2', SYSDOT_VALUE, caps='value ord',
+       uh='var\n  HS: string;\n')
 
 # Helpers: UA declares a helper for a type of UH; the name is the helper's member. UH gives the
 # helped type, a variable HV, a function HF and a record HRec (field F) of it, and an enumerator.
@@ -1825,7 +1869,9 @@ def cells():
                 continue
             if k['limited'] and p['group'] not in RIVAL_GROUPS:
                 continue
-            for rival in RIVALS if k['rival'] and p['group'] in RIVAL_GROUPS else (None,):
+            if k['only'] is not None and p['id'] not in k['only']:
+                continue
+            for rival in RIVALS if k['rival'] and (p['group'] in RIVAL_GROUPS or k['rival_all']) else (None,):
                 yield p, name, k, rival
 
 
@@ -1991,7 +2037,7 @@ def summary(work, results_path, known_path):
     width = max(len(p['id']) for p in POSITIONS)
     for group in GROUPS:
         rows = [p for p in POSITIONS if p['group'] == group]
-        rivals = RIVALS if group in RIVAL_GROUPS else (None,)
+        rivals = RIVALS
         columns = [(k, r) for k in KINDS for r in rivals if any((p['id'], k, r or '') in table for p in rows)]
         for start in range(0, len(columns), 9):
             chunk = columns[start:start + 9]
