@@ -390,6 +390,33 @@ sysdot('sysdot-int-var', 'Integer', 'string', 'HIn.KHelper', 'HIn.KHelper2', SYS
 sysdot('sysdot-string-var', 'string', 'Integer', 'HS.KHelper', 'HS.KHelper2', SYSDOT_VALUE, caps='value ord',
        uh='var\n  HS: string;\n')
 
+# Enumeration values named by directive words (on, read, name ...): L0, E, E2 and H are the four
+# values in order. The rival UR (which uses UA) declares constants of those names and of UA's
+# values, so that the last unit of the uses list wins: UA's before UR (rb), UR's after it (ra, a
+# hidden cell, UR needed); in the probe variant UR's names are types. The value on (the word of
+# an exception handler) takes the case labels and representative places of a constant expression,
+# the others a few of each.
+DIRECTIVE_RIVAL = 'unit UR;\n\ninterface\n\nuses\n  UA;\n\nconst\n%s\nimplementation\n\nend.\n'
+DIRECTIVE_PROBE = 'unit UR;\n\ninterface\n\ntype\n%s\nimplementation\n\nend.\n'
+DIRECTIVE_ON = ('case-single case-list-first case-list-later case-range-low case-range-high case-later-branch '
+                'case-call-label variant-first variant-later variant-tag variant-after-field decl-const '
+                'decl-typed-const decl-array-low decl-set-range default-param default-property '
+                'default-array-init-later stmt-if')
+DIRECTIVE_FEW = ('case-single case-range-low case-later-branch variant-first decl-const decl-typed-const '
+                 'decl-set-range default-param default-property stmt-if')
+
+
+def directive_enum(name, values, only):
+    kind(name, 'value ord const', 'type\n  TEnum = (%s);\n' % ', '.join(values), '', 'TEnum', True,
+         rival=DIRECTIVE_RIVAL % ''.join('  %s = TEnum(%d);\n' % (v, n) for n, v in enumerate(values)),
+         probe=DIRECTIVE_PROBE % ''.join('  %s = Byte;\n' % v for v in values), only=only, rival_all=True,
+         **dict(zip(('L0', 'E', 'E2', 'H'), values)))
+
+
+directive_enum('enum-directive-on', ('oNone', 'oN', 'oOther', 'oLast'), DIRECTIVE_ON)
+directive_enum('enum-directive-read', ('index', 'read', 'write', 'stored'), DIRECTIVE_FEW)
+directive_enum('enum-directive-name', ('at', 'name', 'message', 'out'), DIRECTIVE_FEW)
+
 # Helpers: UA declares a helper for a type of UH; the name is the helper's member. UH gives the
 # helped type, a variable HV, a function HF and a record HRec (field F) of it, and an enumerator.
 HELPED = ('type\n  TColH = (cRed, cGreen, cBlue);\n  TColSetH = set of TColH;\n  TIntArrH = array of Integer;\n'
