@@ -1749,6 +1749,64 @@ shape('sys-lo-integer', {'Y': 'Lo(HIn)'}, rule='all', **SYS)
 shape('sys-lo-int64', {'Y': 'Lo(HI64)'}, rule='all', **SYS)
 shape('sys-odd-integer', {'B': 'Odd(HIn)'}, **SYS)
 shape('sys-odd-int64', {'B': 'Odd(HI64)'}, **SYS)
+# String types made from other string types (unit US): a distinct AnsiString, an alias of
+# AnsiString, a distinct AnsiString of code page 1252, a distinct UTF8String, a distinct AnsiString of
+# CP_UTF8 and a distinct type of that one; each indexed and indexed after Copy (an AnsiChar), and
+# passed to an overload set of var parameters (its own type gives VT, its base type and
+# UnicodeString the rival's type); the first and the last also summed, as a record's field and as a
+# function's result, indexed.
+STRTYPES_US = """unit US;
+
+interface
+
+uses
+  UH;
+
+type
+  TDistA = type AnsiString;
+  TAliasA = AnsiString;
+  TCPA = type AnsiString(1252);
+  TDistU8 = type UTF8String;
+  RawUtf8N = type AnsiString(CP_UTF8);
+  SpiUtf8N = type RawUtf8N;
+  TStrRecS = record
+    F: TDistA;
+    G: SpiUtf8N;
+  end;
+
+var
+  SDist: TDistA;
+  SAlias: TAliasA;
+  SCP: TCPA;
+  SDU8: TDistU8;
+  SRaw: RawUtf8N;
+  SSpi: SpiUtf8N;
+  SRec: TStrRecS;
+
+function FDist: TDistA;
+function FSpi: SpiUtf8N;
+"""
+STRTYPES = (('dist', 'SDist', 'TDistA', 'AnsiString'), ('alias', 'SAlias', 'TAliasA', 'TDistA'),
+            ('codepage', 'SCP', 'TCPA', 'AnsiString'), ('dist-utf8', 'SDU8', 'TDistU8', 'UTF8String'),
+            ('raw-utf8', 'SRaw', 'RawUtf8N', 'AnsiString'), ('spi-utf8', 'SSpi', 'SpiUtf8N', 'RawUtf8N'))
+STRTYPES_US += ''.join('function FV%s(var S: %s): %s; overload;\n' % (v, t, r)
+                       for _, v, own, base in STRTYPES
+                       for t, r in ((own, '{HT}'), (base, '{RT}'), ('UnicodeString', '{RT}')))
+STRTYPES_US += ('\nimplementation\n\nfunction FDist: TDistA;\nbegin\n  Result := \'\';\nend;\n\n'
+                'function FSpi: SpiUtf8N;\nbegin\n  Result := \'\';\nend;\n\n'
+                + ''.join('function FV%s(var S: %s): %s;\nbegin\n  Result := Default(%s);\nend;\n\n' % (v, t, r, r)
+                          for _, v, own, base in STRTYPES
+                          for t, r in ((own, '{HT}'), (base, '{RT}'), ('UnicodeString', '{RT}')))
+                + 'end.\n')
+STR_UNITS = dict(uses='UH, US, UA', units={'US': STRTYPES_US}, skip=M)
+for sname, var, _, _ in STRTYPES:
+    shape('strtype-%s-index' % sname, {'c': var + '[1]'}, group='system', **STR_UNITS)
+    shape('strtype-%s-copy' % sname, {'c': 'Copy(%s, 1, 2)[1]' % var}, group='system', **STR_UNITS)
+    shape('strtype-%s-var-overload' % sname, {PAIR: 'FV%s(%s)' % (var, var)}, group='overload', **STR_UNITS)
+for sname, var, field, func in (('dist', 'SDist', 'SRec.F', 'FDist'), ('spi-utf8', 'SSpi', 'SRec.G', 'FSpi')):
+    shape('strtype-%s-sum' % sname, {'c': '(%s + %s)[1]' % (var, var)}, group='system', **STR_UNITS)
+    shape('strtype-%s-field' % sname, {'c': field + '[1]'}, group='system', **STR_UNITS)
+    shape('strtype-%s-result' % sname, {'c': func + '[1]'}, group='system', **STR_UNITS)
 # Namesakes that hide the name: a later unit (UZ), a local, a parameter, a field of Self, a with
 # record, an exception handler's variable, a type parameter. Free Pascal must build them without
 # UA, and UA must get no mark.
