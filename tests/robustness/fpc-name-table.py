@@ -1807,6 +1807,37 @@ for sname, var, field, func in (('dist', 'SDist', 'SRec.F', 'FDist'), ('spi-utf8
     shape('strtype-%s-sum' % sname, {'c': '(%s + %s)[1]' % (var, var)}, group='system', **STR_UNITS)
     shape('strtype-%s-field' % sname, {'c': field + '[1]'}, group='system', **STR_UNITS)
     shape('strtype-%s-result' % sname, {'c': func + '[1]'}, group='system', **STR_UNITS)
+# Constants of one character: a literal and #65 declared in the routine, #65 written in place, UH's
+# constant (another unit's) named alone and through its unit, a constant of the user's
+# implementation section and one declared as another (KJ = KI); each passed to overloads of a Char
+# and of a string (FCh2: UO's Char overload gives VT, UH's string one the rival's type), to Succ,
+# and summed with itself (a string: FCh's string overload in UO gives VT, its Char overload in UH the
+# rival's type); the literal and UH's constant also to Pred, UpCase and Ord. A constant of one
+# character is a Char wherever a Char and a string are both taken; what an intrinsic derives from
+# it has one type (Succ, Pred and UpCase a Char, Ord an Integer, the sum a string). Free Pascal 3.2
+# folds Ord of a constant to a number and a sum of constants to a literal in parentheses, and reads
+# a member of neither: by the rules.
+ONECHAR = (('literal', 'local', "const\n  KI = 'a';", 'KI'), ('char-code', 'body', '', '#65'),
+           ('char-code-const', 'local', 'const\n  KI = #65;', 'KI'), ('unit', 'body', '', 'KLit'),
+           ('unit-qualified', 'body', '', 'UH.KLit'),
+           ('impl-section', 'impl', "const\n  KI = 'a';\n\nprocedure RunK;\n" + ROUTINE, 'KI'),
+           ('alias', 'local', "const\n  KI = 'a';\n  KJ = KI;", 'KJ'))
+ONECHAR_USES = (('overload', 'overload', 'FCh2(%s)'), ('succ', 'system', 'Succ(%s)'),
+                ('sum', 'shape', '(%s + %s)'), ('sum-overload', 'overload', 'FCh(%s + %s)'),
+                ('pred', 'system', 'Pred(%s)'), ('upcase', 'system', 'UpCase(%s)'), ('ord', 'system', 'Ord(%s)'))
+ONECHAR_KINDS = dict(overload='SR', succ='k', sum='s', pred='k', upcase='k', ord='I')
+ONECHAR_KINDS['sum-overload'] = 'SR'
+for cname, where, text, const in ONECHAR:
+    full = cname in ('literal', 'unit')
+    for use, group, expr in ONECHAR_USES if full else ONECHAR_USES[:3]:
+        letters = ONECHAR_KINDS[use] if full or use != 'overload' else 'R'
+        extra = dict(uses='UH, UO, UA', units={'UO': OVERLOAD_UO}) if group == 'overload' else {}
+        value = expr.replace('%s', const)
+        if where == 'local':
+            extra.update(stmt='{USE}')
+        shape('onechar-%s-%s' % (cname, use), {letters: value}, where, text or '{USE}', group=group, skip=M,
+              rule='all' if use in ('sum', 'ord') else '', **extra)
+
 # Namesakes that hide the name: a later unit (UZ), a local, a parameter, a field of Self, a with
 # record, an exception handler's variable, a type parameter. Free Pascal must build them without
 # UA, and UA must get no mark.
