@@ -1241,6 +1241,30 @@ for qname, outer, qualified in (('outer', 'TNO.', False), ('unit', 'UA.', True),
          probe=NESTED_UR % (fill(NESTED_TYPES, UR_NAMES), NESTED_CONSTS), qualified=qualified,
          rule='' if outer == 'UA.' else 'tn-class-of tn-impl-class-of tn-prog-class-of tn-pointer',
          T=outer + 'TOrd', C=outer + 'TCls', I=outer + 'IInner')
+# A name qualified by its outer type beside namesakes of its last part declared earlier: nested in
+# another class (TOther.TCls), at the top level (TCls) and nested in a generic class
+# (TGOther<T>.TCls), each the kind of one column; and a name through a generic outer type
+# (TGNO<Integer>.TCls) beside all three. UA declares the namesakes before its outer type, and UR
+# declares them alone (with other bounds and fields), listed before UA and after it: every order
+# reads UA's outer type, so UR gets no mark. The namesake in another class takes every type
+# position, the others representative ones.
+NAMESAKE_OTHER = NESTED_OUTER.replace('TNO', 'TOther')
+NAMESAKE_GENERIC = NESTED_OUTER.replace('TNO', 'TGOther<T>')
+GENERIC_OUTER = NESTED_OUTER.replace('TNO', 'TGNO<T>')
+NAMESAKE_UR = 'unit UR;\n\ninterface\n\n%s\nimplementation\n\nend.\n'
+TN_EVERY = ('tn-ancestor tn-intf-ancestor tn-intf-list tn-class-of tn-helper-for tn-constraint tn-generic-arg '
+            'tn-array-element tn-array-index tn-set tn-pointer tn-field tn-param tn-result tn-property tn-var '
+            'tn-local-var tn-alias tn-impl-var tn-prog-var tn-is tn-create')
+TN_FEW = 'tn-ancestor tn-param tn-result tn-var tn-local-var tn-field tn-generic-arg tn-array-element'
+for nname, namesake, outer, only in (('other', NAMESAKE_OTHER, 'TNO.', TN_EVERY),
+                                     ('top', NESTED_TYPES, 'TNO.', TN_FEW + ' tn-intf-list tn-is tn-alias'),
+                                     ('generic', NAMESAKE_GENERIC, 'TNO.', TN_FEW),
+                                     ('gouter', NESTED_TYPES + NAMESAKE_OTHER + NAMESAKE_GENERIC, 'TGNO<Integer>.',
+                                      TN_FEW)):
+    namesake = fill(namesake, UR_NAMES)
+    own = fill(GENERIC_OUTER if outer != 'TNO.' else NESTED_OUTER, dict(LOW='0', HIGH='9', FIELD='X: Integer'))
+    kind('namesake-' + nname, 'dotted', namesake + own, '', 'Integer', False, rival=NAMESAKE_UR % namesake,
+         only=only, rule='tn-class-of tn-pointer', T=outer + 'TOrd', C=outer + 'TCls', I=outer + 'IInner')
 TN_INTF_LIST = 'type\n  TMyI = class(TInterfacedObject, {I})\n    procedure Bar;\n  end;'
 TN_BAR = 'procedure TMyI.Bar;\nbegin\nend;'
 pos('tn-ancestor', 'type name', 'dotted', 'intf', 'type\n  TMy = class({C})\n  end;')
@@ -1260,6 +1284,7 @@ pos('tn-result', 'type name', 'dotted', 'intf', 'function FT: {T};',
     impl='function FT: {T};\nbegin\n  Result := 1;\nend;')
 pos('tn-property', 'type name', 'dotted', 'intf', 'type\n  TP = class\n    FP: {T};\n    property P: {T} read FP;\n  end;')
 pos('tn-var', 'type name', 'dotted', 'intf', 'var\n  VX: {T};')
+pos('tn-local-var', 'type name', 'dotted', 'local', 'var\n  L: {T};', stmt='I := SizeOf(L);')
 pos('tn-alias', 'type name', 'dotted', 'intf', 'type\n  TAl = {T};')
 pos('tn-impl-ancestor', 'type name', 'dotted', 'impl', 'type\n  TMy = class({C})\n  end;')
 pos('tn-impl-intf-list', 'type name', 'dotted', 'impl', TN_INTF_LIST + '\n\n' + TN_BAR)
@@ -1670,6 +1695,78 @@ shape('call-depth-%d' % DEEP, {PAIR: 'HD%d%s' % (DEEP, '()' * DEEP)}, unknown=Tr
 # Pascal takes it as a Char, so the string's goes by the rules).
 shape('both-high-subrange', {'ez': 'High(TColSubH)'}, rule='z', unknown=True, skip=M)
 shape('both-char-constant', {'ks': 'KLit'}, rule='s', unknown=True, skip=M)
+# A type named through its outer type (TPOuterN.TInnerN, a record, and TPOuterN.TClsN, a class, whose
+# field V is of VT; unit UN) beside namesakes of its last part declared before it in the same unit,
+# whose V is of the rival's type: nested in another class (TOtherN), at the top level and nested in a
+# generic class (TGOtherN<T>), one unit UN for each; the name through a generic outer type
+# (TGOuterN<VT>.TInnerN) beside all three. The user names the type at a place of a type and reaches
+# the helper's member through V of a value of it: a variable, a local, a parameter, a result, a
+# record field, a property, an array element, an alias, a generic argument, an ancestor, as and a
+# generic constraint; beside the namesake in another class every place, beside the others and
+# through the generic outer type representative ones.
+NESTED_NAME_UN = """unit UN;
+
+interface
+
+uses
+  UH;
+
+type
+%s  TPOuterN = class
+  public
+    type
+      TInnerN = record
+        V: {HT};
+      end;
+      TClsN = class
+        V: {HT};
+      end;
+  end;
+  TGOuterN<T> = class
+  public
+    type
+      TInnerN = record
+        V: T;
+      end;
+      TClsN = class
+        V: T;
+      end;
+  end;
+
+implementation
+
+end.
+"""
+NESTED_NAMESAKES = dict(
+    top='  TInnerN = record\n    V: {RT};\n  end;\n  TClsN = class\n    V: {RT};\n  end;\n',
+    other=('  TOtherN = class\n  public\n    type\n      TInnerN = record\n        V: {RT};\n      end;\n'
+           '      TClsN = class\n        V: {RT};\n      end;\n  end;\n'))
+NESTED_NAMESAKES['generic'] = NESTED_NAMESAKES['other'].replace('TOtherN', 'TGOtherN<T>')
+NESTED_PLACES = (
+    ('var', 'impl', 'var\n  VX: {TN};\n\nprocedure RunN;\n' + ROUTINE, 'VX.V'),
+    ('local', 'local', 'var\n  L: {TN};', 'L.V'),
+    ('param', 'impl', 'procedure RunA(const A: {TN});\n' + ROUTINE, 'A.V'),
+    ('result', 'impl', 'function RunR: {TN};\n' + ROUTINE, 'Result.V'),
+    ('field', 'impl', 'type\n  TRf = record\n    F: {TN};\n  end;\n\nvar\n  VR: TRf;\n\nprocedure RunF;\n' + ROUTINE,
+     'VR.F.V'),
+    ('ancestor', 'impl', 'type\n  TDN = class({CN})\n    procedure Run;\n  end;\n\nprocedure TDN.Run;\n' + ROUTINE,
+     'Self.V'),
+    ('property', 'impl', 'type\n  TPr = class\n    FP: {TN};\n    property P: {TN} read FP;\n  end;\n\n'
+                         'var\n  VP: TPr;\n\nprocedure RunP;\n' + ROUTINE, 'VP.P.V'),
+    ('array-element', 'impl', 'var\n  VA: array[0..1] of {TN};\n\nprocedure RunE;\n' + ROUTINE, 'VA[0].V'),
+    ('alias', 'impl', 'type\n  TAl = {TN};\n\nvar\n  VL: TAl;\n\nprocedure RunL;\n' + ROUTINE, 'VL.V'),
+    ('generic-arg', 'local', 'var\n  B: TBoxV<{TN}>;', 'B.Value.V'),
+    ('as', 'body', '{USE}', '(HObj as {CN}).V'),
+    ('constraint', 'impl', 'type\n  TQN = class\n    class procedure Q<X: {CN}>(A: X);\n  end;\n\n'
+                           'class procedure TQN.Q<X>(A: X);\n' + ROUTINE, 'A.V'))
+for nname, outer, namesakes, places in (
+        ('other', 'TPOuterN', 'other', 12), ('top', 'TPOuterN', 'top', 6), ('generic', 'TPOuterN', 'generic', 6),
+        ('gouter', 'TGOuterN<{HT}>', 'top other generic', 6)):
+    unit = NESTED_NAME_UN % ''.join(NESTED_NAMESAKES[n] for n in namesakes.split())
+    for place, where, text, value in NESTED_PLACES[:places]:
+        names = dict(TN=outer + '.TInnerN', CN=outer + '.TClsN')
+        shape('nested-name-%s-%s' % (nname, place), {'S': fill(value, names)}, where, fill(text, names),
+              stmt='{USE}' if where == 'local' else '', uses='UH, UN, UA', units={'UN': unit}, skip=M)
 # Statement starts (the group start): the value before the helper's member begins the statement, as
 # a call statement and on the left of := through the helper's property: a parenthesised as, value,
 # string sum, pointer sum dereferenced and element, an inherited function's result (also with an
