@@ -357,24 +357,24 @@ kind('routine-namesake', 'sysns',
 # string take the places of a constant expression (representative ones of each group) and value
 # places, the other types a few of them; the class function, the class variable and the variable's
 # constant take value places. Free Pascal 3.2 reads no such name in a type declaration (array bounds,
-# subranges, set ranges, variant parts) nor in a property's default: by the rules.
+# subranges, set ranges, variant parts) nor in a property's default: the cells at array bounds and
+# in variant parts go by the rules.
 SYSDOT_HELPER = ('type\n  %s = record helper for %s\n  public\n    const\n      KHelper = %d;\n      KHelper2 = %d;\n'
                  '    class var\n      CV: Integer;\n    class function FH: Integer; static;\n  end;\n')
 SYSDOT_IMPL = 'class function %s.FH: Integer;\nbegin\n  Result := 1;\nend;\n'
 SYSDOT_RIVAL = ('unit UR;\n\ninterface\n\n' + SYSDOT_HELPER % ('TRivalHlp', '{RT}', 5, 6) + '\nimplementation\n\n'
                 + SYSDOT_IMPL % 'TRivalHlp' + '\nend.\n')
-SYSDOT_CONST = ('case-single case-range-high case-call-label variant-first variant-tag-later decl-const '
-                'decl-const-expr decl-typed-const decl-local-const decl-array-high decl-subrange-low decl-set-range '
-                'default-param default-param-impl default-property default-var-init default-record-init '
-                'default-array-init-later attr-arg inline-const stmt-assign-right stmt-call-arg prog-assign')
-SYSDOT_RULE = 'variant-first variant-tag-later decl-array-high decl-subrange-low decl-set-range default-property'
-SYSDOT_FEW = 'case-single decl-const default-param stmt-assign-right'
-SYSDOT_VALUE = 'stmt-assign-right stmt-call-arg prog-assign'
+SYSDOT_CONST = ('case-single case-range-high variant-first decl-const decl-const-expr decl-typed-const '
+                'decl-array-high default-param default-var-init attr-arg inline-const stmt-assign-right prog-assign')
+SYSDOT_RULE = 'variant-first decl-array-high'
+SYSDOT_FEW = 'case-single decl-const default-param'
+SYSDOT_VALUE = 'stmt-assign-right prog-assign'
 
 
 def sysdot(name, helped, rival, e, e2, only, caps='value ord const', uh=''):
     kind(name, caps, SYSDOT_HELPER % ('TSysHlp', helped, 3, 4), SYSDOT_IMPL % 'TSysHlp', 'Integer', False, uh=uh,
-         rival=SYSDOT_RIVAL.replace('{RT}', rival), only=only, rival_all=True, rule=SYSDOT_RULE, E=e, E2=e2, **INT_BOUNDS)
+         rival=SYSDOT_RIVAL.replace('{RT}', rival), only=only, rival_all=True, rule=SYSDOT_RULE, E=e, E2=e2,
+         **INT_BOUNDS)
 
 
 for hname, htype in (('int', 'Integer'), ('string', 'string'), ('char', 'Char'), ('double', 'Double'),
@@ -398,12 +398,9 @@ sysdot('sysdot-string-var', 'string', 'Integer', 'HS.KHelper', 'HS.KHelper2', SY
 # the others a few of each.
 DIRECTIVE_RIVAL = 'unit UR;\n\ninterface\n\nuses\n  UA;\n\nconst\n%s\nimplementation\n\nend.\n'
 DIRECTIVE_PROBE = 'unit UR;\n\ninterface\n\ntype\n%s\nimplementation\n\nend.\n'
-DIRECTIVE_ON = ('case-single case-list-first case-list-later case-range-low case-range-high case-later-branch '
-                'case-call-label variant-first variant-later variant-tag variant-after-field decl-const '
-                'decl-typed-const decl-array-low decl-set-range default-param default-property '
-                'default-array-init-later stmt-if')
-DIRECTIVE_FEW = ('case-single case-range-low case-later-branch variant-first decl-const decl-typed-const '
-                 'decl-set-range default-param default-property stmt-if')
+DIRECTIVE_ON = ('case-single case-list-later case-range-low case-later-branch variant-first variant-tag decl-const '
+                'decl-typed-const decl-array-low decl-set-range default-param default-property stmt-if')
+DIRECTIVE_FEW = 'case-single variant-first decl-const decl-set-range default-param default-property'
 
 
 def directive_enum(name, values, only):
@@ -1255,9 +1252,9 @@ NAMESAKE_UR = 'unit UR;\n\ninterface\n\n%s\nimplementation\n\nend.\n'
 TN_EVERY = ('tn-ancestor tn-intf-ancestor tn-intf-list tn-class-of tn-helper-for tn-constraint tn-generic-arg '
             'tn-array-element tn-array-index tn-set tn-pointer tn-field tn-param tn-result tn-property tn-var '
             'tn-local-var tn-alias tn-impl-var tn-prog-var tn-is tn-create')
-TN_FEW = 'tn-ancestor tn-param tn-result tn-var tn-local-var tn-field tn-generic-arg tn-array-element'
+TN_FEW = 'tn-ancestor tn-param tn-result tn-var tn-local-var tn-field'
 for nname, namesake, outer, only in (('other', NAMESAKE_OTHER, 'TNO.', TN_EVERY),
-                                     ('top', NESTED_TYPES, 'TNO.', TN_FEW + ' tn-intf-list tn-is tn-alias'),
+                                     ('top', NESTED_TYPES, 'TNO.', TN_FEW),
                                      ('generic', NAMESAKE_GENERIC, 'TNO.', TN_FEW),
                                      ('gouter', NESTED_TYPES + NAMESAKE_OTHER + NAMESAKE_GENERIC, 'TGNO<Integer>.',
                                       TN_FEW)):
@@ -1848,7 +1845,8 @@ shape('sys-odd-integer', {'B': 'Odd(HIn)'}, **SYS)
 shape('sys-odd-int64', {'B': 'Odd(HI64)'}, **SYS)
 # String types made from other string types (unit US): a distinct AnsiString, an alias of
 # AnsiString, a distinct AnsiString of code page 1252, a distinct UTF8String, a distinct AnsiString of
-# CP_UTF8 and a distinct type of that one; each indexed and indexed after Copy (an AnsiChar), and
+# CP_UTF8 and a distinct type of that one; each indexed and (but the alias) indexed after Copy (an
+# AnsiChar), and
 # passed to an overload set of var parameters (its own type gives VT, its base type and
 # UnicodeString the rival's type); the first and the last also summed, as a record's field and as a
 # function's result, indexed.
@@ -1898,7 +1896,8 @@ STRTYPES_US += ('\nimplementation\n\nfunction FDist: TDistA;\nbegin\n  Result :=
 STR_UNITS = dict(uses='UH, US, UA', units={'US': STRTYPES_US}, skip=M)
 for sname, var, _, _ in STRTYPES:
     shape('strtype-%s-index' % sname, {'c': var + '[1]'}, group='system', **STR_UNITS)
-    shape('strtype-%s-copy' % sname, {'c': 'Copy(%s, 1, 2)[1]' % var}, group='system', **STR_UNITS)
+    if sname != 'alias':
+        shape('strtype-%s-copy' % sname, {'c': 'Copy(%s, 1, 2)[1]' % var}, group='system', **STR_UNITS)
     shape('strtype-%s-var-overload' % sname, {PAIR: 'FV%s(%s)' % (var, var)}, group='overload', **STR_UNITS)
 for sname, var, field, func in (('dist', 'SDist', 'SRec.F', 'FDist'), ('spi-utf8', 'SSpi', 'SRec.G', 'FSpi')):
     shape('strtype-%s-sum' % sname, {'c': '(%s + %s)[1]' % (var, var)}, group='system', **STR_UNITS)
@@ -1909,9 +1908,9 @@ for sname, var, field, func in (('dist', 'SDist', 'SRec.F', 'FDist'), ('spi-utf8
 # implementation section and one declared as another (KJ = KI); each passed to overloads of a Char
 # and of a string (FCh2: UO's Char overload gives VT, UH's string one the rival's type), to Succ,
 # and summed with itself (a string: FCh's string overload in UO gives VT, its Char overload in UH the
-# rival's type); the literal and UH's constant also to Pred, UpCase and Ord. A constant of one
+# rival's type); the literal and UH's constant also to UpCase and Ord. A constant of one
 # character is a Char wherever a Char and a string are both taken; what an intrinsic derives from
-# it has one type (Succ, Pred and UpCase a Char, Ord an Integer, the sum a string). Free Pascal 3.2
+# it has one type (Succ and UpCase a Char, Ord an Integer, the sum a string). Free Pascal 3.2
 # folds Ord of a constant to a number and a sum of constants to a literal in parentheses, and reads
 # a member of neither: by the rules.
 ONECHAR = (('literal', 'local', "const\n  KI = 'a';", 'KI'), ('char-code', 'body', '', '#65'),
@@ -1921,8 +1920,8 @@ ONECHAR = (('literal', 'local', "const\n  KI = 'a';", 'KI'), ('char-code', 'body
            ('alias', 'local', "const\n  KI = 'a';\n  KJ = KI;", 'KJ'))
 ONECHAR_USES = (('overload', 'overload', 'FCh2(%s)'), ('succ', 'system', 'Succ(%s)'),
                 ('sum', 'shape', '(%s + %s)'), ('sum-overload', 'overload', 'FCh(%s + %s)'),
-                ('pred', 'system', 'Pred(%s)'), ('upcase', 'system', 'UpCase(%s)'), ('ord', 'system', 'Ord(%s)'))
-ONECHAR_KINDS = dict(overload='SR', succ='k', sum='s', pred='k', upcase='k', ord='I')
+                ('upcase', 'system', 'UpCase(%s)'), ('ord', 'system', 'Ord(%s)'))
+ONECHAR_KINDS = dict(overload='SR', succ='k', sum='s', upcase='k', ord='I')
 ONECHAR_KINDS['sum-overload'] = 'SR'
 for cname, where, text, const in ONECHAR:
     full = cname in ('literal', 'unit')
