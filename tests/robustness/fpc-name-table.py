@@ -11,8 +11,8 @@ Usage:
       the interface of the user unit, impl: its implementation, prog: the program), rival column
       (rb: UR listed right before UA, ra: right after it, -: no rival), reading: whether the type
       of the value before the helper's member can be known (known/unknown), or, where UR declares
-      the same name (the type name cells, the name not qualified by the unit), whose declaration
-      the build reads: UA's (ua-read, UR before UA) or UR's (ur-read, UR after UA).
+      the same name (the type name cells, the name not qualified by the unit, and the enumeration
+      values named by directive words), whose declaration the build reads: UA's (ua-read, UR before UA) or UR's (ur-read, UR after UA).
       A cell folder holds the variants with/ (the user names unit UA in its uses), moved/ (UA in
       the implementation uses of the user unit; only for names in its interface, as elsewhere the
       build cannot need UA there), without/ (UA not named) and, in the ua-read and ur-read cells,
@@ -65,7 +65,15 @@ listed. The cells of the group type name run in rival columns too: there UR decl
 names as UA (an outer class TNO with a TOrd, a TCls and an IInner of its own, and those three at
 its top level); a name qualified by the unit reads UA's in both columns, one qualified only by the
 outer type reads the last unit's: UA's in column rb, UR's in column ra (a hidden cell, as in the
-group hidden).
+group hidden). The namesake columns of the group type name (TNO.TCls beside a TCls declared
+earlier in another class, at the top level or in a generic class; TGNO<Integer>.TCls beside all
+three) have a UR declaring the namesakes alone: every order reads UA's outer type, and a mark for UR
+fails. Two kinds of name run in rival columns in every group they take: a helper's member named
+through the System type it helps (Integer.KHelper), whose UR declares the same members in a helper
+for another type (a mark for UR fails), and an enumeration value named by a directive word (on,
+read, name ...), whose UR (using UA) declares constants of the same names: the last unit wins, UA's
+in column rb, UR's in column ra (a hidden cell), and a probe variant, UR's names made types, tells
+which one Free Pascal reads.
 
 Pairs left out, because the language does not accept that kind there:
   - case labels, variant parts, constant declarations, array bounds, subranges, set ranges,
@@ -164,8 +172,34 @@ Pairs left out, because the language does not accept that kind there:
     class's interface list, class of, a helper's for, a generic constraint and argument, an array's
     element and index, set of, ^, a record field, a parameter, a result, a property, a variable, an
     alias) in an interface, an ancestor, an interface list, class of and a variable also in an
-    implementation and a program, and is and Create in a statement; each with a name qualified by
-    the outer type, by the unit and by both;
+    implementation and a program, a local variable, and is and Create in a statement; each with a
+    name qualified by the outer type, by the unit and by both; beside earlier namesakes of the last
+    part, the namesake in another class every place, the top-level one, the one in a generic class
+    and the name through a generic outer type the representative places (an ancestor, a parameter,
+    a result, a variable, a local variable, a field); the shapes nested-name reach a helper's
+    member through the field of a value of such a type (UN declares the namesakes, whose field is of
+    the rival's type), beside the namesake in another class at every place that gives a value
+    (a variable, a local, a parameter, a result, a field, an ancestor, a property, an array element,
+    an alias, a generic argument, as, a generic constraint), beside the others and through a
+    generic outer type at the first six, on the helper for string;
+  - a helper's member named through the System type it helps takes the places of a constant
+    expression (one or two of each group: case labels and variant parts, constant declarations and
+    array bounds, defaults and initialisers, attributes and inline constants) and value places
+    where the type is Integer or string, a case label, a constant and a default parameter for
+    Char, Double, Byte, Boolean and Int64; the class function, the class variable (also assigned)
+    and a constant through a variable of the type take a statement of the user unit and of the
+    program; enumeration values named by directive words take case labels, variant parts, constant
+    declarations, array bounds, set ranges, defaults and an if (the value on more of each);
+  - the string types made from other string types (group system) take the helper for AnsiChar on
+    an element and on an element of Copy (not Copy of the alias, which is AnsiString itself), and
+    the helpers for string and a record on the result of a var overload; the sum, the field and
+    the function's result only of the distinct AnsiString and of the type of a type of CP_UTF8;
+  - constants of one character: a literal and #65 declared in the routine, #65 in place, another
+    unit's constant alone and qualified, one of the implementation section, one declared as
+    another; each through overloads of a Char and of a string (the helpers for string and a
+    record, the record only beside the literal and the other unit's constant), Succ (the helper
+    for Char, string the rival) and a sum (the helper for string, Char the rival); the literal
+    and the other unit's constant also through UpCase, Ord and a sum passed to the overloads;
   - the hidden group takes the kinds that have a namesake there: a later unit (UZ) where its copy
     keeps the types the position needs (not the scoped enumeration, nor the generic type); a local,
     a parameter, a field of Self, a with record's field and an exception handler's variable named
@@ -187,7 +221,10 @@ type written out as a type argument), a generic method called without type argum
 user unit or UO writes that instantiation out (Free Pascal makes each unit's instantiation a type
 of its own for helpers, and reads no instantiation nested in a call's type arguments; Delphi has
 one type per instantiation), class of and ^ with a type qualified by its outer type (see below),
-and the System routines whose result Delphi's System types otherwise: Copy of a
+a helper's member named through a System type in array bounds and variant parts (Free Pascal reads
+it in no type declaration), a helper's member on Ord of a constant of one character and on a sum
+of two (Free Pascal folds them to a number and to a literal in parentheses, and reads the member of
+neither), and the System routines whose result Delphi's System types otherwise: Copy of a
 WideString (a WideString; a UnicodeString in Free Pascal), Sqrt of a Double (an Extended; a Double),
 Length (an Integer; an Int64 on 64-bit targets), Hi and Lo of an Integer and an Int64 (a Byte; a
 Word and a Cardinal) and Ptr (Delphi's takes one Integer; Free Pascal's, for segments, two).
@@ -2245,7 +2282,7 @@ def summary(work, results_path, known_path):
         if cell not in cell_ids:
             failing.append('%s: listed as a known failure but the table has no such cell' % cell)
     # One block of columns per group of positions: the kinds that have a cell in it, each followed
-    # by its rival columns (rb: UR before UA, ra: after it) where the group has them.
+    # by its rival columns (rb: UR before UA, ra: after it) where it has them there.
     width = max(len(p['id']) for p in POSITIONS)
     for group in GROUPS:
         rows = [p for p in POSITIONS if p['group'] == group]
