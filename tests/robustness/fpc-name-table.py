@@ -12,7 +12,8 @@ Usage:
       (rb: UR listed right before UA, ra: right after it, -: no rival), reading: whether the type
       of the value before the helper's member can be known (known/unknown), or, where UR declares
       the same name (the type name cells, the name not qualified by the unit, and the enumeration
-      values named by directive words), whose declaration the build reads: UA's (ua-read, UR before UA) or UR's (ur-read, UR after UA).
+      values named by directive words), whose declaration the build reads: UA's (ua-read, UR
+      before UA) or UR's (ur-read, UR after UA).
       A cell folder holds the variants with/ (the user names unit UA in its uses), moved/ (UA in
       the implementation uses of the user unit; only for names in its interface, as elsewhere the
       build cannot need UA there), without/ (UA not named) and, in the ua-read and ur-read cells,
@@ -189,7 +190,8 @@ Pairs left out, because the language does not accept that kind there:
     Char, Double, Byte, Boolean and Int64; the class function, the class variable (also assigned)
     and a constant through a variable of the type take a statement of the user unit and of the
     program; enumeration values named by directive words take case labels, variant parts, constant
-    declarations, array bounds, set ranges, defaults and an if (the value on more of each);
+    declarations, array bounds, set ranges, defaults and an if (the value named on more places
+    of each);
   - the string types made from other string types (group system) take the helper for AnsiChar on
     an element and on an element of Copy (not Copy of the alias, which is AnsiString itself), and
     the helpers for string and a record on the result of a var overload; the sum, the field and
