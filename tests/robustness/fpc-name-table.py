@@ -11,8 +11,9 @@ Usage:
       the interface of the user unit, impl: its implementation, prog: the program), rival column
       (rb: UR listed right before UA, ra: right after it, -: no rival), reading: whether the type
       of the value before the helper's member can be known (known/unknown), or, where UR declares
-      the same name (the type name cells, the name not qualified by the unit), whose declaration
-      the build reads: UA's (ua-read, UR before UA) or UR's (ur-read, UR after UA).
+      the same name (the type name cells, the name not qualified by the unit, and the enumeration
+      values named by directive words), whose declaration the build reads: UA's (ua-read, UR
+      before UA) or UR's (ur-read, UR after UA).
       A cell folder holds the variants with/ (the user names unit UA in its uses), moved/ (UA in
       the implementation uses of the user unit; only for names in its interface, as elsewhere the
       build cannot need UA there), without/ (UA not named) and, in the ua-read and ur-read cells,
@@ -65,7 +66,15 @@ listed. The cells of the group type name run in rival columns too: there UR decl
 names as UA (an outer class TNO with a TOrd, a TCls and an IInner of its own, and those three at
 its top level); a name qualified by the unit reads UA's in both columns, one qualified only by the
 outer type reads the last unit's: UA's in column rb, UR's in column ra (a hidden cell, as in the
-group hidden).
+group hidden). The namesake columns of the group type name (TNO.TCls beside a TCls declared
+earlier in another class, at the top level or in a generic class; TGNO<Integer>.TCls beside all
+three) have a UR declaring the namesakes alone: every order reads UA's outer type, and a mark for UR
+fails. Two kinds of name run in rival columns in every group they take: a helper's member named
+through the System type it helps (Integer.KHelper), whose UR declares the same members in a helper
+for another type (a mark for UR fails), and an enumeration value named by a directive word (on,
+read, name ...), whose UR (using UA) declares constants of the same names: the last unit wins, UA's
+in column rb, UR's in column ra (a hidden cell), and a probe variant, UR's names made types, tells
+which one Free Pascal reads.
 
 Pairs left out, because the language does not accept that kind there:
   - case labels, variant parts, constant declarations, array bounds, subranges, set ranges,
@@ -164,8 +173,35 @@ Pairs left out, because the language does not accept that kind there:
     class's interface list, class of, a helper's for, a generic constraint and argument, an array's
     element and index, set of, ^, a record field, a parameter, a result, a property, a variable, an
     alias) in an interface, an ancestor, an interface list, class of and a variable also in an
-    implementation and a program, and is and Create in a statement; each with a name qualified by
-    the outer type, by the unit and by both;
+    implementation and a program, a local variable, and is and Create in a statement; each with a
+    name qualified by the outer type, by the unit and by both; beside earlier namesakes of the last
+    part, the namesake in another class every place, the top-level one, the one in a generic class
+    and the name through a generic outer type the representative places (an ancestor, a parameter,
+    a result, a variable, a local variable, a field); the shapes nested-name reach a helper's
+    member through the field of a value of such a type (UN declares the namesakes, whose field is of
+    the rival's type), beside the namesake in another class at every place that gives a value
+    (a variable, a local, a parameter, a result, a field, an ancestor, a property, an array element,
+    an alias, a generic argument, as, a generic constraint), beside the others and through a
+    generic outer type at the first six, on the helper for string;
+  - a helper's member named through the System type it helps takes the places of a constant
+    expression (one or two of each group: case labels and variant parts, constant declarations and
+    array bounds, defaults and initialisers, attributes and inline constants) and value places
+    where the type is Integer or string, a case label, a constant and a default parameter for
+    Char, Double, Byte, Boolean and Int64; the class function, the class variable (also assigned)
+    and a constant through a variable of the type take a statement of the user unit and of the
+    program; enumeration values named by directive words take case labels, variant parts, constant
+    declarations, array bounds, set ranges, defaults and an if (the value named on more places
+    of each);
+  - the string types made from other string types (group system) take the helper for AnsiChar on
+    an element and on an element of Copy (not Copy of the alias, which is AnsiString itself), and
+    the helpers for string and a record on the result of a var overload; the sum, the field and
+    the function's result only of the distinct AnsiString and of the type of a type of CP_UTF8;
+  - constants of one character: a literal and #65 declared in the routine, #65 in place, another
+    unit's constant alone and qualified, one of the implementation section, one declared as
+    another; each through overloads of a Char and of a string (the helpers for string and a
+    record, the record only beside the literal and the other unit's constant), Succ (the helper
+    for Char, string the rival) and a sum (the helper for string, Char the rival); the literal
+    and the other unit's constant also through UpCase, Ord and a sum passed to the overloads;
   - the hidden group takes the kinds that have a namesake there: a later unit (UZ) where its copy
     keeps the types the position needs (not the scoped enumeration, nor the generic type); a local,
     a parameter, a field of Self, a with record's field and an exception handler's variable named
@@ -187,7 +223,10 @@ type written out as a type argument), a generic method called without type argum
 user unit or UO writes that instantiation out (Free Pascal makes each unit's instantiation a type
 of its own for helpers, and reads no instantiation nested in a call's type arguments; Delphi has
 one type per instantiation), class of and ^ with a type qualified by its outer type (see below),
-and the System routines whose result Delphi's System types otherwise: Copy of a
+a helper's member named through a System type in array bounds and variant parts (Free Pascal reads
+it in no type declaration), a helper's member on Ord of a constant of one character and on a sum
+of two (Free Pascal folds them to a number and to a literal in parentheses, and reads the member of
+neither), and the System routines whose result Delphi's System types otherwise: Copy of a
 WideString (a WideString; a UnicodeString in Free Pascal), Sqrt of a Double (an Extended; a Double),
 Length (an Integer; an Int64 on 64-bit targets), Hi and Lo of an Integer and an Int64 (a Byte; a
 Word and a Cardinal) and Ptr (Delphi's takes one Integer; Free Pascal's, for segments, two).
@@ -245,18 +284,21 @@ from collections import OrderedDict
 # the statement group), limited (only the helper and shape positions), shapes_only (only the shapes
 # that name the kind), rival (UR's text), probe (UR's text in the probe variant, where UR declares
 # the same name: see the type name kinds), qualified (the name is qualified by its unit, so that a
-# namesake of another unit cannot hide it).
+# namesake of another unit cannot hide it), only (the positions the kind takes, where the full cross
+# would add nothing), rival_all (rival columns in every group, not only in the helper, shape and
+# type name groups).
 KINDS = OrderedDict()
 
 
 def kind(name, caps, ua_intf, ua_impl, vt, vt_in_ua, uh='', uh_impl='', uh_uses_ua=None, ua_uses='', units=None,
          head='', twin=None, other=None, rival=None, rule='', skip='', core=False, limited=False, shapes_only=False,
-         probe=None, qualified=False, **subs):
+         probe=None, qualified=False, only=None, rival_all=False, **subs):
     KINDS[name] = dict(caps=set(caps.split()), ua_intf=ua_intf, ua_impl=ua_impl, vt=vt, vt_in_ua=vt_in_ua, uh=uh,
                        uh_impl=uh_impl, uh_uses_ua=vt_in_ua if uh_uses_ua is None else uh_uses_ua,
                        ua_uses=ua_uses, units=units or {}, head=head, twin=twin, rule=set(rule.split()),
                        skip=set(skip.split()), core=core, other=other, rival=rival, limited=limited,
-                       shapes_only=shapes_only, probe=probe, qualified=qualified, subs=subs)
+                       shapes_only=shapes_only, probe=probe, qualified=qualified,
+                       only=set(only.split()) if only is not None else None, rival_all=rival_all, subs=subs)
 
 
 def fill(text, subs):
@@ -345,6 +387,71 @@ kind('routine-namesake', 'sysns',
      'function Abs(const S: string): string; overload;\nprocedure SolveCubic(X: Double);\n',
      'function Abs(const S: string): string;\nbegin\n  Result := S;\nend;\n\n'
      'procedure SolveCubic(X: Double);\nbegin\nend;\n', 'Integer', False, **INT_BOUNDS)
+
+# A helper's member named through the System type it helps (Integer.KHelper, string.FH) or through
+# a variable of it (HIn.KHelper): UA declares a record helper for the type with two Integer
+# constants (so that every type takes the places of a constant expression), a class variable and a
+# class function; the rival UR declares the same members in a helper for another type (string for
+# Integer, Integer for the others) and runs before UA and after it in every group. Integer and
+# string take the places of a constant expression (representative ones of each group) and value
+# places, the other types a few of them; the class function, the class variable and the variable's
+# constant take value places. Free Pascal 3.2 reads no such name in a type declaration (array bounds,
+# subranges, set ranges, variant parts) nor in a property's default: the cells at array bounds and
+# in variant parts go by the rules.
+SYSDOT_HELPER = ('type\n  %s = record helper for %s\n  public\n    const\n      KHelper = %d;\n      KHelper2 = %d;\n'
+                 '    class var\n      CV: Integer;\n    class function FH: Integer; static;\n  end;\n')
+SYSDOT_IMPL = 'class function %s.FH: Integer;\nbegin\n  Result := 1;\nend;\n'
+SYSDOT_RIVAL = ('unit UR;\n\ninterface\n\n' + SYSDOT_HELPER % ('TRivalHlp', '{RT}', 5, 6) + '\nimplementation\n\n'
+                + SYSDOT_IMPL % 'TRivalHlp' + '\nend.\n')
+SYSDOT_CONST = ('case-single case-range-high variant-first decl-const decl-const-expr decl-typed-const '
+                'decl-array-high default-param default-var-init attr-arg inline-const stmt-assign-right prog-assign')
+SYSDOT_RULE = 'variant-first decl-array-high'
+SYSDOT_FEW = 'case-single decl-const default-param'
+SYSDOT_VALUE = 'stmt-assign-right prog-assign'
+
+
+def sysdot(name, helped, rival, e, e2, only, caps='value ord const', uh=''):
+    kind(name, caps, SYSDOT_HELPER % ('TSysHlp', helped, 3, 4), SYSDOT_IMPL % 'TSysHlp', 'Integer', False, uh=uh,
+         rival=SYSDOT_RIVAL.replace('{RT}', rival), only=only, rival_all=True, rule=SYSDOT_RULE, E=e, E2=e2,
+         **INT_BOUNDS)
+
+
+for hname, htype in (('int', 'Integer'), ('string', 'string'), ('char', 'Char'), ('double', 'Double'),
+                     ('byte', 'Byte'), ('bool', 'Boolean'), ('int64', 'Int64')):
+    sysdot('sysdot-' + hname, htype, 'string' if htype == 'Integer' else 'Integer', htype + '.KHelper',
+           htype + '.KHelper2', SYSDOT_CONST if hname in ('int', 'string') else SYSDOT_FEW)
+sysdot('sysdot-int-func', 'Integer', 'string', 'Integer.FH', 'Integer.FH', SYSDOT_VALUE, caps='value ord')
+sysdot('sysdot-string-func', 'string', 'Integer', 'string.FH', 'string.FH', SYSDOT_VALUE, caps='value ord')
+sysdot('sysdot-int-classvar', 'Integer', 'string', 'Integer.CV', 'Integer.CV', SYSDOT_VALUE + ' stmt-assign-left',
+       caps='value ord lvalue')
+sysdot('sysdot-int-var', 'Integer', 'string', 'HIn.KHelper', 'HIn.KHelper2', SYSDOT_VALUE, caps='value ord',
+       uh='var\n  HIn: Integer;\n')
+sysdot('sysdot-string-var', 'string', 'Integer', 'HS.KHelper', 'HS.KHelper2', SYSDOT_VALUE, caps='value ord',
+       uh='var\n  HS: string;\n')
+
+# Enumeration values named by directive words (on, read, name ...): L0, E, E2 and H are the four
+# values in order. The rival UR (which uses UA) declares constants of those names and of UA's
+# values, so that the last unit of the uses list wins: UA's before UR (rb), UR's after it (ra, a
+# hidden cell, UR needed); in the probe variant UR's names are types. The value on (the word of
+# an exception handler) takes the case labels and representative places of a constant expression,
+# the others a few of each.
+DIRECTIVE_RIVAL = 'unit UR;\n\ninterface\n\nuses\n  UA;\n\nconst\n%s\nimplementation\n\nend.\n'
+DIRECTIVE_PROBE = 'unit UR;\n\ninterface\n\ntype\n%s\nimplementation\n\nend.\n'
+DIRECTIVE_ON = ('case-single case-list-later case-range-low case-later-branch variant-first variant-tag decl-const '
+                'decl-typed-const decl-array-low decl-set-range default-param default-property stmt-if')
+DIRECTIVE_FEW = 'case-single variant-first decl-const decl-set-range default-param default-property'
+
+
+def directive_enum(name, values, only):
+    kind(name, 'value ord const', 'type\n  TEnum = (%s);\n' % ', '.join(values), '', 'TEnum', True,
+         rival=DIRECTIVE_RIVAL % ''.join('  %s = TEnum(%d);\n' % (v, n) for n, v in enumerate(values)),
+         probe=DIRECTIVE_PROBE % ''.join('  %s = Byte;\n' % v for v in values), only=only, rival_all=True,
+         **dict(zip(('L0', 'E', 'E2', 'H'), values)))
+
+
+directive_enum('enum-directive-on', ('oNone', 'oN', 'oOther', 'oLast'), DIRECTIVE_ON)
+directive_enum('enum-directive-read', ('index', 'read', 'write', 'stored'), DIRECTIVE_FEW)
+directive_enum('enum-directive-name', ('at', 'name', 'message', 'out'), DIRECTIVE_FEW)
 
 # Helpers: UA declares a helper for a type of UH; the name is the helper's member. UH gives the
 # helped type, a variable HV, a function HF and a record HRec (field F) of it, and an enumerator.
@@ -1170,6 +1277,30 @@ for qname, outer, qualified in (('outer', 'TNO.', False), ('unit', 'UA.', True),
          probe=NESTED_UR % (fill(NESTED_TYPES, UR_NAMES), NESTED_CONSTS), qualified=qualified,
          rule='' if outer == 'UA.' else 'tn-class-of tn-impl-class-of tn-prog-class-of tn-pointer',
          T=outer + 'TOrd', C=outer + 'TCls', I=outer + 'IInner')
+# A name qualified by its outer type beside namesakes of its last part declared earlier: nested in
+# another class (TOther.TCls), at the top level (TCls) and nested in a generic class
+# (TGOther<T>.TCls), each the kind of one column; and a name through a generic outer type
+# (TGNO<Integer>.TCls) beside all three. UA declares the namesakes before its outer type, and UR
+# declares them alone (with other bounds and fields), listed before UA and after it: every order
+# reads UA's outer type, so UR gets no mark. The namesake in another class takes every type
+# position, the others representative ones.
+NAMESAKE_OTHER = NESTED_OUTER.replace('TNO', 'TOther')
+NAMESAKE_GENERIC = NESTED_OUTER.replace('TNO', 'TGOther<T>')
+GENERIC_OUTER = NESTED_OUTER.replace('TNO', 'TGNO<T>')
+NAMESAKE_UR = 'unit UR;\n\ninterface\n\n%s\nimplementation\n\nend.\n'
+TN_EVERY = ('tn-ancestor tn-intf-ancestor tn-intf-list tn-class-of tn-helper-for tn-constraint tn-generic-arg '
+            'tn-array-element tn-array-index tn-set tn-pointer tn-field tn-param tn-result tn-property tn-var '
+            'tn-local-var tn-alias tn-impl-var tn-prog-var tn-is tn-create')
+TN_FEW = 'tn-ancestor tn-param tn-result tn-var tn-local-var tn-field'
+for nname, namesake, outer, only in (('other', NAMESAKE_OTHER, 'TNO.', TN_EVERY),
+                                     ('top', NESTED_TYPES, 'TNO.', TN_FEW),
+                                     ('generic', NAMESAKE_GENERIC, 'TNO.', TN_FEW),
+                                     ('gouter', NESTED_TYPES + NAMESAKE_OTHER + NAMESAKE_GENERIC, 'TGNO<Integer>.',
+                                      TN_FEW)):
+    namesake = fill(namesake, UR_NAMES)
+    own = fill(GENERIC_OUTER if outer != 'TNO.' else NESTED_OUTER, dict(LOW='0', HIGH='9', FIELD='X: Integer'))
+    kind('namesake-' + nname, 'dotted', namesake + own, '', 'Integer', False, rival=NAMESAKE_UR % namesake,
+         only=only, rule='tn-class-of tn-pointer', T=outer + 'TOrd', C=outer + 'TCls', I=outer + 'IInner')
 TN_INTF_LIST = 'type\n  TMyI = class(TInterfacedObject, {I})\n    procedure Bar;\n  end;'
 TN_BAR = 'procedure TMyI.Bar;\nbegin\nend;'
 pos('tn-ancestor', 'type name', 'dotted', 'intf', 'type\n  TMy = class({C})\n  end;')
@@ -1189,6 +1320,7 @@ pos('tn-result', 'type name', 'dotted', 'intf', 'function FT: {T};',
     impl='function FT: {T};\nbegin\n  Result := 1;\nend;')
 pos('tn-property', 'type name', 'dotted', 'intf', 'type\n  TP = class\n    FP: {T};\n    property P: {T} read FP;\n  end;')
 pos('tn-var', 'type name', 'dotted', 'intf', 'var\n  VX: {T};')
+pos('tn-local-var', 'type name', 'dotted', 'local', 'var\n  L: {T};', stmt='I := SizeOf(L);')
 pos('tn-alias', 'type name', 'dotted', 'intf', 'type\n  TAl = {T};')
 pos('tn-impl-ancestor', 'type name', 'dotted', 'impl', 'type\n  TMy = class({C})\n  end;')
 pos('tn-impl-intf-list', 'type name', 'dotted', 'impl', TN_INTF_LIST + '\n\n' + TN_BAR)
@@ -1599,6 +1731,78 @@ shape('call-depth-%d' % DEEP, {PAIR: 'HD%d%s' % (DEEP, '()' * DEEP)}, unknown=Tr
 # Pascal takes it as a Char, so the string's goes by the rules).
 shape('both-high-subrange', {'ez': 'High(TColSubH)'}, rule='z', unknown=True, skip=M)
 shape('both-char-constant', {'ks': 'KLit'}, rule='s', unknown=True, skip=M)
+# A type named through its outer type (TPOuterN.TInnerN, a record, and TPOuterN.TClsN, a class, whose
+# field V is of VT; unit UN) beside namesakes of its last part declared before it in the same unit,
+# whose V is of the rival's type: nested in another class (TOtherN), at the top level and nested in a
+# generic class (TGOtherN<T>), one unit UN for each; the name through a generic outer type
+# (TGOuterN<VT>.TInnerN) beside all three. The user names the type at a place of a type and reaches
+# the helper's member through V of a value of it: a variable, a local, a parameter, a result, a
+# record field, a property, an array element, an alias, a generic argument, an ancestor, as and a
+# generic constraint; beside the namesake in another class every place, beside the others and
+# through the generic outer type representative ones.
+NESTED_NAME_UN = """unit UN;
+
+interface
+
+uses
+  UH;
+
+type
+%s  TPOuterN = class
+  public
+    type
+      TInnerN = record
+        V: {HT};
+      end;
+      TClsN = class
+        V: {HT};
+      end;
+  end;
+  TGOuterN<T> = class
+  public
+    type
+      TInnerN = record
+        V: T;
+      end;
+      TClsN = class
+        V: T;
+      end;
+  end;
+
+implementation
+
+end.
+"""
+NESTED_NAMESAKES = dict(
+    top='  TInnerN = record\n    V: {RT};\n  end;\n  TClsN = class\n    V: {RT};\n  end;\n',
+    other=('  TOtherN = class\n  public\n    type\n      TInnerN = record\n        V: {RT};\n      end;\n'
+           '      TClsN = class\n        V: {RT};\n      end;\n  end;\n'))
+NESTED_NAMESAKES['generic'] = NESTED_NAMESAKES['other'].replace('TOtherN', 'TGOtherN<T>')
+NESTED_PLACES = (
+    ('var', 'impl', 'var\n  VX: {TN};\n\nprocedure RunN;\n' + ROUTINE, 'VX.V'),
+    ('local', 'local', 'var\n  L: {TN};', 'L.V'),
+    ('param', 'impl', 'procedure RunA(const A: {TN});\n' + ROUTINE, 'A.V'),
+    ('result', 'impl', 'function RunR: {TN};\n' + ROUTINE, 'Result.V'),
+    ('field', 'impl', 'type\n  TRf = record\n    F: {TN};\n  end;\n\nvar\n  VR: TRf;\n\nprocedure RunF;\n' + ROUTINE,
+     'VR.F.V'),
+    ('ancestor', 'impl', 'type\n  TDN = class({CN})\n    procedure Run;\n  end;\n\nprocedure TDN.Run;\n' + ROUTINE,
+     'Self.V'),
+    ('property', 'impl', 'type\n  TPr = class\n    FP: {TN};\n    property P: {TN} read FP;\n  end;\n\n'
+                         'var\n  VP: TPr;\n\nprocedure RunP;\n' + ROUTINE, 'VP.P.V'),
+    ('array-element', 'impl', 'var\n  VA: array[0..1] of {TN};\n\nprocedure RunE;\n' + ROUTINE, 'VA[0].V'),
+    ('alias', 'impl', 'type\n  TAl = {TN};\n\nvar\n  VL: TAl;\n\nprocedure RunL;\n' + ROUTINE, 'VL.V'),
+    ('generic-arg', 'local', 'var\n  B: TBoxV<{TN}>;', 'B.Value.V'),
+    ('as', 'body', '{USE}', '(HObj as {CN}).V'),
+    ('constraint', 'impl', 'type\n  TQN = class\n    class procedure Q<X: {CN}>(A: X);\n  end;\n\n'
+                           'class procedure TQN.Q<X>(A: X);\n' + ROUTINE, 'A.V'))
+for nname, outer, namesakes, places in (
+        ('other', 'TPOuterN', 'other', 12), ('top', 'TPOuterN', 'top', 6), ('generic', 'TPOuterN', 'generic', 6),
+        ('gouter', 'TGOuterN<{HT}>', 'top other generic', 6)):
+    unit = NESTED_NAME_UN % ''.join(NESTED_NAMESAKES[n] for n in namesakes.split())
+    for place, where, text, value in NESTED_PLACES[:places]:
+        names = dict(TN=outer + '.TInnerN', CN=outer + '.TClsN')
+        shape('nested-name-%s-%s' % (nname, place), {'S': fill(value, names)}, where, fill(text, names),
+              stmt='{USE}' if where == 'local' else '', uses='UH, UN, UA', units={'UN': unit}, skip=M)
 # Statement starts (the group start): the value before the helper's member begins the statement, as
 # a call statement and on the left of := through the helper's property: a parenthesised as, value,
 # string sum, pointer sum dereferenced and element, an inherited function's result (also with an
@@ -1678,6 +1882,97 @@ shape('sys-lo-integer', {'Y': 'Lo(HIn)'}, rule='all', **SYS)
 shape('sys-lo-int64', {'Y': 'Lo(HI64)'}, rule='all', **SYS)
 shape('sys-odd-integer', {'B': 'Odd(HIn)'}, **SYS)
 shape('sys-odd-int64', {'B': 'Odd(HI64)'}, **SYS)
+# String types made from other string types (unit US): a distinct AnsiString, an alias of
+# AnsiString, a distinct AnsiString of code page 1252, a distinct UTF8String, a distinct AnsiString of
+# CP_UTF8 and a distinct type of that one; each indexed and (but the alias) indexed after Copy (an
+# AnsiChar), and
+# passed to an overload set of var parameters (its own type gives VT, its base type and
+# UnicodeString the rival's type); the first and the last also summed, as a record's field and as a
+# function's result, indexed.
+STRTYPES_US = """unit US;
+
+interface
+
+uses
+  UH;
+
+type
+  TDistA = type AnsiString;
+  TAliasA = AnsiString;
+  TCPA = type AnsiString(1252);
+  TDistU8 = type UTF8String;
+  RawUtf8N = type AnsiString(CP_UTF8);
+  SpiUtf8N = type RawUtf8N;
+  TStrRecS = record
+    F: TDistA;
+    G: SpiUtf8N;
+  end;
+
+var
+  SDist: TDistA;
+  SAlias: TAliasA;
+  SCP: TCPA;
+  SDU8: TDistU8;
+  SRaw: RawUtf8N;
+  SSpi: SpiUtf8N;
+  SRec: TStrRecS;
+
+function FDist: TDistA;
+function FSpi: SpiUtf8N;
+"""
+STRTYPES = (('dist', 'SDist', 'TDistA', 'AnsiString'), ('alias', 'SAlias', 'TAliasA', 'TDistA'),
+            ('codepage', 'SCP', 'TCPA', 'AnsiString'), ('dist-utf8', 'SDU8', 'TDistU8', 'UTF8String'),
+            ('raw-utf8', 'SRaw', 'RawUtf8N', 'AnsiString'), ('spi-utf8', 'SSpi', 'SpiUtf8N', 'RawUtf8N'))
+STRTYPES_US += ''.join('function FV%s(var S: %s): %s; overload;\n' % (v, t, r)
+                       for _, v, own, base in STRTYPES
+                       for t, r in ((own, '{HT}'), (base, '{RT}'), ('UnicodeString', '{RT}')))
+STRTYPES_US += ('\nimplementation\n\nfunction FDist: TDistA;\nbegin\n  Result := \'\';\nend;\n\n'
+                'function FSpi: SpiUtf8N;\nbegin\n  Result := \'\';\nend;\n\n'
+                + ''.join('function FV%s(var S: %s): %s;\nbegin\n  Result := Default(%s);\nend;\n\n' % (v, t, r, r)
+                          for _, v, own, base in STRTYPES
+                          for t, r in ((own, '{HT}'), (base, '{RT}'), ('UnicodeString', '{RT}')))
+                + 'end.\n')
+STR_UNITS = dict(uses='UH, US, UA', units={'US': STRTYPES_US}, skip=M)
+for sname, var, _, _ in STRTYPES:
+    shape('strtype-%s-index' % sname, {'c': var + '[1]'}, group='system', **STR_UNITS)
+    if sname != 'alias':
+        shape('strtype-%s-copy' % sname, {'c': 'Copy(%s, 1, 2)[1]' % var}, group='system', **STR_UNITS)
+    shape('strtype-%s-var-overload' % sname, {PAIR: 'FV%s(%s)' % (var, var)}, group='overload', **STR_UNITS)
+for sname, var, field, func in (('dist', 'SDist', 'SRec.F', 'FDist'), ('spi-utf8', 'SSpi', 'SRec.G', 'FSpi')):
+    shape('strtype-%s-sum' % sname, {'c': '(%s + %s)[1]' % (var, var)}, group='system', **STR_UNITS)
+    shape('strtype-%s-field' % sname, {'c': field + '[1]'}, group='system', **STR_UNITS)
+    shape('strtype-%s-result' % sname, {'c': func + '[1]'}, group='system', **STR_UNITS)
+# Constants of one character: a literal and #65 declared in the routine, #65 written in place, UH's
+# constant (another unit's) named alone and through its unit, a constant of the user's
+# implementation section and one declared as another (KJ = KI); each passed to overloads of a Char
+# and of a string (FCh2: UO's Char overload gives VT, UH's string one the rival's type), to Succ,
+# and summed with itself (a string: FCh's string overload in UO gives VT, its Char overload in UH the
+# rival's type); the literal and UH's constant also to UpCase and Ord. A constant of one
+# character is a Char wherever a Char and a string are both taken; what an intrinsic derives from
+# it has one type (Succ and UpCase a Char, Ord an Integer, the sum a string). Free Pascal 3.2
+# folds Ord of a constant to a number and a sum of constants to a literal in parentheses, and reads
+# a member of neither: by the rules.
+ONECHAR = (('literal', 'local', "const\n  KI = 'a';", 'KI'), ('char-code', 'body', '', '#65'),
+           ('char-code-const', 'local', 'const\n  KI = #65;', 'KI'), ('unit', 'body', '', 'KLit'),
+           ('unit-qualified', 'body', '', 'UH.KLit'),
+           ('impl-section', 'impl', "const\n  KI = 'a';\n\nprocedure RunK;\n" + ROUTINE, 'KI'),
+           ('alias', 'local', "const\n  KI = 'a';\n  KJ = KI;", 'KJ'))
+ONECHAR_USES = (('overload', 'overload', 'FCh2(%s)'), ('succ', 'system', 'Succ(%s)'),
+                ('sum', 'shape', '(%s + %s)'), ('sum-overload', 'overload', 'FCh(%s + %s)'),
+                ('upcase', 'system', 'UpCase(%s)'), ('ord', 'system', 'Ord(%s)'))
+ONECHAR_KINDS = dict(overload='SR', succ='k', sum='s', upcase='k', ord='I')
+ONECHAR_KINDS['sum-overload'] = 'SR'
+for cname, where, text, const in ONECHAR:
+    full = cname in ('literal', 'unit')
+    for use, group, expr in ONECHAR_USES if full else ONECHAR_USES[:3]:
+        letters = ONECHAR_KINDS[use] if full or use != 'overload' else 'R'
+        extra = dict(uses='UH, UO, UA', units={'UO': OVERLOAD_UO}) if group == 'overload' else {}
+        value = expr.replace('%s', const)
+        if where == 'local':
+            extra.update(stmt='{USE}')
+        shape('onechar-%s-%s' % (cname, use), {letters: value}, where, text or '{USE}', group=group, skip=M,
+              rule='all' if use in ('sum', 'ord') else '', **extra)
+
 # Namesakes that hide the name: a later unit (UZ), a local, a parameter, a field of Self, a with
 # record, an exception handler's variable, a type parameter. Free Pascal must build them without
 # UA, and UA must get no mark.
@@ -1825,7 +2120,9 @@ def cells():
                 continue
             if k['limited'] and p['group'] not in RIVAL_GROUPS:
                 continue
-            for rival in RIVALS if k['rival'] and p['group'] in RIVAL_GROUPS else (None,):
+            if k['only'] is not None and p['id'] not in k['only']:
+                continue
+            for rival in RIVALS if k['rival'] and (p['group'] in RIVAL_GROUPS or k['rival_all']) else (None,):
                 yield p, name, k, rival
 
 
@@ -1987,11 +2284,11 @@ def summary(work, results_path, known_path):
         if cell not in cell_ids:
             failing.append('%s: listed as a known failure but the table has no such cell' % cell)
     # One block of columns per group of positions: the kinds that have a cell in it, each followed
-    # by its rival columns (rb: UR before UA, ra: after it) where the group has them.
+    # by its rival columns (rb: UR before UA, ra: after it) where it has them there.
     width = max(len(p['id']) for p in POSITIONS)
     for group in GROUPS:
         rows = [p for p in POSITIONS if p['group'] == group]
-        rivals = RIVALS if group in RIVAL_GROUPS else (None,)
+        rivals = RIVALS
         columns = [(k, r) for k in KINDS for r in rivals if any((p['id'], k, r or '') in table for p in rows)]
         for start in range(0, len(columns), 9):
             chunk = columns[start:start + 9]

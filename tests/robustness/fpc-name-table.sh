@@ -16,13 +16,18 @@
 # it: where the name is not qualified by the unit, the last unit of the uses list wins. A probe
 # variant, UR's nested names made constants, tells which declaration Free Pascal reads: UA is needed
 # where it reads UA's (in the interface where the name stands there, though UR's would build), and
-# hidden, as in the hidden cells, where it reads UR's.
+# hidden, as in the hidden cells, where it reads UR's. Where UR declares only namesakes of the last
+# part (earlier in another class, at the top level, in a generic class), every order reads UA's and
+# a mark for UR fails. A helper's member named through a System type (Integer.KHelper) runs in rival
+# columns in every group (UR: the same members for another type), and so does an enumeration value
+# named by a directive word (UR: constants of the same names, with a probe as above).
 # Cells Free Pascal 3.2 cannot read (attributes, inline declarations, anonymous methods, a few $IF
 # and handler names, a helper's member on an Integer sum, div, mod or shl, or a comparison, class of
 # and ^ with a type named through its outer type, System routines whose result Delphi types
-# otherwise; asm operands it cannot assemble) are checked against the rules: the name is declared
-# only in UA, so UA is needed, in the interface when the name stands there, and not needed where a
-# namesake hides it.
+# otherwise, a helper's member through a System type in a type declaration, on Ord of a constant or
+# on a sum of constants; asm operands it cannot assemble) are checked against the rules: the name is
+# declared only in UA, so UA is needed, in the interface when the name stands there, and not needed
+# where a namesake hides it.
 # Marks where the build needs no unit are listed, not failed, outside the hidden cells.
 #
 # fpc-name-table-known.txt (beside this script) lists the cells known to fail (cell id, tab,
