@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "PBasPars.h"
@@ -233,6 +234,13 @@ private:
     // Whether a type of the lookup's scope declares nested types or constants at all (known per
     // method class until the cache is cleared).
     bool NestedInScope();
+    // Whether the type, a type it is nested in, an ancestor of one of those or the type such a helper
+    // helps (the types whose members are in scope inside the type) is outer, or with outer null declares
+    // nested types or constants.
+    bool InScope(const TAbsElement* type, const TAbsElement* outer) const;
+    // The same for the type and its ancestors (and the types they help). The first steps of the walk
+    // are read each time; past them each type's answer is kept once its chain can no longer change.
+    bool OwnersInScope(const TAbsBaseElement* type, const TAbsElement* outer) const;
     // A nested type or constant of a class whose scope the lookup is in.
     TAbsElement* FindNestedInScope(const TPascalElements::TName& name, bool written, TKindSet kinds, int& kind);
 
@@ -242,6 +250,18 @@ private:
     std::string FWithName;  // "Qualifier.Name" of a with lookup, reused
     const TAbsElement* FNestedClass = nullptr;  // the method class NestedInScope last answered for
     bool FNestedDeclared = false;
+    struct TOwnerKey {
+        const TAbsBaseElement* Type;
+        const TAbsElement* Outer;
+        bool operator==(const TOwnerKey&) const = default;
+    };
+    struct TOwnerKeyHash {
+        std::size_t operator()(const TOwnerKey& k) const noexcept {
+            return std::hash<const void*>()(k.Type) * 31 ^ std::hash<const void*>()(k.Outer);
+        }
+    };
+    mutable std::unordered_map<TOwnerKey, bool, TOwnerKeyHash> FOwnersInScope;  // OwnersInScope's kept answers
+    mutable std::vector<const TAbsBaseElement*> FOwnerPath;               // its walk past the steps read each time
     const TPascalType* FHelperReached = nullptr;
     const TAbsElement* FWithTypeReached = nullptr;
     bool FHelperByName = false;

@@ -760,6 +760,58 @@ TEST(MarkFixtures, NestedTypesAndConstantsAreSeenOnlyInTheirClassesScope) {
     EXPECT_TRUE(make->ResultType->HasAttribute(eaNestedType));
 }
 
+// The nested types and constants of an ancestor far up a chain (plain and generic classes, longer than
+// the steps the finder reads each time before it keeps answers) hide the units' namesakes in the bodies
+// and methods of every class below it, and only there.
+TEST(MarkFixtures, NestedTypesOfAnAncestorFarUpAChain) {
+    constexpr int Depth = 40;
+    const std::string factory = Unit("UB", "type\r\n  TFactory = class\r\n  type\r\n    TMac = class\r\n    end;\r\n"
+                                           "  const\r\n    Size = 4;\r\n  end;\r\n  TPlain = class\r\n  end;");
+    const std::string mac = Unit("UA", "type\r\n  TMac = class\r\n  end;\r\nconst\r\n  Size = 8;");
+    const struct {
+        const char* Name;
+        bool Generic;
+        const char* Root;  // the chain's first ancestor, of UB
+        int Middle;        // the class of the chain that declares TMac itself; -1 none
+        int MarkA;
+    } cases[] = {
+        {"plain chain under the nested types", false, "TFactory", -1, 0},
+        {"generic chain under the nested types", true, "TFactory", -1, 0},
+        {"plain chain under a class without them", false, "TPlain", -1, 1},
+        {"generic chain under a class without them", true, "TPlain", -1, 1},
+        {"generic chain that declares them half way", true, "TPlain", Depth / 2, 0},
+    };
+    for (const auto& c : cases)
+        for (const char* uses : {"UA, UB", "UB, UA"}) {
+            SCOPED_TRACE(std::string(c.Name) + ", uses " + uses);
+            const std::string params = c.Generic ? "<T>" : "";
+            // Fields above the class that declares TMac itself name no TMac.
+            const auto field = [&](int i) { return c.Middle < 0 || i >= c.Middle ? ": TMac;\r\n" : ": Integer;\r\n"; };
+            std::string types = "type\r\n  TC0" + params + " = class(" + c.Root + ")\r\n    F0" + field(0) + "  end;\r\n";
+            for (int i = 1; i < Depth; ++i) {
+                const std::string n = std::to_string(i);
+                types += "  TC" + n + params + " = class(TC" + std::to_string(i - 1) + params + ")\r\n";
+                if (i == c.Middle)
+                    types += "  type\r\n    TMac = class\r\n    end;\r\n  const\r\n    Size = 2;\r\n  public\r\n";
+                types += "    F" + n + field(i);
+                if (i == Depth - 1) types += "    procedure Go;\r\n";
+                types += "  end;\r\n";
+            }
+            const std::string last = "TC" + std::to_string(Depth - 1) + params;
+            TParserFixture f;
+            const auto modules = f.ParseModules({
+                {"UChain", Unit("UChain", std::string("uses ") + uses + ";\r\n" + types,
+                                "procedure " + last + ".Go;\r\nbegin\r\n  TMac.Create.Free;\r\n"
+                                "  if Size > 0 then Exit;\r\nend;")},
+                {"UA", mac},
+                {"UB", factory},
+            });
+            TSourceModule& chain = *Module(modules, "UChain");
+            EXPECT_EQ(TParserFixture::Mark(chain, "UA"), c.MarkA);
+            EXPECT_EQ(TParserFixture::Mark(chain, "UB"), 1);
+        }
+}
+
 // A method of a type nested in a class sees the class members of the classes around it before the
 // units: UM's and UN's SolveCubic and UM's Scale are hidden there, not in a plain routine, where the
 // unit later in the clause gives the name. Free Pascal builds every cell that marks nothing without
