@@ -780,6 +780,15 @@ bool TCodeFinder::VisitHelperMembersInScope(const TPascalElements::TName& name, 
 }
 
 TAbsElement* TCodeFinder::FindHelperMemberInScope(const TPascalElements::TName& name, TKindSet kinds, int& kind) {
+    // A miss is kept outside type bodies (a helper's members are declared in its body) until a helper
+    // is declared or the pass ends.
+    const bool keep = TypeBodies == nullptr || TypeBodies->empty();
+    const std::uint64_t key = name.Hash ^ kinds.Bits * 0x9E3779B97F4A7C15ull;
+    if (keep)
+        if (const auto miss = FHelperMisses.find(key); miss != FHelperMisses.end() &&
+                                                      miss->second.second == kinds.Bits &&
+                                                      FastSameText(miss->second.first, name.Text))
+            return nullptr;
     TAbsElement* found = nullptr;
     VisitHelperMembersInScope(name, kinds, [&](TAbsElement* e, int reported) {
         found = e;
@@ -787,6 +796,7 @@ TAbsElement* TCodeFinder::FindHelperMemberInScope(const TPascalElements::TName& 
         return true;
     });
     if (found != nullptr) FHelperByName = true;
+    else if (keep) FHelperMisses.insert_or_assign(key, std::pair(std::string(name.Text), kinds.Bits));
     return found;
 }
 

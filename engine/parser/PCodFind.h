@@ -184,6 +184,8 @@ public:
     // name alone (the type of the value before it not known).
     bool HelperByName() const { return FHelperByName; }
     void ClearHelperByName() { FHelperByName = false; }
+    // A helper is declared or a pass starts: a name that no helper in scope declared may be declared now.
+    void ForgetHelperMisses() { FHelperMisses.clear(); }
     // Whether some type declares a generic method of the name (a call without type arguments may infer them).
     bool GenericMemberNamed(std::string_view name);
     // The modules (this one or units of its uses clauses) whose helpers declare a member of the name.
@@ -265,6 +267,9 @@ private:
     const TPascalType* FHelperReached = nullptr;
     const TAbsElement* FWithTypeReached = nullptr;
     bool FHelperByName = false;
+    // Names (with the kinds asked for) that no helper member in scope has, by hash of both: every
+    // receiver of unknown ancestry asks again.
+    std::unordered_map<std::uint64_t, std::pair<std::string, std::uint64_t>> FHelperMisses;
 };
 
 }  // namespace vordin

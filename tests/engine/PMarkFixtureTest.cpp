@@ -760,6 +760,40 @@ TEST(MarkFixtures, NestedTypesAndConstantsAreSeenOnlyInTheirClassesScope) {
     EXPECT_TRUE(make->ResultType->HasAttribute(eaNestedType));
 }
 
+// A value of unknown type reaches the members of the helpers in scope, the unit's own included: a
+// helper declared after a name was looked for in vain is seen by the lookups after it.
+TEST(MarkFixtures, OwnHelperDeclaredAfterAMissIsSeen) {
+    const auto referencesOfZap = [](const char* before) {
+        TParserFixture f;
+        f.ParseModules({{"U", Unit("U", "procedure A;\r\nprocedure B;",
+                                   std::string("procedure A;\r\nbegin\r\n  Unknown.") + before +
+                                       ";\r\nend;\r\ntype\r\n  THelp = class helper for TObject\r\n    procedure Zap;\r\n"
+                                       "  end;\r\nprocedure THelp.Zap;\r\nbegin\r\nend;\r\n"
+                                       "procedure B;\r\nbegin\r\n  Unknown.Zap;\r\n  Unknown.Zap;\r\nend;")}});
+        const TPascalElements& methods = *f.Context.Table(csMethodProcedures);
+        for (int i = 0; i < methods.Count(); ++i)
+            if (const auto* m = ElementAs<TAbsBaseElement>(methods.Item(i)); m != nullptr && m->Name == "Zap")
+                return m->GetReferenceCount();
+        return -1;
+    };
+    const int afterOther = referencesOfZap("Other");
+    EXPECT_GE(afterOther, 2);  // B's two calls
+    EXPECT_EQ(referencesOfZap("Zap"), afterOther);
+}
+
+// A name looked for in vain in the interface pass is looked for again in the implementation, whose
+// uses clause may bring a helper that declares it.
+TEST(MarkFixtures, HelperOfTheImplementationUsesAfterAMissInTheInterface) {
+    TParserFixture f;
+    const auto modules = f.ParseModules({
+        {"U", Unit("U", "uses Classes;\r\nvar\r\n  L: TStringList;\r\nconst\r\n  K = SizeOf(L.Zap);",
+                   "uses UH;\r\nprocedure Go;\r\nbegin\r\n  L.Zap;\r\nend;")},
+        {"UH", Unit("UH", "type\r\n  THelp = class helper for TObject\r\n    function Zap: Integer;\r\n  end;",
+                    "function THelp.Zap: Integer;\r\nbegin\r\n  Result := 0;\r\nend;")},
+    });
+    EXPECT_EQ(TParserFixture::Mark(*Module(modules, "U"), "UH", true), 2);
+}
+
 // The nested types and constants of an ancestor far up a chain (plain and generic classes, longer than
 // the steps the finder reads each time before it keeps answers) hide the units' namesakes in the bodies
 // and methods of every class below it, and only there.
