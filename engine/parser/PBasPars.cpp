@@ -47,6 +47,12 @@ TBaseCodeParser::TBaseCodeParser(std::string_view moduleName, TProgressEvent onP
       AliasTargets(aliasTargets) {
     ModuleName = moduleName;
     Tokenizer->FileName = ModuleName;
+    Tokenizer->Place = [this](int line) {
+        TSourceLocation l;
+        l.Module = static_cast<std::int16_t>(ModuleIndex & 0xFFFF);
+        l.Line = line;
+        return PlaceText(l);
+    };
 }
 
 TBaseCodeParser::~TBaseCodeParser() {
@@ -56,8 +62,7 @@ TBaseCodeParser::~TBaseCodeParser() {
     }
 }
 
-std::string TBaseCodeParser::PlaceText() const {
-    const TSourceLocation l = GetLocation();
+std::string TBaseCodeParser::PlaceText(const TSourceLocation& l) const {
     const bool known = Modules && Modules->HasModule(l.Module);
     return (known ? Modules->FileNameAt(l) : ModuleName) + " row " +
            std::to_string(known ? Modules->LineNumberAt(l) : l.Line + 1);
@@ -165,16 +170,18 @@ bool TBaseCodeParser::ParseUsesEntry(bool contains) {
     }
     const TUsesMark mark = contains ? 1 : 0;
     if (State == psMainFile || State == psInterface) {
+        InterfaceUsesPlaces.push_back(GetLocation());
         InterfaceUses->Add(name, -1);
         InterfaceUsesNames->Add(name);
         InterfaceUsesMarks->Append(MarkValue(mark));
         ++InterfaceUsesCount;
     } else if (State == psImplementation) {
+        ImplementationUsesPlaces.push_back(GetLocation());
         ImplementationUses->Add(name, -1);
         ImplementationUsesNames->Add(name);
         ImplementationUsesMarks->Append(MarkValue(mark));
     } else {
-        throw EOwnHandledError("Unexpected error");
+        throw EOwnHandledError("Unexpected error at " + PlaceText());
     }
     NextToken();
     if (TokenKind == tkIdentifier) {
@@ -263,11 +270,13 @@ void TBaseCodeParser::ParseSections(bool stopAtImplementation) {
 void TBaseCodeParser::CheckForwardDeclarations() {
     const TPascalElements* types = Context.Table(csTypes);
     if (!types) return;
-    auto check = [types](int pending, TTypeKind kind, const char* prefix) {
+    // Named at the row of its forward declaration.
+    auto check = [this, types](int pending, TTypeKind kind, const char* prefix) {
         if (pending <= 0) return;
         for (int i = 0; i < types->Count(); ++i)
-            if (types->Item(i) && types->GetTypeKindAt(i) == kind)
-                throw EOwnHandledError(prefix + EscapedText(types->GetNameAt(i)));
+            if (const TAbsElement* type = types->Item(i); type && types->GetTypeKindAt(i) == kind)
+                throw EOwnHandledError(prefix + EscapedText(types->GetNameAt(i)) + " at " +
+                                       PlaceText(type->StartLocation));
     };
     check(PendingClasses, tkClassForward, "ClassForwardError ");
     check(PendingInterfaces, tkInterfaceForward, "InterfaceForwardError ");

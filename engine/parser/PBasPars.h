@@ -105,6 +105,9 @@ public:
     TStringList* ImplementationUsesNames;
     TDynPointerArray* InterfaceUsesMarks;
     TDynPointerArray* ImplementationUsesMarks;
+    // Where each entry of the two uses lists stands, in their order.
+    std::vector<TSourceLocation> InterfaceUsesPlaces;
+    std::vector<TSourceLocation> ImplementationUsesPlaces;
     const TStringList* AliasNames;
     const TStringList* AliasTargets;
     std::int32_t ImplementationLine = -1;
@@ -168,7 +171,9 @@ public:
     void CloseOpenRoutine();
 
     // "<file> row <row>" of the current token, for messages that name the place.
-    std::string PlaceText() const;
+    std::string PlaceText() const { return PlaceText(GetLocation()); }
+    // "<file> row <row>" of a place in the module's text.
+    std::string PlaceText(const TSourceLocation& l) const;
 
 protected:
     // The section loop; returns at "implementation" (left current) when stopAtImplementation is set.

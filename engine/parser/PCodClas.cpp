@@ -214,6 +214,7 @@ void TCodeParser::ReadHelpedType(TPascalType* type) {
 }
 
 void TCodeParser::AddHelper(TPascalType* helper, TPascalType* helped) {
+    FFinder->ForgetHelperMisses();
     helper->HelpedType = helped;
     if (helped == nullptr) return;
     helped->SetAttribute(eaHasHelper, true);

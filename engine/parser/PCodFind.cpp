@@ -69,31 +69,6 @@ constexpr bool MemberTableSearched(const TMemberTable& m, TKindSet kinds, int ta
     return !m.DotNetOnly || IsDotNetTarget(target);
 }
 
-// Whether test holds for the type, a type it is nested in, an ancestor of one of those, or the type
-// such a helper helps: the types whose members are in scope inside the type.
-template <typename Test>
-bool AnyInScope(const TAbsElement* type, Test&& test) {
-    return AnyOnChain(
-        ElementAs<TAbsTypedElement>(type), [](const TAbsTypedElement* t) { return t->Outer; },
-        [&](const TAbsTypedElement* t) {
-            return AnyOnChain(static_cast<const TAbsBaseElement*>(t), OwnerOf, [&](const TAbsBaseElement* a) {
-                if (test(a)) return true;
-                const auto* helper = ElementAs<TPascalType>(a);
-                return helper != nullptr && helper->HelpedType != nullptr && test(helper->HelpedType);
-            });
-        });
-}
-
-bool InScopeOf(const TAbsElement* type, const TAbsElement* outer) {
-    return AnyInScope(type, [outer](const TAbsElement* a) { return a == outer; });
-}
-
-bool DeclaresNested(const TAbsElement* type) {
-    return AnyInScope(type, [](const TAbsElement* a) {
-        return a->HasAttribute(eaHasNestedTypes) || a->HasAttribute(eaHasConstants);
-    });
-}
-
 bool IsInterfaceType(const TAbsElement* e) {
     const auto* type = ElementAs<TAbsTypedElement>(e);
     return type != nullptr && (type->TypeKind == tkInterface || type->TypeKind == tkDispInterface);
@@ -484,20 +459,59 @@ TAbsElement* TCodeFinder::FindNestedInScope(const TPascalElements::TName& name, 
 bool TCodeFinder::Sees(const TAbsElement* outer) const {
     if (TypeBodies != nullptr)
         for (auto body = TypeBodies->rbegin(); body != TypeBodies->rend(); ++body)
-            if (InScopeOf(*body, outer)) return true;
+            if (InScope(*body, outer)) return true;
     const TAbsElement* methodClass = MethodClass();
-    return methodClass != nullptr && InScopeOf(methodClass, outer);
+    return methodClass != nullptr && InScope(methodClass, outer);
+}
+
+bool TCodeFinder::InScope(const TAbsElement* type, const TAbsElement* outer) const {
+    return AnyOnChain(
+        ElementAs<TAbsTypedElement>(type), [](const TAbsTypedElement* t) { return t->Outer; },
+        [&](const TAbsTypedElement* t) { return OwnersInScope(t, outer); });
+}
+
+bool TCodeFinder::OwnersInScope(const TAbsBaseElement* type, const TAbsElement* outer) const {
+    // Each member or method of a class deep in a chain asks: the steps past these are not read again.
+    constexpr int ReadSteps = 16;
+    const auto holds = [outer](const TAbsElement* a) {
+        return outer != nullptr ? a == outer : a->HasAttribute(eaHasNestedTypes) || a->HasAttribute(eaHasConstants);
+    };
+    int steps = 0;
+    bool found = false, keep = true;
+    FOwnerPath.clear();
+    AnyOnChain(type, OwnerOf, [&](const TAbsBaseElement* a) {
+        if (++steps > ReadSteps) {
+            if (const auto kept = FOwnersInScope.find({a, outer}); kept != FOwnersInScope.end()) {
+                found = kept->second;
+                return true;
+            }
+            // A body being read, a forward type or a type parameter may still change its chain.
+            const auto* t = ElementAs<TAbsTypedElement>(a);
+            keep = keep &&
+                   (t == nullptr || (t->TypeKind != tkClassForward && t->TypeKind != tkInterfaceForward &&
+                                     t->TypeKind != tkDispInterfaceForward &&
+                                     (t->HasSourceLocation() || t->GetScope() != esLocal))) &&
+                   (TypeBodies == nullptr || std::find(TypeBodies->begin(), TypeBodies->end(), a) == TypeBodies->end());
+            FOwnerPath.push_back(a);
+        }
+        const auto* helper = ElementAs<TPascalType>(a);
+        found = holds(a) || (helper != nullptr && helper->HelpedType != nullptr && holds(helper->HelpedType));
+        return found;
+    });
+    if (keep)
+        for (const TAbsBaseElement* a : FOwnerPath) FOwnersInScope.emplace(TOwnerKey{a, outer}, found);
+    return found;
 }
 
 bool TCodeFinder::NestedInScope() {
     if (TypeBodies != nullptr)
         for (const TAbsElement* body : *TypeBodies)
-            if (DeclaresNested(body)) return true;
+            if (InScope(body, nullptr)) return true;
     const TAbsElement* methodClass = MethodClass();
     if (methodClass == nullptr) return false;
     if (methodClass != FNestedClass) {
         FNestedClass = methodClass;
-        FNestedDeclared = DeclaresNested(methodClass);
+        FNestedDeclared = InScope(methodClass, nullptr);
     }
     return FNestedDeclared;
 }
@@ -785,6 +799,15 @@ bool TCodeFinder::VisitHelperMembersInScope(const TPascalElements::TName& name, 
 }
 
 TAbsElement* TCodeFinder::FindHelperMemberInScope(const TPascalElements::TName& name, TKindSet kinds, int& kind) {
+    // A miss is kept outside type bodies (a helper's members are declared in its body) until a helper
+    // is declared or the pass ends.
+    const bool keep = TypeBodies == nullptr || TypeBodies->empty();
+    const std::uint64_t key = name.Hash ^ kinds.Bits * 0x9E3779B97F4A7C15ull;
+    if (keep)
+        if (const auto miss = FHelperMisses.find(key); miss != FHelperMisses.end() &&
+                                                      miss->second.second == kinds.Bits &&
+                                                      FastSameText(miss->second.first, name.Text))
+            return nullptr;
     TAbsElement* found = nullptr;
     VisitHelperMembersInScope(name, kinds, [&](TAbsElement* e, int reported) {
         found = e;
@@ -792,6 +815,7 @@ TAbsElement* TCodeFinder::FindHelperMemberInScope(const TPascalElements::TName& 
         return true;
     });
     if (found != nullptr) FHelperByName = true;
+    else if (keep) FHelperMisses.insert_or_assign(key, std::pair(std::string(name.Text), kinds.Bits));
     return found;
 }
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "PBasPars.h"
@@ -186,6 +187,8 @@ public:
     // name alone (the type of the value before it not known).
     bool HelperByName() const { return FHelperByName; }
     void ClearHelperByName() { FHelperByName = false; }
+    // A helper is declared or a pass starts: a name that no helper in scope declared may be declared now.
+    void ForgetHelperMisses() { FHelperMisses.clear(); }
     // Whether some type declares a generic method of the name (a call without type arguments may infer them).
     bool GenericMemberNamed(std::string_view name);
     // The modules (this one or units of its uses clauses) whose helpers declare a member of the name.
@@ -239,6 +242,13 @@ private:
     // Whether a type of the lookup's scope declares nested types or constants at all (known per
     // method class until the cache is cleared).
     bool NestedInScope();
+    // Whether the type, a type it is nested in, an ancestor of one of those or the type such a helper
+    // helps (the types whose members are in scope inside the type) is outer, or with outer null declares
+    // nested types or constants.
+    bool InScope(const TAbsElement* type, const TAbsElement* outer) const;
+    // The same for the type and its ancestors (and the types they help). The first steps of the walk
+    // are read each time; past them each type's answer is kept once its chain can no longer change.
+    bool OwnersInScope(const TAbsBaseElement* type, const TAbsElement* outer) const;
     // A nested type or constant of a class whose scope the lookup is in.
     TAbsElement* FindNestedInScope(const TPascalElements::TName& name, bool written, TKindSet kinds, int& kind);
 
@@ -248,9 +258,24 @@ private:
     std::string FWithName;  // "Qualifier.Name" of a with lookup, reused
     const TAbsElement* FNestedClass = nullptr;  // the method class NestedInScope last answered for
     bool FNestedDeclared = false;
+    struct TOwnerKey {
+        const TAbsBaseElement* Type;
+        const TAbsElement* Outer;
+        bool operator==(const TOwnerKey&) const = default;
+    };
+    struct TOwnerKeyHash {
+        std::size_t operator()(const TOwnerKey& k) const noexcept {
+            return std::hash<const void*>()(k.Type) * 31 ^ std::hash<const void*>()(k.Outer);
+        }
+    };
+    mutable std::unordered_map<TOwnerKey, bool, TOwnerKeyHash> FOwnersInScope;  // OwnersInScope's kept answers
+    mutable std::vector<const TAbsBaseElement*> FOwnerPath;               // its walk past the steps read each time
     const TPascalType* FHelperReached = nullptr;
     const TAbsElement* FWithTypeReached = nullptr;
     bool FHelperByName = false;
+    // Names (with the kinds asked for) that no helper member in scope has, by hash of both: every
+    // receiver of unknown ancestry asks again.
+    std::unordered_map<std::uint64_t, std::pair<std::string, std::uint64_t>> FHelperMisses;
 };
 
 }  // namespace vordin

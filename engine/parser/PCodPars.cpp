@@ -33,6 +33,7 @@ void TCodeParser::ModuleIndexSet() {
     BeforeUnits = true;
     FFinder->ModuleIndex = ModuleIndex;
     FFinder->ClearCache();
+    FFinder->ForgetHelperMisses();
 }
 
 void TCodeParser::SetReportDetails(bool on) {

@@ -308,7 +308,7 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
             try {
                 found = FindIncludeDirective(UnitName(), rest, includeName, Run.Target, directive, after, before);
             } catch (const EIncludeBroken&) {
-                throw EOwnHandledError("$I-directive broken at line " + std::to_string(j + 1) + " in " + fileName);
+                throw EOwnHandledError("$I-directive broken at " + fileName + " row " + std::to_string(j + 1));
             }
             if (!found) break;
             if (!before.empty()) AddSourceLine(before, k, j);
@@ -323,8 +323,8 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
             if (FindIncludeFile(includeName, includeFolders, path)) {
                 if (!FastSameText(path, fileName)) {
                     if (OnIncludeChain(path)) {
-                        throw EOwnHandledError("Circular include of " + path + " at line " + std::to_string(j + 1) +
-                                               " in " + fileName);
+                        throw EOwnHandledError("Circular include of " + path + " at " + fileName + " row " +
+                                               std::to_string(j + 1));
                     }
                     Files.Add(path);
                     FileData1.Append(nullptr);
@@ -459,15 +459,32 @@ private:
 
 void TWalkStep::await_suspend(THandle caller) { caller.promise().Walk->Push(Release()); }
 
-[[noreturn]] void CircularReference(const TSourceModule& first, const TSourceModule& second) {
-    throw EOwnHandledError("Circular reference between " + EscapedText(first.Name) + " and " +
-                           EscapedText(second.Name));
+// "<file> row <row>" of a uses entry of the module (of its interface uses, or of its implementation
+// uses with implementation set).
+std::string UsesEntryPlace(TSourceModule& m, int entry, bool implementation = false) {
+    const TCodeParser& parser = m.CodeParser();
+    const std::vector<TSourceLocation>& places =
+        implementation ? parser.ImplementationUsesPlaces : parser.InterfaceUsesPlaces;
+    TSourceLocation l;
+    l.Module = static_cast<std::int16_t>(m.ModuleIndex & 0xFFFF);
+    l.Line = 0;
+    if (entry >= 0 && static_cast<std::size_t>(entry) < places.size()) l = places[static_cast<std::size_t>(entry)];
+    return parser.PlaceText(l);
 }
 
-TSourceModule& CreateUsedModule(const TSourceModule& user, const std::string& name) {
+// A module's interface is asked for by a uses entry of a module whose interface waits for it: the
+// error names that entry, which closes the circle.
+[[noreturn]] void CircularReference(const TSourceModule& first, const TSourceModule& second, TSourceModule& holder,
+                                    int entry) {
+    throw EOwnHandledError("Circular reference between " + EscapedText(first.Name) + " and " +
+                           EscapedText(second.Name) + " at " + UsesEntryPlace(holder, entry));
+}
+
+TSourceModule& CreateUsedModule(TSourceModule& user, const std::string& name, bool implementationUses, int entry) {
     if (user.Run.Modules && user.Run.Modules->Count() >= MaxModules)
         throw EOwnHandledError("More than " + std::to_string(MaxModules) + " modules in one run (at " +
-                               EscapedText(name) + " in " + EscapedText(user.Name) + ")");
+                               EscapedText(name) + " in " + EscapedText(user.Name) + ") at " +
+                               UsesEntryPlace(user, entry, implementationUses));
     // The module list holds the new module; the run's cleanup frees it.
     auto* unit = new TSourceModule(user.Level + 1, name, "", user.MainFolder, false, false, user.Run);
     if (user.Files.Count() > 0) unit->UserFile = user.Files[0];
@@ -549,7 +566,7 @@ TWalkStep TModuleWalk::UseUnit(TSourceModule& user, bool implementationUses, int
     int index = static_cast<int>(uses.Object(entry));
     if (index < 0) index = EntryModule(user, name);
     if (index < 0) {
-        TSourceModule& unit = CreateUsedModule(user, name);
+        TSourceModule& unit = CreateUsedModule(user, name, implementationUses, entry);
         uses.SetObject(entry, unit.ModuleIndex);
         co_await Parse(unit);
         if (entry < names.Count()) names[entry] = unit.UnitName();
@@ -560,9 +577,11 @@ TWalkStep TModuleWalk::UseUnit(TSourceModule& user, bool implementationUses, int
     if (entry < names.Count() && !FastSameText(unit.Name, name)) names[entry] = unit.UnitName();
     if (!unit.HasSource) co_return;
     if (need == TNeed::InterfaceOfInterface && !unit.InterfaceParsed) {
-        for (const auto& item : unit.InterfaceUses.Items)
+        for (int i = 0; i < unit.InterfaceUses.Count(); ++i) {
+            const auto& item = unit.InterfaceUses.Items[static_cast<std::size_t>(i)];
             if ((item.Object >= 0 ? item.Object : EntryModule(unit, item.Text)) == user.ModuleIndex)
-                CircularReference(user, unit);
+                CircularReference(user, unit, unit, i);
+        }
     }
     unit.ReadInterfaceUses();
     co_await ParseInterface(unit);
@@ -602,7 +621,11 @@ TWalkStep TModuleWalk::ParseInterface(TSourceModule& m) {
     if (!m.IsInParseScope() || m.InterfaceParsed || m.SourceLines.Count() == 0) co_return;
     // An interface asked for again while it waits for the units of its own uses clause: those units
     // need it back, through a chain of interfaces of any length.
-    if (TSourceModule* user = WaitsForItself(m)) CircularReference(m, *user);
+    if (TSourceModule* user = WaitsForItself(m)) {
+        int entry = 0;
+        while (entry < user->InterfaceUses.Count() && user->InterfaceUses.Object(entry) != m.ModuleIndex) ++entry;
+        CircularReference(m, *user, *user, entry);
+    }
     const bool unit = m.IsUnit();
     if (!unit) m.ImplementationParsed = true;
     m.Status(unit ? "Parsing unit interface: " : "Parsing main module: ", m.Name);

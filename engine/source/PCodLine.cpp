@@ -271,10 +271,6 @@ int TCodeLines::RowOfLine(int line) const {
     return line >= 0 && line < FCount ? FFileLines[static_cast<std::size_t>(line)] + 1 : line + 1;
 }
 
-std::string TCodeLines::PlaceOfLine(int line) const {
-    return std::to_string(RowOfLine(line)) + " in " + FileNameOfLine(line);
-}
-
 std::string TCodeLines::FileRowOfLine(int line) const {
     return FileNameOfLine(line) + " row " + std::to_string(RowOfLine(line));
 }
@@ -287,7 +283,7 @@ void TCodeLines::EndifMissing(std::string_view message) const {
 }
 
 void TCodeLines::SyntaxError(int line) const {
-    throw EOwnHandledError("Syntax error at row " + PlaceOfLine(line));
+    throw EOwnHandledError("Syntax error at " + FileRowOfLine(line));
 }
 
 std::size_t TCodeLines::FindCloser(std::string_view text, std::string_view closer) const {
@@ -378,7 +374,7 @@ void TCodeLines::HandleDirective(int i, std::size_t pos, const std::string& text
         FDirectiveNames.clear();
         result = FDirectiveHandler->HandleDirective(text, fileName, &FDirectiveNames);
     } catch (const EDirectiveError& e) {
-        throw EOwnHandledError(std::string(e.what()) + " at row " + PlaceOfLine(i));
+        throw EOwnHandledError(std::string(e.what()) + " at " + FileRowOfLine(i));
     } catch (const EEndifDirectiveMissing& e) {
         EndifMissing(e.what());
     }
@@ -585,7 +581,7 @@ void TCodeLines::Scan() {
             ++pos;
         }
     }
-    if (pendingString != npos) SyntaxError(FCount);
+    if (pendingString != npos) SyntaxError(pendingLine);
     if (FDirectiveHandler) {
         try {
             FDirectiveHandler->CheckBlocksClosed();

@@ -151,8 +151,6 @@ private:
     std::string FileNameOfLine(int line) const;
     // The 1-based row of the line in the file that holds it.
     int RowOfLine(int line) const;
-    // "<row> in <file>": the 1-based row of the line in the file that holds it, and that file.
-    std::string PlaceOfLine(int line) const;
     // "<file> row <row>", as the parser's errors name a place.
     std::string FileRowOfLine(int line) const;
     // The error for the conditional blocks still open at the end of the scan.

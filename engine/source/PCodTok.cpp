@@ -54,7 +54,8 @@ std::unique_ptr<TCodeTokenizer> CreateTokenizer(int target) {
 }
 
 void TCodeTokenizer::Fail(const char* message) const {
-    throw EOwnHandledError(std::string(message) + " in " + FileName + " on line " + std::to_string(FLine + 1));
+    throw EOwnHandledError(std::string(message) + " at " +
+                           (Place ? Place(FLine) : FileName + " row " + std::to_string(FLine + 1)));
 }
 
 void TCodeTokenizer::Start(std::string_view text) {

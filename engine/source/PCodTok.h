@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,8 +55,11 @@ public:
     TCodeTokenizer(const TCodeTokenizer&) = delete;
     TCodeTokenizer& operator=(const TCodeTokenizer&) = delete;
 
-    // The module's file name; messages read M + " in " + FileName + " on line " + row.
+    // The module's file name; messages read M + " at " + FileName + " row " + row.
     std::string FileName;
+    // "<file> row <row>" of a 0-based line of the text, where the text joins several files (a
+    // module's include files); messages then read M + " at " + Place(line).
+    std::function<std::string(int line)> Place;
 
     // Starts on text (see the header comment) and reads the first token.
     void Start(std::string_view text);

@@ -170,9 +170,9 @@ TEST(CodeLinesScan, CommentsAreCutOut) {
          {"x := 1;", "y := 2;", "a ", "", " b := 3;", "c;"}},
         {{"s := '{not a comment}'; {c}"}, {"s := '{not a comment}';  "}},
         {{"a // b"}, {"a"}},
-        {{"{"}, {"error: Syntax error at row 1 in Unit1"}},
-        {{"x := 1;", "y := 2;", "{ never closed", "z"}, {"error: Syntax error at row 3 in Unit1"}},
-        {{"(*$IFDEF X"}, {"error: Syntax error at row 1 in Unit1"}},
+        {{"{"}, {"error: Syntax error at Unit1 row 1"}},
+        {{"x := 1;", "y := 2;", "{ never closed", "z"}, {"error: Syntax error at Unit1 row 3"}},
+        {{"(*$IFDEF X"}, {"error: Syntax error at Unit1 row 1"}},
     };
     for (const auto& c : cases) EXPECT_EQ(ScanLines(c.in), c.out) << c.in[0];
     // Below Delphi 2 a line comment is ordinary text.
@@ -226,7 +226,7 @@ TEST(CodeLinesScan, ShortStringsGetTheirLength) {
         {{"x: TList<string>;"}, {"x: TList<string>;"}, 21},
         {{"s:string;"}, {"s:string;"}, 21},
         {{"s: string;"}, {"s: string;"}, 1},
-        {{"s: string"}, {"error: Syntax error at row 2 in Unit1"}, 21},
+        {{"s: string"}, {"error: Syntax error at Unit1 row 1"}, 21},
     };
     for (const auto& c : cases) EXPECT_EQ(ScanLines(c.in, c.target, false), c.out) << c.in[0];
     EXPECT_EQ(ScanLines({"s: string;"}, 21, true), Lines{"s: string;"});
@@ -283,7 +283,7 @@ TEST(CodeLinesScan, FormAndResourceFilesAreNamed) {
 }
 
 TEST(CodeLinesScan, DirectiveErrorsNameRowAndFile) {
-    EXPECT_EQ(ScanLines({"x;", "{$ELSE}"}), Lines{"error: Invalid compiler directive: '$ELSE' at row 2 in Unit1"});
+    EXPECT_EQ(ScanLines({"x;", "{$ELSE}"}), Lines{"error: Invalid compiler directive: '$ELSE' at Unit1 row 2"});
     // A block left open is named by the row of its $IF: the innermost one still open.
     const std::string open = ": the conditional block that starts there is not closed";
     EXPECT_EQ(ScanLines({"{$IFDEF X}", "x;"}), Lines{"error: $ENDIF directive missing at Unit1 row 1" + open});

@@ -461,14 +461,14 @@ TEST(CodeParser, ForwardTypesLeftOpen) {
     p.PendingInterfaces = 1;
     EXPECT_THROW(
         try { p.CheckForwardDeclarations(); } catch (const EOwnHandledError& e) {
-            EXPECT_EQ(std::string(e.what()), "InterfaceForwardError IOpen");
+            EXPECT_EQ(std::string(e.what()), "InterfaceForwardError IOpen at U row 1");
             throw;
         },
         EOwnHandledError);
     p.PendingClasses = 1;
     EXPECT_THROW(
         try { p.CheckForwardDeclarations(); } catch (const EOwnHandledError& e) {
-            EXPECT_EQ(std::string(e.what()), "ClassForwardError TOpen");
+            EXPECT_EQ(std::string(e.what()), "ClassForwardError TOpen at U row 1");
             throw;
         },
         EOwnHandledError);

@@ -165,16 +165,16 @@ TEST(CodeTokenizer, Errors) {
     };
     const std::string longLine(MaxLineLength, 'x');
     const std::vector<ErrorCase> cases = {
-        {"not on an identifier", "a\n\n 123", 1, true, "Identifier expected in Unit1.pas on line 3"},
-        {"dot before a blank", "System. x", 0, true, "Identifier expected in Unit1.pas on line 1"},
-        {"dot before a digit", "a.1", 0, true, "Identifier expected in Unit1.pas on line 1"},
-        {"range after a name", "a..b", 0, true, "Identifier expected in Unit1.pas on line 1"},
-        {"long line after others", "a;\r\n" + longLine + "\r\nb", 1, false, "Line too long in Unit1.pas on line 2"},
+        {"not on an identifier", "a\n\n 123", 1, true, "Identifier expected at Unit1.pas row 3"},
+        {"dot before a blank", "System. x", 0, true, "Identifier expected at Unit1.pas row 1"},
+        {"dot before a digit", "a.1", 0, true, "Identifier expected at Unit1.pas row 1"},
+        {"range after a name", "a..b", 0, true, "Identifier expected at Unit1.pas row 1"},
+        {"long line after others", "a;\r\n" + longLine + "\r\nb", 1, false, "Line too long at Unit1.pas row 2"},
         {"long line counts its carriage return", "a\n" + longLine.substr(1) + "\r\n", 1, false,
-         "Line too long in Unit1.pas on line 2"},
-        {"long last line without line end", "a\n" + longLine, 1, false, "Line too long in Unit1.pas on line 2"},
-        {"long line inside a comment", "a {\n\n" + longLine + "}", 1, false, "Line too long in Unit1.pas on line 3"},
-        {"long first line", longLine, -1, false, "Line too long in Unit1.pas on line 1"},
+         "Line too long at Unit1.pas row 2"},
+        {"long last line without line end", "a\n" + longLine, 1, false, "Line too long at Unit1.pas row 2"},
+        {"long line inside a comment", "a {\n\n" + longLine + "}", 1, false, "Line too long at Unit1.pas row 3"},
+        {"long first line", longLine, -1, false, "Line too long at Unit1.pas row 1"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -220,7 +220,7 @@ TEST(CodeTokenizer, LongLineFarIntoTheText) {
     };
     EXPECT_EQ(read(text + "b"), std::make_pair(6003, std::string()));
     EXPECT_EQ(read(text + std::string(MaxLineLength, 'x') + "\nb"),
-              std::make_pair(6002, std::string("Line too long in Unit1.pas on line 3003")));
+              std::make_pair(6002, std::string("Line too long at Unit1.pas row 3003")));
 }
 
 TEST(CodeTokenizer, RestartReadsNewText) {

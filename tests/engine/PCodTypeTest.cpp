@@ -148,11 +148,11 @@ TEST(TypeParser, ForwardClassIsCompletedWithItsAliases) {
 
 TEST(TypeParser, UnfinishedForwardsAreReportedAtTheEndOfThePass) {
     TTypeFixture f;
-    EXPECT_EQ(f.ParseError("U", Unit("U", "type TFoo = class;")), "ClassForwardError TFoo");
+    EXPECT_EQ(f.ParseError("U", Unit("U", "type TFoo = class;")), "ClassForwardError TFoo at U row 3");
     TTypeFixture g;
-    EXPECT_EQ(g.ParseError("U", Unit("U", "type IFoo = interface;")), "InterfaceForwardError IFoo");
+    EXPECT_EQ(g.ParseError("U", Unit("U", "type IFoo = interface;")), "InterfaceForwardError IFoo at U row 3");
     TTypeFixture h;
-    EXPECT_EQ(h.ParseError("U", Unit("U", "type IDisp = dispinterface ['{1}'];")), "DispInterfaceForwardError IDisp");
+    EXPECT_EQ(h.ParseError("U", Unit("U", "type IDisp = dispinterface ['{1}'];")), "DispInterfaceForwardError IDisp at U row 3");
 }
 
 TEST(TypeParser, PointerBaseDeclaredLater) {

@@ -517,7 +517,7 @@ TEST_F(FormParser, SyntaxErrors) {
 
     // The tokenizer's own errors pass through.
     EXPECT_EQ(Parse(*Modules.GetModule(0), "object F: TF\r\n  Left = A.\r\nend\r\n"),
-              "Identifier expected in Unit1.dfm on line 2");
+              "Identifier expected at Unit1.dfm row 2");
 }
 
 TEST_F(FormParser, StreamFormConvertedFirst) {

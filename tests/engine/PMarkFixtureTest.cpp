@@ -760,6 +760,92 @@ TEST(MarkFixtures, NestedTypesAndConstantsAreSeenOnlyInTheirClassesScope) {
     EXPECT_TRUE(make->ResultType->HasAttribute(eaNestedType));
 }
 
+// A value of unknown type reaches the members of the helpers in scope, the unit's own included: a
+// helper declared after a name was looked for in vain is seen by the lookups after it.
+TEST(MarkFixtures, OwnHelperDeclaredAfterAMissIsSeen) {
+    const auto referencesOfZap = [](const char* before) {
+        TParserFixture f;
+        f.ParseModules({{"U", Unit("U", "procedure A;\r\nprocedure B;",
+                                   std::string("procedure A;\r\nbegin\r\n  Unknown.") + before +
+                                       ";\r\nend;\r\ntype\r\n  THelp = class helper for TObject\r\n    procedure Zap;\r\n"
+                                       "  end;\r\nprocedure THelp.Zap;\r\nbegin\r\nend;\r\n"
+                                       "procedure B;\r\nbegin\r\n  Unknown.Zap;\r\n  Unknown.Zap;\r\nend;")}});
+        const TPascalElements& methods = *f.Context.Table(csMethodProcedures);
+        for (int i = 0; i < methods.Count(); ++i)
+            if (const auto* m = ElementAs<TAbsBaseElement>(methods.Item(i)); m != nullptr && m->Name == "Zap")
+                return m->GetReferenceCount();
+        return -1;
+    };
+    const int afterOther = referencesOfZap("Other");
+    EXPECT_GE(afterOther, 2);  // B's two calls
+    EXPECT_EQ(referencesOfZap("Zap"), afterOther);
+}
+
+// A name looked for in vain in the interface pass is looked for again in the implementation, whose
+// uses clause may bring a helper that declares it.
+TEST(MarkFixtures, HelperOfTheImplementationUsesAfterAMissInTheInterface) {
+    TParserFixture f;
+    const auto modules = f.ParseModules({
+        {"U", Unit("U", "uses Classes;\r\nvar\r\n  L: TStringList;\r\nconst\r\n  K = SizeOf(L.Zap);",
+                   "uses UH;\r\nprocedure Go;\r\nbegin\r\n  L.Zap;\r\nend;")},
+        {"UH", Unit("UH", "type\r\n  THelp = class helper for TObject\r\n    function Zap: Integer;\r\n  end;",
+                    "function THelp.Zap: Integer;\r\nbegin\r\n  Result := 0;\r\nend;")},
+    });
+    EXPECT_EQ(TParserFixture::Mark(*Module(modules, "U"), "UH", true), 2);
+}
+
+// The nested types and constants of an ancestor far up a chain (plain and generic classes, longer than
+// the steps the finder reads each time before it keeps answers) hide the units' namesakes in the bodies
+// and methods of every class below it, and only there.
+TEST(MarkFixtures, NestedTypesOfAnAncestorFarUpAChain) {
+    constexpr int Depth = 40;
+    const std::string factory = Unit("UB", "type\r\n  TFactory = class\r\n  type\r\n    TMac = class\r\n    end;\r\n"
+                                           "  const\r\n    Size = 4;\r\n  end;\r\n  TPlain = class\r\n  end;");
+    const std::string mac = Unit("UA", "type\r\n  TMac = class\r\n  end;\r\nconst\r\n  Size = 8;");
+    const struct {
+        const char* Name;
+        bool Generic;
+        const char* Root;  // the chain's first ancestor, of UB
+        int Middle;        // the class of the chain that declares TMac itself; -1 none
+        int MarkA;
+    } cases[] = {
+        {"plain chain under the nested types", false, "TFactory", -1, 0},
+        {"generic chain under the nested types", true, "TFactory", -1, 0},
+        {"plain chain under a class without them", false, "TPlain", -1, 1},
+        {"generic chain under a class without them", true, "TPlain", -1, 1},
+        {"generic chain that declares them half way", true, "TPlain", Depth / 2, 0},
+    };
+    for (const auto& c : cases)
+        for (const char* uses : {"UA, UB", "UB, UA"}) {
+            SCOPED_TRACE(std::string(c.Name) + ", uses " + uses);
+            const std::string params = c.Generic ? "<T>" : "";
+            // Fields above the class that declares TMac itself name no TMac.
+            const auto field = [&](int i) { return c.Middle < 0 || i >= c.Middle ? ": TMac;\r\n" : ": Integer;\r\n"; };
+            std::string types = "type\r\n  TC0" + params + " = class(" + c.Root + ")\r\n    F0" + field(0) + "  end;\r\n";
+            for (int i = 1; i < Depth; ++i) {
+                const std::string n = std::to_string(i);
+                types += "  TC" + n + params + " = class(TC" + std::to_string(i - 1) + params + ")\r\n";
+                if (i == c.Middle)
+                    types += "  type\r\n    TMac = class\r\n    end;\r\n  const\r\n    Size = 2;\r\n  public\r\n";
+                types += "    F" + n + field(i);
+                if (i == Depth - 1) types += "    procedure Go;\r\n";
+                types += "  end;\r\n";
+            }
+            const std::string last = "TC" + std::to_string(Depth - 1) + params;
+            TParserFixture f;
+            const auto modules = f.ParseModules({
+                {"UChain", Unit("UChain", std::string("uses ") + uses + ";\r\n" + types,
+                                "procedure " + last + ".Go;\r\nbegin\r\n  TMac.Create.Free;\r\n"
+                                "  if Size > 0 then Exit;\r\nend;")},
+                {"UA", mac},
+                {"UB", factory},
+            });
+            TSourceModule& chain = *Module(modules, "UChain");
+            EXPECT_EQ(TParserFixture::Mark(chain, "UA"), c.MarkA);
+            EXPECT_EQ(TParserFixture::Mark(chain, "UB"), 1);
+        }
+}
+
 // A method of a type nested in a class sees the class members of the classes around it before the
 // units: UM's and UN's SolveCubic and UM's Scale are hidden there, not in a plain routine, where the
 // unit later in the clause gives the name. Free Pascal builds every cell that marks nothing without

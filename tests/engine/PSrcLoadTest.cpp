@@ -235,8 +235,8 @@ TEST(SourceLoading, IncludeCycles) {
     p.Root.Write("p.inc", "{$I q.inc}");
     p.Root.Write("q.inc", "{$I p.inc}");
     ClearFolderCache();
-    EXPECT_EQ(p.LoadError("Cyc"), "Circular include of " + (p.Root / "a.inc") + " at line 1 in " + (p.Root / "c.inc"));
-    EXPECT_EQ(p.LoadError("Pair"), "Circular include of " + (p.Root / "p.inc") + " at line 1 in " + (p.Root / "q.inc"));
+    EXPECT_EQ(p.LoadError("Cyc"), "Circular include of " + (p.Root / "a.inc") + " at " + (p.Root / "c.inc") + " row 1");
+    EXPECT_EQ(p.LoadError("Pair"), "Circular include of " + (p.Root / "p.inc") + " at " + (p.Root / "q.inc") + " row 1");
     // A file that includes itself is skipped; one file twice side by side is legal.
     EXPECT_EQ(TextsOf(p.Load("Self")), (std::vector<std::string>{"unit Self;", "", "end."}));
     EXPECT_EQ(TextsOf(p.Load("Twice")),
@@ -256,7 +256,7 @@ TEST(SourceLoading, BadIncludesAndBadFiles) {
     ClearFolderCache();
     // A missing include file or a folder stays in the text as a directive and is ignored ...
     EXPECT_EQ(TextsOf(p.Load("Miss")), (std::vector<std::string>{"unit Miss;", " ", "", " ", "", "end."}));
-    EXPECT_EQ(p.LoadError("Broken"), "$I-directive broken at line 3 in " + (p.Root / "Broken.pas"));
+    EXPECT_EQ(p.LoadError("Broken"), "$I-directive broken at " + (p.Root / "Broken.pas") + " row 3");
     // NUL bytes are no source text.
     const std::string notText = ": NUL bytes, as in UTF-16 text without a byte-order mark";
     EXPECT_EQ(p.LoadError("Nul"), "Not Pascal source text at " + (p.Root / "Nul.pas") + " row 2" + notText);

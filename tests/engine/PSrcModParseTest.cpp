@@ -6,6 +6,7 @@
 
 #include "common/TempFolder.h"
 #include "PCodElem.h"
+#include "PCodTok.h"
 #include "PManager.h"
 #include "POptions.h"
 #include "PSrcMod.h"
@@ -219,11 +220,11 @@ TEST(ModuleParse, CircularInterfaceReferences) {
         std::vector<std::pair<std::string, std::string>> units;  // name, interface uses
         std::string error;
     } cases[] = {
-        {{{"A", "B"}, {"B", "A"}}, "Circular reference between A and B"},
-        {{{"A", "B"}, {"B", "C"}, {"C", "A"}}, "Circular reference between A and C"},
-        {{{"A", "B"}, {"B", "C"}, {"C", "D"}, {"D", "B"}}, "Circular reference between B and D"},
+        {{{"A", "B"}, {"B", "A"}}, "Circular reference between A and B at B row 3"},
+        {{{"A", "B"}, {"B", "C"}, {"C", "A"}}, "Circular reference between A and C at C row 3"},
+        {{{"A", "B"}, {"B", "C"}, {"C", "D"}, {"D", "B"}}, "Circular reference between B and D at D row 3"},
         // Through the program: a unit's interface that needs the program's own.
-        {{{"A", "Main"}}, "Circular reference between Main and A"},
+        {{{"A", "Main"}}, "Circular reference between Main and A at A row 3"},
     };
     for (const auto& c : cases) {
         TRunScope s;
@@ -253,7 +254,8 @@ TEST(ModuleParse, LongUsesChains) {
         const TWaitResult result = RunInWaitThread([&] { h->Run(); }, {});  // on a worker, as the shell runs it
         EXPECT_FALSE(result.Failed);
         if (closed) {
-            EXPECT_EQ(h->ErrorText, "Circular reference between U0 and U" + std::to_string(Depth - 1));
+            const std::string last = "U" + std::to_string(Depth - 1);
+            EXPECT_EQ(h->ErrorText, "Circular reference between U0 and " + last + " at " + last + " row 3");
         } else {
             ASSERT_EQ(h->ErrorText, "");
             ASSERT_EQ(h->ParseOrder->Count(), Depth + 1);
@@ -462,21 +464,66 @@ TEST(ModuleParse, NestedIncludesFromTheUnitsFolderAndTheSearchFolders) {
 TEST(ModuleParse, ErrorRowsCountInTheFileThatHoldsTheLine) {
     std::string ten;
     for (int i = 1; i <= 10; ++i) ten += "// line " + std::to_string(i) + "\r\n";
+    const std::string body = "begin\r\nend.\r\n";
+    const std::string unitEnd = "implementation\r\nend.\r\n";
     const struct {
         const char* Name;
         std::string Main, Inc;
         std::string Error;  // its start; <dir> stands for the folder
+        std::vector<std::pair<std::string, std::string>> Files{};  // further files: name, text
     } cases[] = {
+        {"class left forward", "program P;\r\ntype\r\n  TFoo = class end;\r\n  TBar = class;\r\n" + body, "",
+         "ClassForwardError TBar at P row 4"},
+        {"class left forward inside an include", "program P;\r\ntype\r\n{$I Ten.inc}\r\n" + body,
+         ten + "  TBar = class;\r\n", "ClassForwardError TBar at <dir>/Ten.inc row 11"},
+        {"interface left forward after an include", "program P;\r\n{$I Ten.inc}\r\ntype\r\n  IBar = interface;\r\n" + body,
+         ten, "InterfaceForwardError IBar at P row 4"},
+        {"class left forward in a unit", "program P;\r\nuses U;\r\n" + body, "",
+         "ClassForwardError TBar at U row 5",
+         {{"U.pas", "unit U;\r\ninterface\r\nimplementation\r\ntype\r\n  TBar = class;\r\nend.\r\n"}}},
+        // The uses entry that names a unit whose interface waits for the one that holds the entry.
+        {"circle closed by an entry on a later row", "program P;\r\nuses A;\r\n" + body, "",
+         "Circular reference between A and B at B row 6",
+         {{"A.pas", "unit A;\r\ninterface\r\nuses\r\n  B;\r\n" + unitEnd},
+          {"B.pas", "unit B;\r\ninterface\r\n\r\nuses\r\n  C,\r\n  A;\r\n" + unitEnd},
+          {"C.pas", "unit C;\r\ninterface\r\n" + unitEnd}}},
+        {"circle closed after an include", "program P;\r\nuses A;\r\n" + body, ten,
+         "Circular reference between A and B at B row 5",
+         {{"A.pas", "unit A;\r\ninterface\r\nuses B;\r\n" + unitEnd},
+          {"B.pas", "unit B;\r\ninterface\r\nuses\r\n{$I Ten.inc}\r\n  A;\r\n" + unitEnd}}},
+        {"circle closed inside an include", "program P;\r\nuses A;\r\n" + body, ten + "  A;\r\n",
+         "Circular reference between A and B at <dir>/Ten.inc row 11",
+         {{"A.pas", "unit A;\r\ninterface\r\nuses B;\r\n" + unitEnd},
+          {"B.pas", "unit B;\r\ninterface\r\nuses\r\n{$I Ten.inc}\r\n" + unitEnd}}},
+        {"circle through the program", "program P;\r\nuses A;\r\n" + body, "",
+         "Circular reference between P and A at A row 4",
+         {{"A.pas", "unit A;\r\ninterface\r\nuses\r\n  P;\r\n" + unitEnd}}},
+        // C's interface is read again from A's implementation, while B, which needs C's, is not read.
+        {"circle met when an interface is read again", "program P;\r\nuses C;\r\n" + body, "",
+         "Circular reference between C and B at B row 4",
+         {{"A.pas", "unit A;\r\ninterface\r\nimplementation\r\nuses C;\r\nend.\r\n"},
+          {"B.pas", "unit B;\r\ninterface\r\n\r\nuses C;\r\n" + unitEnd},
+          {"C.pas", "unit C;\r\ninterface\r\nuses A, B;\r\n" + unitEnd}}},
+        {"line too long inside an include", "program P;\r\n{$I Ten.inc}\r\n" + body,
+         ten + "const S = '" + std::string(MaxLineLength, 'x') + "';\r\n", "Line too long at <dir>/Ten.inc row 11"},
+        {"dotted uses entry cut inside an include", "program P;\r\nuses\r\n{$I Ten.inc}\r\n" + body,
+         ten + "  SysUtils.;\r\n", "Identifier expected at <dir>/Ten.inc row 11"},
+        {"string type cut by the end of the text inside an include", "program P;\r\n{$I Ten.inc}\r\n",
+         ten + "var S: string\r\n", "Syntax error at <dir>/Ten.inc row 11"},
+        {"include directive without a name inside an include", "program P;\r\n{$I Ten.inc}\r\n" + body,
+         ten + "{$I  }\r\n", "$I-directive broken at <dir>/Ten.inc row 11"},
+        {"include of an including file", "program P;\r\n{$I Ten.inc}\r\n" + body, ten + "{$I Two.inc}\r\n",
+         "Circular include of <dir>/Ten.inc at <dir>/Two.inc row 2", {{"Two.inc", "\r\n{$I Ten.inc}\r\n"}}},
         {"directive after an include", "program P;\r\n{$I Ten.inc}\r\n{$ENDIF}\r\nbegin\r\nend.\r\n", ten,
-         "Invalid compiler directive: '$ENDIF' at row 3 in P"},
+         "Invalid compiler directive: '$ENDIF' at P row 3"},
         {"directive inside an include", "program P;\r\n{$I Ten.inc}\r\nbegin\r\nend.\r\n", ten + "{$ELSE}\r\n",
-         "Invalid compiler directive: '$ELSE' at row 11 in <dir>/Ten.inc"},
+         "Invalid compiler directive: '$ELSE' at <dir>/Ten.inc row 11"},
         {"conditional left open after an include", "program P;\r\n{$I Ten.inc}\r\n{$IFDEF X}\r\nbegin\r\nend.\r\n",
          ten, "$ENDIF directive missing at P row 3: the conditional block that starts there is not closed"},
         {"conditional left open inside an include", "program P;\r\n{$I Ten.inc}\r\nbegin\r\nend.\r\n",
          ten + "{$IFDEF X}\r\n", "$ENDIF directive missing at <dir>/Ten.inc row 11"},
         {"comment without its closer inside an include", "program P;\r\n{$I Ten.inc}\r\nbegin\r\nend.\r\n",
-         "\r\n{ open", "Syntax error at row 2 in <dir>/Ten.inc"},
+         "\r\n{ open", "Syntax error at <dir>/Ten.inc row 2"},
         {"syntax error after an include", "program P;\r\n{$I Ten.inc}\r\nuses A B;\r\nbegin\r\nend.\r\n", ten,
          "Syntax error type #22 (B) at P row 3\r\n\r\nFormat: ANSI\r\nCompiler: Delphi XE3 (Win32)\r\nToken: 1\r\n\r\n"
          "...\r\n1     program P;\r\n2     \r\n3     uses A B;\r\n..."},
@@ -486,10 +533,12 @@ TEST(ModuleParse, ErrorRowsCountInTheFileThatHoldsTheLine) {
         TRunScope s;
         s.Dir.Write("P.dpr", c.Main);
         s.Dir.Write("Ten.inc", c.Inc);
+        for (const auto& [name, text] : c.Files) s.Dir.Write(name, text);
         auto h = s.Handler(s.Options("P.dpr"));
         h->Run();
         std::string expected = c.Error;
-        if (const auto at = expected.find("<dir>"); at != std::string::npos) expected.replace(at, 5, s.Dir.Path());
+        for (auto at = expected.find("<dir>"); at != std::string::npos; at = expected.find("<dir>"))
+            expected.replace(at, 5, s.Dir.Path());
         EXPECT_EQ(h->ErrorText.substr(0, expected.size()), expected);
     }
 }

@@ -53,7 +53,7 @@ out=$("$analyze" --search 'LIB' "$dir/proj/Main.dpr")
 rc=$?
 set -e
 [ "$rc" = 1 ] || fail "circular: exit code $rc"
-grep -qx $'ERROR\tCircular reference between UnitA and UnitB' <<<"$out" || fail "circular: $out"
+grep -qx $'ERROR\tCircular reference between UnitA and UnitB at UnitB row 3' <<<"$out" || fail "circular: $out"
 set +e
 out=$("$analyze" "$dir/proj/Gone.dpr")
 rc=$?
