@@ -395,7 +395,9 @@ TEST(DistinctTypes, TakeTheirOwnHelper) {
             const auto modules = f.ParseModules({{"UUse", LongStringUnit("UUse", "", body)}, {"UDTypes", types},
                                                  {"UOwn", own}, {"UBaseH", base}});
             const bool alone = std::string(uses).find("UOwn") == std::string::npos;
-            if (!alone) EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UOwn", true), c.Own) << "UOwn";
+            if (!alone) {
+                EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UOwn", true), c.Own) << "UOwn";
+            }
             const int baseAlone = c.Own != 0 || c.Base != 0 ? 2 : 0;
             EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UBaseH", true), alone ? baseAlone : c.Base) << "UBaseH";
         }

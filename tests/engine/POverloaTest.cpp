@@ -473,7 +473,9 @@ TEST(OverloadResolution, AVirtualOverloadCreditsTheMethodTheCallBindsTo) {
                 {"UDesc", unit("UDesc", "TBase", "override")},
                 {"UOther", unit("UOther", "TBase", "override")},
             });
-            if (!mine) EXPECT_EQ(TParserFixture::Mark(*modules[0], "UBase", true), c.MarkBase);
+            if (!mine) {
+                EXPECT_EQ(TParserFixture::Mark(*modules[0], "UBase", true), c.MarkBase);
+            }
             EXPECT_EQ(TParserFixture::Mark(*modules[0], "UDesc", true), c.MarkDesc);
             EXPECT_EQ(TParserFixture::Mark(*modules[0], "UOther", true), c.MarkOther);
         }

@@ -433,7 +433,9 @@ TEST(TypeNames, APlainNameNeverNamesAGenericType) {
             const auto modules = f.ParseModules(
                 {{"UU", LongStringUnit("UU", user, "")}, {"UGen", generic}, {"UPlain", plain}});
             EXPECT_EQ(TParserFixture::Mark(*modules[0], "UGen"), c.Gen) << "UGen";
-            if (c.Plain >= 0) EXPECT_EQ(TParserFixture::Mark(*modules[0], "UPlain"), c.Plain) << "UPlain";
+            if (c.Plain >= 0) {
+                EXPECT_EQ(TParserFixture::Mark(*modules[0], "UPlain"), c.Plain) << "UPlain";
+            }
         }
     }
 }
