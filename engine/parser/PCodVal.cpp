@@ -1021,7 +1021,8 @@ int TCodeParser::OperandRank(TAbsBaseElement* type, const TAbsSubProg* op, int i
     entry.Kind = okElement;
     entry.Operands = 1;
     entry.Type = type;
-    return ArgumentRank(entry, op, index);
+    const int rank = ArgumentRank(entry, op, index);
+    return rank < 0 && rank != NoFit ? Unsure : rank;  // a var parameter's loose fit tells nothing here
 }
 
 TAbsBaseElement* TCodeParser::OperatorResult(TAbsBaseElement* left, TExpressionType::TOperator op,
