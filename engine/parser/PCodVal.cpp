@@ -882,8 +882,10 @@ TCodeParser::TStringOperand TCodeParser::StringOperandOf(const TAbsElement* type
 
 bool TCodeParser::StringSumType(TAbsBaseElement* left, TAbsBaseElement* right, int constants,
                                 TAbsBaseElement*& result) {
-    const TStringOperand a = StringOperandOf(left), b = StringOperandOf(right);
-    if (a == soNone || b == soNone) return false;
+    const TStringOperand a = StringOperandOf(left);
+    if (a == soNone) return false;
+    const TStringOperand b = StringOperandOf(right);
+    if (b == soNone) return false;
     TAbsBaseElement* const ansi = KnownType(FAnsiStringType, "AnsiString");
     TAbsBaseElement* const unicode = KnownType(FUnicodeStringType, "UnicodeString");  // none before Delphi 2009
     TAbsBaseElement* const wide = KnownType(FWideStringType, "WideString");
@@ -909,7 +911,8 @@ bool TCodeParser::StringSumType(TAbsBaseElement* left, TAbsBaseElement* right, i
         case soAnsi: result = ansiOf(x); return true;
         case soUnicode: result = unicodeOf(x); return true;
         case soWide: result = either(x, unicode); return true;
-        // Free Pascal: a ShortString beside a Char, else its string; Delphi's rule is not settled.
+        // Free Pascal: a ShortString beside a character, beside a string its own string (AnsiString);
+        // Delphi may keep the ShortString.
         case soShort: result = character ? x : either(x, StringType()); return true;
         case soAnsiChar: result = character ? StringType() : either(ansi, StringType()); return true;
         case soWideChar: result = character ? StringType() : wider; return true;
