@@ -133,8 +133,12 @@ bool IsScalarClass(int c) {
 // Ranks of an argument for a parameter: the lower the better; Unsure where the types do not tell.
 constexpr int NoFit = -1;
 constexpr int Unsure = -2;
+// A variable for a var parameter of another string type of its kind (SpiUtf8 for a var RawUtf8): Free
+// Pascal's fit, none in Delphi; only a parameter of the variable's own type beats it.
+constexpr int LooseVariable = -3;
 constexpr int ExactRank = 0;
 constexpr int KindRank = 5;       // another type of the same kind (AnsiChar for Char, Double for Single)
+constexpr int FamilyRank = 4;     // a unit's string type for a string of its own kind (TDist to AnsiString)
 constexpr int CharToString = 10;
 constexpr int AnyInteger = 10;    // an integer whose width is not known
 constexpr int ConvertedRank = 20; // a narrower integer, or a real for an integer
@@ -663,7 +667,12 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
     // analysis tells only as far as the kind of string.
     if (reference && whole && argument.Class == vcString && param.Class == vcString && param.Type != nullptr &&
         argument.Type != param.Type)
-        return StringFamiliesMeet(argument.Type, param.Type) ? Unsure : NoFit;
+        return StringFamiliesMeet(argument.Type, param.Type) ? LooseVariable : NoFit;
+    // A unit's string type (TDist = type AnsiString, a code page) goes to a string of its kind before one
+    // of another (AnsiString before UnicodeString); strings of its kind are not told apart.
+    if (!reference && whole && argument.Class == vcString && param.Class == vcString && argument.Type != nullptr &&
+        param.Type != nullptr && argument.Type != param.Type && !argument.Type->IsPredefined())
+        return StringOperandOf(argument.Type) == StringOperandOf(param.Type) ? FamilyRank : KindRank;
     if (reference && param.Type != nullptr && (whole || (IsScalarClass(param.Class) && param.Class != vcClass)))
         return VariableRank(argument, param, whole);
     if (argument.Class == vcRecord && argument.Type != param.Type && !Generic(argument.Type) &&
@@ -752,7 +761,11 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
         for (int i = 0; i < n; ++i) {
             const int ra = ranks[a * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
             const int rb = ranks[b * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
-            if (ra < 0 || rb < 0) return false;
+            if (ra < 0 || rb < 0) {
+                if (rb != LooseVariable || ra != ExactRank) return false;
+                better = true;  // the variable's own string type
+                continue;
+            }
             // An integer of a width not known may be nearer either of two integer parameters, and a's
             // parameter may narrow it.
             if (ra != rb && WidthUnknownRank(ra)) {

@@ -388,6 +388,14 @@ bool UntypedValue(const TAbsElement* e, const TAbsBaseElement* value) {
     return value == nullptr && (IsVariableLike(e) || IsFunctionElement(e));
 }
 
+// A constant declared without a type (K = 'abc'), whose value takes the type the expression around it
+// needs; not a resource string, which is a string.
+bool IsUntypedConstant(const TAbsElement* e) {
+    const auto* constant = ElementAs<TPascalConstant>(e);
+    return constant != nullptr && constant->DeclaredType == nullptr && constant->CreatedClass != nullptr &&
+           !constant->HasAttribute(eaResourceString);
+}
+
 bool IsReadOrWriteEnd(TTokenKind kind) {
     return kind == tkEquals || kind == tkRightBracket || kind == tkCaret || kind == tkComma || kind == tkDot ||
            kind == tkOperator;
@@ -721,7 +729,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 break;
             }
             if (value == nullptr) value = &own.emplace(*this);
-            value->Operand(d.Value);
+            value->Operand(d.Value, IsUntypedConstant(d.Current));
             value->Operator(op);
             d.Value = LiteralType();
             // The name after the operator starts afresh: it is neither a member of the name before
@@ -743,7 +751,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
     if (outer != nullptr || value == nullptr) {
         ValueRead = d.Value;
     } else {
-        value->Operand(d.Value);
+        value->Operand(d.Value, IsUntypedConstant(d.Current));
         ValueRead = value->Result();
     }
     TypeArgumentsRead = std::move(typeArguments);
@@ -1223,7 +1231,10 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
     struct TTypeRead {
         TCodeParser& Parser;
         const TExpressionType& Types;
-        ~TTypeRead() { Parser.ValueRead = Types.Result(); }
+        ~TTypeRead() {
+            Parser.ValueRead = Types.Result();
+            Parser.ValueReadConstant = Types.ResultConstant();
+        }
     } typeRead{*this, types};
     std::vector<TAbsBaseElement*>* const indexTypes = std::exchange(IndexTypesRead, nullptr);
     bool* const wrapped = std::exchange(ArgumentWrappedOut, nullptr);
@@ -1246,7 +1257,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         }
         // A procedural variable called with arguments gives its operand after them.
         if (TokenKind != tkLeftParen || ProceduralTypeOf(lastElement) == nullptr)
-            types.Operand(addressed ? AddressType(lastElement, type) : type);
+            types.Operand(addressed ? AddressType(lastElement, type) : type, !addressed && IsUntypedConstant(lastElement));
         afterDesignator = true;
         Advance = false;
     };
@@ -1322,7 +1333,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
             if (TAbsElement* type = LiteralReceiver())
                 designator(type);
             else
-                types.Operand(LiteralType());
+                types.Operand(LiteralType(), true);
             break;
         case tkColon:
         case '\\':
@@ -1453,7 +1464,10 @@ int TCodeParser::ParseArgumentList(TAbsSubProg* routine) {
         ArgumentWrappedOut = &wrapped;
         ParseExpression(false, 1, routine, i++, nullptr);
         NoteArgumentType(i - 1, routine, ValueRead, PrevTokenKind == tkRightParen, wrapped);
-        if (i <= TCallArguments::Kept) read.Types[static_cast<std::size_t>(i - 1)] = ValueRead;
+        if (i <= TCallArguments::Kept) {
+            read.Types[static_cast<std::size_t>(i - 1)] = ValueRead;
+            if (ValueReadConstant) read.Constants |= static_cast<std::uint8_t>(1u << (i - 1));
+        }
         if (generic) types.push_back(ValueRead);
     } while (TokenKind == tkComma);
     read.Count = i;
@@ -1942,7 +1956,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                 if (TokenKind == tkLeftParen && (ElementIs<TAbsSubProg>(named) || IsTypeElement(named)))
                     callee = named;
                 else
-                    types.Operand(ValueRead);
+                    types.Operand(ValueRead, IsUntypedConstant(named));
             }
             Advance = false;
             break;
@@ -1951,7 +1965,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
         case tkCharLiteral:
             if (typed != nullptr && typed->TypeKind == tkSimple) typed->TypeKind = tkLongString;
             if (value.Tokens == 0 && TokenKind == tkString && TokenText.size() == 1) value.OneCharacter = true;
-            types.Operand(LiteralType());
+            types.Operand(LiteralType(), true);
             break;
         case tkIntegerLiteral:
             if (typed != nullptr) typed->TypeKind = tkInteger;

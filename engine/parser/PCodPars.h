@@ -441,13 +441,15 @@ private:
         // The closing ")" or "]": the group's type (null when not known), with operand an operand of
         // the group around it (a set constructor is no operand of its own: the others decide).
         TAbsBaseElement* Close(bool operand);
-        void Operand(TAbsBaseElement* type);
+        // constant: a literal or an untyped constant, whose type a string operand beside it decides.
+        void Operand(TAbsBaseElement* type, bool constant = false);
         void Neutral();  // nil, a set constructor: the other operands decide
         // A binary operator after an operand; before one, a sign or "not" of the next operand.
         void Operator(TOperator op);
         void Comma();
         void Restart();  // the next index of a list starts a value of its own
         TAbsBaseElement* Result() const;
+        bool ResultConstant() const;  // the value is made of constants only
 
     private:
         friend class TCodeParser;
@@ -456,6 +458,7 @@ private:
             enum TState : std::uint8_t { vNone, vKnown, vUnknown, vNeutral };
             TAbsBaseElement* Type = nullptr;
             TState State = vNone;
+            bool Constant = false;  // a string or character literal or untyped constant, or made of them
         };
         struct TGroup {
             // The left operands waiting at each level of precedence, with their operators.
@@ -481,7 +484,8 @@ private:
         void PushCombined(TGroup& g, TValue value) const;  // after a sign, "not" or operator
         void EndTerm(TGroup& g) const;
         void EndSum(TGroup& g) const;
-        TAbsBaseElement* TypeOf(const TGroup& group) const;
+        TAbsBaseElement* TypeOf(const TGroup& group) const { return ValueOf(group).Type; }
+        TValue ValueOf(const TGroup& group) const;  // known, or none
         TCodeParser& FParser;
         TGroup& Innermost() { return FNested.empty() ? FOuter : FNested.back(); }
         TGroup FOuter;
@@ -690,6 +694,7 @@ private:
         static constexpr int Kept = 8;
         int Count = 0;
         std::array<TAbsBaseElement*, Kept> Types{};
+        std::uint8_t Constants = 0;  // bit i: argument i is a constant
         TAbsBaseElement* First() const { return Count > 0 ? Types[0] : nullptr; }
     };
     // The type of a call's value: the result of the routine reached; of a System routine whose result
@@ -740,16 +745,30 @@ private:
     TAbsBaseElement* MixedIntegerType(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right);
     // CombinedType of the operands, of each type of an operand of two types (EitherType): the type they
     // all give, or the two types they give (EitherType); null when an operand's type is not known or
-    // they give more.
-    TAbsBaseElement* AlternativesCombined(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right);
+    // they give more. constants: bit 0 the left operand is a constant, bit 1 the right.
+    TAbsBaseElement* AlternativesCombined(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right,
+                                          int constants = 0);
     // How well a value of the type fits an operator's parameter: lower is better, -1 no fit, -2 not known;
     // with convert, a record parameter takes another type (or a record another parameter) through one
     // Implicit operator.
     int OperandRank(TAbsBaseElement* type, const TAbsSubProg* op, int index, const TAbsElement* receiver,
                     bool convert = true);
     // The type of the value of left op right (of op on left for a sign or "not": right null); null when
-    // not known.
-    TAbsBaseElement* CombinedType(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right);
+    // not known. constants: bit 0 the left operand is a constant (a literal, an untyped constant), bit 1
+    // the right.
+    TAbsBaseElement* CombinedType(TAbsBaseElement* left, TExpressionType::TOperator op, TAbsBaseElement* right,
+                                  int constants = 0);
+    // What "+" converts an operand to: a string of the AnsiString family (UTF8String, RawByteString, a
+    // code page, a unit's), a UnicodeString, a WideString, a ShortString, a character or a PChar of
+    // either width; soNone for other types.
+    enum TStringOperand : std::uint8_t {
+        soNone, soAnsi, soUnicode, soWide, soShort, soAnsiChar, soWideChar, soPAnsiChar, soPWideChar
+    };
+    TStringOperand StringOperandOf(const TAbsElement* type);
+    // The type of left + right where both are strings, characters or PChars of different kinds, or two
+    // long strings of one kind: the wider string both compilers convert to, or the two types where they
+    // differ; false (result untouched) where the other rules decide.
+    bool StringSumType(TAbsBaseElement* left, TAbsBaseElement* right, int constants, TAbsBaseElement*& result);
     // The type of a literal token (string, Char, integer, real); null for other tokens.
     TAbsBaseElement* LiteralType();
     // The default array property of a type: that of its helper in force (or of a helper it inherits)
@@ -775,7 +794,7 @@ private:
         bool Known = false;
     };
     TKnownType FStringType, FShortStringType, FCharType, FBooleanType, FTargetCharType, FIntegerType, FInt64Type,
-        FExtendedType, FAnsiCharType, FWideCharType;
+        FExtendedType, FAnsiCharType, FWideCharType, FAnsiStringType, FUnicodeStringType, FWideStringType;
     // The array types BoundArray made, by array and bound item type.
     struct TElementPairHash {
         std::size_t operator()(const std::pair<const TAbsElement*, const TAbsElement*>& key) const {
@@ -791,6 +810,7 @@ private:
     // The type of the last designator or expression read; the number of expressions of the last index
     // read; the type of the first argument of the last argument list read.
     TAbsBaseElement* ValueRead = nullptr;
+    bool ValueReadConstant = false;  // the last expression read is a string or character constant
     int IndexCount = 1;
     // Scratch lists of an array type's bounds: their types, the names declared.
     std::vector<TAbsBaseElement*> BoundTypes;

@@ -662,14 +662,19 @@ TAbsBaseElement* TCodeParser::RowResult(const TSystemCallRow& row, const TCallAr
         case crJoined: {
             if (arguments.Count > TCallArguments::Kept) return nullptr;
             TAbsBaseElement* joined = first;
+            bool constant = (arguments.Constants & 1) != 0;
             for (int i = 1; i < arguments.Count && joined != nullptr; ++i) {
                 TAbsBaseElement* next = arguments.Types[static_cast<std::size_t>(i)];
+                const bool nextConstant = (arguments.Constants >> i & 1) != 0;
                 if (next == nullptr || IsUnknownType(next) || IsUnknownType(joined))
                     joined = nullptr;
-                else if (RowClassOf(joined) == rcString && RowClassOf(next) == rcString && joined != next)
+                else if (RowClassOf(joined) == rcString && RowClassOf(next) == rcString && joined != next && !constant &&
+                         !nextConstant)
                     joined = EitherType(joined, next);  // of two string types: which one is not settled
                 else
-                    joined = CombinedType(joined, TExpressionType::opPlus, next);
+                    joined = CombinedType(joined, TExpressionType::opPlus, next,
+                                          (constant ? 1 : 0) | (nextConstant ? 2 : 0));
+                constant = constant && nextConstant;
             }
             return joined;
         }
@@ -803,7 +808,7 @@ constexpr int ConversionRank = 50;
 }  // namespace
 
 TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionType::TOperator op,
-                                           TAbsBaseElement* right) {
+                                           TAbsBaseElement* right, int constants) {
     using E = TExpressionType;
     if (op == E::opAs) return right;
     if (op == E::opIs) return KnownType(FBooleanType, "Boolean");
@@ -825,11 +830,8 @@ TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionTyp
     if (op == E::opDivide) return KnownType(FExtendedType, "Extended");
     if (l == tkSet) return left;
     if (r == tkSet) return right;
+    if (TAbsBaseElement* sum = nullptr; op == E::opPlus && StringSumType(left, right, constants, sum)) return sum;
     if (IsStringKind(l) || IsStringKind(r) || (op == E::opPlus && (l == tkChar || r == tkChar))) {
-        // Two long string types, a unit's among them (TDist + RawUtf8): the compilers' rules of code pages
-        // choose one, Free Pascal the left of one code page, else the UTF-8 or the Unicode one.
-        if (l == tkLongString && r == tkLongString && left != right && (!IsPredefined(left) || !IsPredefined(right)))
-            return EitherType(left, right);
         if (IsStringKind(l)) return left;
         return IsStringKind(r) ? right : StringType();
     }
@@ -851,6 +853,110 @@ TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionTyp
         return KnownType(FIntegerType, "Integer");
     }
     return left;
+}
+
+TCodeParser::TStringOperand TCodeParser::StringOperandOf(const TAbsElement* type) {
+    const auto* t = ElementAs<TAbsTypedElement>(type);
+    if (t == nullptr || IsUnknownType(t)) return soNone;
+    if (t->TypeKind == tkChar || t->TypeKind == tkPointer) {
+        // A character type, or a PChar's, at the end of its distinct types; of a unit's own, the target's Char.
+        const TAbsElement* c = t->TypeKind == tkPointer ? PointedType(t) : t;
+        for (int steps = 0; c != nullptr && !IsPredefined(c) && steps < 256; ++steps) {
+            const auto* d = ElementAs<TAbsTypedElement>(c);
+            if (d == nullptr || d->DeclaredType == nullptr || d->DeclaredType == c) break;
+            c = d->DeclaredType;
+        }
+        if (KindOf(c) != tkChar) return soNone;
+        const bool ansi = IsPredefined(c) && !Named(c, "Char") ? Named(c, "AnsiChar") : TargetVersion < 15;
+        if (t->TypeKind == tkPointer) return ansi ? soPAnsiChar : soPWideChar;
+        return ansi ? soAnsiChar : soWideChar;
+    }
+    const TAbsElement* string = SystemStringOf(t);
+    if (string == nullptr) return soNone;
+    if (Named(string, "UnicodeString")) return soUnicode;
+    if (Named(string, "WideString")) return soWide;
+    if (KindOf(string) == tkShortString) return soShort;
+    if (Named(string, "string")) return TargetVersion >= 15 ? soUnicode : TargetVersion > 1 ? soAnsi : soShort;
+    return soAnsi;
+}
+
+bool TCodeParser::StringSumType(TAbsBaseElement* left, TAbsBaseElement* right, int constants,
+                                TAbsBaseElement*& result) {
+    const TStringOperand a = StringOperandOf(left);
+    if (a == soNone) return false;
+    const TStringOperand b = StringOperandOf(right);
+    if (b == soNone) return false;
+    TAbsBaseElement* const ansi = KnownType(FAnsiStringType, "AnsiString");
+    TAbsBaseElement* const unicode = KnownType(FUnicodeStringType, "UnicodeString");  // none before Delphi 2009
+    TAbsBaseElement* const wide = KnownType(FWideStringType, "WideString");
+    // One type, or either of two; one the System unit does not declare drops out.
+    const auto either = [this](TAbsBaseElement* x, TAbsBaseElement* y) {
+        return x == nullptr ? y : y == nullptr ? x : EitherType(x, y);
+    };
+    // Free Pascal's WideString, Delphi's UnicodeString.
+    TAbsBaseElement* const wider = either(wide, unicode);
+    // An operand of the AnsiString family beside a narrower one: its type, where Free Pascal converts
+    // to AnsiString (a RawByteString or a type of no code page on the right) either.
+    const auto ansiOf = [&](TAbsBaseElement* x) { return x == ansi ? x : either(x, ansi); };
+    // A Unicode string: the System's, or a unit's own (Free Pascal's on the left only).
+    const auto unicodeOf = [&](TAbsBaseElement* x) { return IsPredefined(x) ? x : either(x, unicode); };
+    // A literal or an untyped constant of the string type or Char: the long string beside it decides.
+    const bool constantLeft = (constants & 1) != 0 && (left == StringType() || left == StringKindType(tkChar));
+    const bool constantRight = (constants & 2) != 0 && (right == StringType() || right == StringKindType(tkChar));
+    if (constantLeft && constantRight) return false;
+    if (constantLeft || constantRight) {
+        TAbsBaseElement* const x = constantLeft ? right : left;
+        const bool character = KindOf(constantLeft ? left : right) == tkChar;
+        switch (constantLeft ? b : a) {
+        case soAnsi: result = ansiOf(x); return true;
+        case soUnicode: result = unicodeOf(x); return true;
+        case soWide: result = either(x, unicode); return true;
+        // Free Pascal: a ShortString beside a character, beside a string its own string (AnsiString);
+        // Delphi may keep the ShortString.
+        case soShort: result = character ? x : either(x, StringType()); return true;
+        case soAnsiChar: result = character ? StringType() : either(ansi, StringType()); return true;
+        case soWideChar: result = character ? StringType() : wider; return true;
+        case soPAnsiChar: result = either(ansi, StringType()); return true;
+        case soPWideChar: result = wider; return true;
+        default: return false;
+        }
+    }
+    const auto isLong = [](TStringOperand k) { return k == soAnsi || k == soUnicode || k == soWide; };
+    const auto has = [&](TStringOperand k) { return a == k || b == k; };
+    const auto operand = [&](TStringOperand k) { return a == k ? left : right; };
+    TAbsBaseElement* sum = nullptr;
+    if (a == b) {
+        // Two long strings of one kind: Free Pascal takes the left one or the one of a code page, Delphi's
+        // rule is not settled. Others of one kind keep the rules below.
+        if (left == right || !isLong(a)) return false;
+        sum = EitherType(left, right);
+    } else if (has(soUnicode)) {
+        sum = has(soWide) ? EitherType(left, right) : unicodeOf(operand(soUnicode));
+    } else if (has(soWide)) {
+        sum = either(operand(soWide), unicode);
+    } else if (has(soAnsi)) {
+        sum = has(soWideChar) || has(soPWideChar) ? wider : ansiOf(operand(soAnsi));
+    } else if (has(soPAnsiChar) && has(soPWideChar)) {
+        return false;  // two pointers
+    } else if (has(soAnsiChar) && has(soWideChar)) {
+        sum = unicode != nullptr ? unicode : either(wide, StringType());
+    } else if (has(soWideChar) || has(soPWideChar)) {
+        sum = wider;
+    } else if (has(soShort)) {
+        sum = has(soPAnsiChar) ? either(operand(soShort), ansi) : operand(soShort);
+    } else {
+        sum = either(ansi, StringType());  // an AnsiChar and a PAnsiChar
+    }
+    // Two long strings, a unit's among them: either of the two too, where that makes no third type.
+    if (isLong(a) && isLong(b) && (!IsPredefined(left) || !IsPredefined(right)) && sum != nullptr) {
+        const auto [first, second] = Alternatives(sum);
+        TAbsBaseElement* const sums[2] = {first != nullptr ? first : sum, second};
+        if (std::all_of(std::begin(sums), std::end(sums),
+                        [&](TAbsBaseElement* t) { return t == nullptr || t == left || t == right; }))
+            sum = EitherType(left, right);
+    }
+    result = sum;
+    return true;
 }
 
 TAbsBaseElement* TCodeParser::MixedIntegerType(TAbsBaseElement* left, TExpressionType::TOperator op,
@@ -918,7 +1024,8 @@ int TCodeParser::OperandRank(TAbsBaseElement* type, const TAbsSubProg* op, int i
     entry.Kind = okElement;
     entry.Operands = 1;
     entry.Type = type;
-    return ArgumentRank(entry, op, index);
+    const int rank = ArgumentRank(entry, op, index);
+    return rank < 0 && rank != NoFit ? Unsure : rank;  // a var parameter's loose fit tells nothing here
 }
 
 TAbsBaseElement* TCodeParser::OperatorResult(TAbsBaseElement* left, TExpressionType::TOperator op,
@@ -1060,8 +1167,9 @@ TCodeParser::TExpressionType::TValue TCodeParser::TExpressionType::Combine(const
         return left.State == TValue::vNeutral ? right : left;
     }
     if (left.State == TValue::vUnknown || right.State == TValue::vUnknown) return {nullptr, TValue::vUnknown};
-    TAbsBaseElement* type = FParser.AlternativesCombined(left.Type, op, right.Type);
-    return {type, type != nullptr ? TValue::vKnown : TValue::vUnknown};
+    TAbsBaseElement* type =
+        FParser.AlternativesCombined(left.Type, op, right.Type, (left.Constant ? 1 : 0) | (right.Constant ? 2 : 0));
+    return {type, type != nullptr ? TValue::vKnown : TValue::vUnknown, type != nullptr && left.Constant && right.Constant};
 }
 
 TCodeParser::TExpressionType::TValue TCodeParser::TExpressionType::Unary(TOperator op, const TValue& value) const {
@@ -1071,7 +1179,7 @@ TCodeParser::TExpressionType::TValue TCodeParser::TExpressionType::Unary(TOperat
 }
 
 TAbsBaseElement* TCodeParser::AlternativesCombined(TAbsBaseElement* left, TExpressionType::TOperator op,
-                                                   TAbsBaseElement* right) {
+                                                   TAbsBaseElement* right, int constants) {
     // A value of two types (a constant of one character) gives the types that each of them gives.
     const auto [left1, left2] = Alternatives(left);
     const auto [right1, right2] = Alternatives(right);
@@ -1085,20 +1193,23 @@ TAbsBaseElement* TCodeParser::AlternativesCombined(TAbsBaseElement* left, TExpre
             if (right != nullptr && r == nullptr) continue;
             // An operator on a value of unknown type may give any type (a record's operators).
             if (IsUnknownType(l) || (r != nullptr && IsUnknownType(r))) return nullptr;
-            TAbsBaseElement* type = CombinedType(l, op, r);
+            TAbsBaseElement* type = CombinedType(l, op, r, constants);
             if (type == nullptr) return nullptr;
-            if (results[0] == nullptr || results[0] == type)
-                results[0] = type;
-            else if (results[1] == nullptr || results[1] == type)
-                results[1] = type;
-            else
-                return nullptr;
+            // Two types at most (Char + ShortString or string + ShortString), each of no alternatives.
+            const auto [first, second] = Alternatives(type);
+            for (TAbsBaseElement* t : {first != nullptr ? first : type, second}) {
+                if (t == nullptr) continue;
+                if (t->HasAttribute(eaAlternatives)) return nullptr;
+                if (results[0] == nullptr || results[0] == t)
+                    results[0] = t;
+                else if (results[1] == nullptr || results[1] == t)
+                    results[1] = t;
+                else
+                    return nullptr;
+            }
         }
     }
-    if (results[1] == nullptr) return results[0];
-    // Two types (Char + ShortString or string + ShortString): one of them, of no further alternatives.
-    if (results[0]->HasAttribute(eaAlternatives) || results[1]->HasAttribute(eaAlternatives)) return nullptr;
-    return EitherType(results[0], results[1]);
+    return results[1] == nullptr ? results[0] : EitherType(results[0], results[1]);
 }
 
 inline void TCodeParser::TExpressionType::Push(TGroup& g, TValue value) const {
@@ -1143,14 +1254,14 @@ void TCodeParser::TExpressionType::EndSum(TGroup& g) const {
     g.RelationOp = opNone;
 }
 
-TAbsBaseElement* TCodeParser::TExpressionType::TypeOf(const TGroup& group) const {
-    // One operand and no operator pending: its type.
+TCodeParser::TExpressionType::TValue TCodeParser::TExpressionType::ValueOf(const TGroup& group) const {
+    // One operand and no operator pending: its value.
     if (group.Sum.State == TValue::vNone && group.Relation.State == TValue::vNone && group.Sign == opNone &&
         group.TermOp == opNone)
-        return group.Term.State == TValue::vKnown ? group.Term.Type : nullptr;
+        return group.Term.State == TValue::vKnown ? group.Term : TValue{};
     TGroup g = group;
     EndSum(g);
-    return g.Relation.State == TValue::vKnown ? g.Relation.Type : nullptr;
+    return g.Relation.State == TValue::vKnown ? g.Relation : TValue{};
 }
 
 TAbsBaseElement* TCodeParser::TExpressionType::Close(bool operand) {
@@ -1161,7 +1272,8 @@ TAbsBaseElement* TCodeParser::TExpressionType::Close(bool operand) {
         if (operand) Neutral();
         return nullptr;
     }
-    TAbsBaseElement* type = group.Callee != nullptr && group.Commas > 0 ? group.First : TypeOf(group);
+    const TValue value = ValueOf(group);
+    TAbsBaseElement* type = group.Callee != nullptr && group.Commas > 0 ? group.First : value.Type;
     if (auto* routine = ElementAs<TAbsSubProg>(group.Callee)) {
         // Only the first argument's type is kept here.
         TCallArguments arguments;
@@ -1170,16 +1282,18 @@ TAbsBaseElement* TCodeParser::TExpressionType::Close(bool operand) {
                               ? 0
                               : group.Commas + 1;
         arguments.Types[0] = type;
+        if (group.Commas == 0 && value.Constant) arguments.Constants = 1;
         type = FParser.CallType(routine, arguments);
     }
     else if (group.Callee != nullptr)
         type = FParser.ValueType(group.Callee);  // a typecast
-    if (operand) Operand(type);
+    // A group of constants ('a' + 'b') is a constant.
+    if (operand) Operand(type, group.Callee == nullptr && value.Constant);
     return type;
 }
 
-void TCodeParser::TExpressionType::Operand(TAbsBaseElement* type) {
-    Push(Innermost(), {type, type != nullptr ? TValue::vKnown : TValue::vUnknown});
+void TCodeParser::TExpressionType::Operand(TAbsBaseElement* type, bool constant) {
+    Push(Innermost(), {type, type != nullptr ? TValue::vKnown : TValue::vUnknown, type != nullptr && constant});
 }
 
 void TCodeParser::TExpressionType::Neutral() { Push(Innermost(), {nullptr, TValue::vNeutral}); }
@@ -1250,6 +1364,8 @@ void TCodeParser::TExpressionType::Restart() {
 }
 
 TAbsBaseElement* TCodeParser::TExpressionType::Result() const { return TypeOf(FOuter); }
+
+bool TCodeParser::TExpressionType::ResultConstant() const { return ValueOf(FOuter).Constant; }
 
 TAbsBaseElement* TCodeParser::HelperDefaultArrayProperty(const TAbsElement* type) {
     const auto* t = ElementAs<TPascalType>(type);

@@ -317,4 +317,74 @@ TEST(OperatorTypes, MixedIntegerOperandsGiveTheWiderType) {
         }
 }
 
+// A sum of strings, characters or PChars of two kinds: each of ten units helps one string or character
+// type with the same member, every other unit is the rival, and the units are listed in both orders.
+// Both compilers convert to the wider kind: a UnicodeString beside the AnsiString family, a short string,
+// a character or a PChar; a long string beside a shorter one. Where Free Pascal 3.2.2 (-Mdelphi) and
+// Delphi may differ, both types are credited: the AnsiString family beside a narrower operand (Free
+// Pascal converts a RawByteString or a type of no code page on its right to AnsiString), a WideString
+// or a WideChar beside an ANSI operand (Free Pascal's WideString, Delphi's UnicodeString), two long
+// strings of one kind or a unit's beside a System one (code pages; Free Pascal takes the left). A
+// literal or an untyped constant takes the type of the string beside it; Free Pascal's string constants
+// are AnsiStrings where Delphi's are strings (SS + 'xyz').
+TEST(OperatorTypes, StringSumsGiveTheWiderString) {
+    const std::string An = "AnsiString", U8 = "UTF8String", RB = "RawByteString", US = "UnicodeString",
+                      WS = "WideString", SS = "ShortString", AC = "AnsiChar", WC = "WideChar", RU = "RawUtf8",
+                      DU = "TDU";
+    const std::string types = LongStringUnit(
+        "UTypes",
+        "type\r\n  RawUtf8 = type AnsiString(65001);\r\n  TDU = type UnicodeString;\r\nconst\r\n  K = 'xyz';\r\n"
+        "  KC = 'a';\r\n  TK: UnicodeString = 'xyz';\r\nresourcestring\r\n  RS = 'xyz';",
+        "");
+    const struct {
+        const char* Expression;
+        std::vector<std::string> Needed;
+    } cells[] = {
+        // Long strings of two kinds.
+        {"A + US", {US}}, {"US + A", {US}}, {"U8 + US", {US}}, {"US + U8", {US}}, {"RB + US", {US}}, {"US + RB", {US}},
+        {"A + WS", {WS, US}}, {"WS + A", {WS, US}}, {"RB + WS", {WS, US}}, {"WS + RB", {WS, US}},
+        {"US + WS", {US, WS}}, {"WS + US", {US, WS}},
+        // The AnsiString family: code pages decide.
+        {"A + U8", {An, U8}}, {"U8 + A", {An, U8}}, {"RB + A", {RB, An}}, {"U8 + RB", {U8, RB}},
+        // Short strings.
+        {"A + SS", {An}}, {"SS + A", {An}}, {"U8 + SS", {U8, An}}, {"SS + U8", {U8, An}}, {"RB + SS", {RB, An}},
+        {"SS + RB", {RB, An}}, {"US + SS", {US}}, {"SS + US", {US}}, {"WS + SS", {WS, US}}, {"SS + WS", {WS, US}},
+        // Characters.
+        {"A + AC", {An}}, {"AC + A", {An}}, {"RB + AC", {RB, An}}, {"AC + RB", {RB, An}}, {"A + WC", {WS, US}},
+        {"WC + A", {WS, US}}, {"US + AC", {US}}, {"AC + US", {US}}, {"US + WC", {US}}, {"WC + US", {US}},
+        {"WS + AC", {WS, US}}, {"AC + WS", {WS, US}}, {"WS + WC", {WS, US}}, {"WC + WS", {WS, US}},
+        {"SS + AC", {SS}}, {"AC + SS", {SS}}, {"SS + WC", {WS, US}}, {"WC + SS", {WS, US}}, {"AC + WC", {US}},
+        {"WC + AC", {US}},
+        // PChars.
+        {"A + PA", {An}}, {"PA + A", {An}}, {"RB + PA", {RB, An}}, {"PA + RB", {RB, An}}, {"A + PW", {WS, US}},
+        {"PW + A", {WS, US}}, {"US + PA", {US}}, {"PW + US", {US}}, {"WS + PA", {WS, US}}, {"PA + WS", {WS, US}},
+        {"SS + PA", {SS, An}}, {"PA + SS", {SS, An}}, {"SS + PW", {WS, US}}, {"PW + SS", {WS, US}},
+        {"AC + PA", {An, US}}, {"PA + AC", {An, US}}, {"WC + PA", {WS, US}}, {"PW + AC", {WS, US}},
+        // A unit's string types.
+        {"RU + A", {RU, An}}, {"A + RU", {RU, An}}, {"RU + US", {RU, US}}, {"US + RU", {RU, US}},
+        {"RU + WS", {WS, US}}, {"WS + RU", {WS, US}}, {"RU + SS", {RU, An}}, {"SS + RU", {RU, An}},
+        {"DU + A", {DU, US}}, {"A + DU", {DU, US}}, {"DU + US", {DU, US}}, {"US + DU", {DU, US}},
+        // Constants.
+        {"A + 'xyz'", {An}}, {"'xyz' + A", {An}}, {"A + 'a'", {An}}, {"'a' + A", {An}}, {"A + K", {An}},
+        {"K + A", {An}}, {"KC + A", {An}}, {"A + ('x' + 'y')", {An}}, {"RB + 'xyz'", {RB, An}},
+        {"'xyz' + RB", {RB, An}}, {"U8 + 'xyz'", {U8, An}}, {"RU + 'xyz'", {RU, An}}, {"'xyz' + RU", {RU, An}},
+        {"US + 'a'", {US}}, {"'xyz' + US", {US}}, {"'xyz' + DU", {DU, US}}, {"WS + 'xyz'", {WS, US}},
+        {"'xyz' + WS", {WS, US}}, {"SS + 'a'", {SS}}, {"'a' + SS", {SS}}, {"SS + 'xyz'", {SS, US}},
+        {"'xyz' + SS", {SS, US}}, {"AC + 'xyz'", {An, US}}, {"WC + 'xyz'", {WS, US}}, {"WC + 'a'", {US}},
+        {"PA + 'xyz'", {An, US}}, {"PW + 'xyz'", {WS, US}}, {"Concat(A, 'xyz')", {An}}, {"Concat('xyz', A)", {An}},
+        // A typed constant and a resource string are strings.
+        {"A + TK", {US}}, {"TK + A", {US}}, {"A + RS", {US}},
+    };
+    const std::vector<std::string> helped = {An, U8, RB, US, WS, SS, AC, WC, RU, DU};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.Expression);
+        ExpectHelpedTypeMarks(types, helped,
+                              "procedure Go(A: AnsiString; U8: UTF8String; RB: RawByteString; US: UnicodeString;\r\n"
+                              "  WS: WideString; SS: ShortString; AC: AnsiChar; WC: WideChar; PA: PAnsiChar;\r\n"
+                              "  PW: PWideChar; RU: RawUtf8; DU: TDU);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  N := (" +
+                                  std::string(c.Expression) + ").Zed;\r\nend;",
+                              c.Needed);
+    }
+}
+
 }  // namespace

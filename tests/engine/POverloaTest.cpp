@@ -302,6 +302,21 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
         {"procedure FillZero(var S: RawByteString)", "procedure FillZero(var S: TRaw)", "FillZero(RW);", 0, 2},
         {"procedure FillZero(var S: TRaw)", "procedure FillZero(var V: Variant)", "FillZero(SP);", 2, 0},
         {"procedure FillZero(var S: TRaw)", "procedure FillZero(var S: string)", "FillZero(SP);", 2, 0},
+        // Beside a var parameter of its own type it takes that one (Free Pascal prefers it, Delphi takes no
+        // other); beside an untyped one, Delphi's only fit, both.
+        {"procedure FillZero(var S: TRaw)", "procedure FillZero(var S: TSpi)", "FillZero(SP);", 0, 2},
+        {"procedure FillZero(var S: TRaw)", "procedure FillZero(var S: TSpi)", "FillZero(RW);", 2, 0},
+        {"procedure FillZero(var S: TRaw)", "procedure FillZero(var X)", "FillZero(SP);", 2, 2},
+        // A unit's string type goes to a value parameter of its kind of string before one of another;
+        // those of its kind are not told apart.
+        {"procedure FS(const S: AnsiString)", "procedure FS(const S: UnicodeString)", "FS(SP);", 2, 0},
+        {"procedure FS(const S: AnsiString)", "procedure FS(const S: UnicodeString)", "FS(RW);", 2, 0},
+        {"procedure FS(S: AnsiString)", "procedure FS(S: UnicodeString)", "FS(DU);", 0, 2},
+        {"procedure FS(const S: RawByteString)", "procedure FS(const S: string)", "FS(RW);", 2, 0},
+        {"procedure FS(const S: ShortString)", "procedure FS(const S: AnsiString)", "FS(S20);", 2, 0},
+        {"procedure FS(const S: UTF8String)", "procedure FS(const S: AnsiString)", "FS(RW);", 2, 2},
+        {"procedure FS(const S: AnsiString)", "procedure FS(const S: TRaw)", "FS(SP);", 2, 2},
+        {"procedure FS(const S: AnsiString)", "procedure FS(const S: UnicodeString)", "FS(SP + SP);", 2, 2},
         // A var or out parameter of a Variant takes a Variant only, of OleVariant an OleVariant only.
         {"procedure FillZero(var V: Variant)", "procedure FillZero(var F: TFieldBits)", "FillZero(FB);", 0, 2},
         {"procedure FillZero(var V: Variant)", "procedure FillZero(var F: TFieldBits)", "FillZero(V);", 2, 0},
@@ -327,6 +342,7 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
                               "  TFIR = reference to function: Integer;\r\n  TFII = function(A: Integer): Integer;\r\n"
                               "  TFIS = function(A: string): Integer;\r\n  TFIC = function(const A: Integer): Integer;\r\n"
                               "  PFI = ^TFI;\r\n  TRaw = type AnsiString(65001);\r\n  TSpi = type TRaw;\r\n"
+                              "  TDU = type UnicodeString;\r\n  TS20 = string[20];\r\n"
                               "  TCO = class\r\n    function M: Integer;\r\n  end;\r\n"
                               "const\r\n  KU = 'u';\r\n"
                               "function GetInt: Integer;\r\nfunction GetStr: string;\r\n"
@@ -357,7 +373,8 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
                               "  S: string; C: Char; Col: TColor; U: TNotDeclared; RH: TRecH; PP: Pointer; IM: TImp;\r\n"
                               "  CU: Cardinal; FB: TFieldBits; V: Variant; OV: OleVariant;\r\n"
                               "  VI: TFI; VS: TFS; VO: TFIO; CO: TCO; NI: NativeInt; NU: NativeUInt;\r\n"
-                              "  AFI: array[0..1] of TFI; DFI: array of TFI; PFV: PFI; RW: TRaw; SP: TSpi;\r\nbegin\r\n  " +
+                              "  AFI: array[0..1] of TFI; DFI: array of TFI; PFV: PFI; RW: TRaw; SP: TSpi;\r\n"
+                              "  DU: TDU; S20: TS20;\r\nbegin\r\n  " +
                               c.Statement + "\r\nend;\r\nend.\r\n"},
                 {"UT", types},
                 {"UA", overload("UA", c.A)},

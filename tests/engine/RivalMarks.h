@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,35 @@ inline void ExpectHelperAndRivalMarks(const std::string& types, const std::strin
         });
         EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UHelp", true), helpMark) << "UHelp";
         EXPECT_EQ(TParserFixture::Mark(*modules.front(), "URival", true), rivalMark) << "URival";
+    }
+}
+
+// Parses unit UUse, whose implementation is body after a uses clause of UTypes and of one unit H<T> for
+// each type T of helped (a helper for T with the function Zed), listed in that order and in the reverse,
+// and checks that the units of the needed types are credited and every other one, a rival, is not.
+inline void ExpectHelpedTypeMarks(const std::string& types, const std::vector<std::string>& helped,
+                                  const std::string& body, const std::vector<std::string>& needed) {
+    std::vector<std::string> units, names;
+    for (const std::string& t : helped) {
+        names.push_back("H" + t);
+        units.push_back(LongStringUnit(names.back(),
+                                       "uses UTypes;\r\ntype\r\n  T" + t + "Helper = record helper for " + t +
+                                           "\r\n    function Zed: Integer;\r\n  end;",
+                                       "function T" + t + "Helper.Zed: Integer;\r\nbegin\r\n  Result := 0;\r\nend;"));
+    }
+    for (const bool reversed : {false, true}) {
+        std::string uses = "uses UTypes";
+        for (std::size_t i = 0; i < names.size(); ++i) uses += ", " + names[reversed ? names.size() - 1 - i : i];
+        SCOPED_TRACE(uses);
+        const std::string user = LongStringUnit("UUse", "", uses + ";\r\n" + body);
+        std::vector<std::pair<std::string_view, std::string_view>> modules = {{"UUse", user}, {"UTypes", types}};
+        for (std::size_t i = 0; i < names.size(); ++i) modules.emplace_back(names[i], units[i]);
+        TSystemFixture f(21);
+        const auto parsed = f.ParseModules(modules);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const bool credited = std::find(needed.begin(), needed.end(), helped[i]) != needed.end();
+            EXPECT_EQ(TParserFixture::Mark(*parsed.front(), names[i], true), credited ? 2 : 0) << names[i];
+        }
     }
 }
 
