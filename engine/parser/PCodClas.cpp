@@ -330,7 +330,7 @@ void TCodeParser::ParseObjectType(TPascalType* type) {
     for (;;) {
         Advance = true;
         if (TokenKind == tkEndOfInput) SyntaxError(163);
-        if (TokenKind == tkIdentifier && !IsReservedWord(TokenText)) {
+        if (TokenKind == tkIdentifier && ReservedCode(TokenText) == kwNone) {
             if (!ParseClassVisibility(false)) ParseFieldList(true, type, false);
         } else if (TokenKind == tkIdentifier) {
             Keyword = ReservedCode(TokenText);
@@ -876,7 +876,7 @@ void TCodeParser::ParseProperty(int ownerKind, TPascalType* owner) {
         Advance = true;
         if (TokenKind == tkEndOfInput) SyntaxError(197);
         if (TokenKind == tkIdentifier) {
-            if (IsReservedWord(TokenText)) SyntaxError(195);
+            if (ReservedCode(TokenText) != kwNone) SyntaxError(195);
             int code = kwNone;
             if (ParsePropertySpecifier(property, ownerKind, owner, code)) {
                 if (code == kwImplements) {

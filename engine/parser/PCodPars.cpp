@@ -867,7 +867,7 @@ TTokenKind TCodeParser::TokenAfterGenericArguments(int* count) {
         kind = LookAhead.TokenKind(i);
         text = LookAhead.TokenText(i);
         if (kind == tkIdentifier) {
-            if (IsReservedWord(text) && !FastSameText(text, "string")) return tkEndOfInput;
+            if (const int code = ReservedCode(text); code != kwNone && code != kwString) return tkEndOfInput;
         } else if (kind == tkOperator && text == "<") {
             ++depth;
         } else if (kind == tkOperator && text == ">") {
@@ -1253,7 +1253,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                     types.Neutral();
                     break;
                 case kwAs: case kwDiv: case kwFile: case kwIn: case kwIs: case kwMod: case kwNot:
-                case kwOn: case kwShl: case kwShr:
+                case kwShl: case kwShr:
                     types.Operator(OperatorOfToken());
                     break;
                 case kwDo:
@@ -1791,10 +1791,11 @@ void TCodeParser::ParseConstSection(bool resourceString, TPascalType* owner) {
                 ContextCode = 0;
                 return;
             }
-            if (directive == kwDeprecated || directive == kwExperimental) {
-                TTokenKind next;
-                std::string_view text;
-                PeekToken(next, text);
+            TTokenKind next;
+            std::string_view text;
+            PeekToken(next, text);
+            // A hint of the constant before it, unless the word is the name of a declaration.
+            if ((directive == kwDeprecated || directive == kwExperimental) && next != tkEquals && next != tkColon) {
                 if (next == tkIdentifier || next == tkString || next == tkCharLiteral) NextToken();
             } else {
                 ParseConstDeclaration(resourceString, owner);
@@ -1867,14 +1868,26 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
     TExpressionType& types = value.Types;
     TAbsElement* callee = nullptr;  // a routine or type before its "("
     int depth = 0;
+    // Where an operand may stand a directive word is a name (name, read, platform); after an
+    // operand it ends the value or is a hint.
+    bool operand = true;
     if (!fromCurrent) NextToken();
     while (TokenKind != tkEndOfInput) {
         Advance = true;
         TAbsElement* const before = std::exchange(callee, nullptr);
+        const bool operandHere = std::exchange(operand, false);
         switch (TokenKind) {
         case tkIdentifier: {
             Keyword = ReservedCode(TokenText);
+            if (Keyword == kwString) {
+                // string.Empty: a member of the string type.
+                TTokenKind next;
+                std::string_view text;
+                PeekToken(next, text);
+                if (next == tkDot) Keyword = kwNone;
+            }
             if (Keyword != kwNone) {
+                operand = Keyword != kwNil;
                 if (Keyword == kwNil)
                     types.Neutral();
                 else
@@ -1889,7 +1902,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                 }
                 break;
             }
-            if (directiveMode) {
+            if (!operandHere) {
                 const int code = GetDirectiveCode(TokenText);
                 if (code == kwDeprecated || code == kwExperimental || code == kwPlatform) {
                     SetDirectiveOnNames(code == kwDeprecated     ? drDeprecated
@@ -1903,7 +1916,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                     }
                     break;
                 }
-                if ((code == kwName || code == kwRead || code == kwWrite) && depth == 0) {
+                if (directiveMode && (code == kwName || code == kwRead || code == kwWrite) && depth == 0) {
                     Advance = false;
                     return;
                 }
@@ -1920,6 +1933,8 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                     callee = named;
                 else
                     types.Operand(ValueRead);
+                // The designator ends before a word after its operator (K + Name).
+                operand = PrevTokenKind == tkOperator && TokenKind == tkIdentifier;
             }
             Advance = false;
             break;
@@ -1940,6 +1955,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
             break;
         case tkColon:
             if (stopAtColon) return;
+            operand = true;
             break;
         case tkEquals:
         case tkRange:
@@ -1947,9 +1963,11 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
         case tkAt:
             types.Operator(OperatorOfToken());
             if (TokenKind == tkAt) types.Operand(nullptr);
+            operand = true;
             break;
         case tkLeftParen:
         case tkLeftBracket:
+            operand = true;
             ++depth;
             if (TokenKind == tkLeftBracket)
                 types.OpenSet();
@@ -1979,6 +1997,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
         case tkComma:
             if (stopAtComma) return;
             types.Comma();
+            operand = true;
             break;
         default:
             SyntaxError(111);

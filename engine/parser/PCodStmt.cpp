@@ -242,7 +242,9 @@ bool TCodeParser::ParseStatement() {
         first = false;
         switch (TokenKind) {
         case tkIdentifier: {
-            const int code = PrevTokenKind == tkDot ? kwNone : ReservedCode(TokenText);
+            const int code = PrevTokenKind == tkDot                      ? kwNone
+                             : GetReservedWordCode(TokenText) == kwOn ? kwOn  // a handler, or a name
+                                                                      : ReservedCode(TokenText);
             Keyword = code;
             bool designator = code == kwNone;
             switch (code) {

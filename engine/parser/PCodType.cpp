@@ -440,7 +440,7 @@ void TCodeParser::ParseArrayType(bool openAllowed, bool paramType) {
     for (;;) {
         Advance = true;
         if (TokenKind == tkEndOfInput) SyntaxError(79);
-        if (TokenKind == tkIdentifier && IsReservedWord(TokenText)) {
+        if (TokenKind == tkIdentifier && ReservedCode(TokenText) != kwNone) {
             Keyword = ReservedCode(TokenText);
             if (Keyword == kwOf && (bounds || openAllowed)) {
                 if (!bounds) {
@@ -728,7 +728,7 @@ bool TCodeParser::ParseProcTypeDirective() {
 void TCodeParser::ParseTypeOf() {
     NextToken();
     if (TokenKind != tkIdentifier) SyntaxError(234);
-    if (!IsReservedWord(TokenText)) {
+    if (ReservedCode(TokenText) == kwNone) {
         ApplyType(ResolveTypeReference());
         return;
     }
@@ -840,7 +840,7 @@ int TCodeParser::ParseGenericArgs(std::vector<TAbsBaseElement*>* arguments) {
                     arguments->push_back(array);
                 }
             }
-            if (IsReservedWord(TokenText)) {
+            if (ReservedCode(TokenText) != kwNone) {
                 TAbsBaseElement* type = ReservedCode(TokenText) == kwString ? StringType() : nullptr;
                 if (array != nullptr)
                     array->ElementType = type;
