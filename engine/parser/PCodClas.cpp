@@ -655,6 +655,7 @@ bool TCodeParser::ParseVariant(TPascalType* record) {
             case kwOr:
             case kwShl:
             case kwShr:
+            case kwString:  // string.KHelper
             case kwXor:
                 ParseVariantLabels();
                 Advance = false;

@@ -645,7 +645,8 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 }
                 // A receiver not found (a routine of a unit without source) or a value whose type is not
                 // known may still take a helper's member.
-                if ((d.Current == nullptr || HasUnknownType(d.Current) || UntypedValue(d.Current, d.Value)) &&
+                if (((d.Current == nullptr && d.Value == nullptr) || HasUnknownType(d.Current) ||
+                     UntypedValue(d.Current, d.Value)) &&
                     d.ModuleFilter == -1)
                     FollowUnknownReceiver(d);
                 if (IsFunctionElement(d.Current)) d.Current->SetAttribute(eaResultUsed, true);
@@ -996,7 +997,8 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         // Members are looked up in the type at the end of a chain of aliases, as seen through the
         // receiver (a type nested in a constructed generic).
         if (IsTypeElement(e)) {
-            d.Qualifier = BoundType(AliasedType(static_cast<TAbsBaseElement*>(e)), receiver);
+            // Char is the target's WideChar or AnsiChar, whose helpers it takes (Char.KHelper).
+            d.Qualifier = HelpedKey(BoundType(AliasedType(static_cast<TAbsBaseElement*>(e)), receiver));
         } else if (IsPropertyElement(e)) {
             // A member after a property is looked up in the property's type, as after a field.
             TAbsBaseElement* type = valueType;
@@ -1017,6 +1019,9 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
                 d.Qualifier = valueType;
         }
         d.ModuleFilter = -1;
+    } else if (d.FirstPart && TokenKind == tkDot && ReservedCode(d.Name) == kwString) {
+        // string.Empty: the names after the dot are members of the string type.
+        d.Qualifier = StringType();
     } else {
         RecordCreateFreeRelease(d, nullptr);
         // A unit prefix: the next name is looked up in that unit only ("System" has its filter -2
