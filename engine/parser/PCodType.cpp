@@ -216,9 +216,16 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
             case kwSet:
                 ParseSetType();
                 break;
-            case kwString:
-                ParseStringType();
+            case kwString: {
+                TTokenKind kind;
+                std::string_view text;
+                PeekToken(kind, text);
+                if (kind == tkDot)
+                    ParseNamedSubrange();  // string.KLow..9
+                else
+                    ParseStringType();
                 break;
+            }
             case kwPacked:
                 NextToken();
                 more = true;

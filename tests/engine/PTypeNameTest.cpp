@@ -324,7 +324,7 @@ TEST(TypeNames, SystemTypeNamesBeforeADotReachTheirHelpers) {
         {"const C: Integer = {T}.KHelper;"},
         {"const C = [{T}.KHelper, 9];"},
         {"var A: array[0..{T}.KHelper] of Byte;"},
-        {"type TR = 0..{T}.KHelper;"},
+        {"type TR = {T}.KHelper..{T}.KHelper + 9;"},
         {"type TV = record case Integer of {T}.KHelper: (X: Integer); end;"},
         {"procedure Q(X: Integer = {T}.KHelper);\r\nbegin\r\nend;"},
         {"{$IF {T}.KHelper > 0}{$IFEND}"},
