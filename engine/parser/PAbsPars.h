@@ -88,7 +88,12 @@ public:
         return l;
     }
     int GetLineNumber() const { return TokenLine + 1; }
-    int ReservedCode(std::string_view text) const { return GetReservedWordCode(text); }
+    // The code of a reserved word; kwNone for any other word and for "on", which is a name wherever a
+    // name may stand (it starts an exception handler only at a statement's start: ParseStatement).
+    int ReservedCode(std::string_view text) const {
+        const int code = GetReservedWordCode(text);
+        return code == kwOn ? kwNone : code;
+    }
 
     // Each reads the next token and checks it.
     void ExpectSemicolon();

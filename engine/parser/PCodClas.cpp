@@ -331,7 +331,7 @@ void TCodeParser::ParseObjectType(TPascalType* type) {
     for (;;) {
         Advance = true;
         if (TokenKind == tkEndOfInput) SyntaxError(163);
-        if (TokenKind == tkIdentifier && !IsReservedWord(TokenText)) {
+        if (TokenKind == tkIdentifier && ReservedCode(TokenText) == kwNone) {
             if (!ParseClassVisibility(false)) ParseFieldList(true, type, false);
         } else if (TokenKind == tkIdentifier) {
             Keyword = ReservedCode(TokenText);
@@ -656,6 +656,7 @@ bool TCodeParser::ParseVariant(TPascalType* record) {
             case kwOr:
             case kwShl:
             case kwShr:
+            case kwString:  // string.KHelper
             case kwXor:
                 ParseVariantLabels();
                 Advance = false;
@@ -877,7 +878,7 @@ void TCodeParser::ParseProperty(int ownerKind, TPascalType* owner) {
         Advance = true;
         if (TokenKind == tkEndOfInput) SyntaxError(197);
         if (TokenKind == tkIdentifier) {
-            if (IsReservedWord(TokenText)) SyntaxError(195);
+            if (ReservedCode(TokenText) != kwNone) SyntaxError(195);
             int code = kwNone;
             if (ParsePropertySpecifier(property, ownerKind, owner, code)) {
                 if (code == kwImplements) {

@@ -65,6 +65,12 @@ void TCodeParser::ResolveConditionName(std::string_view name, bool noCache) {
         const std::size_t dot = name.find('.', start);
         const std::string_view part = name.substr(start, dot == std::string_view::npos ? dot : dot - start);
         if (part.empty() || (!first && qualifier == nullptr)) return;
+        if (first && dot != std::string_view::npos && ReservedCode(part) == kwString) {
+            // string.KHelper: a member of the string type.
+            qualifier = StringType();
+            start = dot + 1;
+            continue;
+        }
         int kind = 0;
         TAbsElement* withTarget = nullptr;
         TAbsElement* element = FFinder->FindIdentifier(part, false, false, 0, -1, GeneralKinds, qualifier,
@@ -72,9 +78,11 @@ void TCodeParser::ResolveConditionName(std::string_view name, bool noCache) {
                                                        withTarget);
         if (withTarget != nullptr) RecordReadName(withTarget, {});
         if (element == nullptr) return;
+        MarkHelperReached();
         RecordReadName(element, part);
         if (dot == std::string_view::npos) return;
         qualifier = MemberScope(element);
+        if (ElementIs<TPascalType>(element)) qualifier = HelpedKey(static_cast<TAbsBaseElement*>(qualifier));
         start = dot + 1;
     }
 }

@@ -309,6 +309,9 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
         if (TAbsElement* m = FindMember(name, qualifier, afterInherited, arity, argumentCount, kinds, kind)) return m;
         if (TPascalType* helped = HelpedTypeOf(qualifier))  // Self.Member in a helper
             if (TAbsElement* m = FindMember(name, helped, afterInherited, arity, argumentCount, kinds, kind)) return m;
+        // A helper's constants and nested types (Integer.KHelper, TFoo.KHelper).
+        if (kinds.Has(ekConstant) || kinds.Has(ekType))
+            if (TAbsElement* n = FindHelperNested(name, qualifier, kinds, kind)) return n;
         // An interface declares no constants or types, nor does a type of the System unit (string).
         if (IsInterfaceType(qualifier) || qualifier->StartLocation.Module == PredefinedModule) return nullptr;
         // A type whose ancestry is unknown may descend from the type a helper in scope helps.
@@ -734,6 +737,38 @@ TAbsElement* TCodeFinder::FindHelperMember(const TPascalElements::TNamesakes& na
     return found;
 }
 
+TAbsElement* TCodeFinder::FindHelperNested(const TPascalElements::TName& name, const TAbsElement* type,
+                                            TKindSet kinds, int& kind) {
+    static constexpr std::array<std::pair<int, int>, 2> tables{{{csConstants, ekConstant}, {csTypes, ekType}}};
+    std::array<TPascalElements::TNamesakes, 2> namesakes;
+    bool any = false;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (!kinds.Has(tables[i].second)) continue;
+        if (TPascalElements* table = Context.Table(tables[i].first)) namesakes[i] = table->Namesakes(name);
+        any = any || namesakes[i].size() > 0;
+    }
+    if (!any) return nullptr;
+    TAbsElement* found = nullptr;
+    AnyOnChain(ElementAs<TAbsBaseElement>(type), OwnerOf, [&](const TAbsBaseElement* owner) {
+        const TPascalType* helper = owner->HasAttribute(eaHasHelper) ? HelperInForce(owner) : nullptr;
+        if (helper == nullptr) return false;
+        AnyOnChain(helper, InheritedHelper, [&](const TPascalType* h) {
+            for (std::size_t i = 0; i < tables.size() && found == nullptr; ++i)
+                for (TAbsElement* e : namesakes[i]) {
+                    const auto* nested = ElementAs<TAbsTypedElement>(e);
+                    if (nested == nullptr || nested->Outer != h) continue;
+                    kind = tables[i].second;
+                    found = e;
+                    break;
+                }
+            return found != nullptr;
+        });
+        if (found != nullptr) FHelperReached = helper;
+        return found != nullptr;
+    });
+    return found;
+}
+
 // A helper's ancestors are helpers; the walk ends at its first owner that is none (TObject).
 const TPascalType* TCodeFinder::InheritedHelper(const TPascalType* helper) {
     if (helper == nullptr || helper->Owner == helper) return nullptr;
@@ -795,6 +830,15 @@ bool TCodeFinder::VisitHelperMembersInScope(const TPascalElements::TName& name, 
             if (visit(e, m.Reported)) return true;
         }
     }
+    // A helper's constants.
+    if (TPascalElements* constants = kinds.Has(ekConstant) ? Context.Table(csConstants) : nullptr)
+        for (TAbsElement* e : constants->Namesakes(name)) {
+            const auto* constant = ElementAs<TAbsTypedElement>(e);
+            if (constant == nullptr || constant->Outer == nullptr || !constant->Outer->HasAttribute(eaIsHelper) ||
+                !e->HasSourceLocation() || !InScope(e->GetModuleIndex()))
+                continue;
+            if (visit(e, ekConstant)) return true;
+        }
     return false;
 }
 

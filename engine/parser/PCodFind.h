@@ -224,6 +224,10 @@ private:
     // of a unit of its uses clauses, in the order of the member tables, until it returns true.
     template <typename Visit>
     bool VisitHelperMembersInScope(const TPascalElements::TName& name, TKindSet kinds, Visit&& visit);
+    // A constant or type nested in the helper in force for the type, or for an owner on its chain, or
+    // in a helper that one inherits; null when none.
+    TAbsElement* FindHelperNested(const TPascalElements::TName& name, const TAbsElement* type, TKindSet kinds,
+                                  int& kind);
     // The namesake declared by helper or by a helper it inherits.
     static TAbsElement* FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TPascalType* helper,
                                          int arity, int argumentCount);

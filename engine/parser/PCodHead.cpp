@@ -450,7 +450,7 @@ void TCodeParser::MarkUntypedParams(int paramKind) {
 void TCodeParser::ParseParamType() {
     NextToken();
     if (TokenKind != tkIdentifier) SyntaxError(244);
-    if (!IsReservedWord(TokenText)) {
+    if (ReservedCode(TokenText) == kwNone) {
         TAbsElement* type = ResolveTypeReference();
         ApplyType(WithTypeArguments(type, TypeArgumentsRead));
         return;
@@ -476,7 +476,7 @@ TAbsBaseElement* TCodeParser::ParseResultType(TAbsPascalFunction* routine) {
     if (TokenKind != tkIdentifier) SyntaxError(242);
     TAbsElement* type = nullptr;
     TAbsBaseElement* result = nullptr;
-    if (IsReservedWord(TokenText)) {
+    if (ReservedCode(TokenText) != kwNone) {
         if (ReservedCode(TokenText) != kwString) SyntaxError(241);
         ParseStringType();
         const TTypeKind kind = TargetVersion > 1 ? tkLongString : tkShortString;

@@ -669,7 +669,8 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 }
                 // A receiver not found (a routine of a unit without source) or a value whose type is not
                 // known may still take a helper's member.
-                if ((d.Current == nullptr || HasUnknownType(d.Current) || UntypedValue(d.Current, d.Value)) &&
+                if (((d.Current == nullptr && d.Value == nullptr) || HasUnknownType(d.Current) ||
+                     UntypedValue(d.Current, d.Value)) &&
                     d.ModuleFilter == -1)
                     FollowUnknownReceiver(d);
                 if (IsFunctionElement(d.Current)) d.Current->SetAttribute(eaResultUsed, true);
@@ -891,7 +892,7 @@ TTokenKind TCodeParser::TokenAfterGenericArguments(int* count) {
         kind = LookAhead.TokenKind(i);
         text = LookAhead.TokenText(i);
         if (kind == tkIdentifier) {
-            if (IsReservedWord(text) && !FastSameText(text, "string")) return tkEndOfInput;
+            if (const int code = ReservedCode(text); code != kwNone && code != kwString) return tkEndOfInput;
         } else if (kind == tkOperator && text == "<") {
             ++depth;
         } else if (kind == tkOperator && text == ">") {
@@ -1020,7 +1021,8 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         // Members are looked up in the type at the end of a chain of aliases, as seen through the
         // receiver (a type nested in a constructed generic).
         if (IsTypeElement(e)) {
-            d.Qualifier = BoundType(AliasedType(static_cast<TAbsBaseElement*>(e)), receiver);
+            // Char is the target's WideChar or AnsiChar, whose helpers it takes (Char.KHelper).
+            d.Qualifier = HelpedKey(BoundType(AliasedType(static_cast<TAbsBaseElement*>(e)), receiver));
         } else if (IsPropertyElement(e)) {
             // A member after a property is looked up in the property's type, as after a field.
             TAbsBaseElement* type = valueType;
@@ -1041,6 +1043,9 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
                 d.Qualifier = valueType;
         }
         d.ModuleFilter = -1;
+    } else if (d.FirstPart && TokenKind == tkDot && ReservedCode(d.Name) == kwString) {
+        // string.Empty: the names after the dot are members of the string type.
+        d.Qualifier = StringType();
     } else {
         RecordCreateFreeRelease(d, nullptr);
         // A unit prefix: the next name is looked up in that unit only ("System" has its filter -2
@@ -1281,7 +1286,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                     types.Neutral();
                     break;
                 case kwAs: case kwDiv: case kwFile: case kwIn: case kwIs: case kwMod: case kwNot:
-                case kwOn: case kwShl: case kwShr:
+                case kwShl: case kwShr:
                     types.Operator(OperatorOfToken());
                     break;
                 case kwDo:
@@ -1828,10 +1833,11 @@ void TCodeParser::ParseConstSection(bool resourceString, TPascalType* owner) {
                 ContextCode = 0;
                 return;
             }
-            if (directive == kwDeprecated || directive == kwExperimental) {
-                TTokenKind next;
-                std::string_view text;
-                PeekToken(next, text);
+            TTokenKind next;
+            std::string_view text;
+            PeekToken(next, text);
+            // A hint of the constant before it, unless the word is the name of a declaration.
+            if ((directive == kwDeprecated || directive == kwExperimental) && next != tkEquals && next != tkColon) {
                 if (next == tkIdentifier || next == tkString || next == tkCharLiteral) NextToken();
             } else {
                 ParseConstDeclaration(resourceString, owner);
@@ -1904,14 +1910,26 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
     TExpressionType& types = value.Types;
     TAbsElement* callee = nullptr;  // a routine or type before its "("
     int depth = 0;
+    // Where an operand may stand a directive word is a name (name, read, platform); after an
+    // operand it ends the value or is a hint.
+    bool operand = true;
     if (!fromCurrent) NextToken();
     while (TokenKind != tkEndOfInput) {
         Advance = true;
         TAbsElement* const before = std::exchange(callee, nullptr);
+        const bool operandHere = std::exchange(operand, false);
         switch (TokenKind) {
         case tkIdentifier: {
             Keyword = ReservedCode(TokenText);
+            if (Keyword == kwString) {
+                // string.Empty: a member of the string type.
+                TTokenKind next;
+                std::string_view text;
+                PeekToken(next, text);
+                if (next == tkDot) Keyword = kwNone;
+            }
             if (Keyword != kwNone) {
+                operand = Keyword != kwNil;
                 if (Keyword == kwNil)
                     types.Neutral();
                 else
@@ -1926,7 +1944,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                 }
                 break;
             }
-            if (directiveMode) {
+            if (!operandHere) {
                 const int code = GetDirectiveCode(TokenText);
                 if (code == kwDeprecated || code == kwExperimental || code == kwPlatform) {
                     SetDirectiveOnNames(code == kwDeprecated     ? drDeprecated
@@ -1940,7 +1958,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                     }
                     break;
                 }
-                if ((code == kwName || code == kwRead || code == kwWrite) && depth == 0) {
+                if (directiveMode && (code == kwName || code == kwRead || code == kwWrite) && depth == 0) {
                     Advance = false;
                     return;
                 }
@@ -1957,6 +1975,8 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                     callee = named;
                 else
                     types.Operand(ValueRead, IsUntypedConstant(named));
+                // The designator ends before a word after its operator (K + Name).
+                operand = PrevTokenKind == tkOperator && TokenKind == tkIdentifier;
             }
             Advance = false;
             break;
@@ -1977,6 +1997,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
             break;
         case tkColon:
             if (stopAtColon) return;
+            operand = true;
             break;
         case tkEquals:
         case tkRange:
@@ -1984,9 +2005,11 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
         case tkAt:
             types.Operator(OperatorOfToken());
             if (TokenKind == tkAt) types.Operand(nullptr);
+            operand = true;
             break;
         case tkLeftParen:
         case tkLeftBracket:
+            operand = true;
             ++depth;
             if (TokenKind == tkLeftBracket)
                 types.OpenSet();
@@ -2016,6 +2039,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
         case tkComma:
             if (stopAtComma) return;
             types.Comma();
+            operand = true;
             break;
         default:
             SyntaxError(111);

@@ -512,7 +512,7 @@ void TCodeParser::ParseExternalClause(TAbsSubProg* routine) {
         close();
         return;
     }
-    if (IsIdentifier() && IsReservedWord(TokenText)) {
+    if (IsIdentifier() && ReservedCode(TokenText) != kwNone) {
         const int code = ReservedCode(TokenText);
         if (code != kwBegin && code != kwEnd && code != kwFunction && code != kwProcedure) SyntaxError(126);
         close();
@@ -524,7 +524,7 @@ void TCodeParser::ParseExternalClause(TAbsSubProg* routine) {
     // The library name (its first token is current) up to "name", "index" or ";".
     StepOverExternalValue();
     for (;;) {
-        if (IsIdentifier() && !IsReservedWord(TokenText)) {
+        if (IsIdentifier() && ReservedCode(TokenText) == kwNone) {
             ParseExternalOption(routine);
             if (IsIdentifier()) {
                 const int code = ReservedCode(TokenText);
@@ -574,7 +574,7 @@ void TCodeParser::StepOverExternalValue() {
     int depth = 0;
     while (TokenKind != tkEndOfInput) {
         if (IsIdentifier()) {
-            if (IsReservedWord(TokenText)) return;
+            if (ReservedCode(TokenText) != kwNone) return;
             const int code = GetDirectiveCode(TokenText);
             if (depth == 0 && (code == kwIndex || code == kwName)) return;
             ParseDesignator(false, {}, nullptr, nullptr, -1, nullptr);

@@ -242,7 +242,9 @@ bool TCodeParser::ParseStatement() {
         first = false;
         switch (TokenKind) {
         case tkIdentifier: {
-            const int code = PrevTokenKind == tkDot ? kwNone : ReservedCode(TokenText);
+            const int code = PrevTokenKind == tkDot                      ? kwNone
+                             : GetReservedWordCode(TokenText) == kwOn ? kwOn  // a handler, or a name
+                                                                      : ReservedCode(TokenText);
             Keyword = code;
             bool designator = code == kwNone;
             switch (code) {
@@ -258,7 +260,8 @@ bool TCodeParser::ParseStatement() {
                     ParseInlineConstant();
                 break;
             case kwString:
-                designator = peek() == tkLeftParen;  // a cast: string(P).Trim;
+                // A cast (string(P).Trim;) or a member of the type (string.Join(...);).
+                designator = peek() == tkLeftParen || next == tkDot;
                 break;
             case kwAnd: case kwDiv: case kwDo: case kwMod: case kwNil: case kwNot: case kwOr:
             case kwShl: case kwShr: case kwThen: case kwXor:
@@ -530,7 +533,7 @@ bool TCodeParser::ParseCaseBranch(TCaseStructure* caseRecord) {
                 code == kwShr || code == kwXor)
                 break;
             if (code == kwElse || code == kwEnd) return false;
-            if (code != kwNone) SyntaxError(85);
+            if (code != kwNone && code != kwString) SyntaxError(85);
             // A label is a value: its names are resolved as anywhere else (TCurve.K, TEnum.eA, U.K).
             ParseDesignator(false, GeneralKinds, nullptr, nullptr, -1, nullptr);
             designated = true;

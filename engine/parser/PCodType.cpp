@@ -216,9 +216,16 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
             case kwSet:
                 ParseSetType();
                 break;
-            case kwString:
-                ParseStringType();
+            case kwString: {
+                TTokenKind kind;
+                std::string_view text;
+                PeekToken(kind, text);
+                if (kind == tkDot)
+                    ParseNamedSubrange();  // string.KLow..9
+                else
+                    ParseStringType();
                 break;
+            }
             case kwPacked:
                 NextToken();
                 more = true;
@@ -441,7 +448,7 @@ void TCodeParser::ParseArrayType(bool openAllowed, bool paramType) {
     for (;;) {
         Advance = true;
         if (TokenKind == tkEndOfInput) SyntaxError(79);
-        if (TokenKind == tkIdentifier && IsReservedWord(TokenText)) {
+        if (TokenKind == tkIdentifier && ReservedCode(TokenText) != kwNone) {
             Keyword = ReservedCode(TokenText);
             if (Keyword == kwOf && (bounds || openAllowed)) {
                 if (!bounds) {
@@ -729,7 +736,7 @@ bool TCodeParser::ParseProcTypeDirective() {
 void TCodeParser::ParseTypeOf() {
     NextToken();
     if (TokenKind != tkIdentifier) SyntaxError(234);
-    if (!IsReservedWord(TokenText)) {
+    if (ReservedCode(TokenText) == kwNone) {
         ApplyType(ResolveTypeReference());
         return;
     }
@@ -841,7 +848,7 @@ int TCodeParser::ParseGenericArgs(std::vector<TAbsBaseElement*>* arguments) {
                     arguments->push_back(array);
                 }
             }
-            if (IsReservedWord(TokenText)) {
+            if (ReservedCode(TokenText) != kwNone) {
                 TAbsBaseElement* type = ReservedCode(TokenText) == kwString ? StringType() : nullptr;
                 if (array != nullptr)
                     array->ElementType = type;

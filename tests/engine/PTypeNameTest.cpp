@@ -440,6 +440,75 @@ TEST(TypeNames, APlainNameNeverNamesAGenericType) {
     }
 }
 
+// A System type's name before a dot (Integer.KHelper, string.KHelper, Char.FH) is that type: the
+// helper in force for it gives the member, in every place a value stands, and so does a value of the
+// type (V.KHelper). UHelp helps the cell's type; URival declares the same members in a helper for
+// another type (both orders) or, in the second pass, for the same type (the unit listed later is in
+// force). Free Pascal 3.2 (-Mdelphi -vh) decides the cells it reads; it reads no qualified constant in
+// array bounds, subranges, variant labels and $IF, and no attributes: the language's rules decide those.
+TEST(TypeNames, SystemTypeNamesBeforeADotReachTheirHelpers) {
+    const std::string types = LongStringUnit(
+        "UTypes", "type\r\n  TAttrK = class\r\n    constructor Create(A: Integer);\r\n  end;\r\n",
+        "constructor TAttrK.Create(A: Integer);\r\nbegin\r\nend;\r\n");
+    const auto helper = [](std::string_view unit, std::string_view helped, std::string_view value) {
+        std::string h = "T";
+        h.append(unit).append("H");
+        return LongStringUnit(unit,
+                              "type\r\n  " + h + " = record helper for " + std::string(helped) +
+                                  "\r\n  const\r\n    KHelper = " + std::string(value) +
+                                  ";\r\n  public\r\n    class function FH: Integer; static;\r\n  end;\r\n",
+                              "class function " + h + ".FH: Integer;\r\nbegin\r\n  Result := 1;\r\nend;\r\n");
+    };
+    // {T} the System type. Declarations stand before the routine Go, statements in its body.
+    struct TPlace {
+        const char* Declarations;
+        const char* Statement = "";
+    };
+    const TPlace places[] = {
+        {"const C = {T}.KHelper;"},
+        {"const C = 1 + {T}.KHelper * 2;"},
+        {"const C: Integer = {T}.KHelper;"},
+        {"const C = [{T}.KHelper, 9];"},
+        {"var A: array[0..{T}.KHelper] of Byte;"},
+        {"type TR = {T}.KHelper..{T}.KHelper + 9;"},
+        {"type TV = record case Integer of {T}.KHelper: (X: Integer); end;"},
+        {"procedure Q(X: Integer = {T}.KHelper);\r\nbegin\r\nend;"},
+        {"{$IF {T}.KHelper > 0}{$IFEND}"},
+        {"type\r\n  [TAttrK({T}.KHelper)]\r\n  TX = class\r\n  end;"},
+        {"", "case N of {T}.KHelper: ; end;"},
+        {"", "case N of 0..{T}.KHelper: ; end;"},
+        {"", "N := {T}.KHelper;"},
+        {"", "N := Abs(1 + {T}.KHelper);"},
+        {"", "if N in [{T}.KHelper, 9] then N := 0;"},
+        {"", "N := V.KHelper;"},
+        {"", "N := {T}.FH;"},
+        {"", "N := V.FH;"},
+    };
+    struct TTypeCell {
+        const char* Type;
+        const char* Other;  // the type URival helps in the first pass
+    };
+    const TTypeCell cells[] = {{"Integer", "Int64"}, {"string", "Integer"}, {"Char", "string"},  {"Double", "Integer"},
+                               {"Byte", "Integer"},  {"Boolean", "Integer"}, {"Int64", "Integer"}};
+    const auto expand = [](std::string_view pascal, std::string_view type) {
+        std::string s(pascal);
+        for (std::size_t at = s.find("{T}"); at != std::string::npos; at = s.find("{T}", at))
+            s.replace(at, 3, type);
+        return s;
+    };
+    for (const TTypeCell& c : cells) {
+        const std::string help = helper("UHelp", c.Type, "3");
+        for (const TPlace& p : places) {
+            const std::string body = expand(p.Declarations, c.Type) + "\r\nprocedure Go;\r\nvar\r\n  N: Integer;\r\n  V: " +
+                                     c.Type + ";\r\nbegin\r\n  N := 0;\r\n  " + expand(p.Statement, c.Type) +
+                                     "\r\nend;\r\n";
+            SCOPED_TRACE(body);
+            ExpectHelperAndRivalMarks(types, help, helper("URival", c.Other, "4"), body, 2, 0);
+            ExpectLaterUnitMarks(types, help, helper("URival", c.Type, "4"), body, 2);
+        }
+    }
+}
+
 // A unit cut anywhere in its type names (qualified, generic, in ancestor, interface and implements
 // lists, after "class of", "for" and "^") ends with an error or parses; it never crashes or hangs.
 TEST(TypeNames, CutNamesEndWithAnErrorOrParse) {

@@ -67,4 +67,23 @@ inline void ExpectHelpedTypeMarks(const std::string& types, const std::vector<st
     }
 }
 
+// As ExpectHelperAndRivalMarks for a rival that competes with UHelp for the name (a helper of the same
+// type, a namesake of the same kind): the unit listed later gets mark, the other 0.
+inline void ExpectLaterUnitMarks(const std::string& types, const std::string& help, const std::string& rival,
+                                 const std::string& body, int mark) {
+    for (const bool rivalFirst : {true, false}) {
+        SCOPED_TRACE(rivalFirst ? "URival first" : "UHelp first");
+        TSystemFixture f(21);
+        const std::string uses = rivalFirst ? "uses UTypes, URival, UHelp;\r\n" : "uses UTypes, UHelp, URival;\r\n";
+        const auto modules = f.ParseModules({
+            {"UUse", LongStringUnit("UUse", "", uses + body)},
+            {"UTypes", types},
+            {"UHelp", help},
+            {"URival", rival},
+        });
+        EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UHelp", true), rivalFirst ? mark : 0) << "UHelp";
+        EXPECT_EQ(TParserFixture::Mark(*modules.front(), "URival", true), rivalFirst ? 0 : mark) << "URival";
+    }
+}
+
 }  // namespace vordin::test
