@@ -583,6 +583,17 @@ TAbsBaseElement* TCodeParser::SystemCallType(const TAbsSubProg* routine, const T
     if (added && routine->Owner == nullptr) found->second = SystemCallRows(routine->Name);
     const std::span<const TSystemCallRow> rows = found->second;
     if (rows.empty()) return declared;
+    TAbsBaseElement* const result = ArgumentRowsResult(rows, arguments);
+    // Ord of a constant character is a number the compilers fold: an Integer constant, or of the
+    // character's ordinal type where the type is kept.
+    if ((arguments.Constants & 1) != 0 && result != nullptr && !result->HasAttribute(eaAlternatives) &&
+        FastSameText(routine->Name, "Ord") &&
+        (KindOf(arguments.First()) == tkChar || OneCharacterType(arguments.First())))
+        return EitherType(RowType("Integer"), result);
+    return result;
+}
+
+TAbsBaseElement* TCodeParser::ArgumentRowsResult(std::span<const TSystemCallRow> rows, const TCallArguments& arguments) {
     bool fits = false;
     const auto [first, second] = Alternatives(arguments.First());
     if (first == nullptr) return RowsResult(rows, arguments, fits);

@@ -208,7 +208,12 @@ TEST(SystemCalls, ValuesMadeOfAOneCharacterConstantHaveOneType) {
         {"(KI + KI)", "string", "Char", 0, constants},
         {"Copy(KI, 1, 1)", "string", "Char", 0, constants},
         {"Concat(KI, S)", "string", "Char", 0, constants},
+        // Ord of a constant is folded to a number: an Integer constant, or of the character's ordinal
+        // type where the compiler keeps it; of a variable the character's ordinal type.
         {"Ord(KI)", "Word", "Byte", 0, constants},  // Free Pascal's Char is an AnsiChar
+        {"Ord(KI)", "Integer", "Byte", 0, constants},
+        {"Ord('a')", "Integer", "Cardinal", 0, constants},
+        {"Ord(Ch)", "Word", "Integer", 0, constants},
     };
     for (const TCell& c : cells) ExpectCell(c);
 }
