@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,9 +21,10 @@ struct TRivalCase {
 
 // Parses unit UUse, whose implementation is usesAndBody's uses clause and code, beside UTypes, UHelp
 // and URival, once with URival listed before UHelp and once after it, and checks the marks of UHelp
-// and URival from UUse's implementation.
-inline void ExpectHelperAndRivalMarks(const std::string& types, const std::string& help, const std::string& rival,
-                                      const std::string& body, int helpMark, int rivalMark) {
+// and URival from UUse's implementation: marks(rivalFirst) gives them for each order.
+template <typename TMarks>
+void ExpectMarksInBothOrders(const std::string& types, const std::string& help, const std::string& rival,
+                             const std::string& body, TMarks marks) {
     for (const bool rivalFirst : {true, false}) {
         SCOPED_TRACE(rivalFirst ? "URival first" : "UHelp first");
         TSystemFixture f(21);
@@ -33,9 +35,16 @@ inline void ExpectHelperAndRivalMarks(const std::string& types, const std::strin
             {"UHelp", help},
             {"URival", rival},
         });
+        const auto [helpMark, rivalMark] = marks(rivalFirst);
         EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UHelp", true), helpMark) << "UHelp";
         EXPECT_EQ(TParserFixture::Mark(*modules.front(), "URival", true), rivalMark) << "URival";
     }
+}
+
+// The same marks in both orders.
+inline void ExpectHelperAndRivalMarks(const std::string& types, const std::string& help, const std::string& rival,
+                                      const std::string& body, int helpMark, int rivalMark) {
+    ExpectMarksInBothOrders(types, help, rival, body, [&](bool) { return std::pair{helpMark, rivalMark}; });
 }
 
 // Parses unit UUse, whose implementation is body after a uses clause of UTypes and of one unit H<T> for
@@ -71,19 +80,8 @@ inline void ExpectHelpedTypeMarks(const std::string& types, const std::vector<st
 // type, a namesake of the same kind): the unit listed later gets mark, the other 0.
 inline void ExpectLaterUnitMarks(const std::string& types, const std::string& help, const std::string& rival,
                                  const std::string& body, int mark) {
-    for (const bool rivalFirst : {true, false}) {
-        SCOPED_TRACE(rivalFirst ? "URival first" : "UHelp first");
-        TSystemFixture f(21);
-        const std::string uses = rivalFirst ? "uses UTypes, URival, UHelp;\r\n" : "uses UTypes, UHelp, URival;\r\n";
-        const auto modules = f.ParseModules({
-            {"UUse", LongStringUnit("UUse", "", uses + body)},
-            {"UTypes", types},
-            {"UHelp", help},
-            {"URival", rival},
-        });
-        EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UHelp", true), rivalFirst ? mark : 0) << "UHelp";
-        EXPECT_EQ(TParserFixture::Mark(*modules.front(), "URival", true), rivalFirst ? 0 : mark) << "URival";
-    }
+    ExpectMarksInBothOrders(types, help, rival, body,
+                            [mark](bool rivalFirst) { return rivalFirst ? std::pair{mark, 0} : std::pair{0, mark}; });
 }
 
 }  // namespace vordin::test
