@@ -875,14 +875,21 @@ bool TCodeParser::HelperMemberFollows() {
 
 // At a "<" after a name: true when type arguments follow, that is type names (dotted, generic)
 // separated by commas up to the matching ">", and after it a token that goes on a designator or ends
-// an operand: "(", ".", ")", "]", ",", ";" or ":=".
+// an operand: "(", ".", ")", "]", ",", ";", ":=" or a reserved word that starts no operand ("then",
+// "do", "of", "and", "end"...: a ">" that compared would need one).
 bool TCodeParser::GenericArgumentsFollow(int* count) {
-    const TTokenKind after = TokenAfterGenericArguments(count);
+    std::string_view text;
+    const TTokenKind after = TokenAfterGenericArguments(count, &text);
+    if (after == tkIdentifier) {
+        const int code = ReservedCode(text);
+        return code != kwNone && code != kwNot && code != kwNil && code != kwInherited && code != kwString &&
+               code != kwFile && code != kwProcedure && code != kwFunction;
+    }
     return after == tkLeftParen || after == tkDot || after == tkRightParen || after == tkRightBracket ||
            after == tkComma || after == tkSemicolon || after == tkAssign;
 }
 
-TTokenKind TCodeParser::TokenAfterGenericArguments(int* count) {
+TTokenKind TCodeParser::TokenAfterGenericArguments(int* count, std::string_view* afterText) {
     TTokenKind kind;
     std::string_view text;
     PeekToken(kind, text);
@@ -897,7 +904,9 @@ TTokenKind TCodeParser::TokenAfterGenericArguments(int* count) {
             ++depth;
         } else if (kind == tkOperator && text == ">") {
             if (--depth > 0) continue;
-            return i + 1 < LookAhead.Total ? LookAhead.TokenKind(i + 1) : tkEndOfInput;
+            if (i + 1 >= LookAhead.Total) return tkEndOfInput;
+            if (afterText != nullptr) *afterText = LookAhead.TokenText(i + 1);
+            return LookAhead.TokenKind(i + 1);
         } else if (kind == tkComma) {
             if (count != nullptr && depth == 1) ++*count;
         } else if (kind != tkDot) {

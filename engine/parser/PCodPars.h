@@ -848,9 +848,9 @@ private:
     void ParseCallResult(TDesignator& d);
     // count: the number of type arguments.
     bool GenericArgumentsFollow(int* count = nullptr);
-    // The token after the ">" that closes the type arguments after the current "<"; tkEndOfInput when
-    // the look-ahead holds no such list.
-    TTokenKind TokenAfterGenericArguments(int* count = nullptr);
+    // The token after the ">" that closes the type arguments after the current "<", with its text in
+    // afterText; tkEndOfInput when the look-ahead holds no such list.
+    TTokenKind TokenAfterGenericArguments(int* count = nullptr, std::string_view* afterText = nullptr);
     // The current word starts a visibility section of a class or record.
     bool IsVisibilityWord() const;
     // "helper" is followed by "for" or "(".

@@ -440,6 +440,38 @@ TEST(TypeNames, APlainNameNeverNamesAGenericType) {
     }
 }
 
+// Type arguments after a name in a statement are told from comparisons by what follows the closing
+// ">": also a reserved word that starts no operand ("then", "do", "until", "of", "and"), where a ">"
+// that compared would need one. The generic of UGen is named, never UPlain's plain namesake, in either
+// order (Free Pascal 3.2 builds each statement with UGen alone).
+TEST(TypeNames, TypeArgumentsBeforeAReservedWord) {
+    const std::string generic =
+        LongStringUnit("UGen", "type\r\n  TTestCase<T> = class\r\n    X: T;\r\n  end;", "");
+    const std::string plain = LongStringUnit("UPlain", "type\r\n  TTestCase = class\r\n  end;", "");
+    const char* const statements[] = {
+        "if O is TTestCase<Integer> then\r\n    B := True;",
+        "while O is TTestCase<Integer> do\r\n    O := nil;",
+        "repeat\r\n    O := nil;\r\n  until O is TTestCase<Integer>;",
+        "case O is TTestCase<Integer> of\r\n    True: B := True;\r\n  end;",
+        "if O is TTestCase<Integer> and B then\r\n    B := False;",
+        "if B then\r\n    O := O as TTestCase<Integer>\r\n  else\r\n    O := nil;",
+        "B := O is TTestCase<Integer>",
+    };
+    for (const char* statement : statements) {
+        for (const bool genericFirst : {true, false}) {
+            const std::string body = std::string("uses ") + (genericFirst ? "UGen, UPlain" : "UPlain, UGen") +
+                                     ";\r\nprocedure Go(O: TObject);\r\nvar\r\n  B: Boolean;\r\nbegin\r\n  " +
+                                     statement + "\r\nend;";
+            SCOPED_TRACE(body);
+            TSystemFixture f(21);
+            const auto modules = f.ParseModules(
+                {{"UU", LongStringUnit("UU", "", body)}, {"UGen", generic}, {"UPlain", plain}});
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UGen", true), 2) << "UGen";
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UPlain", true), 0) << "UPlain";
+        }
+    }
+}
+
 // A System type's name before a dot (Integer.KHelper, string.KHelper, Char.FH) is that type: the
 // helper in force for it gives the member, in every place a value stands, and so does a value of the
 // type (V.KHelper). UHelp helps the cell's type; URival declares the same members in a helper for
