@@ -476,8 +476,8 @@ TAbsBaseElement* TCodeParser::ParseResultType(TAbsPascalFunction* routine) {
     if (TokenKind != tkIdentifier) SyntaxError(242);
     TAbsElement* type = nullptr;
     TAbsBaseElement* result = nullptr;
-    if (ReservedCode(TokenText) != kwNone) {
-        if (ReservedCode(TokenText) != kwString) SyntaxError(241);
+    if (const int code = ReservedCode(TokenText); code != kwNone) {
+        if (code != kwString) SyntaxError(241);
         ParseStringType();
         const TTypeKind kind = TargetVersion > 1 ? tkLongString : tkShortString;
         if (set) routine->ResultTypeKind = kind;

@@ -242,9 +242,8 @@ bool TCodeParser::ParseStatement() {
         first = false;
         switch (TokenKind) {
         case tkIdentifier: {
-            const int code = PrevTokenKind == tkDot                      ? kwNone
-                             : GetReservedWordCode(TokenText) == kwOn ? kwOn  // a handler, or a name
-                                                                      : ReservedCode(TokenText);
+            // "on" is kept: a handler, or a name.
+            const int code = PrevTokenKind == tkDot ? kwNone : GetReservedWordCode(TokenText);
             Keyword = code;
             bool designator = code == kwNone;
             switch (code) {

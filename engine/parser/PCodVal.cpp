@@ -828,7 +828,12 @@ TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionTyp
     const int l = KindOf(left), r = KindOf(right);
     // A record's operator, the overload the operands' types choose, gives its result.
     if (IsRecordKind(l) || IsRecordKind(r)) return OperatorResult(left, op, right);
-    if (IsVariant(left) || IsVariant(right))
+    // A Variant is of none of the kinds numbers, strings and the like have.
+    const auto variant = [](const TAbsElement* e, int kind) {
+        return !IsIntegerKind(kind) && kind != tkFloat && kind != tkBoolean && kind != tkChar && !IsStringKind(kind) &&
+               kind != tkEnumeration && kind != tkSet && kind != tkPointer && IsVariant(e);
+    };
+    if (variant(left, l) || variant(right, r))
         return E::IsRelation(op) ? KnownType(FBooleanType, "Boolean") : IsVariant(left) ? left : right;
     if (E::IsRelation(op)) return KnownType(FBooleanType, "Boolean");
     if (right == nullptr) {
@@ -868,7 +873,11 @@ TAbsBaseElement* TCodeParser::CombinedType(TAbsBaseElement* left, TExpressionTyp
 
 TCodeParser::TStringOperand TCodeParser::StringOperandOf(const TAbsElement* type) {
     const auto* t = ElementAs<TAbsTypedElement>(type);
-    if (t == nullptr || IsUnknownType(t)) return soNone;
+    if (t == nullptr) return soNone;
+    // Numbers and the like, the operands most sums have, at once.
+    if (const int kind = t->TypeKind; IsIntegerKind(kind) || kind == tkFloat || kind == tkBoolean || kind == tkEnumeration)
+        return soNone;
+    if (IsUnknownType(t)) return soNone;
     if (t->TypeKind == tkChar || t->TypeKind == tkPointer) {
         // A character type, or a PChar's, at the end of its distinct types; of a unit's own, the target's Char.
         const TAbsElement* c = t->TypeKind == tkPointer ? PointedType(t) : t;
@@ -1191,6 +1200,19 @@ TCodeParser::TExpressionType::TValue TCodeParser::TExpressionType::Unary(TOperat
 
 TAbsBaseElement* TCodeParser::AlternativesCombined(TAbsBaseElement* left, TExpressionType::TOperator op,
                                                    TAbsBaseElement* right, int constants) {
+    if (left == nullptr) return nullptr;
+    if (!left->HasAttribute(eaAlternatives) &&
+        (right == nullptr || !right->HasAttribute(eaAlternatives))) {
+        // Values of one type each: the type the operator gives, of two types at most, each of one.
+        if (IsUnknownType(left) || (right != nullptr && IsUnknownType(right))) return nullptr;
+        TAbsBaseElement* const type = CombinedType(left, op, right, constants);
+        if (type == nullptr || !type->HasAttribute(eaAlternatives)) return type;
+        const auto [first, second] = Alternatives(type);
+        return first == nullptr || second == nullptr || first->HasAttribute(eaAlternatives) ||
+                       second->HasAttribute(eaAlternatives)
+                   ? nullptr
+                   : type;
+    }
     // A value of two types (a constant of one character) gives the types that each of them gives.
     const auto [left1, left2] = Alternatives(left);
     const auto [right1, right2] = Alternatives(right);
