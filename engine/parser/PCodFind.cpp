@@ -914,17 +914,33 @@ int TCodeFinder::FindUnit(std::string_view name) const {
 }
 
 bool TCodeFinder::UnitNameContinues(std::string_view prefix) const {
-    auto continues = [prefix](std::string_view unit) {
-        return unit.size() > prefix.size() && unit[prefix.size()] == '.' &&
-               FastSameText(unit.substr(0, prefix.size()), prefix);
-    };
-    if (OwnName != nullptr && continues(*OwnName)) return true;
-    for (const TStringList* names :
-         {InterfaceUses, InterfaceUsesNames, ImplementationUses, ImplementationUsesNames, AliasNames})
-        if (names != nullptr)
-            for (int i = 0; i < names->Count(); ++i)
-                if (continues((*names)[i])) return true;
-    return false;
+    // Every dotted prefix of the names, kept until a list changes (a uses clause read further).
+    const TStringList* const lists[] = {InterfaceUses, InterfaceUsesNames, ImplementationUses, ImplementationUsesNames,
+                                        AliasNames};
+    bool same = FUnitPrefixSources[5] == OwnName && FUnitPrefixCounts[5] == (OwnName != nullptr ? OwnName->size() : 0);
+    for (std::size_t i = 0; i < 5 && same; ++i)
+        same = FUnitPrefixSources[i] == lists[i] &&
+               FUnitPrefixCounts[i] == (lists[i] != nullptr ? static_cast<std::size_t>(lists[i]->Count()) : 0);
+    if (!same) {
+        FUnitPrefixes.clear();
+        const auto add = [this](std::string_view unit) {
+            for (std::size_t dot = unit.find('.'); dot != std::string_view::npos; dot = unit.find('.', dot + 1))
+                FUnitPrefixes.insert(FoldedText(unit.substr(0, dot)));
+        };
+        if (OwnName != nullptr) add(*OwnName);
+        for (std::size_t i = 0; i < 5; ++i) {
+            FUnitPrefixSources[i] = lists[i];
+            FUnitPrefixCounts[i] = lists[i] != nullptr ? static_cast<std::size_t>(lists[i]->Count()) : 0;
+            if (lists[i] != nullptr)
+                for (int j = 0; j < lists[i]->Count(); ++j) add((*lists[i])[j]);
+        }
+        FUnitPrefixSources[5] = OwnName;
+        FUnitPrefixCounts[5] = OwnName != nullptr ? OwnName->size() : 0;
+    }
+    if (FUnitPrefixes.empty()) return false;
+    FFoldedPrefix.assign(prefix);
+    for (char& c : FFoldedPrefix) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+    return FUnitPrefixes.contains(FFoldedPrefix);
 }
 
 // An alias chain is followed at most as many steps as there are aliases, so a cycle ends with -1.

@@ -9,12 +9,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "PBasPars.h"
 #include "PCodElem.h"
 #include "PPasElem.h"
 #include "support/GStack.h"
+#include "platform/TextFold.h"
 #include "support/StringList.h"
 
 namespace vordin {
@@ -196,6 +198,8 @@ public:
     static bool ArgumentCountAccepted(int argumentCount, const TAbsElement* element);
     // The routine of the innermost frame that holds a function.
     TAbsPascalFunction* CurrentFunction() const;
+    // A new module: its unit names are read afresh.
+    void ForgetUnitPrefixes() { FUnitPrefixCounts.fill(static_cast<std::size_t>(-1)); }
     void ClearCache() {
         CacheCount = 0;
         FCacheFilter.fill(0);
@@ -273,6 +277,11 @@ private:
         }
     };
     mutable std::unordered_map<TOwnerKey, bool, TOwnerKeyHash> FOwnersInScope;  // OwnersInScope's kept answers
+    // UnitNameContinues' folded dotted prefixes of the unit names, for the lists (and their counts) read.
+    mutable std::unordered_set<std::string> FUnitPrefixes;
+    mutable std::array<const void*, 6> FUnitPrefixSources{};
+    mutable std::array<std::size_t, 6> FUnitPrefixCounts{};
+    mutable std::string FFoldedPrefix;
     mutable std::vector<const TAbsBaseElement*> FOwnerPath;               // its walk past the steps read each time
     const TPascalType* FHelperReached = nullptr;
     const TAbsElement* FWithTypeReached = nullptr;

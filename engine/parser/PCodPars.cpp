@@ -1,4 +1,5 @@
 #include <optional>
+#include <tuple>
 
 #include "PCodPars.h"
 
@@ -34,6 +35,7 @@ void TCodeParser::ModuleIndexSet() {
     FFinder->ModuleIndex = ModuleIndex;
     FFinder->ClearCache();
     FFinder->ForgetHelperMisses();
+    FFinder->ForgetUnitPrefixes();
 }
 
 void TCodeParser::SetReportDetails(bool on) {
@@ -1246,8 +1248,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         TCodeParser& Parser;
         const TExpressionType& Types;
         ~TTypeRead() {
-            Parser.ValueRead = Types.Result();
-            Parser.ValueReadConstant = Types.ResultConstant();
+            std::tie(Parser.ValueRead, Parser.ValueReadConstant) = Types.ResultAndConstant();
         }
     } typeRead{*this, types};
     std::vector<TAbsBaseElement*>* const indexTypes = std::exchange(IndexTypesRead, nullptr);

@@ -449,7 +449,8 @@ private:
         void Comma();
         void Restart();  // the next index of a list starts a value of its own
         TAbsBaseElement* Result() const;
-        bool ResultConstant() const;  // the value is made of constants only
+        // The type, and whether the value is made of constants only.
+        std::pair<TAbsBaseElement*, bool> ResultAndConstant() const;
 
     private:
         friend class TCodeParser;

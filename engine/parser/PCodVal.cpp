@@ -1398,7 +1398,10 @@ void TCodeParser::TExpressionType::Restart() {
 
 TAbsBaseElement* TCodeParser::TExpressionType::Result() const { return TypeOf(FOuter); }
 
-bool TCodeParser::TExpressionType::ResultConstant() const { return ValueOf(FOuter).Constant; }
+std::pair<TAbsBaseElement*, bool> TCodeParser::TExpressionType::ResultAndConstant() const {
+    const TValue value = ValueOf(FOuter);
+    return {value.Type, value.Constant};
+}
 
 TAbsBaseElement* TCodeParser::HelperDefaultArrayProperty(const TAbsElement* type) {
     const auto* t = ElementAs<TPascalType>(type);
