@@ -913,8 +913,19 @@ int TCodeFinder::FindUnit(std::string_view name) const {
     return FindUnitFrom(name, 0);
 }
 
+namespace {
+
+// FNV-1a over the letter-case folded bytes of a name.
+constexpr std::uint64_t FoldedHashStart = 14695981039346656037ULL;
+inline std::uint64_t FoldedHashStep(std::uint64_t hash, char c) {
+    return (hash ^ FoldByte(static_cast<unsigned char>(c))) * 1099511628211ULL;
+}
+
+}  // namespace
+
 bool TCodeFinder::UnitNameContinues(std::string_view prefix) const {
-    // Every dotted prefix of the names, kept until a list changes (a uses clause read further).
+    // The hashes of every dotted prefix of the names, kept until a list changes (a uses clause read
+    // further) or the module does. Two prefixes of one hash only make the caller look further.
     const TStringList* const lists[] = {InterfaceUses, InterfaceUsesNames, ImplementationUses, ImplementationUsesNames,
                                         AliasNames};
     bool same = FUnitPrefixSources[5] == OwnName && FUnitPrefixCounts[5] == (OwnName != nullptr ? OwnName->size() : 0);
@@ -924,8 +935,11 @@ bool TCodeFinder::UnitNameContinues(std::string_view prefix) const {
     if (!same) {
         FUnitPrefixes.clear();
         const auto add = [this](std::string_view unit) {
-            for (std::size_t dot = unit.find('.'); dot != std::string_view::npos; dot = unit.find('.', dot + 1))
-                FUnitPrefixes.insert(FoldedText(unit.substr(0, dot)));
+            std::uint64_t hash = FoldedHashStart;
+            for (const char c : unit) {
+                if (c == '.') FUnitPrefixes.push_back(hash);
+                hash = FoldedHashStep(hash, c);
+            }
         };
         if (OwnName != nullptr) add(*OwnName);
         for (std::size_t i = 0; i < 5; ++i) {
@@ -936,11 +950,13 @@ bool TCodeFinder::UnitNameContinues(std::string_view prefix) const {
         }
         FUnitPrefixSources[5] = OwnName;
         FUnitPrefixCounts[5] = OwnName != nullptr ? OwnName->size() : 0;
+        std::sort(FUnitPrefixes.begin(), FUnitPrefixes.end());
+        FUnitPrefixes.erase(std::unique(FUnitPrefixes.begin(), FUnitPrefixes.end()), FUnitPrefixes.end());
     }
     if (FUnitPrefixes.empty()) return false;
-    FFoldedPrefix.assign(prefix);
-    for (char& c : FFoldedPrefix) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
-    return FUnitPrefixes.contains(FFoldedPrefix);
+    std::uint64_t hash = FoldedHashStart;
+    for (const char c : prefix) hash = FoldedHashStep(hash, c);
+    return std::binary_search(FUnitPrefixes.begin(), FUnitPrefixes.end(), hash);
 }
 
 // An alias chain is followed at most as many steps as there are aliases, so a cycle ends with -1.

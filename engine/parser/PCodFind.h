@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "PBasPars.h"
@@ -277,11 +276,11 @@ private:
         }
     };
     mutable std::unordered_map<TOwnerKey, bool, TOwnerKeyHash> FOwnersInScope;  // OwnersInScope's kept answers
-    // UnitNameContinues' folded dotted prefixes of the unit names, for the lists (and their counts) read.
-    mutable std::unordered_set<std::string> FUnitPrefixes;
+    // UnitNameContinues' hashes of the unit names' dotted prefixes, letter case folded, sorted, for the
+    // lists (and their counts) read.
+    mutable std::vector<std::uint64_t> FUnitPrefixes;
     mutable std::array<const void*, 6> FUnitPrefixSources{};
     mutable std::array<std::size_t, 6> FUnitPrefixCounts{};
-    mutable std::string FFoldedPrefix;
     mutable std::vector<const TAbsBaseElement*> FOwnerPath;               // its walk past the steps read each time
     const TPascalType* FHelperReached = nullptr;
     const TAbsElement* FWithTypeReached = nullptr;
