@@ -709,8 +709,6 @@ private:
     // left give different types. A first argument of two types gives the result of each a row takes.
     TAbsBaseElement* SystemCallType(const TAbsSubProg* routine, const TCallArguments& arguments,
                                     TAbsBaseElement* declared);
-    // The result the rows give for the arguments, of each type of a first argument of two types.
-    TAbsBaseElement* ArgumentRowsResult(std::span<const TSystemCallRow> rows, const TCallArguments& arguments);
     // The result the rows give for the arguments, as SystemCallType; fits: some row takes them.
     TAbsBaseElement* RowsResult(std::span<const TSystemCallRow> rows, const TCallArguments& arguments, bool& fits);
     // The type a row gives for the arguments, with its second result where it has one; null when not known.

@@ -583,17 +583,6 @@ TAbsBaseElement* TCodeParser::SystemCallType(const TAbsSubProg* routine, const T
     if (added && routine->Owner == nullptr) found->second = SystemCallRows(routine->Name);
     const std::span<const TSystemCallRow> rows = found->second;
     if (rows.empty()) return declared;
-    TAbsBaseElement* const result = ArgumentRowsResult(rows, arguments);
-    // Ord of a constant character is a number the compilers fold: an Integer constant, or of the
-    // character's ordinal type where the type is kept.
-    if ((arguments.Constants & 1) != 0 && result != nullptr && !result->HasAttribute(eaAlternatives) &&
-        FastSameText(routine->Name, "Ord") &&
-        (KindOf(arguments.First()) == tkChar || OneCharacterType(arguments.First())))
-        return EitherType(RowType("Integer"), result);
-    return result;
-}
-
-TAbsBaseElement* TCodeParser::ArgumentRowsResult(std::span<const TSystemCallRow> rows, const TCallArguments& arguments) {
     bool fits = false;
     const auto [first, second] = Alternatives(arguments.First());
     if (first == nullptr) return RowsResult(rows, arguments, fits);
@@ -660,6 +649,8 @@ TAbsBaseElement* TCodeParser::RowResult(const TSystemCallRow& row, const TCallAr
         switch (how) {
         case crType:
             return named;
+        case crFolded:
+            return (arguments.Constants & 1) != 0 ? named : nullptr;
         case crArgument:
             return first;
         case crIndex: {
@@ -707,7 +698,7 @@ const TCodeParser::TRowTypes& TCodeParser::RowTypes(const TSystemCallRow& row) {
         types.Known = true;
         types.Types[0] = row.Argument == caType ? RowType(row.ArgumentType) : nullptr;
         types.Types[1] = row.Result == crType ? RowType(row.ResultType) : nullptr;
-        types.Types[2] = row.Other == crType ? RowType(row.OtherType) : nullptr;
+        types.Types[2] = row.Other == crType || row.Other == crFolded ? RowType(row.OtherType) : nullptr;
     }
     return types;
 }

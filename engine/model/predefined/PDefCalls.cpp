@@ -48,8 +48,9 @@ constexpr std::array Rows = {
     // integer type's own, a Byte for an AnsiChar and a Boolean, a Word for a WideChar. Free Pascal gives
     // an enumeration's an Integer and the other Booleans' a signed type.
     R{"Ord", 1, 1, caInteger, {}, crArgument, {}},
-    R{"Ord", 1, 1, caType, "AnsiChar", crType, "Byte"},
-    R{"Ord", 1, 1, caType, "WideChar", crType, "Word"},
+    // Of a constant character, a number the compilers fold: also an Integer constant.
+    R{"Ord", 1, 1, caType, "AnsiChar", crType, "Byte", crFolded, "Integer"},
+    R{"Ord", 1, 1, caType, "WideChar", crType, "Word", crFolded, "Integer"},
     R{"Ord", 1, 1, caType, "Boolean", crType, "Byte"},
     R{"Ord", 1, 1, caType, "ByteBool", crType, "Byte", crType, "Shortint"},
     R{"Ord", 1, 1, caType, "WordBool", crType, "Word", crType, "Smallint"},

@@ -32,6 +32,8 @@ enum TCallResult : std::uint8_t {
     crIndex,     // the index type of a static array (Integer for an open array)
     crBase,      // the type of a subrange's bounds (TCol of cRed..cGreen)
     crJoined,    // the arguments' types joined by "+", as Concat joins them
+    crFolded,    // of a constant first argument, the System type the row names: a number the
+                 // compilers fold (Ord('a')); nothing of another argument
 };
 
 struct TSystemCallRow {
