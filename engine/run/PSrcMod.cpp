@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <coroutine>
 #include <exception>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -258,90 +261,133 @@ bool TSourceModule::FindIncludeFile(const std::string& name, TStringList& folder
     return false;
 }
 
-bool TSourceModule::OnIncludeChain(const std::string& path) const {
-    for (const std::string& file : FIncludeChain)
-        if (FastSameText(file, path)) return true;
-    return false;
-}
+namespace {
+
+// One file being loaded: its lines and the place the reading stands at.
+struct TLoadLevel {
+    std::string FileName;
+    int FileIndex = 0;  // in Files
+    std::string Storage;
+    std::vector<std::string_view> Lines;
+    std::string Expanded;  // the current line with its tabs expanded
+    std::size_t Line = 0;
+    // What follows an include directive on the current line, read once the included file is done.
+    std::string Rest;
+    bool Resume = false;
+};
+
+}  // namespace
 
 void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
-    AdviseLargePages();
-    const int k = FileCount - 1;
-    std::string storage;
-    std::vector<std::string_view> lines;
-    const std::string_view text = LoadText(fileName, useCache, storage, lines);
-    Status("Loading ", std::string(PathName(fileName)));
-    const int count = static_cast<int>(lines.size());
-    if (k >= 0 && k < Files.Count()) Files.SetObject(k, count);
-    if (!lines.empty()) {
-        const int mark = ByteOrderMarkLengthOfText(lines[0]);
-        if (mark > 0) {
-            ByteOrderMark = lines[0].substr(0, static_cast<std::size_t>(mark));
-            lines[0].remove_prefix(static_cast<std::size_t>(mark));
+    // The files being loaded, outermost first: a stack of its own, so that the nesting of include
+    // files never deepens the machine stack.
+    std::vector<std::unique_ptr<TLoadLevel>> levels;
+    std::unordered_set<std::string> chain;  // their folded paths, to stop an include cycle
+    // The include folders by the folder of the including file: beside it, beside the unit being
+    // parsed, then the search folders.
+    std::unordered_map<std::string, TStringList> includeFolders;
+    const auto open = [&](const std::string& name, bool cache) {
+        AdviseLargePages();
+        auto level = std::make_unique<TLoadLevel>();
+        level->FileName = name;
+        level->FileIndex = FileCount - 1;
+        const std::string_view text = LoadText(name, cache, level->Storage, level->Lines);
+        Status("Loading ", std::string(PathName(name)));
+        std::vector<std::string_view>& lines = level->Lines;
+        const int k = level->FileIndex;
+        if (k >= 0 && k < Files.Count()) Files.SetObject(k, static_cast<std::intptr_t>(lines.size()));
+        if (!lines.empty()) {
+            const int mark = ByteOrderMarkLengthOfText(lines[0]);
+            if (mark > 0) {
+                ByteOrderMark = lines[0].substr(0, static_cast<std::size_t>(mark));
+                lines[0].remove_prefix(static_cast<std::size_t>(mark));
+            }
         }
-    }
-    CollectSearchStrings(lines);
-    CollectRepeatedLines(lines);
+        CollectSearchStrings(lines);
+        CollectRepeatedLines(lines);
+        SourceLines.Reserve(SourceLines.Count() + static_cast<int>(lines.size()), text.size() + 2 * lines.size());
+        chain.insert(FoldedText(name));
+        levels.push_back(std::move(level));
+    };
+    const auto foldersOf = [&](const std::string& file) -> TStringList& {
+        const std::string_view folder = PathFolder(file);
+        auto [it, added] = includeFolders.try_emplace(FoldedText(folder));
+        if (added) {
+            it->second.Add(std::string(folder));
+            if (Files.Count() > 0 && !FastSameText(PathFolder(Files[0]), folder))
+                it->second.Add(std::string(PathFolder(Files[0])));
+            for (const auto& item : SearchFolders.Items) it->second.Add(item.Text);
+        }
+        return it->second;
+    };
 
-    FIncludeChain.push_back(fileName);
-    struct TChainExit {
-        std::vector<std::string>& Chain;
-        ~TChainExit() { Chain.pop_back(); }
-    } chainExit{FIncludeChain};
-    const std::string folder(PathFolder(fileName));
-    TStringList includeFolders;  // beside the including file first, then the module's search folders
+    open(fileName, useCache);
     std::string includeName, directive, after, before, path, restAfter;
-    SourceLines.Reserve(SourceLines.Count() + count, text.size() + 2 * lines.size());
-    std::string expanded;
-    for (int j = 0; j < count; ++j) {
-        ++LineCounter;
-        std::string_view line = lines[static_cast<std::size_t>(j)];
-        if (line.find('\t') != std::string_view::npos) {
-            expanded = ExpandTabs(line);
-            line = expanded;
-        }
-        line = TrimView(line);
-        std::string_view rest = line;
-        bool whole = true;
-        for (;;) {
-            bool found = false;
-            try {
-                found = FindIncludeDirective(UnitName(), rest, includeName, Run.Target, directive, after, before);
-            } catch (const EIncludeBroken&) {
-                throw EOwnHandledError("$I-directive broken at " + fileName + " row " + std::to_string(j + 1));
+    while (!levels.empty()) {
+        TLoadLevel& level = *levels.back();
+        const int k = level.FileIndex;
+        bool descended = false;
+        while (level.Line < level.Lines.size() && !descended) {
+            const int j = static_cast<int>(level.Line);
+            std::string_view line, rest;
+            bool whole = true;
+            if (level.Resume) {
+                level.Resume = false;
+                restAfter = std::move(level.Rest);
+                rest = restAfter;
+                whole = false;
+            } else {
+                ++LineCounter;
+                line = level.Lines[level.Line];
+                if (line.find('\t') != std::string_view::npos) {
+                    level.Expanded = ExpandTabs(line);
+                    line = level.Expanded;
+                }
+                line = TrimView(line);
+                rest = line;
             }
-            if (!found) break;
-            if (!before.empty()) AddSourceLine(before, k, j);
-            if (includeFolders.Empty()) {
-                // Made for the first include directive of the file only: beside the file that holds
-                // the directive, beside the unit being parsed, then the search folders.
-                includeFolders.Add(folder);
-                if (Files.Count() > 0 && !FastSameText(PathFolder(Files[0]), folder))
-                    includeFolders.Add(std::string(PathFolder(Files[0])));
-                for (const auto& item : SearchFolders.Items) includeFolders.Add(item.Text);
-            }
-            if (FindIncludeFile(includeName, includeFolders, path)) {
-                if (!FastSameText(path, fileName)) {
-                    if (OnIncludeChain(path)) {
-                        throw EOwnHandledError("Circular include of " + path + " at " + fileName + " row " +
-                                               std::to_string(j + 1));
-                    }
+            for (;;) {
+                bool found = false;
+                try {
+                    found = FindIncludeDirective(UnitName(), rest, includeName, Run.Target, directive, after, before);
+                } catch (const EIncludeBroken&) {
+                    throw EOwnHandledError("$I-directive broken at " + level.FileName + " row " + std::to_string(j + 1));
+                }
+                if (!found) break;
+                if (!before.empty()) AddSourceLine(before, k, j);
+                const bool located = FindIncludeFile(includeName, foldersOf(level.FileName), path);
+                // A file that includes itself reads nothing more.
+                if (located && !FastSameText(path, level.FileName)) {
+                    const auto place = [&] { return " at " + level.FileName + " row " + std::to_string(j + 1); };
+                    if (chain.count(FoldedText(path)) != 0) throw EOwnHandledError("Circular include of " + path + place());
+                    if (levels.size() > MaxIncludeNesting)
+                        throw EOwnHandledError("Include files nested deeper than " + std::to_string(MaxIncludeNesting) +
+                                               " levels" + place());
                     Files.Add(path);
                     FileData1.Append(nullptr);
                     FileData2.Append(nullptr);
                     ++FileCount;
-                    LoadSource(path, true);
-                    Status("Loading ", std::string(PathName(fileName)));
+                    // The rest of this line is read once the included file is done.
+                    level.Rest.assign(TrimView(after));
+                    level.Resume = true;
+                    open(path, true);
+                    descended = true;
+                    break;
                 }
-            } else {
-                AddSourceLine(directive, k, j);
+                if (!located) AddSourceLine(directive, k, j);
+                restAfter.assign(TrimView(after));
+                rest = restAfter;
+                whole = false;
             }
-            restAfter.assign(TrimView(after));
-            rest = restAfter;
-            whole = false;
+            if (descended) break;
+            AddSourceLine(whole ? line : rest, k, j);
+            if (j % 100 == 0) Progress(LineCounter, 0);
+            ++level.Line;
         }
-        AddSourceLine(whole ? line : rest, k, j);
-        if (j % 100 == 0) Progress(LineCounter, 0);
+        if (descended) continue;
+        chain.erase(FoldedText(level.FileName));
+        levels.pop_back();
+        if (!levels.empty()) Status("Loading ", std::string(PathName(levels.back()->FileName)));
     }
     HasSource = true;
 }

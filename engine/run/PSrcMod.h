@@ -191,10 +191,6 @@ private:
     void AddSourceLine(std::string_view text, int fileIndex, int fileLine);
     // The include file of name, looked for from each of folders; false when none has it.
     bool FindIncludeFile(const std::string& name, TStringList& folders, std::string& path) const;
-    bool OnIncludeChain(const std::string& path) const;
-
-    // Files being loaded, outermost first, to stop an include cycle.
-    std::vector<std::string> FIncludeChain;
 };
 
 class TSourceModuleList final : public IModuleInfo, public IRunModules {
@@ -243,6 +239,8 @@ private:
 
 // Module indexes are 16-bit in every source location: a run holds at most this many modules.
 inline constexpr int MaxModules = 32768;
+// Include files nested in one another, the module's own file not counted.
+inline constexpr std::size_t MaxIncludeNesting = 32768;
 
 // Process-wide lists; used by one run at a time.
 extern TStringList DirectUnitNames;

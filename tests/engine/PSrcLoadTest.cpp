@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,6 +242,25 @@ TEST(SourceLoading, IncludeCycles) {
     EXPECT_EQ(TextsOf(p.Load("Self")), (std::vector<std::string>{"unit Self;", "", "end."}));
     EXPECT_EQ(TextsOf(p.Load("Twice")),
               (std::vector<std::string>{"unit Twice;", "d := 4;  ", "d := 4;  ", "", "end."}));
+}
+
+// Include files nested as deep as the limit are read without deepening the machine stack; one more
+// ends the run at the directive that goes past it.
+TEST(SourceLoading, IncludeNestingDepth) {
+    TProject p;
+    const int depth = static_cast<int>(MaxIncludeNesting);
+    for (int i = 1; i < depth; ++i) p.Root.Write("i" + std::to_string(i) + ".inc", "{$I i" + std::to_string(i + 1) + ".inc}\n");
+    p.Root.Write("i" + std::to_string(depth) + ".inc", "deepest;\n");
+    p.Root.Write("x.inc", "{$I i1.inc}\n");
+    p.Root.Write("Deep.pas", "unit Deep;\n{$I i1.inc} after;\nend.\n");
+    p.Root.Write("Deeper.pas", "unit Deeper;\n{$I x.inc}\nend.\n");
+    ClearFolderCache();
+    const std::vector<std::string> texts = TextsOf(p.Load("Deep"));
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "deepest;"), 1);
+    EXPECT_EQ(texts[texts.size() - 2], "after;");
+    EXPECT_EQ(p.LoadError("Deeper"), "Include files nested deeper than " + std::to_string(depth) + " levels at " +
+                                         (p.Root / ("i" + std::to_string(depth - 1) + ".inc")) + " row 1");
 }
 
 TEST(SourceLoading, BadIncludesAndBadFiles) {
