@@ -629,9 +629,10 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
             return SystemCharType(ItemType(param.Type, false));
         return nullptr;
     };
-    const auto literalRank = [&](const TOverloadCallParam& literal, const TValueShape& wanted) {
+    // A literal for the parameter, or (ofItems) an item of a constructor for the parameter's items.
+    const auto literalRank = [&](const TOverloadCallParam& literal, const TValueShape& wanted, bool ofItems = false) {
         // A character converts to an open array of characters as to a string.
-        if (literal.Kind == okChar && &wanted == &param && open)
+        if (literal.Kind == okChar && !ofItems && open)
             if (const auto* item = ElementAs<TAbsTypedElement>(items()); item != nullptr && item->TypeKind == tkChar)
                 return KindRank;
         const int rank = LiteralRank(literal, wanted);
@@ -660,7 +661,7 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
                 return Unsure;
             const TValueShape wanted = ShapeOf(items(), PlatformIntegerBytes(TargetVersion));
             if (wanted.Class == vcUnknown) return Unsure;
-            return item.Kind != okNotCompared ? literalRank(item, wanted) : ShapeRank(own, wanted, true);
+            return item.Kind != okNotCompared ? literalRank(item, wanted, true) : ShapeRank(own, wanted, true);
         }
         if (IsScalarClass(param.Class)) return NoFit;
         if (param.Class == vcOther && param.Type != nullptr &&
