@@ -418,7 +418,7 @@ bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElem
     const TAbsElement* value = routine != nullptr ? static_cast<const TAbsElement*>(routine) : variable;
     if (closed || last == nullptr) {
         // A bare name without an element is an overloaded routine, whose overload the parameter may pick.
-        if (!closed && entry.Operands == 1) return true;
+        if (!closed && !entry.Reached && entry.Operands == 1) return true;
         const auto* read = ElementAs<TAbsTypedElement>(ArgumentType(entry));
         if (read == nullptr || read->TypeKind != tkProcedure) return closed && value != nullptr;
         value = read;
@@ -506,6 +506,24 @@ void TCodeParser::NoteElementArgument(TAbsElement* element, int argumentIndex, T
     call->Noted.push_back({argumentIndex, element, std::string(name), context});
 }
 
+void TCodeParser::NoteLiteralReceiver(int argumentIndex, const TAbsSubProg* routine) {
+    TOverloadCall* call = OpenCallOf(routine);
+    if (call == nullptr || argumentIndex < 0 || argumentIndex >= static_cast<int>(call->Arguments.size())) return;
+    TOverloadCallParam& entry = call->Arguments[static_cast<std::size_t>(argumentIndex)];
+    if (entry.Operands == 1 && IsLiteralKind(entry.Kind)) entry.Kind = okNotCompared;
+}
+
+void TCodeParser::NoteConstructorItems(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* items,
+                                       bool constant) {
+    TOverloadCall* call = OpenCallOf(routine);
+    if (call == nullptr || argumentIndex < 0 || argumentIndex >= static_cast<int>(call->Arguments.size())) return;
+    TOverloadCallParam& entry = call->Arguments[static_cast<std::size_t>(argumentIndex)];
+    if (entry.Kind != okConstructor || entry.ItemsOperands >= 0) return;
+    entry.Items = items;
+    entry.ItemsConstant = constant;
+    entry.ItemsOperands = entry.Operands;
+}
+
 int TCodeParser::ArgumentOperands(const TAbsSubProg* routine, int argumentIndex) {
     const TOverloadCall* call = OpenCallOf(routine);
     if (call == nullptr || argumentIndex < 0 || argumentIndex >= static_cast<int>(call->Arguments.size())) return -1;
@@ -523,10 +541,11 @@ void TCodeParser::NoteCastArgument(const TAbsSubProg* routine, int argumentIndex
 }
 
 void TCodeParser::NoteArgumentType(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* type,
-                                   bool closed, bool wrapped) {
+                                   TTokenKind last, bool wrapped) {
     if (TOverloadCallParam* entry = OpenArgument(routine, argumentIndex)) {
         entry->Type = type;
-        entry->Closed = closed;
+        entry->Closed = last == tkRightParen;
+        entry->Reached = last == tkRightBracket || last == tkCaret;
         entry->Wrapped = wrapped;
     }
 }
@@ -601,12 +620,49 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
     } else {
         param = ShapeOf(nullptr, 0, p->TypeKind);  // an open array, a file
     }
+    // An open array parameter (its type written out); the items of one, of a set or of a dynamic array.
+    const bool open = param.Class == vcOther && param.Type == nullptr &&
+                      (param.Kind == tkStaticArray || param.Kind == tkDynamicArray);
+    const auto items = [&]() -> TAbsBaseElement* {
+        if (open) return SystemCharType(ItemType(p, false));
+        if (param.Class == vcOther && (param.Kind == tkSet || param.Kind == tkDynamicArray))
+            return SystemCharType(ItemType(param.Type, false));
+        return nullptr;
+    };
+    // A literal for the parameter, or (ofItems) an item of a constructor for the parameter's items.
+    const auto literalRank = [&](const TOverloadCallParam& literal, const TValueShape& wanted, bool ofItems = false) {
+        // A character converts to an open array of characters as to a string.
+        if (literal.Kind == okChar && !ofItems && open)
+            if (const auto* item = ElementAs<TAbsTypedElement>(items()); item != nullptr && item->TypeKind == tkChar)
+                return KindRank;
+        const int rank = LiteralRank(literal, wanted);
+        // A character literal is a Char: another character type ranks after it.
+        if (rank == ExactRank && literal.Kind == okChar && wanted.Class == vcChar && wanted.Type != nullptr)
+            if (const TAbsBaseElement* own = SystemCharType(StringKindType(tkChar)); own != nullptr && own != wanted.Type)
+                return ExactRank + 1;
+        return rank;
+    };
     if (entry.Kind == okConstructor) {
-        // A set or open array constructor: an open array, a set or a dynamic array; its elements are not compared.
+        // A set or open array constructor: an open array, a set or a dynamic array, by the rank of its items
+        // for theirs where the type of its items tells (characters and strings, constants as their
+        // literals; not numbers, which a set of a narrower type takes too); where it does not, its items
+        // are not compared.
         if (param.Class == vcUntyped) return UntypedRank;
         if (param.Class == vcOther && (param.Kind == tkSet || param.Kind == tkDynamicArray ||
-                                       (param.Kind == tkStaticArray && param.Type == nullptr)))
-            return ExactRank;
+                                       (param.Kind == tkStaticArray && param.Type == nullptr))) {
+            if (entry.Items == nullptr || entry.ItemsOperands != entry.Operands) return ExactRank;
+            TOverloadCallParam item;
+            const TValueShape own = ShapeOf(SystemCharType(AliasedType(entry.Items)), PlatformIntegerBytes(TargetVersion));
+            if (entry.ItemsConstant && (OneCharacterType(entry.Items) || own.Class == vcChar))
+                item.Kind = okChar;
+            else if (entry.ItemsConstant && own.Class == vcString)
+                item.Kind = okString;
+            else if (own.Class != vcChar && own.Class != vcString && own.Class != vcEnumeration)
+                return Unsure;
+            const TValueShape wanted = ShapeOf(items(), PlatformIntegerBytes(TargetVersion));
+            if (wanted.Class == vcUnknown) return Unsure;
+            return item.Kind != okNotCompared ? literalRank(item, wanted, true) : ShapeRank(own, wanted, true);
+        }
         if (IsScalarClass(param.Class)) return NoFit;
         if (param.Class == vcOther && param.Type != nullptr &&
             (param.Kind == tkPointer || param.Kind == tkProcedure || param.Kind == tkClassRef || param.Kind == tkRecord ||
@@ -615,22 +671,14 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
         return Unsure;
     }
     const bool whole = entry.Operands <= 1;
-    const auto literalRank = [&](const TOverloadCallParam& literal) {
-        const int rank = LiteralRank(literal, param);
-        // A character literal is a Char: another character type ranks after it.
-        if (rank == ExactRank && literal.Kind == okChar && param.Class == vcChar && param.Type != nullptr)
-            if (const TAbsBaseElement* own = SystemCharType(StringKindType(tkChar)); own != nullptr && own != param.Type)
-                return ExactRank + 1;
-        return rank;
-    };
-    if (whole && IsLiteralKind(entry.Kind)) return literalRank(entry);
+    if (whole && IsLiteralKind(entry.Kind)) return literalRank(entry, param);
     // A constant of one character ('a', #65), which a member after a dot may find a Char or a string, is
     // a Char among overloads, as the literal is.
     if (whole && OneCharacterType(entry.Type)) {
         if (reference) return NoFit;
         TOverloadCallParam character = entry;
         character.Kind = okChar;
-        return literalRank(character);
+        return literalRank(character, param);
     }
     // A value of one of two types: the rank both give, no fit when neither fits, else not known.
     if (const auto [first, second] = Alternatives(entry.Type); first != nullptr && second != nullptr) {
@@ -643,7 +691,8 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
         return a == b ? a : Unsure;
     }
     if (param.Class == vcUntyped) return UntypedRank;
-    const TAbsElement* last = whole ? entry.LastElement : nullptr;
+    // An item or a pointer's target is no value of the element named last (the accessor of CO.PA[0]).
+    const TAbsElement* last = whole && !entry.Reached ? entry.LastElement : nullptr;
     // A type as a value is a class reference.
     if (IsTypeElement(last) && !entry.Cast) return Unsure;
     if (param.Class == vcOther && param.Kind == tkProcedure) {

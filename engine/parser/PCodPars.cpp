@@ -1,3 +1,4 @@
+#include <cctype>
 #include <optional>
 #include <tuple>
 
@@ -832,6 +833,72 @@ TAbsElement* TCodeParser::LiteralReceiver() {
     return type;
 }
 
+bool TCodeParser::LiteralIndexed() {
+    if (TokenKind != tkString) return false;
+    TTokenKind next;
+    std::string_view text;
+    PeekToken(next, text);
+    return next == tkLeftBracket;
+}
+
+namespace {
+
+// The character "^X" stands for, where caret is the text of the "^" and X the token of kind and text
+// after it: X's code with bit 6 flipped (^M is #13, ^[ is #27); -1 when X is not one character written
+// right after the "^" that such a literal takes.
+int ControlCharacter(std::string_view caret, TTokenKind kind, std::string_view text) {
+    if (caret.empty() || text.size() != 1 || text.data() != caret.data() + 1) return -1;
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    const bool fits = kind == tkIdentifier ? (c >= 'A' && c <= 'Z') || c == '_'
+                                           : c == '@' || c == '[' || c == '\\' || c == ']' || c == '^';
+    return fits ? (static_cast<unsigned char>(c) ^ 0x40) : -1;
+}
+
+}  // namespace
+
+bool TCodeParser::ReadControlCharacter() {
+    if (TokenKind != tkCaret || TokenStart == nullptr) return false;
+    TTokenKind next;
+    std::string_view text;
+    PeekToken(next, text);
+    const int c = ControlCharacter(std::string_view(TokenStart, 1), next, text);
+    if (c < 0) return false;
+    NextToken();
+    TokenKind = tkString;
+    TokenText.assign(1, static_cast<char>(c));
+    JoinLiteralParts();
+    return true;
+}
+
+void TCodeParser::JoinLiteralParts() {
+    if (TokenKind != tkString) return;
+    std::string joined;
+    bool any = false;
+    for (;;) {
+        TTokenKind next;
+        std::string_view text;
+        PeekToken(next, text);
+        const int i = LookAhead.Total - LookAhead.Unread;
+        if (LookAhead.Unread == 0) break;
+        int c = -1;
+        if (next == tkCaret && i + 1 < LookAhead.Total)
+            c = ControlCharacter(LookAhead.TokenText(i), LookAhead.TokenKind(i + 1), LookAhead.TokenText(i + 1));
+        if (next != tkString && c < 0) break;
+        if (!any) joined.assign(TokenText);
+        any = true;
+        NextToken();
+        if (c >= 0) {
+            NextToken();
+            joined += static_cast<char>(c);
+        } else {
+            joined += TokenText;
+        }
+    }
+    if (!any) return;
+    TokenKind = tkString;
+    TokenText = std::move(joined);
+}
+
 void TCodeParser::RecordHelperEnumerator(TAbsBaseElement* type) {
     if (type == nullptr) return;
     int kind = 0;
@@ -1279,6 +1346,9 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
     if (!fromCurrent) NextToken();
     while (TokenKind != tkEndOfInput) {
         Advance = true;
+        // A control character where an operand stands, or after a literal it goes on ('a'^M).
+        if (TokenKind == tkCaret && (types.OperandExpected() || PrevTokenKind == tkString || PrevTokenKind == tkComma))
+            ReadControlCharacter();
         switch (TokenKind) {
         case tkIdentifier: {
             const int code = PrevTokenKind == tkDot ? kwNone : ReservedCode(TokenText);
@@ -1340,15 +1410,24 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         }
         case tkString:
         case tkCharLiteral:
+            JoinLiteralParts();
             if (ReportDetails)
                 if (TStringSourceLocationArray* literals = Context.StringLocations(csLiterals))
                     literals->Add(TokenText, GetLocation());
             NoteLiteralArgument(TokenKind, argumentIndex, routine);
             afterDesignator = false;
-            if (TAbsElement* type = LiteralReceiver())
+            if (TAbsElement* type = LiteralReceiver()) {
+                NoteLiteralReceiver(argumentIndex, routine);
                 designator(type);
-            else
+            } else if (LiteralIndexed()) {
+                // An index into the literal ('ab'[1]): a character of the string.
+                NoteLiteralReceiver(argumentIndex, routine);
+                NextToken();
+                DesignatorFromValue = true;
+                designator(StringType());
+            } else {
                 types.Operand(LiteralType(), true);
+            }
             break;
         case tkColon:
         case '\\':
@@ -1417,7 +1496,8 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                 return;
             }
             --brackets;
-            types.Close(true);
+            if (TAbsBaseElement* items = types.Close(true); brackets == 0 && parens == 0)
+                NoteConstructorItems(argumentIndex, routine, items, types.ItemsConstant);
             break;
         case tkAssign:
         case tkSemicolon:
@@ -1478,7 +1558,7 @@ int TCodeParser::ParseArgumentList(TAbsSubProg* routine) {
         bool wrapped = false;
         ArgumentWrappedOut = &wrapped;
         ParseExpression(false, 1, routine, i++, nullptr);
-        NoteArgumentType(i - 1, routine, ValueRead, PrevTokenKind == tkRightParen, wrapped);
+        NoteArgumentType(i - 1, routine, ValueRead, PrevTokenKind, wrapped);
         if (i <= TCallArguments::Kept) {
             read.Types[static_cast<std::size_t>(i - 1)] = ValueRead;
             if (ValueReadConstant) read.Constants |= static_cast<std::uint8_t>(1u << (i - 1));
@@ -1928,6 +2008,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
         Advance = true;
         TAbsElement* const before = std::exchange(callee, nullptr);
         const bool operandHere = std::exchange(operand, false);
+        if (TokenKind == tkCaret && (operandHere || PrevTokenKind == tkString)) ReadControlCharacter();
         switch (TokenKind) {
         case tkIdentifier: {
             Keyword = ReservedCode(TokenText);
@@ -1993,6 +2074,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
         }
         case tkString:
         case tkCharLiteral:
+            JoinLiteralParts();
             if (typed != nullptr && typed->TypeKind == tkSimple) typed->TypeKind = tkLongString;
             if (value.Tokens == 0 && TokenKind == tkString && TokenText.size() == 1) value.OneCharacter = true;
             types.Operand(LiteralType(), true);

@@ -204,6 +204,9 @@ public:
     std::vector<TAbsElement*> InlineNames;
     bool InlineTyped = false;
     void CheckInlineValue();
+    // An inline variable declared without a type takes the type of its value (var L := V, the start value
+    // of for var I := A to B, the items of for var X in V).
+    void TakeInlineType(TAbsElement* variable, TAbsBaseElement* type);
     bool InIfOrCase() const { return IfDepth > 0 || CaseDepth > 0; }
     void CountDecisionPoint();
     void DropDecisionPoint();
@@ -235,9 +238,16 @@ public:
     // or out one: reference), in rank; false when the argument is neither and its type decides.
     bool ProceduralRank(const TOverloadCallParam& entry, const TAbsElement* last, const TAbsElement* wanted,
                         bool reference, int& rank);
+    // The literal just noted for an argument of routine's open call is the receiver of a member or an
+    // index ('ab'.Length, 'ab'[1]): the argument's value is what they reach, not the literal.
+    void NoteLiteralReceiver(int argumentIndex, const TAbsSubProg* routine);
+    // A set or open array constructor that starts an argument of routine's open call has closed: the type
+    // of its items (null when not known) and whether they are constants.
+    void NoteConstructorItems(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* items, bool constant);
     // The type of the value of a whole argument of routine's open call, when its expression is read;
-    // closed: the argument ends with ")"; wrapped: it starts with "(".
-    void NoteArgumentType(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* type, bool closed,
+    // last: the argument's last token (")", "]" or "^" end a value past the element it names); wrapped: it
+    // starts with "(".
+    void NoteArgumentType(int argumentIndex, const TAbsSubProg* routine, TAbsBaseElement* type, TTokenKind last,
                           bool wrapped);
     // The pending call of routine when its argument list has not been opened yet, else null.
     TOverloadCall* PendingCallOf(const TAbsSubProg* routine);
@@ -439,14 +449,18 @@ private:
         void Open(TAbsElement* callee = nullptr);
         void OpenSet();
         // The closing ")" or "]": the group's type (null when not known), with operand an operand of
-        // the group around it (a set constructor is no operand of its own: the others decide).
+        // the group around it (a set constructor is no operand of its own: the others decide); of a set
+        // constructor the type of its items where one is known, ItemsConstant whether they are constants.
         TAbsBaseElement* Close(bool operand);
+        bool ItemsConstant = false;
         // constant: a literal or an untyped constant, whose type a string operand beside it decides.
         void Operand(TAbsBaseElement* type, bool constant = false);
         void Neutral();  // nil, a set constructor: the other operands decide
         // A binary operator after an operand; before one, a sign or "not" of the next operand.
         void Operator(TOperator op);
         void Comma();
+        // No operand yet, or an operator before the next one.
+        bool OperandExpected() const { return (FNested.empty() ? FOuter : FNested.back()).ExpectOperand; }
         void Restart();  // the next index of a list starts a value of its own
         TAbsBaseElement* Result() const;
         // The type, and whether the value is made of constants only.
@@ -472,6 +486,7 @@ private:
             TAbsElement* Callee = nullptr;
             TAbsBaseElement* First = nullptr;  // a call's first argument
             bool Set = false;
+            TValue Items;  // a set constructor's items before the last comma: of one type, else not known
             int Commas = 0;
         };
         static bool IsRelation(TOperator op);  // a comparison or "in"
@@ -487,6 +502,8 @@ private:
         void EndSum(TGroup& g) const;
         TAbsBaseElement* TypeOf(const TGroup& group) const { return ValueOf(group).Type; }
         TValue ValueOf(const TGroup& group) const;  // known, or none
+        // Items of a set constructor so far beside one more: of one type when both are of it, else not known.
+        static TValue SameItems(const TValue& items, const TValue& item);
         TCodeParser& FParser;
         TGroup& Innermost() { return FNested.empty() ? FOuter : FNested.back(); }
         TGroup FOuter;
@@ -730,7 +747,10 @@ private:
     // The type of @X: a plain Pointer, under {$T+} a pointer to the type of X's value (type, null when
     // not known); of a routine a plain Pointer.
     TAbsBaseElement* AddressType(const TAbsElement* element, TAbsBaseElement* type);
-    std::unordered_map<const TAbsElement*, TPascalType*> FPointerTypes;  // ^T made for @X, by T
+    // The pointer type ^T of a type written out (of @X under {$T+}, of a variable P: ^T), made once per
+    // base type T; null when T is.
+    TAbsBaseElement* PointerTo(TAbsBaseElement* base);
+    std::unordered_map<const TAbsElement*, TPascalType*> FPointerTypes;  // by T
     // The two types of an EitherType.
     static std::pair<TAbsBaseElement*, TAbsBaseElement*> Alternatives(const TAbsElement* type);
     // Whether the type is that of a constant of one character: a Char or a string.
@@ -781,6 +801,15 @@ private:
     // At a string literal followed by a dot ('abc'.Trim): the literal's type (a Char for one character),
     // with the name after the dot current; null, and nothing read, otherwise.
     TAbsElement* LiteralReceiver();
+    // At a string literal followed by "[" ('ab'[1]).
+    bool LiteralIndexed();
+    // At a "^" where an operand stands: with one character written right after it (^M, ^[), a character
+    // literal (the character's code with bit 6 flipped), which becomes the current token as the string
+    // literal of that character; false, and nothing read, otherwise.
+    bool ReadControlCharacter();
+    // At a string literal: the control characters and literals written against it (^M^J, 'abc'^M'def')
+    // join it, as # codes join a quoted string.
+    void JoinLiteralParts();
     // for X in V: V's GetEnumerator, when the helper in force for V's type declares it, is a use.
     void RecordHelperEnumerator(TAbsBaseElement* type);
     // Credits the unit of the helper in force that the last lookup reached a member through.

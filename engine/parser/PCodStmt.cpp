@@ -169,14 +169,16 @@ void TCodeParser::ParseInlineVariables() {
         RecordFieldAccess(last, {}, nullptr);
         LastResolved = last;
         ParseExpression(false, 0, nullptr, -1, nullptr);
-        // Without a type the variable takes its value's (var R := Outer; R.F).
-        auto* variable = ElementAs<TAbsPascalVariable>(last);
-        if (variable != nullptr && variable->DeclaredType == nullptr && variable->TypeKind == tkSimple &&
-            variable->CreatedClass == nullptr)
-            variable->CreatedClass = ElementAs<TPascalType>(ValueRead);
+        TakeInlineType(last, ValueRead);  // var R := Outer; R.F
     }
     for (TAbsElement* variable : names) DeclareInline(variable, false);
     Advance = false;
+}
+
+void TCodeParser::TakeInlineType(TAbsElement* variable, TAbsBaseElement* type) {
+    auto* v = ElementAs<TAbsPascalVariable>(variable);
+    if (v != nullptr && v->DeclaredType == nullptr && v->TypeKind == tkSimple && v->CreatedClass == nullptr)
+        v->CreatedClass = ElementAs<TPascalType>(type);
 }
 
 // "const C = V", "const C: T = V" (the word "const" is current).
@@ -539,11 +541,13 @@ bool TCodeParser::ParseCaseBranch(TCaseStructure* caseRecord) {
             Advance = false;
             break;
         }
+        case tkCaret:
+            ReadControlCharacter();  // a label of a control character (^M:), no name
+            break;
         case tkString:
         case tkIntegerLiteral:
         case tkReal:
         case tkCharLiteral:
-        case tkCaret:
         case tkRange:
         case tkOperator:
             break;
@@ -614,7 +618,10 @@ void TCodeParser::ParseFor() {
             SyntaxError(251);
         variable = InlineNames.back();
         RecordFieldAccess(variable, {}, nullptr);
-        if (TokenKind == tkAssign) ParseExpression(false, 0, nullptr, -1, nullptr);
+        if (TokenKind == tkAssign) {
+            ParseExpression(false, 0, nullptr, -1, nullptr);
+            TakeInlineType(variable, ValueRead);  // of the start value
+        }
     } else {
         variable = ParseDesignator(true, {}, nullptr, nullptr, -1, nullptr);
     }
@@ -627,9 +634,7 @@ void TCodeParser::ParseFor() {
     TAbsBaseElement* const collection = ValueRead;
     if (forIn) RecordHelperEnumerator(collection);
     // for var X in V: X is of the type V enumerates.
-    if (auto* v = ElementAs<TAbsPascalVariable>(variable);
-        forIn && inlineVariable && v != nullptr && v->DeclaredType == nullptr && v->TypeKind == tkSimple)
-        v->CreatedClass = ElementAs<TPascalType>(EnumeratedType(collection));
+    if (forIn && inlineVariable) TakeInlineType(variable, EnumeratedType(collection));
     if (inlineVariable && Routines.Count > 0) {
         frame = CurrentFrame();
         variables = frame->Variables.Count;

@@ -32,9 +32,16 @@ bool IsByteString(const TAbsElement* e) {
     return IsPredefined(e) && KindOf(e) == tkSimple && (Named(e, "RawByteString") || Named(e, "UTF8String"));
 }
 
-// A type the typer cannot see into: that of a unit without source, or a type parameter.
+// A type the typer cannot see into: that of a unit without source, or a type parameter. A pointer type
+// made of its base (^T) is known as its base is.
 bool IsUnknownType(const TAbsElement* e) {
-    return ElementIs<TPascalType>(e) && !e->HasSourceLocation() && !IsPredefined(e);
+    for (int steps = 0; steps < 256; ++steps) {
+        const auto* t = ElementAs<TPascalType>(e);
+        if (t == nullptr || t->HasSourceLocation() || IsPredefined(t)) return false;
+        if (t->TypeKind != tkPointer || !t->Name.empty() || t->ElementType == nullptr) return true;
+        e = t->ElementType;
+    }
+    return true;
 }
 
 // An integer type narrower than Integer, which arithmetic widens to Integer.
@@ -131,6 +138,8 @@ TAbsBaseElement* TCodeParser::ValueType(const TAbsElement* value) {
     if (called->TypeKind == tkProcedure) return ProceduralResult(called);
     if (variable->HasAttribute(eaEnumConstant)) return variable->Owner;
     if (variable->CreatedClass != nullptr) return variable->CreatedClass;
+    // A pointer type written out (P: ^TRec, PS: ^string) is the pointer type of its base, as a named one.
+    if (variable->TypeKind == tkPointer) return PointerTo(PointedType(variable));
     return StringKindType(variable->TypeKind);
 }
 
@@ -728,11 +737,15 @@ TAbsBaseElement* TCodeParser::EitherType(TAbsBaseElement* first, TAbsBaseElement
 
 TAbsBaseElement* TCodeParser::AddressType(const TAbsElement* element, TAbsBaseElement* type) {
     if (!TypedAddressOn() || ElementIs<TAbsSubProg>(element)) return PredefinedType("Pointer");
-    if (type == nullptr) return nullptr;
-    TPascalType*& pointer = FPointerTypes[type];
+    return PointerTo(type);
+}
+
+TAbsBaseElement* TCodeParser::PointerTo(TAbsBaseElement* base) {
+    if (base == nullptr) return nullptr;
+    TPascalType*& pointer = FPointerTypes[base];
     if (pointer == nullptr) {
         pointer = TakeType("", NullLocation, esGlobal, tkPointer);
-        pointer->ElementType = type;
+        pointer->ElementType = base;
     }
     return pointer;
 }
@@ -1294,7 +1307,9 @@ TAbsBaseElement* TCodeParser::TExpressionType::Close(bool operand) {
     FNested.pop_back();
     if (group.Set) {
         if (operand) Neutral();
-        return nullptr;
+        const TValue items = group.Commas > 0 ? SameItems(group.Items, ValueOf(group)) : ValueOf(group);
+        ItemsConstant = items.Constant;
+        return items.Type;
     }
     const TValue value = ValueOf(group);
     TAbsBaseElement* type = group.Callee != nullptr && group.Commas > 0 ? group.First : value.Type;
@@ -1369,8 +1384,24 @@ void TCodeParser::TExpressionType::Operator(TOperator op) {
     g.ExpectOperand = true;
 }
 
+TCodeParser::TExpressionType::TValue TCodeParser::TExpressionType::SameItems(const TValue& items, const TValue& item) {
+    if (items.State != TValue::vKnown || item.State != TValue::vKnown || items.Type != item.Type)
+        return {nullptr, TValue::vUnknown};
+    return {items.Type, TValue::vKnown, items.Constant && item.Constant};
+}
+
 void TCodeParser::TExpressionType::Comma() {
     TGroup& g = Innermost();
+    if (g.Set && !FNested.empty()) {
+        // The items of a set constructor: of one type when each is of it.
+        const TValue item = ValueOf(g);
+        g.Items = g.Commas++ == 0 ? item : SameItems(g.Items, item);
+        g.Relation = g.Sum = g.Term = {};
+        g.RelationOp = g.SumOp = g.TermOp = g.Sign = opNone;
+        g.UnaryCount = 0;
+        g.ExpectOperand = true;
+        return;
+    }
     if (g.Commas++ == 0) g.First = TypeOf(g);
     // The items of a list inside parentheses have no one type.
     if (g.Callee == nullptr && !FNested.empty()) {

@@ -50,6 +50,15 @@ public:
     bool Closed = false;
     // It starts with "(": with one operand and Closed, a parenthesised value ((FV)).
     bool Wrapped = false;
+    // It ends with "]" or "^": an item or a pointer's target, whose value is Type, not the element it names
+    // last (CO.PA[0], GetArr[0]).
+    bool Reached = false;
+    // Of a set or open array constructor: the type of its items where one is known (one item, a range;
+    // null: not known), whether they are constants, and the operands counted when it closed (more make
+    // the argument an expression); -1 before it closed.
+    TAbsBaseElement* Items = nullptr;
+    bool ItemsConstant = false;
+    std::int32_t ItemsOperands = -1;
 
     // IntValue of an integer literal: decimal or "$" hexadecimal, else a constant expression
     // (sign-extended from 32 bits), else 0.

@@ -1,6 +1,7 @@
 // Arrays and pointers as structures: an index peels one dimension whatever the declaration's and the
 // index's form, Low and High give the index type, a pointer has its base type (System's own pointer
-// types too), pointer arithmetic keeps the pointer's type and an index of a typed pointer gives its base.
+// types too, and a pointer type written out), pointer arithmetic keeps the pointer's type and an index of
+// a typed pointer gives its base; a for loop's inline variable has the type of its start value.
 // Every cell has a rival helper with the same member for another type in another unit, listed before and
 // after the right one: only the right unit is needed. Free Pascal 3.2 (-Mdelphi) builds the cells it can
 // read with URight and fails without it; the bounds of dynamic and open arrays, an Int64 there, follow
@@ -154,6 +155,41 @@ TEST(PointerTypes, AnIndexOfATypedPointerGivesItsBase) {
         {Pointers, "PR[1].Hx", "string", "Integer"},      {Pointers, "PR[1][1].Hx", "Char", "string"},
     };
     for (const TCell& cell : cells) ExpectRightOnly(cell);
+}
+
+// A variable or a field of a pointer type written out points to its base as a named pointer type does,
+// dereferenced with "^" or before a dot.
+TEST(PointerTypes, APointerTypeWrittenOutHasItsBase) {
+    const char* const written =
+        "type\r\n  TRecQ = record\r\n    S: string;\r\n    N: Integer;\r\n  end;\r\nvar\r\n  PS: ^string;\r\n"
+        "  PI: ^Integer;\r\n  PRQ: ^TRecQ;\r\n  RW: record\r\n    F: ^TRecQ;\r\n  end;";
+    const TCell cells[] = {
+        {written, "PS^.Hx", "string", "Integer"},     {written, "PI^.Hx", "Integer", "string"},
+        {written, "PS^[1].Hx", "Char", "string"},     {written, "PRQ^.S.Hx", "string", "Integer"},
+        {written, "PRQ.S.Hx", "string", "Integer"},   {written, "PRQ.N.Hx", "Integer", "string"},
+        {written, "RW.F.S.Hx", "string", "Integer"},  {written, "RW.F^.N.Hx", "Integer", "string"},
+        {written, "(PS + 1)^.Hx", "string", "Integer"}, {written, "PI[1].Hx", "Integer", "string"},
+    };
+    for (const TCell& cell : cells) ExpectRightOnly(cell);
+}
+
+// for var I := A to B: I is of the type of A, as an inline variable of that value.
+TEST(InlineLoopVariables, TakeTheTypeOfTheStartValue) {
+    const struct {
+        const char* Loop;
+        const char* Right;
+        const char* Rival;
+    } loops[] = {
+        {"for var NX := 1 to 2 do\r\n    Result := NX.Hx;", "Integer", "Char"},
+        {"for var NX := 'a' to 'z' do\r\n    Result := NX.Hx;", "Char", "Integer"},
+        {"for var NX := Low(TCol) to High(TCol) do\r\n    Result := NX.Hx;", "TCol", "Integer"},
+        {"for var NX := cRed downto cRed do\r\n    Result := NX.Hx;", "TCol", "Integer"},
+    };
+    for (const auto& loop : loops) {
+        const std::string declarations = "function Q: Integer;\r\nbegin\r\n  Result := 0;\r\n  " +
+                                         std::string(loop.Loop) + "\r\nend;";
+        ExpectRightOnly({declarations.c_str(), "Q", loop.Right, loop.Rival});
+    }
 }
 
 }  // namespace

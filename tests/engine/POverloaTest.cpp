@@ -181,6 +181,9 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
     const char* const maxL = "function Max(A, B: Int64): Int64";
     const char* const fpoI = "procedure FPO(F: TFI)";
     const char* const fpoS = "procedure FPO(F: TFS)";
+    const char* const chArr = "function FCh(const A: array of Char): string";
+    const char* const ansiSet = "function FS(const S: TAnsiSet): Integer";
+    const char* const strArr = "function FS(const A: array of string): Integer";
     const TCase cases[] = {
         // A text literal of two characters or more is no Char; one of one prefers Char.
         {ch, str, "S := FCh('ab');", 0, 2},
@@ -282,6 +285,13 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
         {fpoI, fpoS, "FPO(PFV^);", 2, 0},
         {fpoI, fpoS, "FPO((VI));", 2, 0},
         {fpoI, fpoS, "FPO(((VS)));", 0, 2},
+        // An item of an indexed property (by name or default) or of a call's result is of the item's
+        // type, not a value of the accessor or the function.
+        {fpoI, fpoS, "FPO(PA.PI[0]);", 2, 0},
+        {fpoI, fpoS, "FPO(PA.PS[0]);", 0, 2},
+        {fpoI, fpoS, "FPO(PA[0]);", 0, 2},
+        {fpoI, fpoS, "FPO(FnArr[0]);", 2, 0},
+        {fpoI, fpoS, "FPO(FnArr()[1]);", 2, 0},
         // A constant of one character is a Char among overloads, here or in another unit; a value made of
         // it has the type its Char and its string give: a Char of Succ and UpCase, a string of a sum (of
         // a short string, one of two strings, neither a Char).
@@ -295,6 +305,24 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
         {ch, str, "S := FCh(KI + S);", 0, 2},
         {ch, str, "C := FCh(Succ(KI));", 2, 0},
         {ch, str, "C := FCh(UpCase(KI));", 2, 0},
+        // A control character (^A is #1) is a character literal; written against others, a string.
+        {ch, str, "C := FCh(^A);", 2, 0},
+        {ch, "function FCh(X: Integer): Char", "C := FCh(^a);", 2, 0},
+        {ch, str, "C := FCh(KC);", 2, 0},
+        {ch, str, "S := FCh(^M^J);", 0, 2},
+        {ch, str, "S := FCh('a'^M);", 0, 2},
+        // A character takes a Char before an open array of characters; an index into a string literal is
+        // a character.
+        {ch, chArr, "C := FCh('a');", 2, 0},
+        {ch, chArr, "C := FCh(KI);", 2, 0},
+        {ch, chArr, "C := FCh(#65);", 2, 0},
+        {ch, chArr, "S := FCh('ab'[1]).Shout;", 2, 0, 0, 2},
+        {ch, chArr, "S := FCh('ab');", 0, 2},
+        // A set constructor goes by its items: characters to a set of AnsiChar, strings to an array of them.
+        {ansiSet, strArr, "I := FS([KI]);", 2, 0},
+        {ansiSet, strArr, "I := FS(['a', 'b'..'z']);", 2, 0},
+        {"function FS(const S: TColors): Integer", strArr, "I := FS(['a']);", 0, 2},
+        {ansiSet, "function FS(const A: array of TColor): Integer", "I := FS([cRed]);", 0, 2},
         // A string of a code page, and a distinct type of it, is a string for a var parameter: it takes
         // its own type (Delphi), or one of the same code page (Free Pascal), never a Variant or a record.
         {"procedure FillZero(var V: Variant)", "procedure FillZero(var S: TSpi)", "FillZero(SP);", 0, 2},
@@ -344,12 +372,19 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
                               "  PFI = ^TFI;\r\n  TRaw = type AnsiString(65001);\r\n  TSpi = type TRaw;\r\n"
                               "  TDU = type UnicodeString;\r\n  TS20 = string[20];\r\n"
                               "  TCO = class\r\n    function M: Integer;\r\n  end;\r\n"
+                              "  TPA = class\r\n    function GetI(I: Integer): TFI;\r\n    function GetS(I: Integer): TFS;\r\n"
+                              "    property PI[I: Integer]: TFI read GetI;\r\n"
+                              "    property PS[I: Integer]: TFS read GetS; default;\r\n  end;\r\n"
+                              "  TFIArr = array of TFI;\r\n  TAnsiSet = set of AnsiChar;\r\n  TColors = set of TColor;\r\n"
                               "const\r\n  KU = 'u';\r\n"
                               "function GetInt: Integer;\r\nfunction GetStr: string;\r\n"
-                              "function Twice(A: Integer): Integer;\r\n"
+                              "function Twice(A: Integer): Integer;\r\nfunction FnArr: TFIArr;\r\n"
                               "implementation\r\nclass operator TImp.Implicit(A: TImp): Integer;\r\nbegin\r\n"
                               "  Result := 0;\r\nend;\r\n"
                               "function TCO.M: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
+                              "function TPA.GetI(I: Integer): TFI;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+                              "function TPA.GetS(I: Integer): TFS;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+                              "function FnArr: TFIArr;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
                               "function GetInt: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
                               "function GetStr: string;\r\nbegin\r\n  Result := '';\r\nend;\r\n"
                               "function Twice(A: Integer): Integer;\r\nbegin\r\n  Result := A;\r\nend;\r\nend.\r\n";
@@ -368,13 +403,13 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
             TSystemFixture f(c.Target);
             const auto modules = f.ParseModules({
                 {"UCall", "unit UCall;\r\ninterface\r\nimplementation\r\nuses UT, " + std::string(order) +
-                              ", UHS, UHC;\r\nconst\r\n  KI = 'a';\r\n  KH = #65;\r\n  KJ = KI;\r\n"
+                              ", UHS, UHC;\r\nconst\r\n  KI = 'a';\r\n  KH = #65;\r\n  KJ = KI;\r\n  KC = ^A;\r\n"
                               "procedure Go;\r\nvar I, IH: Integer; I64: Int64; B8: Byte; D: Double;\r\n"
                               "  S: string; C: Char; Col: TColor; U: TNotDeclared; RH: TRecH; PP: Pointer; IM: TImp;\r\n"
                               "  CU: Cardinal; FB: TFieldBits; V: Variant; OV: OleVariant;\r\n"
                               "  VI: TFI; VS: TFS; VO: TFIO; CO: TCO; NI: NativeInt; NU: NativeUInt;\r\n"
                               "  AFI: array[0..1] of TFI; DFI: array of TFI; PFV: PFI; RW: TRaw; SP: TSpi;\r\n"
-                              "  DU: TDU; S20: TS20;\r\nbegin\r\n  " +
+                              "  DU: TDU; S20: TS20; PA: TPA;\r\nbegin\r\n  " +
                               c.Statement + "\r\nend;\r\nend.\r\n"},
                 {"UT", types},
                 {"UA", overload("UA", c.A)},

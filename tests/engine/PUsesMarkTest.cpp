@@ -511,3 +511,37 @@ TEST(UsesMarks, SystemPrefixNamesThePredefinedIdentifier) {
 }
 
 }  // namespace
+
+namespace {
+
+// "^" and one character written right after it where a value stands is a control character (^M is
+// #13), no name: a unit's constants M, A and J are not read, in statements, case labels and constants, nor
+// when control characters and quoted parts are written together. Where a type stands, ^A is a pointer
+// to the type A, whose unit is needed. Free Pascal builds each body of mark 0 without UM.
+TEST(UsesMarks, AControlCharacterNamesNothing) {
+    const struct {
+        const char* Declarations;
+        const char* Body;
+        TUsesMark Mark;
+    } cases[] = {
+        {"", "if C = ^M then\r\n    C := ^J;", 0},
+        {"", "case C of\r\n    ^A: ;\r\n    ^M, ^[: ;\r\n  end;", 0},
+        {"", "S := 'x'^M^J'y';", 0},
+        {"const\r\n  K = ^A;\r\n  KS = ^M^J;", "C := K;", 0},
+        {"", "C := M;", 2},
+        {"type\r\n  PT = ^T;", "S := '';", 2},
+    };
+    const char* const um = "unit UM;\r\ninterface\r\ntype\r\n  T = Integer;\r\nconst\r\n  M = #1;\r\n  A = #2;\r\n"
+                           "  J = #3;\r\nimplementation\r\nend.\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Body);
+        TParserFixture f;
+        const std::string ua = std::string("unit UA;\r\ninterface\r\nimplementation\r\nuses UM;\r\n") + c.Declarations +
+                               "\r\nprocedure Go;\r\nvar\r\n  C: Char;\r\n  S: string;\r\nbegin\r\n  " + c.Body +
+                               "\r\nend;\r\nend.\r\n";
+        auto modules = f.ParseModules({{"UA", ua}, {"UM", um}});
+        EXPECT_EQ(TParserFixture::Mark(*modules[0], "UM", true), c.Mark);
+    }
+}
+
+}  // namespace

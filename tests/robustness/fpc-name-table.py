@@ -114,7 +114,9 @@ Pairs left out, because the language does not accept that kind there:
     kinds whose type it can give: a parenthesised expression with an operator of that type (a
     plain one for Char, an enumeration, a dynamic array and a record, as for a class), a cast to
     string and to an alias of string for the string kinds, a string index for Char, a for loop
-    variable for the ordinal kinds, Self and a type parameter constrained to the class for the
+    variable (also an inline one, of Low of the type, and of 1 and 'a' for Integer and Char) for the
+    ordinal kinds, a pointer type written out as the named pointer (its record's field, with and
+    without ^, and a record's field of one, as the representative kinds), Self and a type parameter constrained to the class for the
     class helpers, each standard routine for the types it takes and gives back, each untyped
     constant for the type of its value, a typecast of another type for the kinds that can be cast
     (not a floating type, not string: that cast is a shape of its own). Where the type of the
@@ -157,7 +159,11 @@ Pairs left out, because the language does not accept that kind there:
   - where the full cross would be large, a cell per pair: the further types worked out as the
     compiler does (a class reference after a forward declaration, an anonymous method's parameter,
     a type parameter in a nested type of an instantiation, a typed constant of an unnamed array,
-    an overload chosen by a procedural argument, chains of 257 and 258 procedural calls) and the
+    an overload chosen by a procedural argument (a routine; an item of an indexed property by name,
+    through Items and by default, and of a function's result), characters among overloads (a
+    control character beside a string and an Integer; a character literal, constant and code and an
+    index into a string literal beside an open array of Char; set constructors of a constant and of
+    two literals beside an open array of string), chains of 257 and 258 procedural calls) and the
     statement starts (the groups start call and start assign: (, as, a cast, inherited, a call, @)
     take a string and a record (PAIR); as and a cast of a class take the class helper, a cast of a
     value the Integer helper, a string sum the string helper, Max (UM, declared as Math does) the helpers for Integer
@@ -494,7 +500,8 @@ UNICODE_HEAD = '{$IFDEF FPC}{$MODE DELPHIUNICODE}{$ENDIF}\n'
 
 
 # What UH adds for the shapes of values (the shape positions): values of the helped type VT reached
-# through an alias of string, a pointer, a procedural variable, an object's property and method
+# through an alias of string, a pointer (of a named type and written out, also a record's field of one),
+# a procedural variable, an object's property and method
 # result, array properties, a generic method's result, a generic record's field, nested and
 # System's generic arrays, a string index, a typed constant (of value TK) and untyped constants, a
 # class reference declared after a forward declaration, a nested type of a generic, a typed
@@ -510,7 +517,8 @@ SHAPE_UH = ('type\n  TNameH = string;\n  PValH = ^{VT};\n  TValObjH = class\n   
             'const\n  TKH: {VT} = {TK};\n  TKAH: array[0..1] of {VT} = ({TK}, {TK});\n'
             '  KSucc = Succ(cRed);\n  KHigh = High(TColH);\n  KCast = TColH(1);\n  KChr = Chr(65);\n  KLit = \'a\';\n  KTrue = True;\n\n'
             'var\n  HB: Byte;\n  HCol: TColH;\n  HObj: TObject;\n  HPC: PChar;\n  HS: string;\n  HN: TNamedH;\n'
-            '  HP: PValH;\n  HFn: function: {VT};\n  HVO: TValObjH;\n  HAP: TArrPropH;\n  HArr: array of {VT};\n'
+            '  HP: PValH;\n  HPW: ^{VT};\n  HPWR: ^THHold;\n  HRW: record\n    P: ^THHold;\n  end;\n'
+            '  HFn: function: {VT};\n  HVO: TValObjH;\n  HAP: TArrPropH;\n  HArr: array of {VT};\n'
             '  HA2: array of array of {VT};\n  HBox: TBoxV<{VT}>;\n  HTA: TArray<{VT}>;\n'
             '  HFwdC: TFwdClassH;\n  HGI: TGOuterH<{VT}>.TInner;\n  HPF: array[0..1] of procedure;\n'
             '  HAnsi: AnsiString;\n  HU8: UTF8String;\n  HRaw: RawByteString;\n  HDb: Double;\n  HEx: Extended;\n'
@@ -527,7 +535,9 @@ SHAPE_UH_IMPL = ('function TValObjH.Fn: {VT};\nbegin\n  Result := FP;\nend;\n\n'
 # the first overloads of routines whose second overloads unit UO declares, a record whose operators
 # give VT, an interface property, virtual functions, a method pointer, a pointer to a record and
 # a static array indexed by an enumeration; overloads told apart by a procedural argument's type
-# (the other gives the rival's type), a function of an argument.
+# (the other gives the rival's type), a class with indexed properties and a function giving an array of
+# such procedural values, the first overloads of a Char beside an Integer, of an open array of Char and
+# of an open array of string beside a set of AnsiChar, a function of an argument.
 GEN_UH = """type
   TTagH = (tgA, tgB);
   TPairG<K, V> = record
@@ -585,6 +595,13 @@ GEN_UH = """type
   TFnStrH = function: string;
   PHoldH = ^THHold;
   TColNamesH = array[TColH] of string;
+  TPropFnH = class
+    function GetF(I: Integer): TFnStrH;
+    property PF[I: Integer]: TFnStrH read GetF;
+    property Items[I: Integer]: TFnStrH read GetF; default;
+  end;
+  TFnStrArrH = array of TFnStrH;
+  TAnsiSetH = set of AnsiChar;
 
 var
   HIn: Integer;
@@ -608,6 +625,7 @@ var
   HMP: function(I: Integer): {VT} of object;
   HPO: PHoldH;
   HCN: TColNamesH;
+  HPFn: TPropFnH;
 
 function FCh(C: Char): {RT}; overload;
 function FCh2(const S: string): {RT}; overload;
@@ -618,6 +636,10 @@ function FPO(F: TFnIntH): {RT}; overload;
 function FPO(F: TFnStrH): {VT}; overload;
 function FStrH: string;
 function HFA(I: Integer): {VT};
+function FCI(I: Integer): {RT}; overload;
+function FCA(const A: array of Char): {RT}; overload;
+function FSA(const A: array of string): {RT}; overload;
+function HFnArr: TFnStrArrH;
 """
 GEN_UH_IMPL = """function TPairG<K, V>.GetValue: V;
 begin
@@ -733,6 +755,31 @@ end;
 function HFA(I: Integer): {VT};
 begin
   Result := Default({VT});
+end;
+
+function TPropFnH.GetF(I: Integer): TFnStrH;
+begin
+  Result := nil;
+end;
+
+function FCI(I: Integer): {RT};
+begin
+  Result := Default({RT});
+end;
+
+function FCA(const A: array of Char): {RT};
+begin
+  Result := Default({RT});
+end;
+
+function FSA(const A: array of string): {RT};
+begin
+  Result := Default({RT});
+end;
+
+function HFnArr: TFnStrArrH;
+begin
+  Result := nil;
 end;
 
 """
@@ -909,6 +956,9 @@ function FCh2(C: Char): {HT}; overload;
 function FN(T: TTagH): {HT}; overload;
 function FE(C: TColH): {HT}; overload;
 function FX(A: Int64): {HT}; overload;
+function FCI(C: Char): {HT}; overload;
+function FCA(C: Char): {HT}; overload;
+function FSA(const S: TAnsiSetH): {HT}; overload;
 
 implementation
 
@@ -933,6 +983,21 @@ begin
 end;
 
 function FX(A: Int64): {HT};
+begin
+  Result := Default({HT});
+end;
+
+function FCI(C: Char): {HT};
+begin
+  Result := Default({HT});
+end;
+
+function FCA(C: Char): {HT};
+begin
+  Result := Default({HT});
+end;
+
+function FSA(const S: TAnsiSetH): {HT};
 begin
   Result := Default({HT});
 end;
@@ -1481,6 +1546,12 @@ ARRAY_SELF = 'type\n  TDS = class(TArrPropH)\n    procedure Run;\n  end;\n\nproc
 shape('array-prop-self', {REP: 'Self[0]'}, 'impl', ARRAY_SELF)
 shape('array-prop-implicit', {REP: 'Vals[0]'}, 'impl', ARRAY_SELF)
 shape('deref', {'SCIFETAR': 'HP^'})
+# A pointer type written out: a variable, dereferenced, its record's field reached with and without
+# "^", and a record's field of one.
+shape('deref-written', {'SCIFETAR': 'HPW^'})
+shape('deref-written-field', {REP: 'HPWR^.F'}, skip='property for-in')
+shape('deref-implicit', {REP: 'HPWR.F'}, skip='property for-in')
+shape('deref-record-field', {REP: 'HRW.P.F'}, skip='property for-in')
 shape('std-arg', {'SU': 'Copy(HV, 1, 2)', 'A': 'Copy(HV)', 'C': 'UpCase(HV)', 'I': 'Abs(HV)', 'F': 'Sqr(HV)',
                   'E': 'Succ(HV)'})
 shape('std-fixed', {'I': 'Ord(HCol)', 'C': 'Chr(HB)', 'B': 'Odd(HB)'})
@@ -1492,6 +1563,13 @@ shape('const-literal', {'C': 'KLit', 'B': 'KTrue'})
 shape('inline-inferred', {REP: 'L'}, stmt='var L := HV;\n  {USE}', where='local', text='', rule='all')
 shape('inline-record-field', {REP: 'R.F'}, stmt='var R := HRec;\n  {USE}', where='local', text='', rule='all')
 shape('inline-for-in', {REP: 'L'}, stmt='for var L in HArr do\n    {USE}', where='local', text='', rule='all')
+# A for loop's inline variable has the type of its start value.
+shape('inline-for-to', {'CIEB': 'L'}, stmt='for var L := Low({HT}) to High({HT}) do\n    {USE}', where='local',
+      text='', rule='all')
+shape('inline-for-literal', {'I': 'L'}, stmt='for var L := 1 to 2 do\n    {USE}', where='local', text='', rule='all',
+      skip='property for-in')
+shape('inline-for-char', {'C': 'L'}, stmt="for var L := 'a' to 'z' do\n    {USE}", where='local', text='',
+      rule='all', skip='property for-in')
 # Generic instantiations: a field whose declared type is the type parameter, a value of a
 # constrained type parameter, System's TArray<T>.
 shape('generic-field', {REP: 'HBox.Value'})
@@ -1714,6 +1792,25 @@ shape('nested-type-param', {PAIR: 'HGI.V'}, group='generic', skip=M)
 shape('typed-const-array', {PAIR: 'TKAH[1]'}, skip=M)
 shape('operator-multiply-implicit', {'v': '(2 * HV)'}, skip=M)
 shape('procedural-argument', {PAIR: 'FPO(FStrH)'}, group='overload', skip=M)
+# The procedural argument is an item: of an indexed property by name, through Items and by default, and
+# of a function's result.
+shape('procedural-property', {PAIR: 'FPO(HPFn.PF[0])'}, group='overload', skip=M)
+shape('procedural-items', {PAIR: 'FPO(HPFn.Items[1])'}, group='overload', skip=M)
+shape('procedural-default', {PAIR: 'FPO(HPFn[0])'}, group='overload', skip=M)
+shape('procedural-call-index', {PAIR: 'FPO(HFnArr[0])'}, group='overload', skip=M)
+# Characters among overloads (UH's first give the rival's type, UO's the helped type): a control
+# character beside a string and an Integer, a character literal, constant and code beside an open array
+# of Char, an index into a string literal, and set constructors of characters beside an open array of
+# string.
+O_PAIR = dict(uses='UH, UO, UA', units={'UO': OVERLOAD_UO}, group='overload', skip=M)
+shape('control-char', {PAIR: 'FCh2(^A)'}, **O_PAIR)
+shape('control-char-integer', {PAIR: 'FCI(^A)'}, **O_PAIR)
+shape('char-open-array', {PAIR: "FCA('a')"}, **O_PAIR)
+shape('char-const-open-array', {PAIR: 'FCA(KLit)'}, **O_PAIR)
+shape('char-code-open-array', {PAIR: 'FCA(#65)'}, **O_PAIR)
+shape('string-literal-index', {PAIR: "FCA('ab'[1])"}, **O_PAIR)
+shape('set-char-const', {PAIR: 'FSA([KLit])'}, **O_PAIR)
+shape('set-chars', {PAIR: "FSA(['a', 'b'])"}, **O_PAIR)
 MAX_UM = ('unit UM;\n\ninterface\n\nfunction Max(const A, B: Integer): Integer; overload;\n'
           'function Max(const A, B: Int64): Int64; overload;\nfunction Max(const A, B: Double): Double; overload;\n\n'
           'implementation\n\nfunction Max(const A, B: Integer): Integer;\nbegin\n  Result := A;\nend;\n\n'
