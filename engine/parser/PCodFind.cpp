@@ -460,6 +460,8 @@ TAbsElement* TCodeFinder::FindNestedInScope(const TPascalElements::TName& name, 
 }
 
 bool TCodeFinder::Sees(const TAbsElement* outer) const {
+    // The values of a scoped enumeration are seen through its name only.
+    if (const auto* t = ElementAs<TAbsTypedElement>(outer); t != nullptr && t->TypeKind == tkEnumeration) return false;
     if (TypeBodies != nullptr)
         for (auto body = TypeBodies->rbegin(); body != TypeBodies->rend(); ++body)
             if (InScope(*body, outer)) return true;

@@ -544,7 +544,11 @@ private:
     // The condition names due at the current token, resolved where their directives stand (PCodCond.cpp).
     void ResolveConditionNames();
     // Whether {$T+} is in force at the current token.
-    bool TypedAddressOn() const;
+    bool TypedAddressOn() const { return SwitchOn(&TConditionName::TypedAddress); }
+    // Whether {$SCOPEDENUMS ON} is in force at the current token.
+    bool ScopedEnumsOn() const { return SwitchOn(&TConditionName::ScopedEnums); }
+    // The last switch of that member's place before the current token; off by default.
+    bool SwitchOn(std::int8_t TConditionName::*state) const;
     void ResolveConditionName(std::string_view name, bool noCache);
     // Reads the token after the current one and joins a dotted unit name.
     void PullToken();
