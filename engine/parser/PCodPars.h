@@ -574,6 +574,20 @@ private:
         std::vector<const TAbsElement*>& FBodies;
         bool FPushed;
     };
+    // A type body's members start at its default visibility; the body around it goes on with its own.
+    class TVisibilityScope {
+    public:
+        TVisibilityScope(TCodeParser& parser, std::int32_t initial) : FParser(parser), FSaved(parser.Visibility) {
+            parser.Visibility = initial;
+        }
+        ~TVisibilityScope() { FParser.Visibility = FSaved; }
+        TVisibilityScope(const TVisibilityScope&) = delete;
+        TVisibilityScope& operator=(const TVisibilityScope&) = delete;
+
+    private:
+        TCodeParser& FParser;
+        std::int32_t FSaved;
+    };
     class TKeepResolutions;
     // The generic parameters of the declarations being read, innermost last.
     std::vector<TAbsElement*> GenericParams;
