@@ -49,6 +49,21 @@ bool IsOwnerOrAncestor(const TAbsElement* element, const TAbsElement* owner) {
 
 bool IsAncestor(const TAbsElement* ancestor, const TAbsElement* element) { return IsOwnerOrAncestor(element, ancestor); }
 
+bool MemberVisible(const TAbsBaseElement* member, const TMemberPlace& place) {
+    switch (member->GetVisibility()) {
+    case viStrictPrivate:
+        return place.ClassesKnown && place.InOwnClass;
+    case viPrivate:
+        return member->GetModuleIndex() == place.Module;
+    case viStrictProtected:
+        return !place.ClassesKnown || place.InOwnClass || place.InDescendant;
+    case viProtected:
+        return member->GetModuleIndex() == place.Module || !place.ClassesKnown || place.ReceiverInModule;
+    default:
+        return true;
+    }
+}
+
 void CollectOwnerChain(TAbsBaseElement* element, TOwnerChain& chain) {
     const int first = chain.Count;
     // A cycle shows as the j-th element equal to the (j/2)-th (j even); the chain then ends before the

@@ -65,6 +65,23 @@ bool IsOwner(const TAbsElement* element, const TAbsElement* owner);
 bool IsOwnerOrAncestor(const TAbsElement* element, const TAbsElement* owner);
 // ancestor lies on the element's owner chain.
 bool IsAncestor(const TAbsElement* ancestor, const TAbsElement* element);
+// Where code names a member of a class, record or object, for the member's visibility: the code's
+// module and, where they are known, the classes around the code (the bodies being read and the class of
+// the method, each with the types it is nested in; a helper for the type it helps): whether one is the
+// member's own class or a descendant of it, and whether the type the member is reached through (the
+// value's, the with target's, the method's class) is declared in the module.
+struct TMemberPlace {
+    int Module = -1;
+    bool ClassesKnown = false;
+    bool InOwnClass = false;
+    bool InDescendant = false;
+    bool ReceiverInModule = false;
+};
+// Whether the compilers let code at place see member: a strict private one only inside its own class, a
+// private one anywhere in its module, a strict protected one inside its class and descendants, a
+// protected one in its module and through a type declared in the place's module (a descendant, a helper),
+// the others everywhere. Where the classes are not known, only the module decides.
+bool MemberVisible(const TAbsBaseElement* member, const TMemberPlace& place);
 // Appends the element and its owners to chain. Every owner walk ends at an element without Owner,
 // at one that is its own Owner, and where the chain comes back to an element already walked.
 void CollectOwnerChain(TAbsBaseElement* element, TOwnerChain& chain);

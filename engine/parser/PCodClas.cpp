@@ -44,9 +44,9 @@ void TCodeParser::NoteVisibility(TPascalType* owner) {
 void TCodeParser::ParseClassType(TPascalType* type) {
     TKeepResolutions keep(MethodResolutions);
     TTypeBodyGuard body(*this, type);
+    TVisibilityScope visibility(*this, viDefault);
     type->Owner = WellKnownTObject;
     type->TypeKind = tkClass;
-    Visibility = viDefault;
     bool ancestors = false, classVar = false;
     NextToken();
     if (InTargets(TargetVersion, Targets8On)) {
@@ -323,9 +323,9 @@ void TCodeParser::ParseAncestorList(bool several, TPascalType* type) {
 void TCodeParser::ParseObjectType(TPascalType* type) {
     TKeepResolutions keep(MethodResolutions);
     TTypeBodyGuard body(*this, type);
+    TVisibilityScope visibility(*this, viPublic);
     type->TypeKind = tkObject;
     ResolvePointerBases(type);
-    Visibility = viPublic;
     NextToken();
     bool ancestors = false;
     for (;;) {
@@ -391,6 +391,7 @@ void TCodeParser::ParseRecordType(TPascalType* type) {
     TPascalType* const fields = type ? type : TakeType("", GetLocation(), Scope, tkRecord);
     if (!type) ApplyType(fields);
     TTypeBodyGuard body(*this, type);
+    TVisibilityScope visibility(*this, viDefault);
     ApplyTypeKind(tkRecord);
     if (type) ResolvePointerBases(type);
     DeclaredNames.Clear();
@@ -569,6 +570,7 @@ void TCodeParser::ParseFieldList(bool isClass, TPascalType* owner, bool classVar
                 if (TPascalElements* table = Context.Table(csClassFields)) table->Add(field);
             } else {
                 field = TakeRecordField(TokenText, GetLocation(), Scope);
+                field->SetVisibility(Visibility);
                 if (TPascalElements* table = Context.Table(csRecordFields)) table->Add(field);
             }
             field->Owner = owner;
@@ -616,6 +618,7 @@ void TCodeParser::ParseVariantPart(TPascalType* record) {
         if (!TokenIs("of")) SyntaxError(198);
     } else if (TokenKind == tkColon) {
         TPascalRecordField* tag = TakeRecordField(name, location, Scope);
+        tag->SetVisibility(Visibility);
         tag->Owner = record;
         if (TPascalElements* table = Context.Table(csRecordFields)) table->Add(tag);
         NextToken();
@@ -774,6 +777,7 @@ bool TCodeParser::ParseVariantFieldType() {
 // --- Interfaces -----------------------------------------------------------------------------
 
 void TCodeParser::ParseInterfaceType(TPascalType* type, bool dispInterface) {
+    TVisibilityScope visibility(*this, viDefault);
     ContextCode = 1;
     if (Scope == esLocal) SyntaxError(151);
     type->TypeKind = dispInterface ? tkDispInterface : tkInterface;

@@ -2,7 +2,7 @@
 // or not its branch is taken, so each is resolved in the scope of that place and its unit is needed.
 // The scan hands them over with the offsets of their directives (TCodeLines::ConditionNames); they
 // come due at the first token after the directive (NextToken). The places where $T switches the typed
-// @ operator come with them.
+// @ operator and $SCOPEDENUMS scoped enumerations come with them.
 #include <algorithm>
 #include <string_view>
 
@@ -10,14 +10,13 @@
 
 namespace vordin {
 
-bool TCodeParser::TypedAddressOn() const {
-    // The last switch of $T before the current token; off by default.
+bool TCodeParser::SwitchOn(std::int8_t TConditionName::*state) const {
     if (TokenStart < Source.data() || TokenStart > Source.data() + Source.size()) return false;
     const auto at = static_cast<std::size_t>(TokenStart - Source.data());
     auto place = std::upper_bound(ConditionNames.begin(), ConditionNames.end(), at,
                                   [](std::size_t offset, const TConditionName& c) { return offset < c.Offset; });
     while (place != ConditionNames.begin())
-        if (const std::int8_t typed = (--place)->TypedAddress; typed != 0) return typed > 0;
+        if (const std::int8_t on = (*--place).*state; on != 0) return on > 0;
     return false;
 }
 
@@ -40,7 +39,7 @@ void TCodeParser::ResolveConditionNames() {
     }
     while (ConditionNameDue()) {
         const TConditionName& due = ConditionNames[NextConditionName++];
-        if (due.TypedAddress == 0) ResolveConditionName(due.Name, beforeUnits);
+        if (!due.Name.empty()) ResolveConditionName(due.Name, beforeUnits);
     }
     State = state;
     FFinder->ImplementationUses = uses;

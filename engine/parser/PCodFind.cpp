@@ -274,9 +274,10 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                 TAbsElement* owner = qualifier ? qualifier : frame->Routine->Owner;
                 if (TAbsElement* m = FindMember(name, owner, afterInherited, arity, argumentCount, kinds, kind))
                     return m;
-                // A helper's methods see the members of the type it helps.
+                // A helper's methods see the members of the type it helps, reached through the helper.
                 if (TPascalType* helped = HelpedTypeOf(owner))
-                    if (TAbsElement* m = FindMember(name, helped, afterInherited, arity, argumentCount, kinds, kind))
+                    if (TAbsElement* m =
+                            FindMember(name, helped, afterInherited, arity, argumentCount, kinds, kind, owner))
                         return m;
                 if (qualifier == nullptr)
                     if (TAbsElement* m = FindOuterClassMember(name, owner, arity, argumentCount, kinds, kind)) return m;
@@ -302,13 +303,15 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
     // Qualified names.
     if (qualifier != nullptr) {
         if (kinds.Has(ekRecordField))
-            if (TAbsElement* f = FindOwnedElement(Context.Table(csRecordFields), name, false, arity, -1, qualifier)) {
+            if (TAbsElement* f =
+                    FindOwnedElement(Context.Table(csRecordFields), name, false, arity, -1, qualifier, qualifier)) {
                 kind = ekRecordField;
                 return f;
             }
         if (TAbsElement* m = FindMember(name, qualifier, afterInherited, arity, argumentCount, kinds, kind)) return m;
         if (TPascalType* helped = HelpedTypeOf(qualifier))  // Self.Member in a helper
-            if (TAbsElement* m = FindMember(name, helped, afterInherited, arity, argumentCount, kinds, kind)) return m;
+            if (TAbsElement* m = FindMember(name, helped, afterInherited, arity, argumentCount, kinds, kind, qualifier))
+                return m;
         // A helper's constants and nested types (Integer.KHelper, TFoo.KHelper).
         if (kinds.Has(ekConstant) || kinds.Has(ekType))
             if (TAbsElement* n = FindHelperNested(name, qualifier, kinds, kind)) return n;
@@ -399,7 +402,8 @@ TAbsElement* TCodeFinder::FindDeclaredIn(const TPascalElements::TName& name, TAb
     auto declares = [&](const TAbsElement* outer) {
         for (TAbsElement* e : constants) {
             const auto* c = ElementAs<TAbsTypedElement>(e);
-            if (c != nullptr && (c->Outer == outer || (c->Owner == outer && e->HasAttribute(eaEnumConstant)))) {
+            if (c != nullptr && (c->Outer == outer || (c->Owner == outer && e->HasAttribute(eaEnumConstant))) &&
+                MemberSeen(c, qualifier)) {
                 kind = ekConstant;
                 found = e;
                 return true;
@@ -447,7 +451,8 @@ TAbsElement* TCodeFinder::FindNestedInScope(const TPascalElements::TName& name, 
         if (table == nullptr) continue;
         for (TAbsElement* e : table->Namesakes(name)) {
             const auto* typed = ElementAs<TAbsTypedElement>(e);
-            if (typed == nullptr || typed->Outer == nullptr || !Sees(typed->Outer)) continue;
+            if (typed == nullptr || typed->Outer == nullptr || !Sees(typed->Outer) || !MemberSeen(typed, nullptr))
+                continue;
             if (code == ekConstant && written) {
                 const auto* constant = ElementAs<TPascalConstant>(e);
                 if (constant == nullptr || !constant->IsTyped()) continue;
@@ -460,6 +465,8 @@ TAbsElement* TCodeFinder::FindNestedInScope(const TPascalElements::TName& name, 
 }
 
 bool TCodeFinder::Sees(const TAbsElement* outer) const {
+    // The values of a scoped enumeration are seen through its name only.
+    if (const auto* t = ElementAs<TAbsTypedElement>(outer); t != nullptr && t->TypeKind == tkEnumeration) return false;
     if (TypeBodies != nullptr)
         for (auto body = TypeBodies->rbegin(); body != TypeBodies->rend(); ++body)
             if (InScope(*body, outer)) return true;
@@ -553,7 +560,8 @@ TAbsElement* TCodeFinder::FindInWithTargets(std::string_view name, bool afterInh
             }
         }
         if (k == tkRecord || k == tkRecordWithMethods) {
-            if (TAbsElement* f = FindOwnedElement(Context.Table(csRecordFields), name, false, -1, argumentCount, type)) {
+            if (TAbsElement* f =
+                    FindOwnedElement(Context.Table(csRecordFields), name, false, -1, argumentCount, type, type)) {
                 kind = ekRecordField;
                 withTarget = WithTargets->TargetFromTop(i);
                 FWithTypeReached = type;
@@ -611,10 +619,12 @@ TAbsElement* TCodeFinder::FindMember(std::string_view name, TAbsElement* type, b
 }
 
 TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsElement* type, bool afterInherited,
-                                     int arity, int argumentCount, TKindSet kinds, int& kind) {
+                                     int arity, int argumentCount, TKindSet kinds, int& kind,
+                                     const TAbsElement* receiver) {
     FHelperReached = nullptr;
     auto* t = ElementAs<TAbsBaseElement>(type);
     if (t == nullptr) return nullptr;
+    if (receiver == nullptr) receiver = type;
     if (afterInherited && t->Owner != nullptr) t = t->Owner;
     const int target = static_cast<int>(TargetVersion);
     // A name after an interface is one of its methods, never a routine of the unit; the rows of the
@@ -644,10 +654,10 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
             const TMemberTable& m = *searched[i];
             TAbsElement* hit = nullptr;
             if (helper != nullptr && m.HelperFrom >= 0 && target > m.HelperFrom) {
-                hit = FindHelperMember(namesakes[i], helper, arity, argumentCount);
+                hit = FindHelperMember(namesakes[i], helper, arity, argumentCount, receiver);
                 if (hit != nullptr) FHelperReached = helper;
             }
-            if (hit == nullptr) hit = FindOwnedElement(namesakes[i], false, arity, argumentCount, owner);
+            if (hit == nullptr) hit = FindOwnedElement(namesakes[i], false, arity, argumentCount, owner, receiver);
             if (hit != nullptr) {
                 kind = m.Slot == csDispInterfaceMethods && IsFunctionElement(hit) ? ekDispInterfaceFunction
                                                                                   : m.Reported;
@@ -692,19 +702,21 @@ TAbsElement* TCodeFinder::FindOuterClassMember(const TPascalElements::TName& nam
 
 TAbsElement* TCodeFinder::FindOwnedElement(TPascalElements* table, const TPascalElements::TName& name,
                                            bool unimplementedOnly, int arity, int argumentCount,
-                                           const TAbsElement* owner) {
+                                           const TAbsElement* owner, const TAbsElement* receiver) {
     if (table == nullptr || owner == nullptr) return nullptr;
-    return FindOwnedElement(table->Namesakes(name), unimplementedOnly, arity, argumentCount, owner);
+    return FindOwnedElement(table->Namesakes(name), unimplementedOnly, arity, argumentCount, owner, receiver);
 }
 
 TAbsElement* TCodeFinder::FindOwnedElement(const TPascalElements::TNamesakes& namesakes, bool unimplementedOnly,
-                                           int arity, int argumentCount, const TAbsElement* owner) {
+                                           int arity, int argumentCount, const TAbsElement* owner,
+                                           const TAbsElement* receiver) {
     if (owner == nullptr) return nullptr;
     auto accept = [&](TAbsElement* e) {
         const auto* base = ElementAs<TAbsBaseElement>(e);
         if (base == nullptr || !OwnedBy(base, owner)) return false;
         if (arity != -1 && base->GenericArity != arity) return false;
         if (unimplementedOnly && (!IsSubProg(e) || e->HasAttribute(eaImplemented))) return false;
+        if (receiver != nullptr && !MemberSeen(base, receiver)) return false;
         return ArgumentCountAccepted(argumentCount, e);
     };
     // Members are declared in the module of the type that owns them: only the namesakes of the owners
@@ -721,12 +733,44 @@ TAbsElement* TCodeFinder::FindOwnedElement(const TPascalElements::TNamesakes& na
     return TPascalElements::FirstOwnedNamesake(namesakes, owners, modules, accept);
 }
 
+bool TCodeFinder::MemberSeen(const TAbsBaseElement* member, const TAbsElement* receiver) const {
+    const TVisibility visibility = member->GetVisibility();
+    // A type's attributes hold its sections, not a visibility.
+    if (visibility < viPrivate || visibility > viStrictProtected || ElementIs<TPascalType>(member)) return true;
+    TMemberPlace place;
+    place.Module = ModuleIndex;
+    place.ClassesKnown = true;
+    place.ReceiverInModule = receiver == nullptr || receiver->GetModuleIndex() == ModuleIndex;
+    if (visibility == viStrictPrivate || visibility == viStrictProtected) {
+        // A nested constant's class is the type that declares it.
+        const auto* typed = ElementAs<TAbsTypedElement>(member);
+        const TAbsElement* memberClass = typed != nullptr && typed->Outer != nullptr ? typed->Outer : member->Owner;
+        const auto around = [&](const TAbsElement* code) {
+            AnyOnChain(
+                ElementAs<TAbsTypedElement>(code),
+                [](const TAbsTypedElement* t) -> const TAbsTypedElement* { return t->Outer; },
+                [&](const TAbsTypedElement* t) {
+                    const TPascalType* helped = HelpedTypeOf(t);
+                    place.InOwnClass = place.InOwnClass || t == memberClass;
+                    place.InDescendant = place.InDescendant || t == memberClass || IsAncestor(memberClass, t) ||
+                                         helped == memberClass || IsAncestor(memberClass, helped);
+                    return place.InOwnClass;
+                });
+        };
+        if (TypeBodies != nullptr)
+            for (const TAbsElement* body : *TypeBodies) around(body);
+        around(MethodClass());
+    }
+    return MemberVisible(member, place);
+}
+
 TAbsElement* TCodeFinder::FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TPascalType* helper,
-                                            int arity, int argumentCount) {
+                                            int arity, int argumentCount, const TAbsElement* receiver) const {
     // A name of many helpers' members (Hx in a helper per type) is read by owner.
     auto accept = [&](TAbsElement* e) {
         const auto* base = ElementAs<TAbsBaseElement>(e);
-        return (arity == -1 || base->GenericArity == arity) && ArgumentCountAccepted(argumentCount, e);
+        return (arity == -1 || base->GenericArity == arity) && ArgumentCountAccepted(argumentCount, e) &&
+               MemberSeen(base, receiver);
     };
     TAbsElement* found = nullptr;
     AnyOnChain(helper, InheritedHelper, [&](const TPascalType* h) {

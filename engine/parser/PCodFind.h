@@ -165,10 +165,13 @@ public:
     bool UnitNameContinues(std::string_view prefix) const;
     TAbsElement* FindNestedType(TPascalElements* table, std::string_view name, const TAbsElement* outer);
     TAbsElement* FindOwnObjectType(TPascalElements* table, std::string_view name, int arity);
+    // Given receiver (the type a member is reached through), a member the code cannot see there is passed
+    // over.
     TAbsElement* FindOwnedElement(TPascalElements* table, const TPascalElements::TName& name, bool unimplementedOnly,
-                                  int arity, int argumentCount, const TAbsElement* owner);
+                                  int arity, int argumentCount, const TAbsElement* owner,
+                                  const TAbsElement* receiver = nullptr);
     TAbsElement* FindOwnedElement(const TPascalElements::TNamesakes& namesakes, bool unimplementedOnly, int arity,
-                                  int argumentCount, const TAbsElement* owner);
+                                  int argumentCount, const TAbsElement* owner, const TAbsElement* receiver = nullptr);
     // Of the helpers of the type that this module sees (its own, and those of the interfaces of the units
     // of its uses clauses), the one in force: its own last declared, else the one of the unit latest in
     // the uses clauses (the implementation clause after the interface clause); null when none.
@@ -207,8 +210,13 @@ public:
     const TFindCacheRec& CacheEntry(int i) const { return FCache[static_cast<std::size_t>(i)]; }
 
 private:
+    // A member the code cannot see is no member there: the walk goes on past it. receiver is the type the
+    // member is reached through (null: type).
     TAbsElement* FindMember(const TPascalElements::TName& name, TAbsElement* type, bool afterInherited, int arity,
-                            int argumentCount, TKindSet kinds, int& kind);
+                            int argumentCount, TKindSet kinds, int& kind, const TAbsElement* receiver = nullptr);
+    // Whether the code the lookup stands in sees member (of a class, record, object or helper) reached
+    // through receiver (null: the class around the code).
+    bool MemberSeen(const TAbsBaseElement* member, const TAbsElement* receiver) const;
     TAbsElement* Lookup(const TPascalElements::TName& name, bool written, bool afterInherited, int arity, int argumentCount,
                         TKindSet kinds, TAbsElement* qualifier, int moduleFilter, const TSourceLocation& location,
                         bool withSearch, int& kind, TAbsElement*& withTarget);
@@ -231,9 +239,9 @@ private:
     // in a helper that one inherits; null when none.
     TAbsElement* FindHelperNested(const TPascalElements::TName& name, const TAbsElement* type, TKindSet kinds,
                                   int& kind);
-    // The namesake declared by helper or by a helper it inherits.
-    static TAbsElement* FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TPascalType* helper,
-                                         int arity, int argumentCount);
+    // The namesake declared by helper or by a helper it inherits that the code sees through receiver.
+    TAbsElement* FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TPascalType* helper, int arity,
+                                  int argumentCount, const TAbsElement* receiver) const;
     // The module itself or a module of its uses clauses.
     bool InScope(int module) const;
     // A member of a type parameter's interface constraints.

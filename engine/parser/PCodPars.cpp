@@ -1954,6 +1954,7 @@ void TCodeParser::ParseConstDeclaration(bool resourceString, TPascalType* owner)
     if (owner != nullptr) {
         constant->Outer = owner;
         constant->SetAttribute(eaNestedConstant, true);
+        constant->SetVisibility(Visibility);
     }
     DeclaredNames.Add(constant->Name, reinterpret_cast<std::intptr_t>(constant));
     NextToken();

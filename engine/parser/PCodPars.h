@@ -561,7 +561,11 @@ private:
     // The condition names due at the current token, resolved where their directives stand (PCodCond.cpp).
     void ResolveConditionNames();
     // Whether {$T+} is in force at the current token.
-    bool TypedAddressOn() const;
+    bool TypedAddressOn() const { return SwitchOn(&TConditionName::TypedAddress); }
+    // Whether {$SCOPEDENUMS ON} is in force at the current token.
+    bool ScopedEnumsOn() const { return SwitchOn(&TConditionName::ScopedEnums); }
+    // The last switch of that member's place before the current token; off by default.
+    bool SwitchOn(std::int8_t TConditionName::*state) const;
     void ResolveConditionName(std::string_view name, bool noCache);
     // Reads the token after the current one and joins a dotted unit name.
     void PullToken();
@@ -586,6 +590,20 @@ private:
     private:
         std::vector<const TAbsElement*>& FBodies;
         bool FPushed;
+    };
+    // A type body's members start at its default visibility; the body around it goes on with its own.
+    class TVisibilityScope {
+    public:
+        TVisibilityScope(TCodeParser& parser, std::int32_t initial) : FParser(parser), FSaved(parser.Visibility) {
+            parser.Visibility = initial;
+        }
+        ~TVisibilityScope() { FParser.Visibility = FSaved; }
+        TVisibilityScope(const TVisibilityScope&) = delete;
+        TVisibilityScope& operator=(const TVisibilityScope&) = delete;
+
+    private:
+        TCodeParser& FParser;
+        std::int32_t FSaved;
     };
     class TKeepResolutions;
     // The generic parameters of the declarations being read, innermost last.

@@ -578,6 +578,8 @@ void TCodeParser::ParseFileType() {
 
 void TCodeParser::ParseEnumType(TPascalType* type) {
     ApplyTypeKind(tkEnumeration);
+    // The values of a scoped enumeration are nested in it: only its name reaches them (TE.eA).
+    const bool scoped = type != nullptr && ScopedEnumsOn();
     NextToken();
     int depth = 1;
     for (;;) {
@@ -591,10 +593,11 @@ void TCodeParser::ParseEnumType(TPascalType* type) {
             TPascalConstant* c = TakeConstant(TokenText, GetLocation(), Scope, tkSimple);
             c->SetAttribute(eaEnumConstant, true);
             c->Owner = type;
+            if (scoped) c->Outer = type;
             if (TPascalElements* constants = Context.Table(csConstants)) constants->Add(c);
             if (Scope == esLocal && Routines.Count > 0) {
                 c->EnclosingRoutine = CurrentRoutine();
-                CurrentFrame()->Constants.Append(c);
+                if (!scoped) CurrentFrame()->Constants.Append(c);
             }
             break;
         }

@@ -27,12 +27,12 @@ bool IsClassRefReference(int tag) {
 }
 bool IsClassRefAccess(int tag) { return tag == rtClassRefWritten || tag == rtClassRefWrittenInLoop; }
 
-// A strict private member receives no copied use, a private one only uses in its own module.
+// A use copied to member must be one that could see it: its module is known, the classes around it
+// are not (a strict private member receives none, a private one only uses in its own module).
 bool MayReceive(const TAbsBaseElement* member, const TSourceLocation& use) {
-    const TVisibility visibility = member->GetVisibility();
-    if (visibility == viStrictPrivate) return false;
-    if (visibility == viPrivate) return use.Module == member->GetModuleIndex();
-    return true;
+    TMemberPlace place;
+    place.Module = use.Module;
+    return MemberVisible(member, place);
 }
 
 bool IsPlace(TSourceLocation l) {

@@ -18,12 +18,12 @@ const std::array<std::string_view, SwitchNameCount> LongSwitchNames = {
     "G",           "LONGSTRINGS",    "HINTS",      "IOCHECKS",         "WRITEABLECONST", "K",
     "LOCALSYMBOLS", "TYPEINFO",      "N",          "OPTIMIZATION",     "OPENSTRINGS", "OVERFLOWCHECKS",
     "RANGECHECKS", "S",              "TYPEDADDRESS", "SAFEDIVIDE",     "VARSTRINGSCHECKS", "WARNINGS",
-    "STACKFRAMES", "EXTENDEDSYNTAX", "REFERENCEINFO", "DEFINITIONINFO", "MINENUMSIZE",
+    "STACKFRAMES", "EXTENDEDSYNTAX", "REFERENCEINFO", "DEFINITIONINFO", "MINENUMSIZE", "SCOPEDENUMS",
 };
 
 const std::array<std::string_view, SwitchNameCount> ShortSwitchNames = {
     "A", "B", "C", "D", "E", "F", "G", "H",        "HINTS", "I", "J",  "K", "L", "M", "N",
-    "O", "P", "Q", "R", "S", "T", "U", "V", "WARNINGS", "W",     "X", "Y", "YD", "Z",
+    "O", "P", "Q", "R", "S", "T", "U", "V", "WARNINGS", "W",     "X", "Y", "YD", "Z", "SCOPEDENUMS",
 };
 
 namespace {

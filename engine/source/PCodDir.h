@@ -25,8 +25,9 @@ public:
     using EVordinError::EVordinError;
 };
 
-inline constexpr int SwitchNameCount = 29;
-// Long switch names and, at the same index, the short names used in switch states.
+inline constexpr int SwitchNameCount = 30;
+// Long switch names and, at the same index, the short names used in switch states (a switch without a
+// short name, $SCOPEDENUMS, keeps its long one).
 extern const std::array<std::string_view, SwitchNameCount> LongSwitchNames;
 extern const std::array<std::string_view, SwitchNameCount> ShortSwitchNames;
 

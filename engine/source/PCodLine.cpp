@@ -382,14 +382,22 @@ void TCodeLines::HandleDirective(int i, std::size_t pos, const std::string& text
     if (openAfter > openBefore) FOpenBlockLines.push_back(i);
     else if (openAfter < openBefore && !FOpenBlockLines.empty()) FOpenBlockLines.pop_back();
     for (const std::string_view name : FDirectiveNames) FConditionNames.push_back({i, pos, std::string(name)});
-    if (FDirectiveHandler->SwitchChanges() != switchesBefore)
-        if (const bool typed = FDirectiveHandler->IsSwitchOn("T+"); typed != FTypedAddress) {
-            FTypedAddress = typed;
-            FConditionNames.push_back({i, pos, {}, static_cast<std::int8_t>(typed ? 1 : -1)});
-        }
+    if (FDirectiveHandler->SwitchChanges() != switchesBefore) NoteSwitches(i, pos);
     if (result == drInclude) active = true;
     else if (result == drExclude || result == drExcludeDone) active = false;
     if (active && !fileName.empty()) TakeResourceFile(std::move(fileName));
+}
+
+void TCodeLines::NoteSwitches(int line, std::size_t pos) {
+    if (const bool typed = FDirectiveHandler->IsSwitchOn("T+"); typed != FTypedAddress) {
+        FTypedAddress = typed;
+        FConditionNames.push_back({line, pos, {}, static_cast<std::int8_t>(typed ? 1 : -1)});
+    }
+    // Delphi 2009 is the first compiler that knows $SCOPEDENUMS.
+    if (const bool scoped = FTarget >= 15 && FDirectiveHandler->IsSwitchOn("SCOPEDENUMS+"); scoped != FScopedEnums) {
+        FScopedEnums = scoped;
+        FConditionNames.push_back({line, pos, {}, 0, static_cast<std::int8_t>(scoped ? 1 : -1)});
+    }
 }
 
 void TCodeLines::MoveConditionNames(int line, std::size_t from, std::ptrdiff_t by) {
@@ -409,7 +417,7 @@ std::vector<TConditionName> TCodeLines::ConditionNames() const {
     for (const TConditionPlace& place : FConditionNames) {
         // A place past the end of its line (the line was cut after the directive) is its line end.
         const TSpan& span = FSpans[static_cast<std::size_t>(place.Line)];
-        names.push_back({span.Start + std::min(place.Pos, span.Size), place.Name, place.TypedAddress});
+        names.push_back({span.Start + std::min(place.Pos, span.Size), place.Name, place.TypedAddress, place.ScopedEnums});
     }
     return names;
 }
@@ -471,9 +479,9 @@ void TCodeLines::Scan() {
     FOpenBlockLines.clear();
     if (FTextsReleased) return;
     if (FDirectiveHandler) FDirectiveHandler->Reset();
-    // The project's options may switch the typed @ operator on for the whole text.
-    FTypedAddress = FDirectiveHandler && FDirectiveHandler->IsSwitchOn("T+");
-    if (FTypedAddress && FCount > 0) FConditionNames.push_back({0, 0, {}, 1});
+    // The project's options may switch the typed @ operator (or scoped enumerations) on for the whole text.
+    FTypedAddress = FScopedEnums = false;
+    if (FDirectiveHandler && FCount > 0) NoteSwitches(0, 0);
     bool active = true;
     std::size_t pendingString = npos;  // characters up to and including the "g" of a waiting "string"
     int pendingLine = 0;

@@ -33,11 +33,13 @@ protected:
 };
 
 // A name that a $IF or $ELSEIF expression reads, at the place of its directive; or, without a name,
-// a place where the typed @ operator ($T, $TYPEDADDRESS) is switched.
+// a place where the typed @ operator ($T, $TYPEDADDRESS) or scoped enumerations ($SCOPEDENUMS, from
+// Delphi 2009 on) are switched.
 struct TConditionName {
     std::size_t Offset;  // in the scanned text: the next token after the directive starts here or later
     std::string Name;    // as written; a dotted name whole
     std::int8_t TypedAddress = 0;  // a switch of $T: 1 on, -1 off
+    std::int8_t ScopedEnums = 0;   // a switch of $SCOPEDENUMS: 1 on, -1 off
 };
 
 enum TCodeLineStatus : std::uint8_t {
@@ -139,6 +141,8 @@ private:
                            bool setStatuses, bool active, std::string* body);
     // The directive text stood at pos of line i.
     void HandleDirective(int i, std::size_t pos, const std::string& text, bool& active);
+    // A place for each switch the parser follows ($T, $SCOPEDENUMS) whose state changed.
+    void NoteSwitches(int line, std::size_t pos);
     // The places of condition names on line from position from on move by the count of characters
     // inserted (or, negative, removed) before them; none moves before from.
     void MoveConditionNames(int line, std::size_t from, std::ptrdiff_t by);
@@ -173,9 +177,11 @@ private:
         std::size_t Pos;
         std::string Name;
         std::int8_t TypedAddress = 0;
+        std::int8_t ScopedEnums = 0;
     };
     std::vector<TConditionPlace> FConditionNames;
     bool FTypedAddress = false;  // $T as the scan stands
+    bool FScopedEnums = false;   // $SCOPEDENUMS as the scan stands
     std::vector<std::string_view> FDirectiveNames;  // scratch for one directive
     std::vector<int> FOpenBlockLines;               // the line of each open conditional block
 

@@ -463,7 +463,7 @@ TEST(UsesMarks, BlocksNestedInMethodsSeeMembersAndSelf) {
         auto* foo = ElementAs<TPascalType>(e);
         foo->TypeKind = tkClass;
         const TSourceLocation inU{0, static_cast<std::int16_t>(u.ModuleIndex), 2};
-        TPascalClassField* field = TakeClassField("FCount", inU, esInterfaced, viPrivate, false);
+        TPascalClassField* field = TakeClassField("FCount", inU, esInterfaced, viPublic, false);
         field->Owner = foo;
         f.Context.Table(csClassFields)->Add(field);
         TPascalClassProcedure* method = TakeClassProcedure("Run", At(p.ModuleIndex), esGlobal, false, viPublic);

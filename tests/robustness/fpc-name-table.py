@@ -11,9 +11,11 @@ Usage:
       the interface of the user unit, impl: its implementation, prog: the program), rival column
       (rb: UR listed right before UA, ra: right after it, -: no rival), reading: whether the type
       of the value before the helper's member can be known (known/unknown), or, where UR declares
-      the same name (the type name cells, the name not qualified by the unit, and the enumeration
-      values named by directive words), whose declaration the build reads: UA's (ua-read, UR
-      before UA) or UR's (ur-read, UR after UA).
+      the same name (the type name cells, the name not qualified by the unit, the enumeration
+      values named by directive words, and the members of the group visibility that the place
+      cannot see), whose declaration the build reads: UA's (ua-read, UR before UA) or UR's
+      (ur-read, UR after UA), or, in the group visibility, a class's member (member: neither
+      unit's name is read).
       A cell folder holds the variants with/ (the user names unit UA in its uses), moved/ (UA in
       the implementation uses of the user unit; only for names in its interface, as elsewhere the
       build cannot need UA there), without/ (UA not named) and, in the ua-read and ur-read cells,
@@ -75,6 +77,24 @@ for another type (a mark for UR fails), and an enumeration value named by a dire
 read, name ...), whose UR (using UA) declares constants of the same names: the last unit wins, UA's
 in column rb, UR's in column ra (a hidden cell), and a probe variant, UR's names made types, tells
 which one Free Pascal reads.
+
+The group scope reads UA's constant, variable or type (the kinds se-const, se-var and se-type) at
+each level of scope a lookup searches before the units: uses order, a name qualified by its unit,
+the module's own declarations (interface, implementation, program), locals, parameters, Result,
+nested routines, inline and loop variables, exception handlers, with, class members, ancestors,
+helpers and generic classes. A scoped enumeration has a value of the same name: one of the level
+itself where a type can be declared there (local, the module's, the outer routine's, nested in a
+class, its ancestor, a helper, a generic class, a record read through with) and UR's, listed before
+UA and after it. Such a value hides nothing: the build needs UA in every cell, and a mark for UR
+fails. The group visibility reads a member NX (of a record type TTX with a field Hx, as NX.Hx) of a
+class declared in UH (another unit than the user's) or in UB (the user's own), in each visibility
+section (the kinds vis-<section>-<other|same>: strict private, private, strict protected,
+protected, public), from a method of a descendant, in with outside a descendant and qualified
+outside (O.NX). Where the place sees the member, the member is read (a hidden cell where neither UA
+nor UR may get a mark); where it cannot, it is no member there: unqualified, the name is the last
+unit's variable NX (UA's, whose type's helper in UA serves Hx; UR's, a variable of a record with a
+field Hx, in column ra, where a probe variant, UR's NX made a procedure, tells whose Free Pascal
+reads), qualified, the public NX of the class's ancestor, of UA's helped type (UR gets no mark).
 
 Pairs left out, because the language does not accept that kind there:
   - case labels, variant parts, constant declarations, array bounds, subranges, set ranges,
@@ -298,13 +318,14 @@ KINDS = OrderedDict()
 
 def kind(name, caps, ua_intf, ua_impl, vt, vt_in_ua, uh='', uh_impl='', uh_uses_ua=None, ua_uses='', units=None,
          head='', twin=None, other=None, rival=None, rule='', skip='', core=False, limited=False, shapes_only=False,
-         probe=None, qualified=False, only=None, rival_all=False, **subs):
+         probe=None, qualified=False, only=None, rival_all=False, reading=None, **subs):
     KINDS[name] = dict(caps=set(caps.split()), ua_intf=ua_intf, ua_impl=ua_impl, vt=vt, vt_in_ua=vt_in_ua, uh=uh,
                        uh_impl=uh_impl, uh_uses_ua=vt_in_ua if uh_uses_ua is None else uh_uses_ua,
                        ua_uses=ua_uses, units=units or {}, head=head, twin=twin, rule=set(rule.split()),
                        skip=set(skip.split()), core=core, other=other, rival=rival, limited=limited,
                        shapes_only=shapes_only, probe=probe, qualified=qualified,
-                       only=set(only.split()) if only is not None else None, rival_all=rival_all, subs=subs)
+                       only=set(only.split()) if only is not None else None, rival_all=rival_all, reading=reading,
+                       subs=subs)
 
 
 def fill(text, subs):
@@ -1122,6 +1143,71 @@ helper('helper-enum-colsub', '', 'TColH', 'TColH', 'cGreen', R_COLSUB, shapes_on
 helper('helper-colsub', '', 'TColSubH', 'TColSubH', 'cGreen', ('TColH', 'TColH', 'record'), shapes_only=True)
 helper('helper-char-string', '', 'Char', 'Char', "'a'", R_STR, shapes_only=True)
 helper('helper-string-char', '', 'string', 'string', "'abc'", R_CHAR, shapes_only=True)
+
+# A scoped enumeration's value hides nothing: only its enumeration's name reaches it. The kinds se-const,
+# se-var and se-type are UA's constant, variable and type (K1, V1, TOrd) read at each scope level of the
+# group scope, where a scoped enumeration of the level (local, of the module, of a class, an ancestor,
+# a helper, a generic, a record read through with) has a value of the same name; the rival UR declares
+# one too, listed before UA and after it. The build needs UA in every cell, and UR gets no mark.
+SCOPED_ENUM = '{$SCOPEDENUMS ON}\ntype\n  %s = ({N}, %s);\n{$SCOPEDENUMS OFF}\n'
+SCOPED_RIVAL = 'unit UR;\n\ninterface\n\n' + SCOPED_ENUM % ('TEY', 'NoneR') + '\nimplementation\n\nend.\n'
+SCOPE_POSITIONS = set()
+
+
+def scoped_rival(name, base, use):
+    k = dict(KINDS[base])
+    k.update(caps=k['caps'] | {'scope'}, rival=fill(SCOPED_RIVAL, k['subs']), rival_all=True, only=SCOPE_POSITIONS,
+             skip=set(), rule=set(), subs=dict(k['subs'], USE=fill(use, k['subs'])))
+    KINDS[name] = k
+
+
+scoped_rival('se-const', 'const', 'SelX := {E};')
+scoped_rival('se-var', 'var', 'SelX := {E};')
+scoped_rival('se-type', 'type', 'I := SizeOf({T});')
+
+# Visibility: UH declares TTX (a record with field Hx), TTY (without) and the rival's TTZ (with Hx); UA
+# declares a variable NX of TTY and a helper for TTY whose function Hx serves NX.Hx. The member's class
+# TCSP (and TCSQ, which descends from TBaseQ, whose public NX is a TTY) declares NX, a TTX, in one
+# visibility section, in UH (another unit than the user's) or in UB (the user's own unit). A member the
+# place sees is read (the build needs no UA, a hidden cell); one it cannot see is no member there:
+# unqualified (in a method of a descendant TD, in with outside a descendant) the name is UA's NX, and
+# qualified (O.NX with O a TCSQ) TBaseQ's NX, a TTY whose Hx is UA's helper. The rival UR declares a
+# variable NX of TTZ: listed after UA it is the NX a hidden member leaves to the units (a probe variant,
+# UR's NX made a procedure, tells whose NX Free Pascal reads), and where the member is read or the
+# name qualified UR gets no mark.
+VIS_TYPES = ('type\n  TTY = record\n    Hy: Integer;\n  end;\n  TTX = record\n    Hx: Integer;\n  end;\n'
+             '  TTZ = record\n    Hx: Integer;\n  end;\n')
+VIS_CLASSES = ('  TCSP = class\n  %s\n    NX: TTX;\n  end;\n  TBaseQ = class\n  public\n    NX: TTY;\n  end;\n'
+               '  TCSQ = class(TBaseQ)\n  %s\n    NX: TTX;\n  end;\n')
+VIS_UA = 'type\n  THY = record helper for TTY\n    function Hx: Integer;\n  end;\n\nvar\n  NX: TTY;\n'
+VIS_UA_IMPL = 'function THY.Hx: Integer;\nbegin\n  Result := 1;\nend;\n'
+VIS_RIVAL = 'unit UR;\n\ninterface\n\nuses\n  UH;\n\nvar\n  NX: TTZ;\n\nimplementation\n\nend.\n'
+VIS_PROBE = 'unit UR;\n\ninterface\n\nprocedure NX;\n\nimplementation\n\nprocedure NX;\nbegin\nend;\n\nend.\n'
+# Where the member is seen: by its visibility, whether its class is in the user's unit and the place.
+VIS_SEEN = {'vis-method': ('private', 'strict protected', 'protected', 'public'),
+            'vis-with': ('private', 'protected', 'public'), 'vis-qualified': ('private', 'protected', 'public')}
+VIS_SEEN_OTHER = {'vis-method': ('strict protected', 'protected', 'public'), 'vis-with': ('public',),
+                  'vis-qualified': ('public',)}
+
+
+def vis_reading(visibility, same):
+    def reading(position, rival):
+        if visibility in (VIS_SEEN if same else VIS_SEEN_OTHER)[position]:
+            return 'member'
+        if rival and position != 'vis-qualified':
+            return 'ua-read' if rival == 'rb' else 'ur-read'
+        return 'known'
+    return reading
+
+
+for vis in ('strict private', 'private', 'strict protected', 'protected', 'public'):
+    for same in (False, True):
+        classes = VIS_CLASSES % (vis, vis)
+        kind('vis-%s-%s' % (vis.replace('strict ', 's'), 'same' if same else 'other'), 'visibility', VIS_UA,
+             VIS_UA_IMPL, 'Integer', False, ua_uses='UH', uh=VIS_TYPES + ('' if same else classes),
+             rival=VIS_RIVAL, probe=VIS_PROBE, rival_all=True, reading=vis_reading(vis, same),
+             only='vis-method vis-with vis-qualified',
+             CLS='type\n' + classes if same else '', **INT_BOUNDS)
 
 # The attribute classes exist only in the cells that name them (Free Pascal 3.2 has no attributes).
 ATTR_UA = '  TMyAttr = class(TCustomAttribute)\n  end;\n  TMarkAttribute = class(TCustomAttribute)\n  end;\n'
@@ -2103,6 +2189,55 @@ pos('hide-enclosing-static', 'hidden', 'sysns', 'impl',
 pos('hide-anon-local', 'hidden', 'value ns', 'impl',
     ANON.replace('P: TProcRef;', 'P: TProcRef;\n  {NS}: {NST};') % ('', 'SelX := {E};'), check='rule')
 
+# Scope levels: UA's name read where each level of scope is searched before the units, beside a
+# scoped enumeration's value of that name (of the level where one can be declared, and UR's): uses
+# order, a unit-qualified name, the module's own declarations (interface, implementation, program),
+# locals, parameters, Result, nested routines, inline and loop variables, exception handlers, with,
+# class members, ancestors, helpers and generic classes.
+SE_METHOD = ('{$SCOPEDENUMS ON}\ntype\n  %s\n  type\n    %s = ({N}, %s);\n  public\n    procedure Run;\n  end;\n'
+             '{$SCOPEDENUMS OFF}\n\nprocedure %s.Run;\nvar\n  I: Integer;\nbegin\n  {USE}\nend;')
+
+
+def scope_pos(name, where, text, needs='', **kw):
+    SCOPE_POSITIONS.add(name)
+    pos(name, 'scope', 'scope ' + needs, where, text, **kw)
+
+
+scope_pos('scope-unit', 'body', '{USE}')
+scope_pos('scope-qualified', 'body', 'SelX := UA.{E};', 'value')
+scope_pos('scope-qualified-type', 'body', 'I := SizeOf(UA.{T});', 'tname')
+scope_pos('scope-own-intf', 'intf', SCOPED_ENUM % ('TEO', 'NoneO') + 'const\n  KO = {E} + 1;', 'const')
+scope_pos('scope-own-intf-type', 'intf', SCOPED_ENUM % ('TEO', 'NoneO') + 'const\n  KO = SizeOf({T});', 'tname')
+scope_pos('scope-own-impl', 'impl', SCOPED_ENUM % ('TEO', 'NoneO') + '\nprocedure RunO;\nvar\n  I: Integer;\n'
+          'begin\n  {USE}\nend;')
+scope_pos('scope-own-prog', 'prog', '{USE}', decl=SCOPED_ENUM % ('TEO', 'NoneO') + '\nvar\n  I: Integer;\n')
+scope_pos('scope-local', 'local', SCOPED_ENUM % ('TEL', 'NoneL'), stmt='{USE}')
+scope_pos('scope-param', 'impl', 'procedure RunP(A: TSelX; I: Integer);\nbegin\n  {USE}\nend;')
+scope_pos('scope-result', 'func', 'Result := {E};', 'value')
+scope_pos('scope-nested', 'nested', '{USE}', outer=SCOPED_ENUM % ('TEN', 'NoneN'))
+scope_pos('scope-inline', 'body', 'var L: TSelX := {E};\n  Take(L);', 'value', check='rule')
+scope_pos('scope-loop', 'body', 'for LX := {E} to {H} do\n    Take(LX);', 'value ord')
+scope_pos('scope-handler', 'body', TRY_EXCEPT % 'on E: TObject do\n      {USE}')
+scope_pos('scope-with', 'impl', '{$SCOPEDENUMS ON}\ntype\n  TRW = record\n  type\n    TEW = ({N}, NoneW);\n'
+          '  var\n    X: Integer;\n  end;\n{$SCOPEDENUMS OFF}\n\nprocedure RunW;\nvar\n  RW: TRW;\n  I: Integer;\n'
+          'begin\n  RW.X := 0;\n  with RW do\n    {USE}\nend;')
+scope_pos('scope-member', 'impl', SE_METHOD % ('TSM = class', 'TEM', 'NoneM', 'TSM'))
+scope_pos('scope-ancestor', 'impl', '{$SCOPEDENUMS ON}\ntype\n  TSA = class\n  type\n    TEA = ({N}, NoneA);\n'
+          '  end;\n{$SCOPEDENUMS OFF}\n  TSD = class(TSA)\n    procedure Run;\n  end;\n\nprocedure TSD.Run;\n'
+          'var\n  I: Integer;\nbegin\n  {USE}\nend;')
+scope_pos('scope-helper', 'impl', SE_METHOD % ('TSH = record helper for TRecH', 'TEH', 'NoneH', 'TSH'))
+scope_pos('scope-generic', 'impl', SE_METHOD % ('TSG<T> = class', 'TEG', 'NoneG', 'TSG<T>'))
+
+# Visibility: the member NX of TCSP (TCSQ) read in a method of a descendant, in with outside a
+# descendant and qualified outside; {CLS} declares the classes where they are the user's own.
+pos('vis-method', 'visibility', 'visibility', 'impl',
+    '{CLS}\ntype\n  TD = class(TCSP)\n    procedure Run;\n  end;\n\nprocedure TD.Run;\nvar\n  I: Integer;\n'
+    'begin\n  I := NX.Hx;\nend;')
+pos('vis-with', 'visibility', 'visibility', 'impl',
+    '{CLS}\nprocedure RunW;\nvar\n  O: TCSP;\n  I: Integer;\nbegin\n  O := nil;\n  with O do\n    I := NX.Hx;\nend;')
+pos('vis-qualified', 'visibility', 'visibility', 'impl',
+    '{CLS}\nprocedure RunQ;\nvar\n  O: TCSQ;\n  I: Integer;\nbegin\n  O := nil;\n  I := O.NX.Hx;\nend;')
+
 # The rival columns: each cell of these groups also runs with UR listed before UA and after it.
 RIVALS = (None, 'rb', 'ra')
 RIVAL_GROUPS = {'helper', 'shape method', 'shape property', 'shape for-in', 'generic method', 'generic for-in',
@@ -2110,7 +2245,7 @@ RIVAL_GROUPS = {'helper', 'shape method', 'shape property', 'shape for-in', 'gen
 GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default', 'attribute', 'inline', 'exception',
           'interface', 'type name', 'directive', 'section', 'conditional', 'helper', 'shape method',
           'shape property', 'shape for-in', 'generic method', 'generic for-in', 'overload method', 'start call',
-          'start assign', 'system method', 'hidden']
+          'start assign', 'system method', 'hidden', 'scope', 'visibility']
 # The statement positions that kinds marked core take (the helpers: their ways have a group of
 # their own).
 CORE = {'stmt-assign-right', 'stmt-if', 'stmt-call-arg', 'stmt-std-arg', 'stmt-call', 'stmt-index', 'stmt-with-body',
@@ -2226,7 +2361,10 @@ def cells():
 def reading_of(p, k, rival):
     """What a cell's last column tells: unknown (the type of the value cannot be known), ua-read and
     ur-read (UR declares the same name, not qualified by the unit: the last unit of the uses list
-    wins, UA before UR's rb, UR after UA's ra), known."""
+    wins, UA before UR's rb, UR after UA's ra), member (a class's member is read, hiding both UA's
+    name and UR's), known. A kind may tell it per position and rival column (the group visibility)."""
+    if k['reading'] is not None:
+        return k['reading'](p['id'], rival)
     if p['unknown']:
         return 'unknown'
     if rival and k['probe'] and not k['qualified']:
@@ -2295,7 +2433,8 @@ def verdict(check, where, hides, res, rival=False, reading='known'):
     Pascal does not compile a cell it should, needs UA where a namesake should hide its name, builds
     a rival cell without UA, or reads another unit's declaration than the cell expects), needless (a
     mark where the build needs no unit). reading: known, unknown (the type of the value cannot be
-    known), ua-read or ur-read (UR declares the same name; the cell expects UA's or UR's read)."""
+    known), ua-read or ur-read (UR declares the same name; the cell expects UA's or UR's read), member
+    (a class's member is read: a hidden cell where UR may get no mark either)."""
     if res is None:
         return 'error', True, 'no result'
     _, built, need_intf, needed, mark, error, rival_mark, read = res
@@ -2304,7 +2443,7 @@ def verdict(check, where, hides, res, rival=False, reading='known'):
     if check == 'fpc' and built != '1':
         return 'fixture', True, 'Free Pascal does not compile the cell with the unit'
     unknown = reading == 'unknown'
-    hides = hides or reading == 'ur-read'
+    hides = hides or reading in ('ur-read', 'member')
     by_rule = check == 'rule' or built != '1'
     if by_rule:
         needed = '0' if hides else '1'
@@ -2328,6 +2467,8 @@ def verdict(check, where, hides, res, rival=False, reading='known'):
             return 'fixture', True, 'Free Pascal needs UA although a namesake hides its name'
         if mark != '0':
             return 'HIDDEN', True, 'the name is hidden, mark %s' % mark
+        if reading == 'member' and rival and rival_mark != '0':
+            return 'RIVAL', True, "the member is read, UR mark %s" % rival_mark
         # UR's name is the one read: the build needs UR as it needs UA in a ua-read cell.
         if reading == 'ur-read' and rival_mark == '0':
             return 'WRONG-0', True, "UR's name is read, UR mark 0"

@@ -21,6 +21,13 @@
 # a mark for UR fails. A helper's member named through a System type (Integer.KHelper) runs in rival
 # columns in every group (UR: the same members for another type), and so does an enumeration value
 # named by a directive word (UR: constants of the same names, with a probe as above).
+# The scope cells read a unit's constant, variable or type at each level of scope a lookup searches
+# before the units, beside a scoped enumeration's value of that name (of the level and UR's, listed
+# before UA and after it): it hides nothing, so UA is needed and a mark for UR fails. The visibility
+# cells read a class's member from a descendant's method, through with and qualified, in each
+# visibility section, the class in the user's unit or another: a member the place sees is read (no
+# mark for UA or UR), one it cannot see leaves the name to the units (the last one's; a probe as
+# above) or, qualified, to the ancestor's member, whose type's helper is UA's.
 # Cells Free Pascal 3.2 cannot read (attributes, inline declarations, anonymous methods, a few $IF
 # and handler names, a helper's member on an Integer sum, div, mod or shl, or a comparison, class of
 # and ^ with a type named through its outer type, System routines whose result Delphi types
