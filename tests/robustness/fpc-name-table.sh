@@ -20,14 +20,18 @@
 # part (earlier in another class, at the top level, in a generic class), every order reads UA's and
 # a mark for UR fails. A helper's member named through a System type (Integer.KHelper) runs in rival
 # columns in every group (UR: the same members for another type), and so does an enumeration value
-# named by a directive word (UR: constants of the same names, with a probe as above).
+# named by a directive word (UR: constants of the same names, with a probe as above). The arity cells
+# read a class or interface of 0, 1 or 2 type parameters beside a namesake of another arity, declared
+# forward and in full in every order in UA and alone in UR (listed before UA and after it): UA is
+# needed and UR gets no mark; so beside System's TArray<T> with a non-generic TArray in UR.
 # Cells Free Pascal 3.2 cannot read (attributes, inline declarations, anonymous methods, a few $IF
 # and handler names, a helper's member on an Integer sum, div, mod or shl, or a comparison, class of
-# and ^ with a type named through its outer type, System routines whose result Delphi types
-# otherwise, a helper's member through a System type in a type declaration, on Ord of a constant or
-# on a sum of constants; asm operands it cannot assemble) are checked against the rules: the name is
-# declared only in UA, so UA is needed, in the interface when the name stands there, and not needed
-# where a namesake hides it.
+# and ^ with a type named through its outer type, a generic declared forward, a plain name as a
+# parameter's type or an ancestor beside a later unit's generic namesake, System routines whose
+# result Delphi types otherwise, a helper's member through a System type in a type declaration, on
+# Ord of a constant or on a sum of constants; asm operands it cannot assemble) are checked against
+# the rules: the name is declared only in UA, so UA is needed, in the interface when the name stands
+# there, and not needed where a namesake hides it.
 # Marks where the build needs no unit are listed, not failed, outside the hidden cells.
 #
 # fpc-name-table-known.txt (beside this script) lists the cells known to fail (cell id, tab,
