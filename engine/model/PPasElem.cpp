@@ -443,35 +443,23 @@ TAbsElement* TPascalElements::FindDeclaration(const TName& name, int ownModule, 
                                               int argumentCount, int& interfaceUseModule,
                                               int& implementationUseModule, const INestedScope* scope,
                                               int genericArity) {
-    auto accept = [argumentCount, scope](const TAbsElement* e) {
-        return AcceptsArgumentCount(e, argumentCount) && VisibleIn(scope, e);
+    // A generic type is named by its name and arity: TPair, TPair<T> and TPair<K, V> are three names.
+    auto ofArity = [genericArity](const TAbsElement* e) {
+        const auto* b = ElementAs<TAbsBaseElement>(e);
+        return genericArity < 0 || b == nullptr || b->GenericArity == genericArity;
+    };
+    auto accept = [argumentCount, scope, &ofArity](const TAbsElement* e) {
+        return ofArity(e) && AcceptsArgumentCount(e, argumentCount) && VisibleIn(scope, e);
     };
     const TNamesakeEntry* entry = FindNamesakeEntry(name);
     if (TAbsElement* found = FindInModules(entry, ownModule, moduleFilter, interfaceUses, implementationUses,
-                                           searchUsedUnits, accept, interfaceUseModule, implementationUseModule)) {
-        // Of another arity: a declaration of the arity asked for comes first.
-        const auto* base = ElementAs<TAbsBaseElement>(found);
-        if (genericArity < 0 || base == nullptr || base->GenericArity == genericArity) return found;
-        auto sameArity = [&accept, genericArity](const TAbsElement* e) {
-            const auto* b = ElementAs<TAbsBaseElement>(e);
-            return b != nullptr && b->GenericArity == genericArity && accept(e);
-        };
-        int interfaceUse = -1, implementationUse = -1;
-        if (entry->Items.size() >= 2)
-            if (TAbsElement* same = FindInModules(entry, ownModule, moduleFilter, interfaceUses, implementationUses,
-                                                  searchUsedUnits, sameArity, interfaceUse, implementationUse)) {
-                interfaceUseModule = interfaceUse;
-                implementationUseModule = implementationUse;
-                return same;
-            }
-        // A name without type arguments never names a generic type.
-        if (genericArity != 0) return found;
-        interfaceUseModule = implementationUseModule = -1;
-    }
-    // A predefined one: module -1 is that of every namesake without source location.
-    return FirstNamesake(entry, -1, [genericArity](const TAbsElement* e) {
-        const auto* b = ElementAs<TAbsBaseElement>(e);
-        return genericArity != 0 || b == nullptr || b->GenericArity == 0;
+                                           searchUsedUnits, accept, interfaceUseModule, implementationUseModule))
+        return found;
+    interfaceUseModule = implementationUseModule = -1;
+    // A predefined one: module -1 is that of every namesake without source location. A name whose unit
+    // has no source may be of any arity.
+    return FirstNamesake(entry, -1, [&ofArity](const TAbsElement* e) {
+        return ofArity(e) || e->StartLocation.Module != PredefinedModule;
     });
 }
 

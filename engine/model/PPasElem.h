@@ -223,9 +223,9 @@ public:
     // last to first), then a predefined one. Uses lists hold unit names with module indexes as objects;
     // argumentCount -1 accepts any routine. interfaceUseModule and implementationUseModule tell which
     // uses entry decided (-1 when none). With a scope, a nested type or constant counts only where
-    // the scope sees its class. A genericArity of 0 or more prefers a declaration of that many type
-    // parameters (TPair<T> and TPair<K, V> are two types), wherever it is declared; of 0, a generic type
-    // is no candidate.
+    // the scope sees its class. With a genericArity of 0 or more only a declaration of that many type
+    // parameters is a candidate (TPair, TPair<T> and TPair<K, V> are three types), and a name without
+    // source of any arity.
     TAbsElement* FindDeclaration(const TName& name, int ownModule, int moduleFilter,
                                  const TStringList* interfaceUses, const TStringList* implementationUses,
                                  bool searchUsedUnits, int argumentCount, int& interfaceUseModule,

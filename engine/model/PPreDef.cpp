@@ -132,6 +132,9 @@ void LoadPredefined(const TParseContext& context, TTargetVersion target) {
     TPascalType* reference = FirstType("TClass");
     if (reference != nullptr && reference->TypeKind == tkClassRef && reference->Owner == nullptr)
         reference->Owner = FirstType("TObject");
+    // TArray<T> = array of T: the tables give the generic array no type parameter.
+    if (TPascalType* array = FirstType("TArray"); array != nullptr && array->TypeKind == tkDynamicArray)
+        array->GenericArity = 1;
 }
 
 void ResolveType(std::string_view typeName, TPascalType*& typeElement, TTypeKind& typeKind) {

@@ -239,14 +239,15 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
     const bool framesOpen = Routines != nullptr && Routines->Count > 0;
     // Own scopes.
     if (moduleFilter == -1 || moduleFilter == ModuleIndex) {
-        // A generic parameter hides its namesakes inside the declaration that declares it.
-        if (qualifier == nullptr && moduleFilter == -1 && kinds.Has(ekType))
+        // A generic parameter hides its namesakes inside the declaration that declares it; it takes no
+        // type arguments.
+        if (qualifier == nullptr && moduleFilter == -1 && kinds.Has(ekType) && arity <= 0)
             if (TAbsElement* p = FindGenericParam(name.Text)) {
                 kind = ekType;
                 return p;
             }
         if (framesOpen) {
-            if (TAbsElement* r = FindInRoutineFrames(name.Text, qualifier, argumentCount, kinds, kind)) {
+            if (TAbsElement* r = FindInRoutineFrames(name.Text, qualifier, arity, argumentCount, kinds, kind)) {
                 if (kinds.Has(ekVariable) && qualifier == nullptr) {
                     TAbsPascalFunction* g = CurrentFunction();
                     if (g != nullptr && FastSameText(name.Text, "Result") && TargetVersion > 0) {
@@ -297,7 +298,7 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
         }
         // Types and constants nested in the class around come before those of the units.
         if (qualifier == nullptr && moduleFilter == -1)
-            if (TAbsElement* n = FindNestedInScope(name, written, kinds, kind)) return n;
+            if (TAbsElement* n = FindNestedInScope(name, written, arity, kinds, kind)) return n;
     }
     int implementationModule = -1, interfaceModule = -1;
     // Qualified names.
@@ -314,7 +315,7 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                 return m;
         // A helper's constants and nested types (Integer.KHelper, TFoo.KHelper).
         if (kinds.Has(ekConstant) || kinds.Has(ekType))
-            if (TAbsElement* n = FindHelperNested(name, qualifier, kinds, kind)) return n;
+            if (TAbsElement* n = FindHelperNested(name, qualifier, arity, kinds, kind)) return n;
         // An interface declares no constants or types, nor does a type of the System unit (string).
         if (IsInterfaceType(qualifier) || qualifier->StartLocation.Module == PredefinedModule) return nullptr;
         // A type whose ancestry is unknown may descend from the type a helper in scope helps.
@@ -391,7 +392,8 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
 // the name, itself or through the helper in force for it; of an enumeration, its value.
 TAbsElement* TCodeFinder::FindDeclaredIn(const TPascalElements::TName& name, TAbsElement* qualifier, int arity,
                                          TKindSet kinds, int& kind) {
-    TPascalElements* constantTable = kinds.Has(ekConstant) ? Context.Table(csConstants) : nullptr;
+    // A name with type arguments is a generic type's.
+    TPascalElements* constantTable = kinds.Has(ekConstant) && arity <= 0 ? Context.Table(csConstants) : nullptr;
     TPascalElements* typeTable = kinds.Has(ekType) ? Context.Table(csTypes) : nullptr;
     const TPascalElements::TNamesakes constants =
         constantTable != nullptr ? constantTable->Namesakes(name) : TPascalElements::TNamesakes();
@@ -441,18 +443,19 @@ TAbsElement* TCodeFinder::FindInTable(int slot, const TPascalElements::TName& na
                                   argumentCount, interfaceModule, implementationModule, scope, arity);
 }
 
-TAbsElement* TCodeFinder::FindNestedInScope(const TPascalElements::TName& name, bool written, TKindSet kinds,
-                                            int& kind) {
+TAbsElement* TCodeFinder::FindNestedInScope(const TPascalElements::TName& name, bool written, int arity,
+                                            TKindSet kinds, int& kind) {
     if (!NestedInScope()) return nullptr;
     static constexpr std::array<std::pair<int, int>, 2> tables{{{csTypes, ekType}, {csConstants, ekConstant}}};
     for (const auto& [slot, code] : tables) {
-        if (!kinds.Has(code)) continue;
+        if (!kinds.Has(code) || (code == ekConstant && arity > 0)) continue;
         TPascalElements* table = Context.Table(slot);
         if (table == nullptr) continue;
         for (TAbsElement* e : table->Namesakes(name)) {
             const auto* typed = ElementAs<TAbsTypedElement>(e);
             if (typed == nullptr || typed->Outer == nullptr || !Sees(typed->Outer) || !MemberSeen(typed, nullptr))
                 continue;
+            if (code == ekType && arity >= 0 && typed->GenericArity != arity) continue;
             if (code == ekConstant && written) {
                 const auto* constant = ElementAs<TPascalConstant>(e);
                 if (constant == nullptr || !constant->IsTyped()) continue;
@@ -581,8 +584,8 @@ TAbsElement* TCodeFinder::FindInWithTargets(std::string_view name, bool afterInh
     return nullptr;
 }
 
-TAbsElement* TCodeFinder::FindInRoutineFrames(std::string_view name, const TAbsElement* qualifier, int argumentCount,
-                                              TKindSet kinds, int& kind) const {
+TAbsElement* TCodeFinder::FindInRoutineFrames(std::string_view name, const TAbsElement* qualifier, int arity,
+                                              int argumentCount, TKindSet kinds, int& kind) const {
     struct TListOrder {
         TDynPointerArray TCurrentSubProg::*List;
         int Needed, Reported;
@@ -605,6 +608,9 @@ TAbsElement* TCodeFinder::FindInRoutineFrames(std::string_view name, const TAbsE
                 if (e == nullptr || !FastSameText(e->Name, name)) continue;
                 if (qualifier != nullptr && e != qualifier) continue;
                 if (!ArgumentCountAccepted(argumentCount, e)) continue;
+                if (const auto* type = ElementAs<TAbsBaseElement>(e);
+                    o.Needed == ekType && arity >= 0 && type != nullptr && type->GenericArity != arity)
+                    continue;
                 kind = o.Reported;
                 return e;
             }
@@ -781,13 +787,13 @@ TAbsElement* TCodeFinder::FindHelperMember(const TPascalElements::TNamesakes& na
     return found;
 }
 
-TAbsElement* TCodeFinder::FindHelperNested(const TPascalElements::TName& name, const TAbsElement* type,
+TAbsElement* TCodeFinder::FindHelperNested(const TPascalElements::TName& name, const TAbsElement* type, int arity,
                                             TKindSet kinds, int& kind) {
     static constexpr std::array<std::pair<int, int>, 2> tables{{{csConstants, ekConstant}, {csTypes, ekType}}};
     std::array<TPascalElements::TNamesakes, 2> namesakes;
     bool any = false;
     for (std::size_t i = 0; i < tables.size(); ++i) {
-        if (!kinds.Has(tables[i].second)) continue;
+        if (!kinds.Has(tables[i].second) || (tables[i].second == ekConstant && arity > 0)) continue;
         if (TPascalElements* table = Context.Table(tables[i].first)) namesakes[i] = table->Namesakes(name);
         any = any || namesakes[i].size() > 0;
     }
@@ -801,6 +807,7 @@ TAbsElement* TCodeFinder::FindHelperNested(const TPascalElements::TName& name, c
                 for (TAbsElement* e : namesakes[i]) {
                     const auto* nested = ElementAs<TAbsTypedElement>(e);
                     if (nested == nullptr || nested->Outer != h) continue;
+                    if (tables[i].second == ekType && arity >= 0 && nested->GenericArity != arity) continue;
                     kind = tables[i].second;
                     found = e;
                     break;

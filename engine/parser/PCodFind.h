@@ -222,8 +222,9 @@ private:
                         bool withSearch, int& kind, TAbsElement*& withTarget);
     TAbsElement* FindInWithTargets(std::string_view name, bool afterInherited, int arity, int argumentCount,
                                    int& kind, TAbsElement*& withTarget);
-    TAbsElement* FindInRoutineFrames(std::string_view name, const TAbsElement* qualifier, int argumentCount,
-                                     TKindSet kinds, int& kind) const;
+    // A local declaration of the innermost frame that has one; a type of that generic arity (-1: any).
+    TAbsElement* FindInRoutineFrames(std::string_view name, const TAbsElement* qualifier, int arity,
+                                     int argumentCount, TKindSet kinds, int& kind) const;
     TAbsElement* FindInTable(int slot, const TPascalElements::TName& name, int moduleFilter, int argumentCount,
                              int& interfaceModule, int& implementationModule, const INestedScope* scope, int arity = -1);
     // A constant, an enumeration value or a type declared in qualifier (see the definition).
@@ -235,10 +236,10 @@ private:
     // of a unit of its uses clauses, in the order of the member tables, until it returns true.
     template <typename Visit>
     bool VisitHelperMembersInScope(const TPascalElements::TName& name, TKindSet kinds, Visit&& visit);
-    // A constant or type nested in the helper in force for the type, or for an owner on its chain, or
-    // in a helper that one inherits; null when none.
-    TAbsElement* FindHelperNested(const TPascalElements::TName& name, const TAbsElement* type, TKindSet kinds,
-                                  int& kind);
+    // A constant or type (of that generic arity, -1 any) nested in the helper in force for the type, or
+    // for an owner on its chain, or in a helper that one inherits; null when none.
+    TAbsElement* FindHelperNested(const TPascalElements::TName& name, const TAbsElement* type, int arity,
+                                  TKindSet kinds, int& kind);
     // The namesake declared by helper or by a helper it inherits that the code sees through receiver.
     TAbsElement* FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TPascalType* helper, int arity,
                                   int argumentCount, const TAbsElement* receiver) const;
@@ -264,8 +265,9 @@ private:
     // The same for the type and its ancestors (and the types they help). The first steps of the walk
     // are read each time; past them each type's answer is kept once its chain can no longer change.
     bool OwnersInScope(const TAbsBaseElement* type, const TAbsElement* outer) const;
-    // A nested type or constant of a class whose scope the lookup is in.
-    TAbsElement* FindNestedInScope(const TPascalElements::TName& name, bool written, TKindSet kinds, int& kind);
+    // A nested type (of that generic arity, -1 any) or constant of a class whose scope the lookup is in.
+    TAbsElement* FindNestedInScope(const TPascalElements::TName& name, bool written, int arity, TKindSet kinds,
+                                   int& kind);
 
     std::vector<TFindCacheRec> FCache;  // grows with the stores: parsers outlive their module's parse
     // One bit per value of a name hash's top byte, set by every record stored since the cache was cleared.

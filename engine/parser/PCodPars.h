@@ -324,9 +324,11 @@ public:
     // attribute class is recorded as a use, every name in the arguments as a value.
     void ParseAttributes();
     void ResolveAttributeName();
-    TPascalType* FindPendingClass(std::string_view name);
-    TPascalType* FindPendingInterface(std::string_view name);
-    TPascalType* FindPendingDispInterface(std::string_view name);
+    // The forward declaration of that name and number of type parameters that a declaration at
+    // location completes; null when none.
+    TPascalType* FindPendingClass(std::string_view name, int arity, const TSourceLocation& location);
+    TPascalType* FindPendingInterface(std::string_view name, int arity, const TSourceLocation& location);
+    TPascalType* FindPendingDispInterface(std::string_view name, int arity, const TSourceLocation& location);
     void ResolvePointerBases(TPascalType* type);
     void ResolveEarlyTypeReferences(TPascalType* type);
 

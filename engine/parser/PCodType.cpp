@@ -72,14 +72,34 @@ void TCodeParser::ParseTypeSection(TPascalType* owner) {
 void TCodeParser::ParseTypeDeclaration(TPascalType* owner) {
     DeclaredNames.Clear();
     const std::string name = TokenText;
-    TPascalType* p = FindPendingClass(name);
-    if (!p) p = FindPendingInterface(name);
-    if (!p) p = FindPendingDispInterface(name);
+    const TSourceLocation at = GetLocation();
+    NextToken();
+    // The type parameters come first: a forward declaration is completed by the declaration of its
+    // name and arity (IList and IList<T> are two types).
+    TGenericScope generics(*this);
+    const std::size_t firstParameter = GenericParams.size();
+    int arity = 0;
+    if (TokenKind == tkOperator && TokenText == "<") {
+        Advance = true;
+        arity = ParseGenericParams(nullptr, true);
+        if (Advance) NextToken();
+    }
+    TPascalType* p = FindPendingClass(name, arity, at);
+    if (!p) p = FindPendingInterface(name, arity, at);
+    if (!p) p = FindPendingDispInterface(name, arity, at);
     if (!p) {
-        p = TakeType(name, GetLocation(), Scope, tkSimple);
+        p = TakeType(name, at, Scope, tkSimple);
         if (TPascalElements* types = Context.Table(csTypes)) types->Add(p);
     }
-    for (int i = PendingPointerBases.Count() - 1; i >= 0; --i) {
+    if (arity > 0) {
+        p->GenericArity = arity;
+        auto& parameters = p->UseGenerics().Parameters;
+        parameters.clear();
+        for (std::size_t i = firstParameter; i < GenericParams.size(); ++i)
+            parameters.push_back(ElementAs<TAbsBaseElement>(GenericParams[i]));
+    }
+    // A pointer base named before its type (PFoo = ^TFoo) is written without type arguments.
+    for (int i = PendingPointerBases.Count() - 1; i >= 0 && arity == 0; --i) {
         if (!FastSameText(PendingPointerBases[i], name)) continue;
         if (auto* q = ElementAs<TPascalType>(reinterpret_cast<TAbsElement*>(PendingPointerBases.Object(i)))) {
             q->ElementType = p;
@@ -96,13 +116,6 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* owner) {
         p->EnclosingRoutine = CurrentRoutine();
         CurrentFrame()->Types.Append(p);
     }
-    NextToken();
-    TGenericScope generics(*this);
-    if (TokenKind == tkOperator && TokenText == "<") {
-        Advance = true;
-        ParseGenericParams(p, true);
-        if (Advance) NextToken();
-    }
     if (TokenKind != tkEquals) SyntaxError(245);
     ParseType(p);
     // Types constructed of it inside its own declaration (TBox<T> = record ... TBox<T> ...) take its kind.
@@ -115,15 +128,16 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* owner) {
 
 namespace {
 
-// The types of the table named name whose kind is from; the first one found takes kind to, and every
-// type declared as it follows (looked for only with aliases: some type was declared as a forward one).
-TPascalType* CompleteForward(TPascalElements* types, std::string_view name, TTypeKind from, TTypeKind to,
+// The types of the table named name whose kind is from and that take arity type parameters; the first
+// one found takes kind to, and every type declared as it follows (looked for only with aliases: some
+// type was declared as a forward one).
+TPascalType* CompleteForward(TPascalElements* types, std::string_view name, int arity, TTypeKind from, TTypeKind to,
                              const TSourceLocation& location, bool aliases) {
     if (!types) return nullptr;
     TPascalType* found = nullptr;
     for (TAbsElement* e : types->Namesakes(name)) {
         auto* t = ElementAs<TPascalType>(e);
-        if (t && t->TypeKind == from) {
+        if (t && t->TypeKind == from && t->GenericArity == arity) {
             found = t;
             break;
         }
@@ -141,27 +155,27 @@ TPascalType* CompleteForward(TPascalElements* types, std::string_view name, TTyp
 
 }  // namespace
 
-TPascalType* TCodeParser::FindPendingClass(std::string_view name) {
+TPascalType* TCodeParser::FindPendingClass(std::string_view name, int arity, const TSourceLocation& location) {
     if (PendingClasses <= 0 || (Scope != esInterfaced && Scope != esGlobal)) return nullptr;
-    TPascalType* t =
-        CompleteForward(Context.Table(csTypes), name, tkClassForward, tkClass, GetLocation(), ForwardAliases > 0);
+    TPascalType* t = CompleteForward(Context.Table(csTypes), name, arity, tkClassForward, tkClass, location,
+                                     ForwardAliases > 0);
     if (t) --PendingClasses;
     return t;
 }
 
-TPascalType* TCodeParser::FindPendingInterface(std::string_view name) {
+TPascalType* TCodeParser::FindPendingInterface(std::string_view name, int arity, const TSourceLocation& location) {
     if (TargetVersion <= 2 || PendingInterfaces <= 0 || Scope == esLocal) return nullptr;
-    TPascalType* t = CompleteForward(Context.Table(csTypes), name, tkInterfaceForward, tkInterface, GetLocation(),
+    TPascalType* t = CompleteForward(Context.Table(csTypes), name, arity, tkInterfaceForward, tkInterface, location,
                                      ForwardAliases > 0);
     if (t) --PendingInterfaces;
     return t;
 }
 
-TPascalType* TCodeParser::FindPendingDispInterface(std::string_view name) {
+TPascalType* TCodeParser::FindPendingDispInterface(std::string_view name, int arity,
+                                                   const TSourceLocation& location) {
     if (TargetVersion <= 2 || PendingDispInterfaces <= 0 || Scope == esLocal) return nullptr;
-    TPascalType* t =
-        CompleteForward(Context.Table(csTypes), name, tkDispInterfaceForward, tkDispInterface, GetLocation(),
-                        ForwardAliases > 0);
+    TPascalType* t = CompleteForward(Context.Table(csTypes), name, arity, tkDispInterfaceForward, tkDispInterface,
+                                     location, ForwardAliases > 0);
     if (t) --PendingDispInterfaces;
     return t;
 }

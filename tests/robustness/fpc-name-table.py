@@ -76,7 +76,10 @@ through the System type it helps (Integer.KHelper), whose UR declares the same m
 for another type (a mark for UR fails), and an enumeration value named by a directive word (on,
 read, name ...), whose UR (using UA) declares constants of the same names: the last unit wins, UA's
 in column rb, UR's in column ra (a hidden cell), and a probe variant, UR's names made types, tells
-which one Free Pascal reads.
+which one Free Pascal reads. The cells of the group arity run in rival columns too: UR declares the
+namesake of the other arity alone (TFoo<T> beside a TFoo read without type arguments, TFoo beside
+TFoo<Integer> ...), another type, so UA stays needed in both orders and a mark for UR fails; beside
+System's TArray<T> UR declares a non-generic class TArray.
 
 The group scope reads UA's constant, variable or type (the kinds se-const, se-var and se-type) at
 each level of scope a lookup searches before the units: uses order, a name qualified by its unit,
@@ -209,6 +212,12 @@ Pairs left out, because the language does not accept that kind there:
     (a variable, a local, a parameter, a result, a field, an ancestor, a property, an array element,
     an alias, a generic argument, as, a generic constraint), beside the others and through a
     generic outer type at the first six, on the helper for string;
+  - the group arity: a class or an interface of 0, 1 or 2 type parameters read with as many type
+    arguments beside a namesake of another of those arities (one kind per pair and order of their
+    declarations) takes the type positions a variable, a parameter, a field, an ancestor (a class's
+    of a class, an interface's of an interface), a cast, as, is and (a class) a class helper for an
+    alias of it; System's TArray<T> only the variable whose helper's member is reached (the helper
+    is UA's, for an alias of TArray<Integer>);
   - a helper's member named through the System type it helps takes the places of a constant
     expression (one or two of each group: case labels and variant parts, constant declarations and
     array bounds, defaults and initialisers, attributes and inline constants) and value places
@@ -248,7 +257,11 @@ type written out as a type argument), a generic method called without type argum
 3.2 does not check such a call: any member passes), the helper for an instantiation where the
 user unit or UO writes that instantiation out (Free Pascal makes each unit's instantiation a type
 of its own for helpers, and reads no instantiation nested in a call's type arguments; Delphi has
-one type per instantiation), class of and ^ with a type qualified by its outer type (see below),
+one type per instantiation; so is the helper for an alias of System's TArray<Integer> of the group
+arity), a generic type declared forward (Free Pascal 3.2 stops with an internal error), a plain
+name as a parameter's type or an ancestor where a unit listed after declares a generic namesake
+(Free Pascal takes the generic there; Delphi's plain and generic namesakes are two types), class of
+and ^ with a type qualified by its outer type (see below),
 a helper's member named through a System type in array bounds and variant parts (Free Pascal reads
 it in no type declaration), a helper's member on Ord of a constant of one character and on a sum
 of two (Free Pascal folds them to a number and to a literal in parentheses, and reads the member of
@@ -1483,6 +1496,81 @@ pos('tn-prog-class-of', 'type name', 'dotted', 'prog', '', decl='type\n  TMyC = 
 pos('tn-prog-var', 'type name', 'dotted', 'prog', '', decl='var\n  VX: {T};\n')
 pos('tn-is', 'type name', 'dotted', 'body', 'if TObject(ObjH) is {C} then\n    Take(SelX);')
 pos('tn-create', 'type name', 'dotted', 'body', '{C}.Create.Free;')
+# Generic and non-generic namesakes (the group arity): a class or an interface TFoo / IFoo of type
+# parameters 0, 1 or 2 is read with as many type arguments (TFoo, TFoo<Integer>, TFoo<Integer,
+# string>), beside a namesake of another of those arities. UA declares both, forward and in full in
+# every order: both forwards first (in the order of the full declarations or the other), each
+# completed before the other's forward, no forwards (either first); or, in the columns alone, only
+# the name read. The rival UR declares the namesake of the other arity alone, listed before UA and
+# after it: it is another type, so UA stays needed and UR gets no mark. Free Pascal 3.2 declares no
+# generic forward (it stops with an internal error), and takes a plain name as a parameter's type or
+# an ancestor for the generic namesake of a unit listed after it: those cells go by the rules. The
+# places: a
+# variable, a parameter, a field, an ancestor (of a class or an interface), a cast, as, is, and a
+# class helper for an alias of the type. System's TArray<T> beside a unit's non-generic TArray class
+# (the rival): a variable of TArray<Integer> reaches UA's helper of an alias of that constructed type
+# (by the rules: Free Pascal makes each unit's instantiation a type of its own for helpers).
+ARITY_PARAMS = ('', '<T>', '<T, U>')
+ARITY_ARGS = ('', '<Integer>', '<Integer, string>')
+ARITY_ORDERS = (('fwd', 'roRO'), ('fwd-other', 'orOR'), ('fwd-swap', 'roOR'), ('fwd-other-swap', 'orRO'),
+                ('each', 'rRoO'), ('each-other', 'oOrR'), ('full', 'RO'), ('full-other', 'OR'), ('alone', 'R'))
+
+
+def arity_decls(intf, read, other, steps):
+    """UA's (or, with read None, UR's) declarations of the namesakes in the order of steps (R, O: in
+    full; r, o: forward), and the bodies of the classes' methods."""
+    name = 'IFoo' if intf else 'TFoo'
+    word = 'interface' if intf else 'class'
+    decls, bodies = '', ''
+    for step in steps:
+        arity = read if step in 'rR' else other
+        head = '  %s%s = %s' % (name, ARITY_PARAMS[arity], word)
+        if step.islower():
+            decls += head + ';\n'
+            continue
+        guid = "    ['{6A1F0C52-3B0B-4C43-9E0C-2B7D2B8B9A0%d}']\n" % arity if intf else ''
+        decls += '%s\n%s    procedure M%d;\n  end;\n' % (head, guid, arity)
+        if not intf:
+            bodies += 'procedure %s%s.M%d;\nbegin\nend;\n\n' % (name, ARITY_PARAMS[arity], arity)
+    return 'type\n' + decls, bodies
+
+
+ARITY_POSITIONS = 'ar-var ar-param ar-field ar-ancestor ar-intf-ancestor ar-cast ar-as ar-is ar-helper'
+# Free Pascal 3.2 rejects a plain name as a parameter's type and an ancestor where a unit listed after
+# declares a generic namesake (it reads the generic there).
+ARITY_PLAIN_RULE = 'ar-param.ra ar-ancestor.ra ar-intf-ancestor.ra'
+for intf in (False, True):
+    for read in range(3):
+        for other in range(3):
+            if other == read:
+                continue
+            rival_intf, rival_impl = arity_decls(intf, other, other, 'R')
+            for oname, steps in ARITY_ORDERS:
+                ua_intf, ua_impl = arity_decls(intf, read, other, steps)
+                generic_forward = any(step == 'r' and read or step == 'o' and other for step in steps)
+                kind('ar-%s-%d%d-%s' % ('intf' if intf else 'cls', read, other, oname),
+                     'arity ' + ('aintf' if intf else 'acls'), ua_intf, ua_impl, 'Integer', False,
+                     uh='var\n  ObjIH: IInterface;\n\n' if intf else '',
+                     rival='unit UR;\n\ninterface\n\n%s\nimplementation\n\n%s\nend.\n' % (rival_intf, rival_impl),
+                     rule=ARITY_POSITIONS if generic_forward else ARITY_PLAIN_RULE if read == 0 else '',
+                     T=('IFoo' if intf else 'TFoo') + ARITY_ARGS[read], ASV='ObjIH' if intf else 'TObject(PtrH)')
+kind('ar-tarray', 'tarray',
+     'type\n  TAlA = TArray<Integer>;\n  TArrHlp = record helper for TAlA\n    function Num: Integer;\n  end;\n',
+     'function TArrHlp.Num: Integer;\nbegin\n  Result := Length(Self);\nend;\n', 'Integer', False,
+     rival='unit UR;\n\ninterface\n\ntype\n  TArray = class\n    class function Num: Integer;\n  end;\n\n'
+           'implementation\n\nclass function TArray.Num: Integer;\nbegin\n  Result := 0;\nend;\n\nend.\n')
+pos('ar-var', 'arity', 'arity', 'intf', 'var\n  VX: {T};')
+pos('ar-param', 'arity', 'arity', 'intf', 'procedure PT(A: {T});', impl='procedure PT(A: {T});\nbegin\nend;')
+pos('ar-field', 'arity', 'arity', 'intf', 'type\n  TRf = record\n    F: {T};\n  end;')
+pos('ar-ancestor', 'arity', 'arity acls', 'intf', 'type\n  TMy = class({T})\n  end;')
+pos('ar-intf-ancestor', 'arity', 'arity aintf', 'intf', 'type\n  IMy = interface({T})\n  end;')
+pos('ar-cast', 'arity', 'arity', 'body', 'PtrH := Pointer({T}(PtrH));')
+pos('ar-as', 'arity', 'arity', 'body', 'PtrH := Pointer({ASV} as {T});')
+pos('ar-is', 'arity', 'arity', 'body', 'if {ASV} is {T} then\n    Take(SelX);')
+pos('ar-helper', 'arity', 'arity acls', 'intf', 'type\n  TAl = {T};\n  TAlH = class helper for TAl\n    procedure Poke;\n  end;',
+    impl='procedure TAlH.Poke;\nbegin\nend;')
+pos('ar-sys-helper', 'arity', 'tarray', 'local', 'var\n  L: TArray<Integer>;', stmt='L := nil;\n  I := L.Num;',
+    check='rule')
 # Directives of routines, variables and properties.
 pos('exports-unit', 'directive', 'export', 'impl', 'exports\n  {CALL};')
 pos('exports-prog', 'directive', 'export', 'prog', '', decl='exports\n  {CALL};\n')
@@ -2241,9 +2329,9 @@ pos('vis-qualified', 'visibility', 'visibility', 'impl',
 # The rival columns: each cell of these groups also runs with UR listed before UA and after it.
 RIVALS = (None, 'rb', 'ra')
 RIVAL_GROUPS = {'helper', 'shape method', 'shape property', 'shape for-in', 'generic method', 'generic for-in',
-                'overload method', 'start call', 'start assign', 'system method', 'type name'}
+                'overload method', 'start call', 'start assign', 'system method', 'type name', 'arity'}
 GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default', 'attribute', 'inline', 'exception',
-          'interface', 'type name', 'directive', 'section', 'conditional', 'helper', 'shape method',
+          'interface', 'type name', 'arity', 'directive', 'section', 'conditional', 'helper', 'shape method',
           'shape property', 'shape for-in', 'generic method', 'generic for-in', 'overload method', 'start call',
           'start assign', 'system method', 'hidden', 'scope', 'visibility']
 # The statement positions that kinds marked core take (the helpers: their ways have a group of
@@ -2410,7 +2498,9 @@ def generate(work, only=None):
                 with open(os.path.join(folder, file), 'w') as out:
                     out.write(k['head'] + text)
         where = 'prog' if user == 'P' else ('intf' if p['where'] == 'intf' else 'impl')
-        check = 'rule' if p['id'] in k['rule'] or name in p['rule_kinds'] else p['check']
+        # A kind's rule entries name positions, or a position in one rival column (ar-ancestor.ra).
+        ruled = p['id'] in k['rule'] or (rival and '%s.%s' % (p['id'], rival) in k['rule'])
+        check = 'rule' if ruled or name in p['rule_kinds'] else p['check']
         lines.append('\t'.join([cell, p['id'], name, check, user, where, rival or '-', reading]))
     with open(os.path.join(work, 'cells.txt'), 'w') as out:
         out.write(''.join(line + '\n' for line in lines))

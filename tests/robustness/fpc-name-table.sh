@@ -28,13 +28,18 @@
 # visibility section, the class in the user's unit or another: a member the place sees is read (no
 # mark for UA or UR), one it cannot see leaves the name to the units (the last one's; a probe as
 # above) or, qualified, to the ancestor's member, whose type's helper is UA's.
+# The arity cells read a class or interface of 0, 1 or 2 type parameters beside a namesake of
+# another arity, declared forward and in full in every order in UA and alone in UR (listed before UA
+# and after it): UA is needed and UR gets no mark; so beside System's TArray<T> with a non-generic
+# TArray in UR.
 # Cells Free Pascal 3.2 cannot read (attributes, inline declarations, anonymous methods, a few $IF
 # and handler names, a helper's member on an Integer sum, div, mod or shl, or a comparison, class of
-# and ^ with a type named through its outer type, System routines whose result Delphi types
-# otherwise, a helper's member through a System type in a type declaration, on Ord of a constant or
-# on a sum of constants; asm operands it cannot assemble) are checked against the rules: the name is
-# declared only in UA, so UA is needed, in the interface when the name stands there, and not needed
-# where a namesake hides it.
+# and ^ with a type named through its outer type, a generic declared forward, a plain name as a
+# parameter's type or an ancestor beside a later unit's generic namesake, System routines whose
+# result Delphi types otherwise, a helper's member through a System type in a type declaration, on
+# Ord of a constant or on a sum of constants; asm operands it cannot assemble) are checked against
+# the rules: the name is declared only in UA, so UA is needed, in the interface when the name stands
+# there, and not needed where a namesake hides it.
 # Marks where the build needs no unit are listed, not failed, outside the hidden cells.
 #
 # fpc-name-table-known.txt (beside this script) lists the cells known to fail (cell id, tab,
