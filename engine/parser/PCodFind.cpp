@@ -212,8 +212,8 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                                  int argumentCount, TKindSet kinds, TAbsElement* qualifier, int moduleFilter,
                                  const TSourceLocation& location, bool withSearch, int& kind,
                                  TAbsElement*& withTarget) {
-    // With targets.
-    if (withSearch && WithTargets != nullptr && !WithTargets->Empty()) {
+    // With targets; a name qualified by a unit is that unit's, never a member of a target.
+    if (withSearch && moduleFilter == -1 && WithTargets != nullptr && !WithTargets->Empty()) {
         std::string_view searched = name.Text;
         if (qualifier != nullptr) {
             FWithName.assign(qualifier->Name);
@@ -301,15 +301,16 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
             if (TAbsElement* n = FindNestedInScope(name, written, arity, kinds, kind)) return n;
     }
     int implementationModule = -1, interfaceModule = -1;
-    // Qualified names.
+    // Qualified names: the members (a helper's first), then the fields of a record of a target whose
+    // member tables hold no record fields.
     if (qualifier != nullptr) {
+        if (TAbsElement* m = FindMember(name, qualifier, afterInherited, arity, argumentCount, kinds, kind)) return m;
         if (kinds.Has(ekRecordField))
             if (TAbsElement* f =
                     FindOwnedElement(Context.Table(csRecordFields), name, false, arity, -1, qualifier, qualifier)) {
                 kind = ekRecordField;
                 return f;
             }
-        if (TAbsElement* m = FindMember(name, qualifier, afterInherited, arity, argumentCount, kinds, kind)) return m;
         if (TPascalType* helped = HelpedTypeOf(qualifier))  // Self.Member in a helper
             if (TAbsElement* m = FindMember(name, helped, afterInherited, arity, argumentCount, kinds, kind, qualifier))
                 return m;
@@ -562,6 +563,15 @@ TAbsElement* TCodeFinder::FindInWithTargets(std::string_view name, bool afterInh
                 return m;
             }
         }
+        // A record without methods of its own may still take a helper's, which come before its fields.
+        if (k == tkRecord && HelperInForce(AliasedType(ElementAs<TAbsBaseElement>(type))) != nullptr) {
+            int memberKind = 0;
+            if (TAbsElement* m = FindMember(name, type, afterInherited, arity, argumentCount, WithMemberKinds, memberKind)) {
+                kind = ekClassField;
+                FWithTypeReached = type;
+                return m;
+            }
+        }
         if (k == tkRecord || k == tkRecordWithMethods) {
             if (TAbsElement* f =
                     FindOwnedElement(Context.Table(csRecordFields), name, false, -1, argumentCount, type, type)) {
@@ -569,15 +579,6 @@ TAbsElement* TCodeFinder::FindInWithTargets(std::string_view name, bool afterInh
                 withTarget = WithTargets->TargetFromTop(i);
                 FWithTypeReached = type;
                 return f;
-            }
-        }
-        // A record without methods of its own may still take a helper's.
-        if (k == tkRecord && HelperInForce(AliasedType(ElementAs<TAbsBaseElement>(type))) != nullptr) {
-            int memberKind = 0;
-            if (TAbsElement* m = FindMember(name, type, afterInherited, arity, argumentCount, WithMemberKinds, memberKind)) {
-                kind = ekClassField;
-                FWithTypeReached = type;
-                return m;
             }
         }
     }
@@ -602,8 +603,9 @@ TAbsElement* TCodeFinder::FindInRoutineFrames(std::string_view name, const TAbsE
         if (frame == nullptr) continue;
         for (const TListOrder& o : order) {
             if (!kinds.Has(o.Needed)) continue;
+            // A handler's variable or an inline declaration comes after the namesakes it hides.
             const TDynPointerArray& list = frame->*o.List;
-            for (int i = 0; i < list.Count; ++i) {
+            for (int i = list.Count - 1; i >= 0; --i) {
                 auto* e = static_cast<TAbsElement*>(list[i]);
                 if (e == nullptr || !FastSameText(e->Name, name)) continue;
                 if (qualifier != nullptr && e != qualifier) continue;
@@ -652,25 +654,27 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
     }
     if (count == 0) return nullptr;
     // The owner walk ends at an element that is its own owner and at a chain that comes back.
-    // On every step the members of the helper in force for the type come before the type's own.
+    // On every step the members of the helper in force for the type, of every kind, come before the
+    // type's own (a helper's method Zed hides the record's field Zed).
     TAbsElement* found = nullptr;
+    auto take = [&](const TMemberTable& m, TAbsElement* hit) {
+        kind = m.Slot == csDispInterfaceMethods && IsFunctionElement(hit) ? ekDispInterfaceFunction : m.Reported;
+        found = hit;
+        return true;
+    };
     AnyOnChain(t, OwnerOf, [&](TAbsBaseElement* owner) {
-        const TPascalType* helper = owner->HasAttribute(eaHasHelper) ? HelperInForce(owner) : nullptr;
-        for (std::size_t i = 0; i < count; ++i) {
-            const TMemberTable& m = *searched[i];
-            TAbsElement* hit = nullptr;
-            if (helper != nullptr && m.HelperFrom >= 0 && target > m.HelperFrom) {
-                hit = FindHelperMember(namesakes[i], helper, arity, argumentCount, receiver);
-                if (hit != nullptr) FHelperReached = helper;
+        if (const TPascalType* helper = owner->HasAttribute(eaHasHelper) ? HelperInForce(owner) : nullptr)
+            for (std::size_t i = 0; i < count; ++i) {
+                const TMemberTable& m = *searched[i];
+                if (m.HelperFrom < 0 || target <= m.HelperFrom) continue;
+                if (TAbsElement* hit = FindHelperMember(namesakes[i], helper, arity, argumentCount, receiver)) {
+                    FHelperReached = helper;
+                    return take(m, hit);
+                }
             }
-            if (hit == nullptr) hit = FindOwnedElement(namesakes[i], false, arity, argumentCount, owner, receiver);
-            if (hit != nullptr) {
-                kind = m.Slot == csDispInterfaceMethods && IsFunctionElement(hit) ? ekDispInterfaceFunction
-                                                                                  : m.Reported;
-                found = hit;
-                return true;
-            }
-        }
+        for (std::size_t i = 0; i < count; ++i)
+            if (TAbsElement* hit = FindOwnedElement(namesakes[i], false, arity, argumentCount, owner, receiver))
+                return take(*searched[i], hit);
         return false;
     });
     return found;

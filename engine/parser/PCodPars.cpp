@@ -464,7 +464,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
             break;
         case tkIdentifier: {
             Keyword = ReservedCode(TokenText);
-            if (Keyword != kwNone && !(TargetVersion >= 8 && dotBefore)) {
+            if ((Keyword != kwNone && !(TargetVersion >= 8 && dotBefore)) || RaiseAddressFollows()) {
                 if (d.Resolving) Resolve(d, false, GeneralKinds);
                 end();
                 break;
@@ -942,6 +942,19 @@ bool TCodeParser::HelperMemberFollows() {
            FFinder->FindHelperMemberInScope(TPascalElements::TName(StripAmpersand(text)), GeneralKinds, found) != nullptr;
 }
 
+bool TCodeParser::RaiseAddressFollows() const {
+    if (!RaiseSeen || RaiseAddressRead || StatementDepth == 0 || TokenKind != tkIdentifier ||
+        !FastSameText(TokenText, "at"))
+        return false;
+    switch (PrevTokenKind) {
+    case tkIdentifier: case tkRightParen: case tkRightBracket: case tkCaret: case tkString: case tkCharLiteral:
+    case tkIntegerLiteral: case tkReal:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // At a "<" after a name: true when type arguments follow, that is type names (dotted, generic)
 // separated by commas up to the matching ">", and after it a token that goes on a designator or ends
 // an operand: "(", ".", ")", "]", ",", ";", ":=" or a reserved word that starts no operand ("then",
@@ -1352,6 +1365,10 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         switch (TokenKind) {
         case tkIdentifier: {
             const int code = PrevTokenKind == tkDot ? kwNone : ReservedCode(TokenText);
+            if (parens == 0 && brackets == 0 && RaiseAddressFollows()) {
+                Advance = false;
+                return;
+            }
             if (code != kwNone) {
                 afterDesignator = false;
                 switch (code) {
@@ -1591,7 +1608,9 @@ TAbsSubProg* TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
             const int code = ReservedCode(TokenText);
             switch (code) {
             case kwNone:
-                SyntaxError(81);
+                if (!RaiseAddressFollows()) SyntaxError(81);
+                Advance = false;
+                stop = true;
                 break;
             case kwAnd:
             case kwOr:
@@ -2050,7 +2069,8 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                     }
                     break;
                 }
-                if (directiveMode && (code == kwName || code == kwRead || code == kwWrite) && depth == 0) {
+                if (directiveMode && (code == kwName || code == kwRead || code == kwWrite || code == kwIndex) &&
+                    depth == 0) {
                     Advance = false;
                     return;
                 }

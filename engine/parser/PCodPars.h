@@ -62,6 +62,7 @@ public:
     TDynPointerArray HeadingParams{8, 8};
     bool InAccessor = false;
     bool RaiseSeen = false;
+    bool RaiseAddressRead = false;  // the "at" of the raise statement is read
     bool FreeAndNilSeen = false;
     bool InheritedSeen = false;
     bool InWithList = false;
@@ -169,7 +170,6 @@ public:
     int ParseRoutineDirective(TAbsSubProg* routine);
     void ParseExternalClause(TAbsSubProg* routine);
     void ParseExternalOption(TAbsSubProg* routine);
-    void StepOverExternalValue();
     bool IsOverloaded(const TAbsSubProg* routine) const;
     // The overload of routine's kind (element class, class method or not, enclosing routine) whose
     // parameters equal HeadingParams replaces routine; HeadingParams is cleared.
@@ -885,6 +885,9 @@ private:
     // The expression whose operands the next designator's operators join (null: its own).
     TExpressionType* DesignatorOperands = nullptr;
     bool HelperMemberFollows();
+    // The current token is the "at" of a raise statement: the word right after the raised value
+    // (raise E at P), not yet read; any other "at" is a name.
+    bool RaiseAddressFollows() const;
     // At a dot after a value of unknown type: the name after it is a helper's member in scope, or a
     // member of the unknown type, whose value is not known either.
     void FollowUnknownReceiver(TDesignator& d);

@@ -521,8 +521,10 @@ void TCodeParser::ParseExternalClause(TAbsSubProg* routine) {
     }
     if (!IsIdentifier() && TokenKind != tkString && TokenKind != tkCharLiteral && TokenKind != tkLeftParen)
         SyntaxError(127);
-    // The library name (its first token is current) up to "name", "index" or ";".
-    StepOverExternalValue();
+    // The library name (its first token is current) up to "name", "index" or ";", unless an option
+    // comes first (external name 'x', as Free Pascal reads it).
+    if (const int first = IsIdentifier() ? GetDirectiveCode(TokenText) : kwNone; first != kwName && first != kwIndex)
+        ParseValueExpression(nullptr, nullptr, true, false, false, true);
     for (;;) {
         if (IsIdentifier() && ReservedCode(TokenText) == kwNone) {
             ParseExternalOption(routine);
@@ -563,30 +565,8 @@ void TCodeParser::ParseExternalOption(TAbsSubProg* routine) {
         SetDirective(routine, drName);
     else
         SyntaxError(28);
-    NextToken();
-    StepOverExternalValue();
-}
-
-// A value of an external clause from the current token: names in it are resolved; it ends at ";",
-// ")" or "]" outside its parentheses, at a reserved word, or at the option words "index" and "name"
-// (so that the options may follow each other in either order).
-void TCodeParser::StepOverExternalValue() {
-    int depth = 0;
-    while (TokenKind != tkEndOfInput) {
-        if (IsIdentifier()) {
-            if (ReservedCode(TokenText) != kwNone) return;
-            const int code = GetDirectiveCode(TokenText);
-            if (depth == 0 && (code == kwIndex || code == kwName)) return;
-            ParseDesignator(false, {}, nullptr, nullptr, -1, nullptr);
-            continue;
-        }
-        if (TokenKind == tkLeftParen || TokenKind == tkLeftBracket) ++depth;
-        if (TokenKind == tkRightParen || TokenKind == tkRightBracket || TokenKind == tkSemicolon) {
-            if (depth == 0) return;
-            if (TokenKind != tkSemicolon) --depth;
-        }
-        NextToken();
-    }
+    // The option's value: the next option word after it ends it, so the options may come in either order.
+    StepOverValue(false, false);
 }
 
 bool TCodeParser::IsOverloaded(const TAbsSubProg* routine) const {

@@ -250,6 +250,11 @@ bool TCodeParser::ParseStatement() {
             bool designator = code == kwNone;
             switch (code) {
             case kwNone:
+                // The address of a raise statement follows its "at" (raise E at P).
+                if (designated && RaiseAddressFollows()) {
+                    RaiseAddressRead = true;
+                    designator = false;
+                }
                 break;
             case kwConst:
             case kwVar:
@@ -350,6 +355,7 @@ bool TCodeParser::ParseStatement() {
                 break;
             case kwRaise:
                 RaiseSeen = true;
+                RaiseAddressRead = false;
                 if (ReportDetails) {
                     if (peek() == tkIdentifier) {
                         const int line = Modules ? Modules->LineNumberAt(GetLocation()) : GetLineNumber();

@@ -33,13 +33,15 @@ bool IsVisibilityWord(std::string_view w) {
     return false;
 }
 
-// How a unit declares the word {W}: c constant, v variable, r record variable, f function, p procedure,
-// t ordinal type, k class.
+// How a unit declares the word {W}: c constant, s text constant, v variable, a pointer variable, r record
+// variable, f function, p procedure, t ordinal type, k class.
 std::string Declaring(std::string_view unit, char kind, const std::string& w) {
     std::string interface = "uses UTypes;\r\n", implementation;
     switch (kind) {
     case 'c': interface += "const\r\n  " + w + " = 1;\r\n"; break;
+    case 's': interface += "const\r\n  " + w + " = 'x';\r\n"; break;
     case 'v': interface += "var\r\n  " + w + ": Integer;\r\n"; break;
+    case 'a': interface += "var\r\n  " + w + ": Pointer;\r\n"; break;
     case 'r': interface += "var\r\n  " + w + ": TRecW;\r\n"; break;
     case 'f':
         interface += "function " + w + "(A: Integer): Integer;\r\n";
@@ -80,6 +82,11 @@ const TPlace Places[] = {
     {'c', "type TP = class function G(I: Integer): Integer; property P: Integer index {W} read G; end;", "", true},
     {'c', "type TP = class F: Integer; property P: Integer read F write F default {W}; end;", "", true},
     {'v', "var X: Integer absolute {W};"},
+    // The values of an external clause's options, in either order.
+    {'s', "procedure XP; external 'xlib' name {W};"},
+    {'s', "procedure XP; external 'xlib' name {W} index 1;"},
+    {'c', "procedure XP; external 'xlib' index {W};"},
+    {'c', "procedure XP; external 'xlib' name 'x' index {W};"},
     // Statements.
     {'c', "", "case N of {W}: ; end;"},
     {'c', "", "case N of 0, {W}..9: ; end;"},
@@ -107,6 +114,13 @@ const TPlace Places[] = {
     {'k', "", "O := {W}.Create;"},
     {'k', "", "if O is {W} then N := 0;"},
     {'k', "", "raise {W}.Create;"},
+    // The address after "at" of a raise statement, and a raised value before it.
+    {'a', "", "raise O at {W};"},
+    {'a', "", "raise TObject.Create at {W};"},
+    {'a', "", "raise (O) at {W};"},
+    {'a', "", "raise TObject(O) at {W};"},
+    {'k', "", "raise {W}.Create at P;"},
+    {'v', "", "raise O at Pointer({W});"},
     {'k', "", "try N := 0; except on E: {W} do N := 1; end;"},
     {'k', "", "try N := 0; except on {W} do N := 1; end;"},
 };

@@ -71,15 +71,20 @@ outer type reads the last unit's: UA's in column rb, UR's in column ra (a hidden
 group hidden). The namesake columns of the group type name (TNO.TCls beside a TCls declared
 earlier in another class, at the top level or in a generic class; TGNO<Integer>.TCls beside all
 three) have a UR declaring the namesakes alone: every order reads UA's outer type, and a mark for UR
-fails. Two kinds of name run in rival columns in every group they take: a helper's member named
+fails. Further kinds of name run in rival columns in every group they take: a helper's member named
 through the System type it helps (Integer.KHelper), whose UR declares the same members in a helper
-for another type (a mark for UR fails), and an enumeration value named by a directive word (on,
-read, name ...), whose UR (using UA) declares constants of the same names: the last unit wins, UA's
-in column rb, UR's in column ra (a hidden cell), and a probe variant, UR's names made types, tells
-which one Free Pascal reads. The cells of the group arity run in rival columns too: UR declares the
-namesake of the other arity alone (TFoo<T> beside a TFoo read without type arguments, TFoo beside
-TFoo<Integer> ...), another type, so UA stays needed in both orders and a mark for UR fails; beside
-System's TArray<T> UR declares a non-generic class TArray.
+for another type (a mark for UR fails); an enumeration value named by a directive word (on, read,
+name ...), whose UR (using UA) declares constants of the same names, and the variables, constants,
+routines and types named by directive words (at, on, read, write, name, index, message, stored,
+platform), whose UR declares the same names: the last unit wins, UA's in column rb, UR's in column ra
+(a hidden cell), and a probe variant, UR's names made another kind (types, or constants for the
+types), tells which one Free Pascal reads; and the names qualified by the unit, a class or Self
+inside with (group with unit), whose UR declares the variables NX and Z of UA, NX of the type UR's
+helper helps, which the with target's fields NX are of too: a mark for UR fails. The cells of the
+group arity run in rival columns too: UR declares the namesake of the other arity alone (TFoo<T>
+beside a TFoo read without type arguments, TFoo beside TFoo<Integer> ...), another type, so UA stays
+needed in both orders and a mark for UR fails; beside System's TArray<T> UR declares a non-generic
+class TArray.
 
 The group scope reads UA's constant, variable or type (the kinds se-const, se-var and se-type) at
 each level of scope a lookup searches before the units: uses order, a name qualified by its unit,
@@ -226,7 +231,21 @@ Pairs left out, because the language does not accept that kind there:
     and a constant through a variable of the type take a statement of the user unit and of the
     program; enumeration values named by directive words take case labels, variant parts, constant
     declarations, array bounds, set ranges, defaults and an if (the value named on more places
-    of each);
+    of each); the variables, constants, routines and types named by directive words take every place
+    of their kind but the hidden group and Declared in $IF (UR's names would hide them, or its probe
+    would be declared too), asm only for the variables;
+  - the group with unit: a name qualified by the unit (a helper's member through UA's variable,
+    UA's variable alone), by a class of UA or by Self, in a statement, a sum, an argument, an index,
+    on the left (the variable), inside with over a record and over a class, in the program and in a
+    method of a class whose field NX is of the rival's type (of UA's helped type for Self), Self only
+    there; the nested exception handlers (inner, after the inner one, beside a local) take the helper
+    for a class only (a handler's type is a class), as a method and a property; the helpers for a
+    record and a class with members of their own named like the helper's take the helper positions
+    and the shapes a variable (a plain routine, a method of another class, the program's body) and a
+    with record's field, as a method and a property;
+  - the variables, constants, routines and types named by directive words leave out the control
+    (no name) and, for the type, a property of it (UH's field would be of UA's type, not UR's); their
+    SizeOf and Low go by the rules, as UR's probe constants build there too;
   - the string types made from other string types (group system) take the helper for AnsiChar on
     an element and on an element of Copy (not Copy of the alias, which is AnsiString itself), and
     the helpers for string and a record on the result of a var overload; the sum, the field and
@@ -493,6 +512,77 @@ directive_enum('enum-directive-on', ('oNone', 'oN', 'oOther', 'oLast'), DIRECTIV
 directive_enum('enum-directive-read', ('index', 'read', 'write', 'stored'), DIRECTIVE_FEW)
 directive_enum('enum-directive-name', ('at', 'name', 'message', 'out'), DIRECTIVE_FEW)
 
+# Directive words (at, on, read, write, name, index, message, stored, platform) as the names of
+# variables, constants, routines and types of UA, in every place their kind takes (the raise
+# statement's at included): E is the word named in a value, the other words the record, the object,
+# the pointer, the procedure, the text or Boolean constant, the class. The rival UR declares the same
+# names (the last unit of the uses list wins: UA's in column rb, UR's in column ra, a hidden cell,
+# UR needed); in the probe variant UR's names are of another kind (types for the values, constants
+# for the types), which tells whose name Free Pascal reads.
+DW_UNIT = 'unit UR;\n\ninterface\n\n%s\nimplementation\n\n%s\nend.\n'
+
+
+def directive_words(name, caps, decl, impl, probe, rule='', skip='', **subs):
+    kind(name, caps, decl, impl, 'Integer', False, rival=DW_UNIT % (decl, impl), probe=DW_UNIT % (probe, ''),
+         rival_all=True, skip='control-no-name ' + skip, rule=rule, **dict(INT_BOUNDS, **subs))
+
+
+DW_VAR_CAPS = 'value ord lvalue record object addr ptr asm'
+directive_words('dw-var-on', DW_VAR_CAPS,
+                'var\n  on, out: Integer;\n  read: record\n    X: Integer;\n  end;\n  write: TObject;\n  at: Pointer;\n', '',
+                'type\n  on = Byte;\n  out = Byte;\n  read = Byte;\n  write = Byte;\n  at = Byte;\n',
+                E='on', E2='out', R='read', O='write', P='at', ASM='mov eax, on')
+directive_words('dw-var-at', DW_VAR_CAPS,
+                'var\n  at, out: Integer;\n  index: record\n    X: Integer;\n  end;\n  message: TObject;\n  name: Pointer;\n',
+                '', 'type\n  at = Byte;\n  out = Byte;\n  index = Byte;\n  message = Byte;\n  name = Byte;\n',
+                E='at', E2='out', R='index', O='message', P='name', ASM='mov eax, at')
+directive_words('dw-const', 'value ord const int sconst bconst ifx',
+                "const\n  index = 1;\n  default = 2;\n  message = 'abc';\n  stored = True;\n", '',
+                'type\n  index = Byte;\n  default = Byte;\n  message = Byte;\n  stored = Byte;\n',
+                E='index', E2='default', S='message', B='stored', IFX='index > 0')
+directive_words('dw-routine', 'value ord call export record object addr',
+                'type\n  TRecDW = record\n    X: Integer;\n  end;\n\n'
+                'function name: Integer;\nfunction platform: Integer;\nprocedure message;\nfunction read: TRecDW;\n'
+                'function write: TObject;\n',
+                'function name: Integer;\nbegin\n  Result := 1;\nend;\n\nfunction platform: Integer;\nbegin\n  Result := 2;\nend;\n\n'
+                'procedure message;\nbegin\nend;\n\nfunction read: TRecDW;\nbegin\n  Result.X := 1;\nend;\n\n'
+                'function write: TObject;\nbegin\n  Result := TObject.Create;\nend;\n',
+                'type\n  name = Byte;\n  platform = Byte;\n  message = Byte;\n  read = Byte;\n  write = Byte;\n',
+                E='name', E2='platform', CALL='message', R='read', O='write')
+# The probe cannot tell whose type SizeOf and Low read (they take UR's constants too): by the rules.
+# A property of the type takes a field of UH's type, which is not UR's (UR's type is another).
+directive_words('dw-type', 'type ordtype class object ifx',
+                'type\n  index = 0..9;\n  message = class\n  public\n    X: Integer;\n  end;\n', '',
+                'const\n  index = 1;\n  message = 2;\n', rule='stmt-sizeof decl-const-sizeof stmt-low',
+                skip='decl-property-type', T='index', C='message', O='message.Create', IFX='SizeOf(index) > 0')
+
+# with over a record or a class whose fields are named like the variables of UA (NX, of the type the
+# rival's helper helps, and Z), and names qualified by a unit, a class or Self inside it: the name
+# qualified by the unit is UA's whatever the target's fields (UA.NX.Hx reaches UA's helper, UA.Z is
+# UA's variable); TQA.NX (a class variable of UA's class) and Self.NX (a field of the method's class,
+# of UA's helped type) are those. UR declares the same variables, of the type its helper helps, and
+# runs before UA and after it in every cell; the name is qualified, so UR is never needed.
+WQ_UH = ('type\n  THObjQ = class\n  end;\n  THObjQ2 = class\n  end;\n'
+         '  TWithQ = record\n    NX: THObjQ2;\n    Z: Integer;\n  end;\n'
+         '  TWithQC = class\n    NX: THObjQ2;\n    Z: Integer;\n  end;\n\nvar\n  WQ: TWithQ;\n  WQC: TWithQC;\n')
+WQ_UNIT = ('type\n  %s = class helper for %s\n    function Hx: Integer;\n  end;\n%s\nvar\n  NX: %s;\n  Z: Integer;\n')
+WQ_IMPL = 'function %s.Hx: Integer;\nbegin\n  Result := 1;\nend;\n'
+WQ_CLASS = '  TQA = class\n  public\n    class var NX: THObjQ;\n  end;\n'
+WQ_RIVAL = ('unit UR;\n\ninterface\n\nuses\n  UH;\n\n' + WQ_UNIT % ('THelpQ2', 'THObjQ2', '', 'THObjQ2')
+            + '\nimplementation\n\n' + WQ_IMPL % 'THelpQ2' + '\nend.\n')
+
+
+def with_unit(name, caps, e, self_type='THObjQ2'):
+    kind(name, caps, WQ_UNIT % ('THelpQ', 'THObjQ', WQ_CLASS, 'THObjQ'), WQ_IMPL % 'THelpQ', 'Integer', False,
+         uh=WQ_UH, ua_uses='UH', rival=WQ_RIVAL, rival_all=True, skip='control-no-name', E=e, SNT=self_type,
+         **INT_BOUNDS)
+
+
+with_unit('with-unit-member', 'wq wqm', 'UA.NX.Hx')
+with_unit('with-unit-var', 'wq wqm wql', 'UA.Z')
+with_unit('with-class-member', 'wq wqm', 'TQA.NX.Hx')
+with_unit('with-self-member', 'wqm', 'Self.NX.Hx', self_type='THObjQ')
+
 # Helpers: UA declares a helper for a type of UH; the name is the helper's member. UH gives the
 # helped type, a variable HV, a function HF and a record HRec (field F) of it, and an enumerator.
 HELPED = ('type\n  TColH = (cRed, cGreen, cBlue);\n  TColSetH = set of TColH;\n  TIntArrH = array of Integer;\n'
@@ -504,12 +594,16 @@ HELPED = ('type\n  TColH = (cRed, cGreen, cBlue);\n  TColSetH = set of TColH;\n 
           '    class operator Implicit(const V: TVecRH): TRecBH;\n  end;\n'
           '  TBoxV<X> = record\n    Value: X;\n  end;\n  TBoxIH = TBoxV<Integer>;\n  TBoxSH = TBoxV<string>;\n'
           '  TEnumH = class\n    FI: Integer;\n    function MoveNext: Boolean;\n    function GetCurrent: Integer;\n'
-          '    property Current: Integer read GetCurrent;\n  end;\n')
+          '    property Current: Integer read GetCurrent;\n  end;\n'
+          '  TRecOwnH = record\n    Num, W, Poke: string;\n  end;\n'
+          '  THObjOwnH = class\n    W: string;\n    function Num: string;\n    procedure Poke(A: Integer);\n  end;\n')
 HELPED_IMPL = ('function TEnumH.MoveNext: Boolean;\nbegin\n  Inc(FI);\n  Result := FI < 3;\nend;\n\n'
                'function TEnumH.GetCurrent: Integer;\nbegin\n  Result := FI;\nend;\n\n'
                'class operator TVecRH.Multiply(L: Integer; const R: TVecRH): TVecRH;\nbegin\n  Result := R;\nend;\n\n'
                'class operator TVecRH.Implicit(const V: TVecRH): TRecBH;\nbegin\n  Result.B := V.X;\nend;\n\n'
-               'class operator TRecBH.Multiply(L: Integer; const R: TRecBH): TRecBH;\nbegin\n  Result := R;\nend;\n\n')
+               'class operator TRecBH.Multiply(L: Integer; const R: TRecBH): TRecBH;\nbegin\n  Result := R;\nend;\n\n'
+               'function THObjOwnH.Num: string;\nbegin\n  Result := \'\';\nend;\n\n'
+               'procedure THObjOwnH.Poke(A: Integer);\nbegin\nend;\n\n')
 HELPER_MEMBERS = ('    function Num: Integer;\n    function Num2: Integer;\n    procedure Poke;\n'
                   '    procedure SetW(V: Integer);\n    function GetItem(I: Integer): Integer;\n'
                   '    function GetEnumerator: TEnumH;\n    property W: Integer read Num write SetW;\n'
@@ -1124,6 +1218,13 @@ helper('helper-inherited', 'hinherit', 'THObj', 'THObj', 'nil', R_CLS, hk='class
 helper('helper-inst', 'hdefault hforin hwith', 'TBoxIH', 'TBoxV<Integer>', '(Value: 1)',
        ('TBoxSH', 'TBoxV<string>', 'record'), limited=True, rule='helper-param')
 helper('helper-object', 'hdefault hforin hwith', 'TObject', 'TObject', 'nil', R_CLS, hk='class', limited=True)
+# Helpers for a record and a class with members of their own named like the helper's (the record's
+# fields Num, W and Poke, the class's field W, function Num and procedure Poke(A), all of other types
+# or parameters): the helper's member comes before the type's own, so only the helper's builds. They
+# take the helper positions and the shapes that name them: a plain routine, a method of another class,
+# the program's body, with.
+helper('helper-record-own', 'hwith', 'TRecOwnH', 'TRecOwnH', "(Num: 'a'; W: 'b'; Poke: 'c')", R_REC, limited=True)
+helper('helper-class-own', 'hwith', 'THObjOwnH', 'THObjOwnH', 'nil', R_CLS, hk='class', limited=True)
 # Helpers for a subrange (TSubH = 1..5) and for Byte, whose rival is for Integer (the type they are
 # cut from), and for a distinct type (TMyStrH = type string), whose rival is for string; a helper for
 # string whose rival is for TMyStrH. A distinct type is its own type for helpers. They take only the
@@ -1269,6 +1370,9 @@ pos('stmt-for-high', 'statement', 'value ord', 'body', 'for LX := {L0} to {E} do
 pos('stmt-for-downto', 'statement', 'value ord', 'body', 'for LX := {H} downto {E} do\n    Take(LX);')
 pos('stmt-case-selector', 'statement', 'value ord', 'body', 'case {E} of\n    {L0}: Take(SelX);\n  end;')
 pos('stmt-raise', 'statement', 'object', 'body', 'raise {O};')
+pos('stmt-raise-at-value', 'statement', 'object', 'body', 'raise {O} at PtrH;')
+pos('stmt-raise-at-addr', 'statement', 'addr', 'body', 'raise TObject.Create at @{E};')
+pos('stmt-raise-at', 'statement', 'ptr', 'body', 'raise TObject.Create at {P};')
 pos('stmt-inherited-arg', 'statement', 'value', 'method', 'inherited M({E});')
 pos('stmt-property-read', 'statement', 'value', 'body', 'I := ObjH.Items[{E}];')
 pos('stmt-property-write', 'statement', 'value', 'body', 'ObjH.Items[{E}] := 0;')
@@ -1577,6 +1681,8 @@ pos('exports-prog', 'directive', 'export', 'prog', '', decl='exports\n  {CALL};\
 pos('exports-name', 'directive', 'sconst', 'impl', 'procedure XE;\nbegin\nend;\n\nexports\n  XE name {S};')
 pos('external-name', 'directive', 'sconst', 'intf', "procedure XP; external 'xlib' name {S};")
 pos('external-lib', 'directive', 'sconst', 'impl', 'procedure XP; external {S};')
+pos('external-name-index', 'directive', 'sconst', 'intf', "procedure XP; external 'xlib' name {S} index 1;")
+pos('external-index', 'directive', 'int', 'intf', "procedure XP; external 'xlib' index {E};")
 pos('absolute', 'directive', 'lvalue', 'intf', 'var\n  AX: Integer absolute {E};')
 pos('absolute-local', 'directive', 'lvalue', 'local', 'var\n  AX: Integer absolute {E};')
 pos('message', 'directive', 'int', 'intf', 'type\n  TMs = class\n    procedure WMX(var Msg); message {E};\n  end;',
@@ -1612,6 +1718,19 @@ pos('elseif-body', 'conditional', 'ifx', 'body', ELSEIF_BODY % '{IFX}')
 pos('if-declared-intf', 'conditional', 'named', 'intf', IF_INTF % 'Declared({N})')
 pos('if-declared-body', 'conditional', 'named', 'body', IF_BODY % 'Declared({N})')
 pos('if-qualified', 'conditional', 'ifq', 'intf', IF_INTF % '{IFQ}', check='rule')
+# with over a record (WQ), a class (WQC) and, in a method of a class whose field NX is of type SNT, a
+# record again; the name qualified by a unit, a class or Self inside it (the kinds with-*).
+WQ_METHOD = ('type\n  TWS = class\n    NX: {SNT};\n    Z: Integer;\n    procedure Run;\n  end;\n\nprocedure TWS.Run;\n'
+             'var\n  I: Integer;\nbegin\n  %s\nend;')
+pos('with-unit-assign', 'with unit', 'wq', 'body', 'with WQ do\n    SelX := {E};')
+pos('with-unit-sum', 'with unit', 'wq', 'body', 'with WQ do\n    SelX := {E} + 1;')
+pos('with-unit-arg', 'with unit', 'wq', 'body', 'with WQ do\n    Take({E});')
+pos('with-unit-index', 'with unit', 'wq', 'body', 'with WQ do\n    I := ArrH[{E}];')
+pos('with-unit-left', 'with unit', 'wql', 'body', 'with WQ do\n    {E} := SelX;')
+pos('with-unit-class', 'with unit', 'wq', 'body', 'with WQC do\n    SelX := {E};')
+pos('with-unit-prog', 'with unit', 'wq', 'prog', 'with WQ do\n    SelX := {E};')
+pos('with-unit-method', 'with unit', 'wqm', 'impl', WQ_METHOD % 'with WQ do\n    SelX := {E};')
+pos('with-unit-method-arg', 'with unit', 'wqm', 'impl', WQ_METHOD % 'with WQ do\n    Take(ArrH[{E}]);')
 # Helpers: each way of reaching a helper's member, on each kind of value of the helped type (the
 # helper kinds also take the value positions above, with E = HV.Num).
 pos('helper-param', 'helper', 'hparam', 'impl', 'procedure RunH(A: {HT});\nvar\n  I: Integer;\nbegin\n  I := A.Num;\nend;')
@@ -1641,7 +1760,7 @@ HK_LETTERS = dict(S='helper-string', U='helper-ustring', C='helper-char', I='hel
                   a='helper-ansistring', w='helper-widestring', h='helper-shortstring', u='helper-utf8string',
                   r='helper-rawbytestring', c='helper-ansichar', q='helper-int64', x='helper-extended',
                   p='helper-pointer', e='helper-enum-colsub', z='helper-colsub', k='helper-char-string',
-                  s='helper-string-char', v='helper-vector')
+                  s='helper-string-char', v='helper-vector', L='helper-record-own', M='helper-class-own')
 ALL_HK = 'SUCIFETARONBGJKYDW'
 REP = 'SIERO'
 SHAPE_USES = [('method', 'I := {V}.Num;', ''), ('property', 'I := {V}.W;', ''),
@@ -1650,12 +1769,12 @@ ROUTINE = 'var\n  I: Integer;\nbegin\n  {USE}\nend;'
 
 
 def shape(name, values, where='body', text='{USE}', stmt='', rule='', skip='', group='shape', uses='', units=None,
-          unknown=False, ways=None):
+          unknown=False, ways=None, decl=''):
     """values: letters of helper kinds, each group of letters to the value in those kinds; rule: the
     letters of the kinds (or all) whose cells Free Pascal cannot read; skip: the uses left out; group:
     the group's first word; uses and units: the user's uses list and further units (name to text);
     unknown: the type of the value cannot be known; ways: the uses of the member (default
-    SHAPE_USES)."""
+    SHAPE_USES); decl: the program's declarations (where it is prog)."""
     by_kind = OrderedDict()
     for letters, value in values.items():
         for letter in letters:
@@ -1668,7 +1787,7 @@ def shape(name, values, where='body', text='{USE}', stmt='', rule='', skip='', g
             rules = [k for k in kinds if rule == 'all' or any(HK_LETTERS[r] == k for r in rule)]
             pos('%s-%s' % (name, use), group + ' ' + use, '', where, put_use(text, use_text),
                 stmt=put_use(stmt, use_text), values=kinds, rule_kinds=rules, uses=uses, units=units,
-                unknown=unknown)
+                unknown=unknown, decl=decl)
 
 
 def put_use(text, use_text):
@@ -1681,7 +1800,7 @@ def put_use(text, use_text):
 
 
 # Values whose type comes from their declaration.
-shape('variable', {ALL_HK: 'HV'})
+shape('variable', {ALL_HK + 'LM': 'HV'})
 shape('parameter', {REP: 'A'}, 'impl', 'procedure RunA(A: {HT});\n' + ROUTINE)
 shape('field', {REP: 'HRec.F'})
 shape('object-prop', {REP: 'HVO.P'})
@@ -1693,7 +1812,23 @@ shape('self', {'ON': 'Self'}, 'impl',
 shape('result', {REP: 'Result'}, 'impl', 'function RunR: {HT};\n' + ROUTINE)
 shape('loop-to', {'CIEB': 'LV'}, 'local', 'var\n  LV: {HT};', stmt='for LV := Low({HT}) to High({HT}) do\n    {USE}')
 shape('loop-in', {REP: 'LV'}, 'local', 'var\n  LV: {HT};', stmt='for LV in HArr do\n    {USE}')
-shape('with-field', {REP: 'F'}, stmt='with HRec do\n    {USE}', where='local', text='')
+shape('with-field', {REP + 'LM': 'F'}, stmt='with HRec do\n    {USE}', where='local', text='')
+# A value of a type with members of its own named like the helper's, in a method of another class and
+# in the program's body.
+shape('method-variable', {'LM': 'HV'}, 'impl',
+      'type\n  TUM = class\n    procedure Run;\n  end;\n\nprocedure TUM.Run;\n' + ROUTINE, skip='for-in')
+shape('prog-variable', {'LM': 'HV'}, 'prog', decl='var\n  I: Integer;\n', skip='for-in')
+# Exception handlers of one variable's name, nested: the inner one's type (the helped class) is read
+# inside it, the outer one's (the rival's class) before and after it; a handler's variable also hides
+# a local variable of its name.
+HANDLER_IN = ('try\n    I := 0;\n  except\n    on NX: THObj2 do\n      try\n        I := 1;\n      except\n'
+              '        on NX: {HT} do\n          {USE}\n      end;\n  end;')
+HANDLER_AFTER = ('try\n    I := 0;\n  except\n    on NX: {HT} do\n      begin\n        try\n          I := 1;\n'
+                 '        except\n          on NX: THObj2 do\n            I := 2;\n        end;\n        {USE}\n      end;\n  end;')
+HANDLER_LOCAL = 'NX := nil;\n  try\n    I := 0;\n  except\n    on NX: {HT} do\n      {USE}\n  end;'
+shape('handler-nested', {'O': 'NX'}, 'local', '', stmt=HANDLER_IN, skip='for-in')
+shape('handler-after-inner', {'O': 'NX'}, 'local', '', stmt=HANDLER_AFTER, skip='for-in')
+shape('handler-local', {'O': 'NX'}, 'local', 'var\n  NX: THObj2;', stmt=HANDLER_LOCAL, skip='for-in')
 shape('cast', {'C': 'Char(HB)', 'I': 'Integer(HB)', 'E': 'TColH(HB)', 'T': 'TColSetH(HB)', 'A': 'TIntArrH(PtrH)',
                'R': 'TRecHH(HV)', 'O': 'THObj(HObj)', 'B': 'Boolean(HB)'})
 # Values whose type follows from an expression, an index, a dereference, a call or a constant's value.
@@ -2331,7 +2466,7 @@ RIVALS = (None, 'rb', 'ra')
 RIVAL_GROUPS = {'helper', 'shape method', 'shape property', 'shape for-in', 'generic method', 'generic for-in',
                 'overload method', 'start call', 'start assign', 'system method', 'type name', 'arity'}
 GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default', 'attribute', 'inline', 'exception',
-          'interface', 'type name', 'arity', 'directive', 'section', 'conditional', 'helper', 'shape method',
+          'interface', 'type name', 'arity', 'directive', 'section', 'conditional', 'with unit', 'helper', 'shape method',
           'shape property', 'shape for-in', 'generic method', 'generic for-in', 'overload method', 'start call',
           'start assign', 'system method', 'hidden', 'scope', 'visibility']
 # The statement positions that kinds marked core take (the helpers: their ways have a group of

@@ -19,8 +19,10 @@
 # hidden, as in the hidden cells, where it reads UR's. Where UR declares only namesakes of the last
 # part (earlier in another class, at the top level, in a generic class), every order reads UA's and
 # a mark for UR fails. A helper's member named through a System type (Integer.KHelper) runs in rival
-# columns in every group (UR: the same members for another type), and so does an enumeration value
-# named by a directive word (UR: constants of the same names, with a probe as above).
+# columns in every group (UR: the same members for another type), and so do an enumeration value, a
+# variable, a constant, a routine and a type named by a directive word (UR: the same names, with a
+# probe as above) and a name qualified by its unit, a class or Self inside with (UR: UA's variables, of
+# the rival helper's type, as the with target's fields are).
 # The scope cells read a unit's constant, variable or type at each level of scope a lookup searches
 # before the units, beside a scoped enumeration's value of that name (of the level and UR's, listed
 # before UA and after it): it hides nothing, so UA is needed and a mark for UR fails. The visibility
