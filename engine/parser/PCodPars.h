@@ -807,7 +807,10 @@ private:
     // The types EitherType made, by pair.
     std::unordered_map<std::pair<const TAbsElement*, const TAbsElement*>, TPascalType*, TElementPairHash> FEitherTypes;
     // Char stands for its alias's end (WideChar or AnsiChar by target).
-    TPascalType* KnownType(TKnownType& known, std::string_view name, bool aliased = false);
+    TPascalType* KnownType(TKnownType& known, std::string_view name, bool aliased = false) {
+        return known.Known ? known.Type : LookUpKnownType(known, name, aliased);
+    }
+    TPascalType* LookUpKnownType(TKnownType& known, std::string_view name, bool aliased);
     // The type of the last designator or expression read; the number of expressions of the last index
     // read; the type of the first argument of the last argument list read.
     TAbsBaseElement* ValueRead = nullptr;

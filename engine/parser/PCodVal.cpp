@@ -63,16 +63,15 @@ TPascalType* TCodeParser::PredefinedType(std::string_view name) const {
     return nullptr;
 }
 
-TPascalType* TCodeParser::KnownType(TKnownType& known, std::string_view name, bool aliased) {
-    if (!known.Known) {
-        known.Known = true;
-        known.Type = PredefinedType(name);
-        if (aliased) known.Type = ElementAs<TPascalType>(AliasedType(known.Type));
-    }
+TPascalType* TCodeParser::LookUpKnownType(TKnownType& known, std::string_view name, bool aliased) {
+    known.Known = true;
+    known.Type = PredefinedType(name);
+    if (aliased) known.Type = ElementAs<TPascalType>(AliasedType(known.Type));
     return known.Type;
 }
 
 TPascalType* TCodeParser::StringType() {
+    if (FStringType.Known) return FStringType.Type;
     return KnownType(FStringType, TargetVersion >= 15 ? "UnicodeString"
                                   : TargetVersion > 1 ? "AnsiString"
                                                       : "ShortString");
