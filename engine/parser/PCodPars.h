@@ -255,8 +255,10 @@ public:
     void ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
                              std::vector<TAbsSubProg*>& candidates, TAbsSubProg*& typed);
     // How well the argument fits the parameter of m at index: a rank, lower is better; -1 when it does
-    // not fit, -2 when the types do not tell.
-    int ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg* m, int index);
+    // not fit, -2 when the types do not tell. shape, when given, keeps what the argument's type is for
+    // the next candidate of the call (PCodOver.cpp).
+    struct TArgumentShape;
+    int ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg* m, int index, TArgumentShape* shape = nullptr);
     // Whether two string types, one of them declared in a unit, may be of one code page: both stand for
     // strings of one kind (AnsiString with UTF8String, or with another AnsiString of a code page), or
     // either is not known.
