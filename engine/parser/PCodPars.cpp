@@ -252,12 +252,12 @@ void TCodeParser::NextToken() {
 void TCodeParser::PullToken() {
     const bool fromBuffer = LookAhead.Unread > 0;
     TAbstractParser::NextToken();
-    if (TokenKind != tkIdentifier) {
-        if (TokenKind != tkDot) FInChain = false;
-        return;
+    if (FInChain) [[unlikely]] {
+        // The dots and names of the chain last joined go by as they are.
+        if (TokenKind == tkDot || (TokenKind == tkIdentifier && PrevTokenKind == tkDot)) return;
+        FInChain = false;
     }
-    if (FInChain && PrevTokenKind == tkDot) return;
-    FInChain = false;
+    if (TokenKind != tkIdentifier) return;
     if (fromBuffer) {
         const int next = LookAhead.Total - LookAhead.Unread;
         if (next < LookAhead.Total && LookAhead.TokenKind(next) == tkDot) JoinFromBuffer();
