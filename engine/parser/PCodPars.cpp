@@ -335,12 +335,10 @@ void TCodeParser::JoinFromBuffer() {
 
 // --- Designators --------------------------------------------------------------------------------
 
-TCodeParser::TDepthGuard::TDepthGuard(TCodeParser& parser) : FParser(parser) {
-    if (++FParser.ExpressionDepth > MaxExpressionDepth) {
-        --FParser.ExpressionDepth;
-        throw EOwnHandledError("Expression nesting deeper than " + std::to_string(MaxExpressionDepth) +
-                               " levels at " + FParser.PlaceText());
-    }
+void TCodeParser::ExpressionTooDeep() {
+    --ExpressionDepth;
+    throw EOwnHandledError("Expression nesting deeper than " + std::to_string(MaxExpressionDepth) + " levels at " +
+                           PlaceText());
 }
 
 namespace {

@@ -499,7 +499,9 @@ private:
     // Counts one level of expression recursion for as long as it lives.
     class TDepthGuard {
     public:
-        explicit TDepthGuard(TCodeParser& parser);
+        explicit TDepthGuard(TCodeParser& parser) : FParser(parser) {
+            if (++FParser.ExpressionDepth > MaxExpressionDepth) [[unlikely]] FParser.ExpressionTooDeep();
+        }
         ~TDepthGuard() { --FParser.ExpressionDepth; }
         TDepthGuard(const TDepthGuard&) = delete;
         TDepthGuard& operator=(const TDepthGuard&) = delete;
@@ -507,6 +509,9 @@ private:
     private:
         TCodeParser& FParser;
     };
+
+    // Leaves the level TDepthGuard counted past the limit and ends the run with the place.
+    [[noreturn]] void ExpressionTooDeep();
 
     std::unique_ptr<TCodeFinder> FFinder;
     int ExpressionDepth = 0;
