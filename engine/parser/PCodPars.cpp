@@ -1,4 +1,4 @@
-#include <optional>
+#include <memory>
 #include <tuple>
 
 #include "PCodPars.h"
@@ -431,7 +431,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
     d.CastType = castType;
     // Operands joined by operators inside the designator (I + J): the type of their value, in the
     // expression's own when an expression reads the designator (the last operand is left in ValueRead).
-    std::optional<TExpressionType> own;  // made at the first operator
+    std::unique_ptr<TExpressionType> own;  // made at the first operator
     TExpressionType* value = outer;
     std::vector<TAbsBaseElement*> typeArguments;  // of a type name
     if (std::exchange(DesignatorFromValue, false)) {
@@ -729,7 +729,10 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 end();
                 break;
             }
-            if (value == nullptr) value = &own.emplace(*this);
+            if (value == nullptr) {
+                own = std::make_unique<TExpressionType>(*this);
+                value = own.get();
+            }
             value->Operand(d.Value, IsUntypedConstant(d.Current));
             value->Operator(op);
             d.Value = LiteralType();

@@ -607,7 +607,7 @@ TAbsBaseElement* TCodeParser::RowsResult(std::span<const TSystemCallRow> rows, c
         const TSystemCallRow* Row;
         int Rank;
     };
-    std::array<TFit, 16> fit{};
+    std::array<TFit, 16> fit;  // the first n are set
     std::size_t n = 0;
     for (const TSystemCallRow& row : rows) {
         if (TargetVersion < row.FirstTarget || TargetVersion > row.LastTarget || arguments.Count < row.MinArguments ||
