@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,26 @@ inline bool FastSameText(std::string_view a, std::string_view b) {
     if (n == 0 || a.data() == b.data()) return true;
     const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
     const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
+    // Names that differ mostly differ in their last letter.
+    if (pa[n - 1] != pb[n - 1] && UpperCaseTable[pa[n - 1]] != UpperCaseTable[pb[n - 1]]) return false;
+    // Names mostly meet in one letter case: the same bytes are told a word at a time, the last words
+    // overlapping the ones before.
+    if (n >= 8) {
+        for (std::size_t end = n;; end = end >= 16 ? end - 8 : 8) {
+            std::uint64_t x, y;
+            std::memcpy(&x, pa + end - 8, 8);
+            std::memcpy(&y, pb + end - 8, 8);
+            if (x != y) break;
+            if (end == 8) return true;
+        }
+    } else if (n >= 4) {
+        std::uint32_t x0, y0, x1, y1;
+        std::memcpy(&x0, pa, 4);
+        std::memcpy(&y0, pb, 4);
+        std::memcpy(&x1, pa + n - 4, 4);
+        std::memcpy(&y1, pb + n - 4, 4);
+        if (x0 == y0 && x1 == y1) return true;
+    }
     for (std::size_t i = n; i-- > 0;) {
         if (pa[i] != pb[i] && UpperCaseTable[pa[i]] != UpperCaseTable[pb[i]]) return false;
     }

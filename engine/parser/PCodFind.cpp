@@ -334,7 +334,7 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
         TAbsElement* Element;
         int Kind, Interface, Implementation;
     };
-    std::array<TCandidate, 6> candidates{};
+    std::array<TCandidate, 6> candidates;  // the first count are set
     int count = 0;
     static constexpr std::array<std::pair<int, int>, 6> globalTables{{{csConstants, ekConstant},
                                                                       {csVariables, ekVariable},

@@ -1,7 +1,9 @@
 // Overload resolution: calls of overloaded routines wait for their arguments and are recorded on the
 // overload that the arguments choose.
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <memory>
 
 #include "PCodPars.h"
 #include "PPreDef.h"
@@ -603,7 +605,15 @@ int TCodeParser::ImplicitRank(const TAbsElement* record, Rank&& rank) {
     return best < 0 ? NoFit : ConvertedRank + best;
 }
 
-int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg* m, int index) {
+struct TCodeParser::TArgumentShape {
+    TArgumentShape() {}  // the shape is made when first asked for
+    bool Known = false;
+    union {
+        TValueShape Shape;
+    };
+};
+
+int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg* m, int index, TArgumentShape* shape) {
     const TPascalParameter* p = m->GetParam(index);
     if (p == nullptr) return Unsure;
     const int paramKind = p->GetParamKind();
@@ -699,8 +709,16 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
         int rank = Unsure;
         if (ProceduralRank(entry, last, param.Type, reference, rank)) return rank;
     }
-    // The argument's type at the end of its alias chain, as the parameter's (Char is WideChar or AnsiChar).
-    const TValueShape argument = ShapeOf(SystemCharType(ArgumentType(entry)), PlatformIntegerBytes(TargetVersion));
+    // The argument's type at the end of its alias chain, as the parameter's (Char is WideChar or AnsiChar);
+    // the same for every candidate of the call.
+    const auto argumentShape = [&] {
+        return ShapeOf(SystemCharType(ArgumentType(entry)), PlatformIntegerBytes(TargetVersion));
+    };
+    if (shape != nullptr && !shape->Known) {
+        std::construct_at(&shape->Shape, argumentShape());
+        shape->Known = true;
+    }
+    const TValueShape argument = shape != nullptr ? shape->Shape : argumentShape();
     if (argument.Class == vcUnknown) {
         // Only kinds that both sides determine still tell (a variable of a kind of its own is no Variant).
         const auto* typed = ElementAs<TAbsTypedElement>(last);
@@ -787,11 +805,14 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
     std::vector<int>& ranks = modules.Ranks;
     fitting.clear();
     ranks.clear();
+    // What each argument's type is, worked out at its first candidate (for the first arguments).
+    std::array<TArgumentShape, 4> shapes;
     for (TAbsSubProg* m : counted) {
         const std::size_t from = ranks.size();
         bool fits = true;
         for (int i = 0; i < n && fits; ++i) {
-            const int rank = ArgumentRank(call.Arguments[static_cast<std::size_t>(i)], m, i);
+            const auto k = static_cast<std::size_t>(i);
+            const int rank = ArgumentRank(call.Arguments[k], m, i, k < shapes.size() ? &shapes[k] : nullptr);
             fits = rank != NoFit;
             ranks.push_back(rank);
         }

@@ -1,4 +1,5 @@
 #include <cctype>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -253,12 +254,12 @@ void TCodeParser::NextToken() {
 void TCodeParser::PullToken() {
     const bool fromBuffer = LookAhead.Unread > 0;
     TAbstractParser::NextToken();
-    if (TokenKind != tkIdentifier) {
-        if (TokenKind != tkDot) FInChain = false;
-        return;
+    if (FInChain) [[unlikely]] {
+        // The dots and names of the chain last joined go by as they are.
+        if (TokenKind == tkDot || (TokenKind == tkIdentifier && PrevTokenKind == tkDot)) return;
+        FInChain = false;
     }
-    if (FInChain && PrevTokenKind == tkDot) return;
-    FInChain = false;
+    if (TokenKind != tkIdentifier) return;
     if (fromBuffer) {
         const int next = LookAhead.Total - LookAhead.Unread;
         if (next < LookAhead.Total && LookAhead.TokenKind(next) == tkDot) JoinFromBuffer();
@@ -336,12 +337,10 @@ void TCodeParser::JoinFromBuffer() {
 
 // --- Designators --------------------------------------------------------------------------------
 
-TCodeParser::TDepthGuard::TDepthGuard(TCodeParser& parser) : FParser(parser) {
-    if (++FParser.ExpressionDepth > MaxExpressionDepth) {
-        --FParser.ExpressionDepth;
-        throw EOwnHandledError("Expression nesting deeper than " + std::to_string(MaxExpressionDepth) +
-                               " levels at " + FParser.PlaceText());
-    }
+void TCodeParser::ExpressionTooDeep() {
+    --ExpressionDepth;
+    throw EOwnHandledError("Expression nesting deeper than " + std::to_string(MaxExpressionDepth) + " levels at " +
+                           PlaceText());
 }
 
 namespace {
@@ -434,7 +433,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
     d.CastType = castType;
     // Operands joined by operators inside the designator (I + J): the type of their value, in the
     // expression's own when an expression reads the designator (the last operand is left in ValueRead).
-    std::optional<TExpressionType> own;  // made at the first operator
+    std::unique_ptr<TExpressionType> own;  // made at the first operator
     TExpressionType* value = outer;
     std::vector<TAbsBaseElement*> typeArguments;  // of a type name
     if (std::exchange(DesignatorFromValue, false)) {
@@ -732,7 +731,10 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 end();
                 break;
             }
-            if (value == nullptr) value = &own.emplace(*this);
+            if (value == nullptr) {
+                own = std::make_unique<TExpressionType>(*this);
+                value = own.get();
+            }
             value->Operand(d.Value, IsUntypedConstant(d.Current));
             value->Operator(op);
             d.Value = LiteralType();

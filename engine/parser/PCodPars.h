@@ -265,8 +265,10 @@ public:
     void ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
                              std::vector<TAbsSubProg*>& candidates, TAbsSubProg*& typed);
     // How well the argument fits the parameter of m at index: a rank, lower is better; -1 when it does
-    // not fit, -2 when the types do not tell.
-    int ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg* m, int index);
+    // not fit, -2 when the types do not tell. shape, when given, keeps what the argument's type is for
+    // the next candidate of the call (PCodOver.cpp).
+    struct TArgumentShape;
+    int ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg* m, int index, TArgumentShape* shape = nullptr);
     // Whether two string types, one of them declared in a unit, may be of one code page: both stand for
     // strings of one kind (AnsiString with UTF8String, or with another AnsiString of a code page), or
     // either is not known.
@@ -516,7 +518,9 @@ private:
     // Counts one level of expression recursion for as long as it lives.
     class TDepthGuard {
     public:
-        explicit TDepthGuard(TCodeParser& parser);
+        explicit TDepthGuard(TCodeParser& parser) : FParser(parser) {
+            if (++FParser.ExpressionDepth > MaxExpressionDepth) [[unlikely]] FParser.ExpressionTooDeep();
+        }
         ~TDepthGuard() { --FParser.ExpressionDepth; }
         TDepthGuard(const TDepthGuard&) = delete;
         TDepthGuard& operator=(const TDepthGuard&) = delete;
@@ -524,6 +528,9 @@ private:
     private:
         TCodeParser& FParser;
     };
+
+    // Leaves the level TDepthGuard counted past the limit and ends the run with the place.
+    [[noreturn]] void ExpressionTooDeep();
 
     std::unique_ptr<TCodeFinder> FFinder;
     int ExpressionDepth = 0;
@@ -856,7 +863,10 @@ private:
     // The types EitherType made, by pair.
     std::unordered_map<std::pair<const TAbsElement*, const TAbsElement*>, TPascalType*, TElementPairHash> FEitherTypes;
     // Char stands for its alias's end (WideChar or AnsiChar by target).
-    TPascalType* KnownType(TKnownType& known, std::string_view name, bool aliased = false);
+    TPascalType* KnownType(TKnownType& known, std::string_view name, bool aliased = false) {
+        return known.Known ? known.Type : LookUpKnownType(known, name, aliased);
+    }
+    TPascalType* LookUpKnownType(TKnownType& known, std::string_view name, bool aliased);
     // The type of the last designator or expression read; the number of expressions of the last index
     // read; the type of the first argument of the last argument list read.
     TAbsBaseElement* ValueRead = nullptr;

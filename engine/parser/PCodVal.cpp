@@ -1,6 +1,7 @@
 // The types of values: what a member after a dot, an index, a "^" or a for-in loop is looked up in.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 
 #include "PCodFind.h"
@@ -49,8 +50,15 @@ bool IsNarrowInteger(const TAbsElement* e) {
     if (e == nullptr) return false;
     static constexpr std::string_view names[] = {"Byte",  "Word",  "ShortInt", "SmallInt",
                                                  "Int8",  "Int16", "UInt8",    "UInt16"};
-    for (std::string_view name : names)
-        if (FastSameText(e->Name, name)) return true;
+    // The lengths of the names: a name of another length (Integer) is compared with none.
+    static constexpr std::uint32_t lengths = [] {
+        std::uint32_t bits = 0;
+        for (std::string_view name : names) bits |= std::uint32_t{1} << name.size();
+        return bits;
+    }();
+    if (e->Name.size() < 32 && (lengths >> e->Name.size() & 1) != 0)
+        for (std::string_view name : names)
+            if (FastSameText(e->Name, name)) return true;
     return KindOf(e) == tkSubrange;
 }
 
@@ -70,16 +78,15 @@ TPascalType* TCodeParser::PredefinedType(std::string_view name) const {
     return nullptr;
 }
 
-TPascalType* TCodeParser::KnownType(TKnownType& known, std::string_view name, bool aliased) {
-    if (!known.Known) {
-        known.Known = true;
-        known.Type = PredefinedType(name);
-        if (aliased) known.Type = ElementAs<TPascalType>(AliasedType(known.Type));
-    }
+TPascalType* TCodeParser::LookUpKnownType(TKnownType& known, std::string_view name, bool aliased) {
+    known.Known = true;
+    known.Type = PredefinedType(name);
+    if (aliased) known.Type = ElementAs<TPascalType>(AliasedType(known.Type));
     return known.Type;
 }
 
 TPascalType* TCodeParser::StringType() {
+    if (FStringType.Known) return FStringType.Type;
     return KnownType(FStringType, TargetVersion >= 15 ? "UnicodeString"
                                   : TargetVersion > 1 ? "AnsiString"
                                                       : "ShortString");
@@ -617,7 +624,7 @@ TAbsBaseElement* TCodeParser::RowsResult(std::span<const TSystemCallRow> rows, c
         const TSystemCallRow* Row;
         int Rank;
     };
-    std::array<TFit, 16> fit{};
+    std::array<TFit, 16> fit;  // the first n are set
     std::size_t n = 0;
     for (const TSystemCallRow& row : rows) {
         if (TargetVersion < row.FirstTarget || TargetVersion > row.LastTarget || arguments.Count < row.MinArguments ||
@@ -897,6 +904,8 @@ TCodeParser::TStringOperand TCodeParser::StringOperandOf(const TAbsElement* type
     }
     const TAbsElement* string = SystemStringOf(t);
     if (string == nullptr) return soNone;
+    // The System's AnsiString (the string before Delphi 2009) without comparing names.
+    if (string == KnownType(FAnsiStringType, "AnsiString") && KindOf(string) != tkShortString) return soAnsi;
     if (Named(string, "UnicodeString")) return soUnicode;
     if (Named(string, "WideString")) return soWide;
     if (KindOf(string) == tkShortString) return soShort;
@@ -986,9 +995,10 @@ bool TCodeParser::StringSumType(TAbsBaseElement* left, TAbsBaseElement* right, i
 TAbsBaseElement* TCodeParser::MixedIntegerType(TAbsBaseElement* left, TExpressionType::TOperator op,
                                                TAbsBaseElement* right) {
     using E = TExpressionType;
+    if (left == right) return nullptr;
     TIntegerRange a, b;
     const int bytes = PlatformIntegerBytes(TargetVersion);
-    if (left == right || !SystemIntegerRange(left, a, bytes) || !SystemIntegerRange(right, b, bytes)) return nullptr;
+    if (!SystemIntegerRange(left, a, bytes) || !SystemIntegerRange(right, b, bytes)) return nullptr;
     // Two names of one type (Cardinal and LongWord).
     if (a.Low == b.Low && a.High == b.High) return a.High >= INT32_MAX ? left : nullptr;
     const bool signedA = a.Low < 0, signedB = b.Low < 0;

@@ -1,6 +1,7 @@
 #include "POverloa.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 
@@ -192,9 +193,32 @@ constexpr TNamedRange SystemIntegers[] = {
     {"UInt64", {0, UINT64_MAX, 7}},
 };
 
+// The entries of SystemIntegers by the length of their names: a lookup compares names of its length only.
+constexpr std::size_t LongestIntegerName = 9;
+struct TIntegersByLength {
+    std::array<std::uint8_t, std::size(SystemIntegers)> Entries{};
+    // The entries of names of n characters: Entries[First[n]] up to Entries[First[n + 1]].
+    std::array<std::uint8_t, LongestIntegerName + 2> First{};
+};
+constexpr TIntegersByLength IntegersByLength = [] {
+    TIntegersByLength byLength;
+    std::uint8_t k = 0;
+    for (std::size_t n = 0; n <= LongestIntegerName; ++n) {
+        byLength.First[n] = k;
+        for (std::size_t i = 0; i < std::size(SystemIntegers); ++i)
+            if (SystemIntegers[i].Name.size() == n) byLength.Entries[k++] = static_cast<std::uint8_t>(i);
+    }
+    byLength.First[LongestIntegerName + 1] = k;
+    return byLength;
+}();
+static_assert(IntegersByLength.First[LongestIntegerName + 1] == std::size(SystemIntegers), "a name longer than the longest");
+
 const TIntegerRange* NamedRange(std::string_view name) {
-    for (const TNamedRange& r : SystemIntegers)
+    if (name.size() > LongestIntegerName) return nullptr;
+    for (std::size_t k = IntegersByLength.First[name.size()]; k < IntegersByLength.First[name.size() + 1]; ++k) {
+        const TNamedRange& r = SystemIntegers[IntegersByLength.Entries[k]];
         if (FastSameText(name, r.Name)) return &r.Range;
+    }
     return nullptr;
 }
 

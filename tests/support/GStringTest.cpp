@@ -37,6 +37,29 @@ TEST(FastSameText, Pairs) {
     }
 }
 
+// Names of every length through three words, with one byte that differs in letter case only or not,
+// at every place, beside a letter case difference at every other place: each word, the overlapping
+// last ones and the bytes after a word that differs.
+TEST(FastSameText, EachPlaceOfEachLength) {
+    const std::string letters = "abcdefghijklmnopqrstuvwx";
+    for (std::size_t n = 1; n <= letters.size(); ++n) {
+        const std::string name = letters.substr(0, n);
+        EXPECT_TRUE(FastSameText(name, std::string(name))) << n;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string upper = name;
+            upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
+            EXPECT_TRUE(FastSameText(name, upper)) << n << " " << i;
+            for (std::size_t j = 0; j < n; ++j) {
+                std::string other = name;
+                if (j != i) other[j] = static_cast<char>(other[j] - 'a' + 'A');
+                other[i] = '_';
+                EXPECT_FALSE(FastSameText(name, other)) << n << " " << i << " " << j;
+                EXPECT_FALSE(FastSameText(other, upper)) << n << " " << i << " " << j;
+            }
+        }
+    }
+}
+
 TEST(FastSameText, FoldTableHas73Changes) {
     int changed = 0;
     for (int i = 0; i < 256; ++i) changed += UpperCaseTable[static_cast<std::size_t>(i)] != i;
