@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs (on Debian), then configures and builds into ./build.
 # Usage: ./build.sh [extra cmake arguments]
+#   BUILD_DIR      the build folder (default: build); BUILD_TARGETS: the targets to build (default: all)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -29,4 +30,5 @@ fi
 
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" "$@" >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+# shellcheck disable=SC2086
+cmake --build "$BUILD_DIR" -j "$(nproc)" ${BUILD_TARGETS:+--target $BUILD_TARGETS}

@@ -2,7 +2,7 @@
 """The table of name positions against kinds of names (for fpc-name-table.sh).
 
 Usage:
-  fpc-name-table.py generate WORK_DIR
+  fpc-name-table.py generate WORK_DIR VERDICTS
       Writes one folder per cell below WORK_DIR and the list WORK_DIR/cells.txt, one line per cell
       (only the cells whose id the regular expression in the environment's ONLY finds, if it is set),
       tab separated: cell id, position, kind, check (fpc: Free Pascal decides whether the unit is
@@ -15,7 +15,12 @@ Usage:
       values named by directive words, and the members of the group visibility that the place
       cannot see), whose declaration the build reads: UA's (ua-read, UR before UA) or UR's
       (ur-read, UR after UA), or, in the group visibility, a class's member (member: neither
-      unit's name is read).
+      unit's name is read); then, for the cells Free Pascal builds (else -), the key of the cell's
+      verdict (a hash of the environment's FPC_IDENTITY and of every file of the cell's variant
+      folders, names and bytes), the plan (saved: the verdict saved for the key in the file
+      VERDICTS serves; fresh: none is saved, the runner builds the cell; sample: one is saved, and
+      the rotating sample, one cell in RECHECK chosen by RECHECK_SLOT or the UTC day, builds the
+      cell again) and the saved verdict (its four fields joined by commas, or -).
       A cell folder holds the variants with/ (the user names unit UA in its uses), moved/ (UA in
       the implementation uses of the user unit; only for names in its interface, as elsewhere the
       build cannot need UA there), without/ (UA not named) and, in the ua-read and ur-read cells,
@@ -24,13 +29,15 @@ Usage:
       and, for names in a unit, UB; some cells add UZ (a later or earlier unit declaring a
       namesake), UI (the helper that UA's helper inherits), UR (the rival) and the units a shape
       names (UO, UQ, UD).
-  fpc-name-table.py summary WORK_DIR RESULTS KNOWN
+  fpc-name-table.py summary WORK_DIR RESULTS KNOWN VERDICTS
       Reads the results of the runs (one line per cell, tab separated: cell id, builds with the unit
       (1/0), needed in the interface (1/0/-), needed (1/0/-), mark, error text, UR's mark or -,
-      whose declaration Free Pascal reads by the probe: UA when the probe builds, UR, or -) and
-      the list of known failures (cell id, tab, reason), prints the table and the failing cells,
-      and exits 1 when a cell fails or a known failure passes (or, without ONLY, is not in the
-      table).
+      whose declaration Free Pascal reads by the probe: UA when the probe builds, UR, or -, the
+      plan, the variants whose build timed out or -) and the list of known failures (cell id, tab,
+      reason), prints the table and the failing cells, and exits 1 when a cell fails, a known
+      failure passes (or, without ONLY, is not in the table) or a fresh verdict of the sample
+      differs from the saved one. With VERDICTS=update (or replace) in the environment it writes
+      the file VERDICTS (see check_verdicts).
 
 Cell states: ok; rule (ok by the rules); WRONG-0 (the build needs UA, mark 0); WRONG-2 (the
 interface needs UA, mark 2); HIDDEN (a cell of the group hidden, where a namesake hides the name so
@@ -309,9 +316,11 @@ generic record, a helped type and values of it in every shape, an interface alia
 UA is needed only for the name itself. The value type of an enumeration lives in UA, so UH uses UA then (and for
 the type and interface kinds, for its aliases); the user still names UA only at the position.
 """
+import hashlib
 import os
 import re
 import sys
+import time
 from collections import OrderedDict
 
 # The kinds of names. caps says which positions a kind fits:
@@ -2595,7 +2604,59 @@ def reading_of(p, k, rival):
     return 'known'
 
 
-def generate(work, only=None):
+# Hex digits of a saved verdict's key.
+KEY_LENGTH = 20
+# The fields of a verdict and the variant whose build gives each.
+VERDICT_FIELDS = (('builds with UA', 'with'), ('needed in the interface', 'moved'), ('needed', 'without'),
+                  ('read', 'probe'))
+
+
+def cell_key(folder, identity):
+    """The key of a cell's saved verdict: the compiler's identity (with the runner's command line) and
+    every file of the cell's variant folders, names and bytes, in the order of their paths."""
+    digest = hashlib.sha256(identity.encode())
+    paths = []
+    for root, _, files in os.walk(folder):
+        paths += [os.path.relpath(os.path.join(root, name), folder) for name in files]
+    for path in sorted(paths):
+        with open(os.path.join(folder, path), 'rb') as f:
+            data = f.read()
+        digest.update(b'%s\0%d\0' % (path.encode(), len(data)))
+        digest.update(data)
+    return digest.hexdigest()[:KEY_LENGTH]
+
+
+def read_verdicts(path):
+    """The saved verdicts: key to (verdict, cell), the verdict being (builds with UA, needed in the
+    interface, needed, the probe's reading)."""
+    if not os.path.exists(path):
+        return {}
+    return {r[0]: (tuple(r[1:5]), r[5]) for r in read_tab(path, 6)}
+
+
+def recheck_share():
+    """One cell in RECHECK of those with a saved verdict is built again (1: all, 0: none; default 16,
+    none when the verdicts are updated); RECHECK_SLOT (default: the UTC day) picks which."""
+    default = '0' if os.environ.get('VERDICTS', 'check') != 'check' else '16'
+    share = int(os.environ.get('RECHECK') or default)
+    slot = os.environ.get('RECHECK_SLOT')
+    return share, int(slot) if slot else int(time.time() // 86400)
+
+
+def plan_of(key, saved, share, slot):
+    """saved: the saved verdict serves; fresh: no verdict is saved for the key; sample: one is, and
+    the rotating sample builds the cell again to check it."""
+    if key not in saved:
+        return 'fresh'
+    if share > 0 and int(key, 16) % share == slot % share:
+        return 'sample'
+    return 'saved'
+
+
+def generate(work, only=None, verdicts_path=None):
+    saved = read_verdicts(verdicts_path) if verdicts_path else {}
+    identity = os.environ.get('FPC_IDENTITY', '')
+    share, slot = recheck_share()
     lines = []
     for p, name, k, rival in cells():
         cell = '%s.%s' % (p['id'], name) + ('.' + rival if rival else '')
@@ -2636,7 +2697,13 @@ def generate(work, only=None):
         # A kind's rule entries name positions, or a position in one rival column (ar-ancestor.ra).
         ruled = p['id'] in k['rule'] or (rival and '%s.%s' % (p['id'], rival) in k['rule'])
         check = 'rule' if ruled or name in p['rule_kinds'] else p['check']
-        lines.append('\t'.join([cell, p['id'], name, check, user, where, rival or '-', reading]))
+        key, plan, verdict = '-', '-', '-'
+        if check != 'rule':
+            key = cell_key(os.path.join(work, cell), identity)
+            plan = plan_of(key, saved, share, slot)
+            if plan != 'fresh':
+                verdict = ','.join(saved[key][0])
+        lines.append('\t'.join([cell, p['id'], name, check, user, where, rival or '-', reading, key, plan, verdict]))
     with open(os.path.join(work, 'cells.txt'), 'w') as out:
         out.write(''.join(line + '\n' for line in lines))
 
@@ -2662,7 +2729,7 @@ def verdict(check, where, hides, res, rival=False, reading='known'):
     (a class's member is read: a hidden cell where UR may get no mark either)."""
     if res is None:
         return 'error', True, 'no result'
-    _, built, need_intf, needed, mark, error, rival_mark, read = res
+    _, built, need_intf, needed, mark, error, rival_mark, read = res[:8]
     if error:
         return 'error', True, error[:160]
     if check == 'fpc' and built != '1':
@@ -2717,14 +2784,86 @@ def verdict(check, where, hides, res, rival=False, reading='known'):
     return state_ok, False, ''
 
 
-def summary(work, results_path, known_path):
-    cell_rows = read_tab(os.path.join(work, 'cells.txt'), 8)
-    results = {r[0]: r for r in read_tab(results_path, 8)}
+def show_verdict(verdict):
+    return ', '.join('%s %s' % (name, value) for (name, _), value in zip(VERDICT_FIELDS, verdict))
+
+
+def check_verdicts(work, cell_rows, results, verdicts_path):
+    """Compares the fresh verdicts of the sample with the saved ones and, when VERDICTS is update or
+    replace, writes the verdicts file: the verdicts of the cells run, plus (in a run of part of the
+    table) the saved ones of the others. A differing fresh verdict fails the run; replace writes it
+    over the saved one. Returns the failures, each with the fpc logs of the variants that differ."""
+    mode = os.environ.get('VERDICTS', 'check')
+    saved = read_verdicts(verdicts_path)
+    failing, counts, untimed = [], {}, []
+    entries = {} if not os.environ.get('ONLY') else dict(saved)
+    replaced = 0
+    for row in cell_rows:
+        cell, key, plan = row[0], row[8], row[9]
+        counts[plan] = counts.get(plan, 0) + 1
+        res = results.get(cell)
+        if key == '-':
+            continue
+        if res is None:
+            if key in saved:
+                entries.setdefault(key, saved[key])
+            continue
+        verdict = (res[1], res[2], res[3], res[7])
+        timed_out = res[9] not in ('', '-')
+        if plan == 'sample' and verdict != saved[key][0]:
+            differ = [variant for (_, variant), a, b in zip(VERDICT_FIELDS, verdict, saved[key][0]) if a != b]
+            lines = ["%s: Free Pascal's verdict differs from the saved one (key %s)%s" % (
+                cell, key, ', timed out: ' + res[9] if timed_out else ''),
+                '  saved: ' + show_verdict(saved[key][0]), '  fresh: ' + show_verdict(verdict)]
+            for variant in differ:
+                log = os.path.join(work, cell, variant, 'fpc.log')
+                if os.path.exists(log):
+                    with open(log, errors='replace') as f:
+                        lines += ['  %s/fpc.log:' % variant] + ['    ' + line.rstrip('\n') for line in f]
+            if mode == 'replace' and not timed_out:
+                print('replaced ' + '\n'.join(lines))
+                entries[key] = (verdict, cell)
+                replaced += 1
+                continue
+            failing.append('\n'.join(lines))
+        if key in saved:
+            entries.setdefault(key, saved[key])
+        elif timed_out:
+            untimed.append(cell)
+        else:
+            entries.setdefault(key, (verdict, cell))
+    print('Verdicts: %d saved, %d built fresh (%d new, %d of the sample), %d by the rules'
+          % (counts.get('saved', 0), counts.get('fresh', 0) + counts.get('sample', 0), counts.get('fresh', 0),
+             counts.get('sample', 0), counts.get('-', 0)))
+    for cell in untimed:
+        print('note: %s: a build of Free Pascal timed out, its verdict is not saved' % cell)
+    if mode in ('update', 'replace'):
+        with open(verdicts_path, 'w') as out:
+            out.write(VERDICTS_HEAD)
+            for key, (verdict, cell) in sorted(entries.items(), key=lambda e: (e[1][1], e[0])):
+                out.write('\t'.join((key,) + tuple(verdict) + (cell,)) + '\n')
+        added = len(set(entries) - set(saved))
+        print('Verdicts file: %d verdicts, %d added, %d dropped, %d replaced'
+              % (len(entries), added, len(set(saved) - set(entries)), replaced))
+    elif counts.get('fresh'):
+        print('note: %d cells have no saved verdict: VERDICTS=update saves them' % counts['fresh'])
+    return failing
+
+
+VERDICTS_HEAD = """# Free Pascal's verdicts for the cells of fpc-name-table.sh, written by its VERDICTS=update: key
+# (a hash of the cell's files and the compiler), builds with UA, needed in the interface, needed,
+# whose declaration the probe reads (1/0/UA/UR, - where not built), the cell it was taken from.
+"""
+
+
+def summary(work, results_path, known_path, verdicts_path):
+    cell_rows = read_tab(os.path.join(work, 'cells.txt'), 11)
+    results = {r[0]: r for r in read_tab(results_path, 10)}
     known = {r[0]: r[1] for r in read_tab(known_path, 2)} if os.path.exists(known_path) else {}
     groups = {p['id']: p['group'] for p in POSITIONS}
     table, failing, notes, counts = {}, [], [], {}
     cell_ids = set()
-    for cell, position, kind_name, check, user, where, rival, reading in cell_rows:
+    for cell, position, kind_name, check, user, where, rival, reading, _, _, _ in cell_rows:
         cell_ids.add(cell)
         rival = '' if rival == '-' else rival
         state, fails, detail = verdict(check, where, groups.get(position) == 'hidden', results.get(cell),
@@ -2767,17 +2906,18 @@ def summary(work, results_path, known_path):
     print('Cells: %d (%s)' % (len(cell_rows), ', '.join('%s %d' % kv for kv in sorted(counts.items()))))
     for note in notes:
         print('note: ' + note)
+    failing += check_verdicts(work, cell_rows, results, verdicts_path)
     for fail in failing:
         print('FAIL ' + fail)
     return 1 if failing else 0
 
 
 def main(argv):
-    if len(argv) == 3 and argv[1] == 'generate':
-        generate(argv[2], os.environ.get('ONLY'))
+    if len(argv) == 4 and argv[1] == 'generate':
+        generate(argv[2], os.environ.get('ONLY'), argv[3])
         return 0
-    if len(argv) == 5 and argv[1] == 'summary':
-        return summary(argv[2], argv[3], argv[4])
+    if len(argv) == 6 and argv[1] == 'summary':
+        return summary(argv[2], argv[3], argv[4], argv[5])
     sys.stderr.write(__doc__)
     return 2
 

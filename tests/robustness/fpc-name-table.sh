@@ -47,6 +47,13 @@
 # fpc-name-table-known.txt (beside this script) lists the cells known to fail (cell id, tab,
 # reason): they show as "known"; a listed cell that passes fails the run, so the list only shrinks.
 #
+# fpc-name-table-verdicts.txt (beside this script) holds Free Pascal's verdict for each cell it
+# builds (builds with UA, needed in the interface, needed, the probe's reading), keyed by a hash of
+# the cell's files and the compiler's identity (FPC_IDENTITY below). A cell with a saved verdict
+# builds nothing, unless the rotating sample takes it; new and changed cells are built. A fresh
+# verdict that differs from the saved one fails the run (with both verdicts and the fpc logs). The
+# driver runs on every cell.
+#
 # Usage: tests/robustness/fpc-name-table.sh [BUILD_DIR]
 #   BUILD_DIR  build folder holding tests/vordin_analyze, relative to the current folder (default:
 #              the build folder of this checkout); another checkout's build may be given
@@ -54,6 +61,13 @@
 #   ONLY       a regular expression (Python's) searched in the cell id: runs only the cells it
 #              matches (the known failures of the other cells are not checked), e.g. ONLY='^tn-'
 #              or ONLY='\.(rb|ra)$'
+#   RECHECK    builds one cell in RECHECK of those with a saved verdict again (default 16, 0 with
+#              VERDICTS=update or replace; 1: every cell, 0: none); RECHECK_SLOT picks which one in
+#              RECHECK (default: the UTC day, so that the sample rotates from day to day)
+#   VERDICTS   check (default): only checks; update: also writes the verdicts file (adds the cells
+#              without a saved verdict, drops the keys of no cell when the whole table runs, keeps a
+#              differing saved verdict); replace: as update, writing differing fresh verdicts over
+#              the saved ones
 # Exits 0 with a note when Free Pascal is missing.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -66,43 +80,60 @@ jobs=${JOBS:-$(nproc)}
 command -v fpc >/dev/null || { echo "Name table skipped: fpc is not installed"; exit 0; }
 command -v python3 >/dev/null || { echo "No python3: the name table needs it"; exit 2; }
 
+case ${VERDICTS:=check} in check | update | replace) ;; *) echo "VERDICTS must be check, update or replace"; exit 2 ;; esac
+export VERDICTS RECHECK=${RECHECK:-} RECHECK_SLOT=${RECHECK_SLOT:-}
+verdicts=$here/fpc-name-table-verdicts.txt
+# Free Pascal's options; the output folder and the main file follow.
+fpc_options="-Mdelphi -Rintel -B -s -Fulib"
+# The compiler's identity is part of every saved verdict's key.
+FPC_IDENTITY="fpc $(fpc -iW) $(fpc -iTP) $(fpc -iTO); fpc $fpc_options -FU<variant>/out P.dpr"
+export FPC_IDENTITY fpc_options
+
+start=$SECONDS
 work=$(mktemp -d)
 if [ "${KEEP:-0}" = 1 ]; then echo "Work folder: $work"; else trap 'rm -rf "$work"' EXIT; fi
 export ONLY=${ONLY:-}
-python3 "$here/fpc-name-table.py" generate "$work" || exit 2
+python3 "$here/fpc-name-table.py" generate "$work" "$verdicts" || exit 2
 [ -s "$work/cells.txt" ] || { echo "No cell matches ONLY=$ONLY"; exit 2; }
 
 # One cell: prints "<cell><TAB><builds with UA><TAB><needed in the interface><TAB><needed><TAB><mark>
 # <TAB><driver error><TAB><UR's mark in a rival column, else -><TAB><whose declaration Free Pascal
-# reads by the probe: UA, UR or ->"; Free Pascal's output stays in the variant's fpc.log. reading:
-# ua-read and ur-read mark the cells where UR declares the same name (a probe variant); in ua-read
-# cells the builds without UA need not run, as UR's name would serve.
+# reads by the probe: UA, UR or -><TAB><plan><TAB><the variants whose build timed out, or ->";
+# Free Pascal's output stays in the variant's fpc.log. reading: ua-read and ur-read mark the cells
+# where UR declares the same name (a probe variant); in ua-read cells the builds without UA need not
+# run, as UR's name would serve. plan: saved (the saved verdict, the four fields after it joined by
+# commas, serves and nothing is built), fresh or sample (built), - (by the rules: nothing is built).
 run_cell() {
-  local cell=$1 check=$2 user=$3 where=$4 rival=$5 reading=$6 dir=$work/$1 built=- intf=- needed=- read=-
-  local mark rmark=- out error rc
+  local cell=$1 check=$2 user=$3 where=$4 rival=$5 reading=$6 plan=$7 dir=$work/$1 built=- intf=- needed=- read=-
+  local mark rmark=- out error rc timed=
   # -Rintel for the asm cells; -s: neither assembler nor linker, only whether it compiles counts;
   # -Fulib: units whose source the driver does not see.
   build_variant() {
     mkdir -p "$dir/$1/out"
-    (cd "$dir/$1" && timeout 60 fpc -Mdelphi -Rintel -B -s -Fulib -FU"$dir/$1/out" P.dpr) >"$dir/$1/fpc.log" 2>&1
+    (cd "$dir/$1" && timeout 60 fpc $fpc_options -FU"$dir/$1/out" P.dpr) >"$dir/$1/fpc.log" 2>&1
+    local status=$?
+    [ "$status" != 124 ] || timed+=${timed:+,}$1
+    return $status
   }
-  if [ "$check" != rule ]; then
+  if [ "$plan" = saved ]; then
+    IFS=, read -r built intf needed read <<<"$8"
+  elif [ "$check" != rule ]; then
     if build_variant with; then
       built=1
       if [ -d "$dir/probe" ]; then
         if build_variant probe; then read=UA; else read=UR; fi
       fi
+      if [ "$reading" != ua-read ]; then
+        if build_variant without; then needed=0; else needed=1; fi
+        # The moved build can fail only when the name stands in the interface.
+        if [ "$where" = intf ]; then
+          if build_variant moved; then intf=0; else intf=1; fi
+        elif [ "$user" = UB ]; then
+          intf=0
+        fi
+      fi
     else
       built=0
-    fi
-  fi
-  if [ "$built" = 1 ] && [ "$reading" != ua-read ]; then
-    if build_variant without; then needed=0; else needed=1; fi
-    # The moved build can fail only when the name stands in the interface.
-    if [ "$where" = intf ]; then
-      if build_variant moved; then intf=0; else intf=1; fi
-    elif [ "$user" = UB ]; then
-      intf=0
     fi
   fi
   out=$(timeout 60 "$driver" --target 21 --search "$dir/with" "$dir/with/P.dpr" 2>&1)
@@ -115,16 +146,15 @@ run_cell() {
     rmark=$(awk -F'\t' -v user="$user" '$1 == "USES" && toupper($2) == user && toupper($4) == "UR" { print $5; exit }' <<<"$out")
     [ -n "$rmark" ] || [ -n "$error" ] || error="no uses line of $user for UR"
   fi
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$cell" "$built" "$intf" "$needed" "${mark:--}" "$error" "${rmark:--}" \
-    "$read"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$cell" "$built" "$intf" "$needed" "${mark:--}" "$error" \
+    "${rmark:--}" "$read" "$plan" "${timed:--}"
 }
 export -f run_cell
 export work driver
 
-start=$SECONDS
-cut -f1,4,5,6,7,8 "$work/cells.txt" | tr '\t' ' ' |
-  xargs -P "$jobs" -L 1 bash -c 'run_cell "$0" "$1" "$2" "$3" "$4" "$5"' >"$work/results.txt"
-python3 "$here/fpc-name-table.py" summary "$work" "$work/results.txt" "$here/fpc-name-table-known.txt"
+cut -f1,4,5,6,7,8,10,11 "$work/cells.txt" | tr '\t' ' ' |
+  xargs -P "$jobs" -L 1 bash -c 'run_cell "$0" "$1" "$2" "$3" "$4" "$5" "$6" "$7"' >"$work/results.txt"
+python3 "$here/fpc-name-table.py" summary "$work" "$work/results.txt" "$here/fpc-name-table-known.txt" "$verdicts"
 status=$?
 echo "Name table: $(wc -l <"$work/cells.txt") cells, $((SECONDS - start)) s"
 exit $status
