@@ -605,8 +605,8 @@ TAbsElement* TCodeFinder::FindInRoutineFrames(std::string_view name, const TAbsE
             if (!kinds.Has(o.Needed)) continue;
             // A handler's variable or an inline declaration comes after the namesakes it hides.
             const TDynPointerArray& list = frame->*o.List;
-            for (int i = list.Count - 1; i >= 0; --i) {
-                auto* e = static_cast<TAbsElement*>(list[i]);
+            for (void* const* p = list.end(); p != list.begin();) {
+                auto* e = static_cast<TAbsElement*>(*--p);
                 if (e == nullptr || !FastSameText(e->Name, name)) continue;
                 if (qualifier != nullptr && e != qualifier) continue;
                 if (!ArgumentCountAccepted(argumentCount, e)) continue;
@@ -743,10 +743,10 @@ TAbsElement* TCodeFinder::FindOwnedElement(const TPascalElements::TNamesakes& na
     return TPascalElements::FirstOwnedNamesake(namesakes, owners, modules, accept);
 }
 
-bool TCodeFinder::MemberSeen(const TAbsBaseElement* member, const TAbsElement* receiver) const {
+bool TCodeFinder::RestrictedMemberSeen(const TAbsBaseElement* member, const TAbsElement* receiver) const {
     const TVisibility visibility = member->GetVisibility();
     // A type's attributes hold its sections, not a visibility.
-    if (visibility < viPrivate || visibility > viStrictProtected || ElementIs<TPascalType>(member)) return true;
+    if (ElementIs<TPascalType>(member)) return true;
     TMemberPlace place;
     place.Module = ModuleIndex;
     place.ClassesKnown = true;

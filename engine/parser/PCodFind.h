@@ -216,7 +216,11 @@ private:
                             int argumentCount, TKindSet kinds, int& kind, const TAbsElement* receiver = nullptr);
     // Whether the code the lookup stands in sees member (of a class, record, object or helper) reached
     // through receiver (null: the class around the code).
-    bool MemberSeen(const TAbsBaseElement* member, const TAbsElement* receiver) const;
+    bool MemberSeen(const TAbsBaseElement* member, const TAbsElement* receiver) const {
+        const TVisibility visibility = member->GetVisibility();
+        return visibility < viPrivate || visibility > viStrictProtected || RestrictedMemberSeen(member, receiver);
+    }
+    bool RestrictedMemberSeen(const TAbsBaseElement* member, const TAbsElement* receiver) const;
     TAbsElement* Lookup(const TPascalElements::TName& name, bool written, bool afterInherited, int arity, int argumentCount,
                         TKindSet kinds, TAbsElement* qualifier, int moduleFilter, const TSourceLocation& location,
                         bool withSearch, int& kind, TAbsElement*& withTarget);

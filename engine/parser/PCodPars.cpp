@@ -944,10 +944,8 @@ bool TCodeParser::HelperMemberFollows() {
            FFinder->FindHelperMemberInScope(TPascalElements::TName(StripAmpersand(text)), GeneralKinds, found) != nullptr;
 }
 
-bool TCodeParser::RaiseAddressFollows() const {
-    if (!RaiseSeen || RaiseAddressRead || StatementDepth == 0 || TokenKind != tkIdentifier ||
-        !FastSameText(TokenText, "at"))
-        return false;
+bool TCodeParser::AtWordAfterRaisedValue() const {
+    if (!FastSameText(TokenText, "at")) return false;
     switch (PrevTokenKind) {
     case tkIdentifier: case tkRightParen: case tkRightBracket: case tkCaret: case tkString: case tkCharLiteral:
     case tkIntegerLiteral: case tkReal:

@@ -897,7 +897,11 @@ private:
     bool HelperMemberFollows();
     // The current token is the "at" of a raise statement: the word right after the raised value
     // (raise E at P), not yet read; any other "at" is a name.
-    bool RaiseAddressFollows() const;
+    bool RaiseAddressFollows() const {
+        return RaiseSeen && !RaiseAddressRead && StatementDepth != 0 && TokenKind == tkIdentifier &&
+               AtWordAfterRaisedValue();
+    }
+    bool AtWordAfterRaisedValue() const;
     // At a dot after a value of unknown type: the name after it is a helper's member in scope, or a
     // member of the unknown type, whose value is not known either.
     void FollowUnknownReceiver(TDesignator& d);

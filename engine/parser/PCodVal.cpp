@@ -35,14 +35,19 @@ bool IsByteString(const TAbsElement* e) {
 
 // A type the typer cannot see into: that of a unit without source, or a type parameter. A pointer type
 // made of its base (^T) is known as its base is.
-bool IsUnknownType(const TAbsElement* e) {
+bool IsUnknownPointerType(const TPascalType* t) {
     for (int steps = 0; steps < 256; ++steps) {
-        const auto* t = ElementAs<TPascalType>(e);
-        if (t == nullptr || t->HasSourceLocation() || IsPredefined(t)) return false;
         if (t->TypeKind != tkPointer || !t->Name.empty() || t->ElementType == nullptr) return true;
-        e = t->ElementType;
+        t = ElementAs<TPascalType>(t->ElementType);
+        if (t == nullptr || t->HasSourceLocation() || IsPredefined(t)) return false;
     }
     return true;
+}
+
+inline bool IsUnknownType(const TAbsElement* e) {
+    const auto* t = ElementAs<TPascalType>(e);
+    if (t == nullptr || t->HasSourceLocation() || IsPredefined(t)) return false;
+    return t->TypeKind != tkPointer || IsUnknownPointerType(t);
 }
 
 // An integer type narrower than Integer, which arithmetic widens to Integer.

@@ -326,19 +326,23 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
     while (!levels.empty()) {
         TLoadLevel& level = *levels.back();
         const int k = level.FileIndex;
+        const std::vector<std::string_view>& lines = level.Lines;
+        const std::size_t count = lines.size();
+        bool resume = level.Resume;
+        level.Resume = false;
         bool descended = false;
-        while (level.Line < level.Lines.size() && !descended) {
-            const int j = static_cast<int>(level.Line);
+        for (std::size_t i = level.Line; i < count; ++i) {
+            const int j = static_cast<int>(i);
             std::string_view line, rest;
             bool whole = true;
-            if (level.Resume) {
-                level.Resume = false;
+            if (resume) {
+                resume = false;
                 restAfter = std::move(level.Rest);
                 rest = restAfter;
                 whole = false;
             } else {
                 ++LineCounter;
-                line = level.Lines[level.Line];
+                line = lines[i];
                 if (line.find('\t') != std::string_view::npos) {
                     level.Expanded = ExpandTabs(line);
                     line = level.Expanded;
@@ -368,6 +372,7 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
                     FileData2.Append(nullptr);
                     ++FileCount;
                     // The rest of this line is read once the included file is done.
+                    level.Line = i;
                     level.Rest.assign(TrimView(after));
                     level.Resume = true;
                     open(path, true);
@@ -382,7 +387,6 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
             if (descended) break;
             AddSourceLine(whole ? line : rest, k, j);
             if (j % 100 == 0) Progress(LineCounter, 0);
-            ++level.Line;
         }
         if (descended) continue;
         chain.erase(FoldedText(level.FileName));
