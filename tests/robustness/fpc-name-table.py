@@ -1649,6 +1649,9 @@ def arity_decls(intf, read, other, steps):
 
 
 ARITY_POSITIONS = 'ar-var ar-param ar-field ar-ancestor ar-intf-ancestor ar-cast ar-as ar-is ar-helper'
+# Free Pascal 3.2 stops with an internal error on a generic type declared forward beside a plain
+# namesake: those kinds' cells are checked by the rules, and they have no control cell (which names
+# nothing of UA, so that no rule can decide it).
 # Free Pascal 3.2 rejects a plain name as a parameter's type and an ancestor where a unit listed after
 # declares a generic namesake (it reads the generic there).
 ARITY_PLAIN_RULE = 'ar-param.ra ar-ancestor.ra ar-intf-ancestor.ra'
@@ -1666,6 +1669,7 @@ for intf in (False, True):
                      uh='var\n  ObjIH: IInterface;\n\n' if intf else '',
                      rival='unit UR;\n\ninterface\n\n%s\nimplementation\n\n%s\nend.\n' % (rival_intf, rival_impl),
                      rule=ARITY_POSITIONS if generic_forward else ARITY_PLAIN_RULE if read == 0 else '',
+                     skip='control-no-name' if generic_forward else '',
                      T=('IFoo' if intf else 'TFoo') + ARITY_ARGS[read], ASV='ObjIH' if intf else 'TObject(PtrH)')
 kind('ar-tarray', 'tarray',
      'type\n  TAlA = TArray<Integer>;\n  TArrHlp = record helper for TAlA\n    function Num: Integer;\n  end;\n',
