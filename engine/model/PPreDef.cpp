@@ -132,6 +132,23 @@ void LoadPredefined(const TParseContext& context, TTargetVersion target) {
     TPascalType* reference = FirstType("TClass");
     if (reference != nullptr && reference->TypeKind == tkClassRef && reference->Owner == nullptr)
         reference->Owner = FirstType("TObject");
+    // The tables give the System's classes and interfaces no ancestors: TObject and IInterface (before
+    // it, IUnknown) are the roots; TContainedObject descends from TAggregatedObject.
+    TPascalType* object = FirstType("TObject");
+    TPascalType* rootInterface = FirstType("IInterface");
+    if (rootInterface == nullptr) rootInterface = FirstType("IUnknown");
+    TPascalElements& types = LoaderTable(csTypes);
+    for (int i = 0; i < types.Count(); ++i) {
+        auto* type = ElementAs<TPascalType>(types.Item(i));
+        if (type == nullptr || type->Owner != nullptr || type->StartLocation.Module != PredefinedModule) continue;
+        if (type->TypeKind == tkClass && type != object)
+            type->Owner = FastSameText(type->Name, "TContainedObject") && FirstType("TAggregatedObject") != nullptr
+                              ? FirstType("TAggregatedObject")
+                              : object;
+        else if (type->TypeKind == tkInterface && rootInterface != nullptr && type != rootInterface &&
+                 !FastSameText(type->Name, "IUnknown") && !FastSameText(type->Name, "IInterface"))
+            type->Owner = rootInterface;
+    }
     // TArray<T> = array of T: the tables give the generic array no type parameter.
     if (TPascalType* array = FirstType("TArray"); array != nullptr && array->TypeKind == tkDynamicArray)
         array->GenericArity = 1;

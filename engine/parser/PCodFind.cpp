@@ -91,10 +91,10 @@ bool AncestryUnknown(const TAbsElement* type) {
 // --- TWithStack
 
 void TWithStack::Push(TAbsElement* target, TAbsElement* type, int depth, int number, bool final,
-                      const TSourceLocation& location) {
+                      const TSourceLocation& location, const TFrameMark& mark) {
     if (FCount >= MaxWithTargets)
         throw EStackOverflow("Nesting deeper than " + std::to_string(MaxWithTargets) + " levels");
-    FEntries[static_cast<std::size_t>(FCount++)] = TEntry{target, type, depth, number, final, location};
+    FEntries[static_cast<std::size_t>(FCount++)] = TEntry{target, type, depth, number, final, location, mark};
 }
 
 int TWithStack::IndexOf(int depth, int number) const {
@@ -212,16 +212,23 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                                  int argumentCount, TKindSet kinds, TAbsElement* qualifier, int moduleFilter,
                                  const TSourceLocation& location, bool withSearch, int& kind,
                                  TAbsElement*& withTarget) {
-    // With targets; a name qualified by a unit is that unit's, never a member of a target.
+    const bool framesOpen = Routines != nullptr && Routines->Count > 0;
+    // With targets; a name qualified by a unit is that unit's, never a member of a target. A name
+    // declared inside a with statement (a handler's variable, an inline variable) hides its targets.
     if (withSearch && moduleFilter == -1 && WithTargets != nullptr && !WithTargets->Empty()) {
         std::string_view searched = name.Text;
+        TFrameHit local;
+        int localKind = 0;
         if (qualifier != nullptr) {
             FWithName.assign(qualifier->Name);
             FWithName += '.';
             FWithName.append(name.Text);
             searched = FWithName;
+        } else if (framesOpen) {
+            FindInRoutineFrames(name.Text, nullptr, arity, argumentCount, kinds, localKind, &local);
         }
-        if (TAbsElement* hit = FindInWithTargets(searched, afterInherited, arity, argumentCount, kind, withTarget)) {
+        if (TAbsElement* hit = FindInWithTargets(searched, afterInherited, arity, argumentCount, kind, withTarget,
+                                                 local.Frame >= 0 ? &local : nullptr)) {
             if (ReportDetails) {
                 int otherKind = 0;
                 TAbsElement* otherTarget = nullptr;
@@ -236,7 +243,6 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
             return hit;
         }
     }
-    const bool framesOpen = Routines != nullptr && Routines->Count > 0;
     // Own scopes.
     if (moduleFilter == -1 || moduleFilter == ModuleIndex) {
         // A generic parameter hides its namesakes inside the declaration that declares it; it takes no
@@ -539,9 +545,53 @@ const TAbsElement* TCodeFinder::MethodClass() const {
     return nullptr;
 }
 
+bool TCodeFinder::DeclaredInOwnScope(std::string_view name) {
+    const TPascalType* helperReached = FHelperReached;
+    const TAbsElement* withTypeReached = FWithTypeReached;
+    const bool helperByName = FHelperByName;
+    const TPascalElements::TName key(name);
+    int kind = 0;
+    TAbsElement* withTarget = nullptr;
+    bool found = WithTargets != nullptr && !WithTargets->Empty() &&
+                 FindInWithTargets(name, false, -1, -1, kind, withTarget) != nullptr;
+    if (!found && Routines != nullptr && Routines->Count > 0) {
+        found = FindInRoutineFrames(name, nullptr, -1, -1, GeneralKinds, kind) != nullptr;
+        for (int i = Routines->Count - 1; i >= 0 && !found; --i) {
+            const TCurrentSubProg* frame = Routines->Items[static_cast<std::size_t>(i)];
+            if (frame == nullptr || !frame->IsMethod()) continue;
+            found = FindMember(key, frame->Routine->Owner, false, -1, -1, GeneralKinds, kind) != nullptr;
+            break;
+        }
+    }
+    static constexpr int globalSlots[] = {csConstants, csVariables, csFunctions, csProcedures, csTypes};
+    for (const int slot : globalSlots) {
+        if (found) break;
+        int interfaceModule = -1, implementationModule = -1;
+        found = FindInTable(slot, key, ModuleIndex, -1, interfaceModule, implementationModule, this) != nullptr;
+    }
+    FHelperReached = helperReached;
+    FWithTypeReached = withTypeReached;
+    FHelperByName = helperByName;
+    return found;
+}
+
+TFrameMark TCodeFinder::FrameMark() const {
+    TFrameMark mark;
+    if (Routines == nullptr || Routines->Count == 0) return mark;
+    mark.Frames = Routines->Count;
+    if (const TCurrentSubProg* top = Routines->Top()) {
+        const TDynPointerArray* lists[] = {&top->Variables, &top->Parameters, &top->Constants, &top->Types,
+                                           &top->Functions, &top->Procedures, &top->Labels};
+        static_assert(std::size(lists) == TFrameMark::Lists);
+        for (std::size_t i = 0; i < TFrameMark::Lists; ++i) mark.Sizes[i] = lists[i]->Count;
+    }
+    return mark;
+}
+
 TAbsElement* TCodeFinder::FindInWithTargets(std::string_view name, bool afterInherited, int arity, int argumentCount,
-                                            int& kind, TAbsElement*& withTarget) {
+                                            int& kind, TAbsElement*& withTarget, const TFrameHit* local) {
     for (int i = 0; i < WithTargets->Count(); ++i) {
+        if (local != nullptr && local->After(WithTargets->MarkFromTop(i))) return nullptr;
         TAbsElement* type = WithTargets->TypeFromTop(i);
         if (type == nullptr) continue;
         const TTypeKind k = EffectiveTypeKind(type);
@@ -586,7 +636,7 @@ TAbsElement* TCodeFinder::FindInWithTargets(std::string_view name, bool afterInh
 }
 
 TAbsElement* TCodeFinder::FindInRoutineFrames(std::string_view name, const TAbsElement* qualifier, int arity,
-                                              int argumentCount, TKindSet kinds, int& kind) const {
+                                              int argumentCount, TKindSet kinds, int& kind, TFrameHit* hit) const {
     struct TListOrder {
         TDynPointerArray TCurrentSubProg::*List;
         int Needed, Reported;
@@ -601,7 +651,8 @@ TAbsElement* TCodeFinder::FindInRoutineFrames(std::string_view name, const TAbsE
     for (int f = Routines->Count - 1; f >= 0; --f) {
         const TCurrentSubProg* frame = Routines->Items[static_cast<std::size_t>(f)];
         if (frame == nullptr) continue;
-        for (const TListOrder& o : order) {
+        for (std::size_t l = 0; l < order.size(); ++l) {
+            const TListOrder& o = order[l];
             if (!kinds.Has(o.Needed)) continue;
             // A handler's variable or an inline declaration comes after the namesakes it hides.
             const TDynPointerArray& list = frame->*o.List;
@@ -614,6 +665,7 @@ TAbsElement* TCodeFinder::FindInRoutineFrames(std::string_view name, const TAbsE
                     o.Needed == ekType && arity >= 0 && type != nullptr && type->GenericArity != arity)
                     continue;
                 kind = o.Reported;
+                if (hit != nullptr) *hit = TFrameHit{f, static_cast<int>(l), static_cast<int>(p - list.begin())};
                 return e;
             }
         }

@@ -64,6 +64,24 @@ inline constexpr TKindSet InterfaceMemberKinds{ekInterfaceFunction, ekInterfaceP
 
 inline constexpr int MaxWithTargets = 257;
 
+// Where the routine frames stood: how many were open and how long the top one's lists were (in the
+// order the frame lookup reads them). A name declared after it (a handler's variable, an inline
+// variable) is nearer than what came before.
+struct TFrameMark {
+    static constexpr std::size_t Lists = 7;
+    int Frames = 0;
+    std::array<int, Lists> Sizes{};
+};
+
+// Where a frame lookup found its element: the frame, the list and the place in it.
+struct TFrameHit {
+    int Frame = -1, List = 0, Position = 0;
+    // Declared after the mark was taken.
+    bool After(const TFrameMark& mark) const {
+        return Frame >= mark.Frames || (Frame == mark.Frames - 1 && Position >= mark.Sizes[static_cast<std::size_t>(List)]);
+    }
+};
+
 // Targets of the with statements around the statement being parsed; the innermost last target on top.
 class TWithStack {
 public:
@@ -71,7 +89,7 @@ public:
     bool Empty() const { return FCount == 0; }
     // A push onto a full stack raises EStackOverflow.
     void Push(TAbsElement* target, TAbsElement* type, int depth, int number, bool final,
-              const TSourceLocation& location);
+              const TSourceLocation& location, const TFrameMark& mark = {});
     // First entry from the bottom with both values; -1 when none.
     int IndexOf(int depth, int number) const;
     void Update(int index, TAbsElement* target, bool final, TAbsElement* type);
@@ -80,6 +98,7 @@ public:
     TAbsElement* TargetFromTop(int i) const { return Valid(i) ? FEntries[At(i)].Target : nullptr; }
     TAbsElement* TypeFromTop(int i) const { return Valid(i) ? FEntries[At(i)].TargetType : nullptr; }
     TSourceLocation LocationFromTop(int i) const { return Valid(i) ? FEntries[At(i)].Location : NullLocation; }
+    const TFrameMark& MarkFromTop(int i) const { return FEntries[At(i)].Mark; }
     bool IsFinal(int index) const {
         return index >= 0 && index < FCount && FEntries[static_cast<std::size_t>(index)].Final;
     }
@@ -94,6 +113,7 @@ private:
         int Number = 0;
         bool Final = false;
         TSourceLocation Location;
+        TFrameMark Mark;  // the frames when the target was pushed
     };
     bool Valid(int i) const { return i >= 0 && i < FCount; }
     std::size_t At(int i) const { return static_cast<std::size_t>(FCount - 1 - i); }
@@ -157,6 +177,11 @@ public:
                                 TAbsElement*& withTarget);
     TAbsElement* FindMember(std::string_view name, TAbsElement* type, bool afterInherited, int arity,
                             int argumentCount, TKindSet kinds, int& kind);
+    // Whether name is declared in a scope of this module (a with target's member, a local, a member of
+    // the method's class, the module's own declaration), which hides a dotted unit name it starts.
+    bool DeclaredInOwnScope(std::string_view name);
+    // Where the routine frames stand now (for a with target pushed here).
+    TFrameMark FrameMark() const;
     // Module index of a unit of this module's uses clauses (aliases followed), or of the module itself
     // by its heading's name; -1 when none.
     int FindUnit(std::string_view name) const;
@@ -224,11 +249,14 @@ private:
     TAbsElement* Lookup(const TPascalElements::TName& name, bool written, bool afterInherited, int arity, int argumentCount,
                         TKindSet kinds, TAbsElement* qualifier, int moduleFilter, const TSourceLocation& location,
                         bool withSearch, int& kind, TAbsElement*& withTarget);
+    // The members of the with targets, innermost first, up to the first target that local (a frame's
+    // element of the name) was declared after.
     TAbsElement* FindInWithTargets(std::string_view name, bool afterInherited, int arity, int argumentCount,
-                                   int& kind, TAbsElement*& withTarget);
-    // A local declaration of the innermost frame that has one; a type of that generic arity (-1: any).
+                                   int& kind, TAbsElement*& withTarget, const TFrameHit* local = nullptr);
+    // A local declaration of the innermost frame that has one; a type of that generic arity (-1: any);
+    // hit, when given, tells where it was found.
     TAbsElement* FindInRoutineFrames(std::string_view name, const TAbsElement* qualifier, int arity,
-                                     int argumentCount, TKindSet kinds, int& kind) const;
+                                     int argumentCount, TKindSet kinds, int& kind, TFrameHit* hit = nullptr) const;
     TAbsElement* FindInTable(int slot, const TPascalElements::TName& name, int moduleFilter, int argumentCount,
                              int& interfaceModule, int& implementationModule, const INestedScope* scope, int arity = -1);
     // A constant, an enumeration value or a type declared in qualifier (see the definition).

@@ -126,6 +126,7 @@ void TCodeParser::ParseMethodHeading(int memberKind, TPascalType* owner) {
             if (IsReservedWord(TokenText)) SyntaxError(95);
             Advance = false;
             if (!ParseMethodDirective(member)) {
+                KeepAncestorOverloads(member);
                 LinkInterfaceMethod(owner, member);
                 return;
             }
@@ -152,6 +153,7 @@ void TCodeParser::ParseMethodHeading(int memberKind, TPascalType* owner) {
                 ExpectSemicolon();
             }
             Advance = false;
+            KeepAncestorOverloads(member);
             LinkInterfaceMethod(owner, member);
             return;
         case tkDot:
@@ -495,6 +497,24 @@ TAbsBaseElement* TCodeParser::ParseResultType(TAbsPascalFunction* routine) {
     else
         Advance = false;
     return result;
+}
+
+void TCodeParser::KeepAncestorOverloads(TAbsSubProg* member) {
+    if (!member->HasDirective(drOverride) || member->HasDirective(drOverload) || member->Owner == nullptr) return;
+    // An override of an overloaded method hides none of its siblings: it is one of the overloads.
+    for (const int slot : {csMethodFunctions, csMethodProcedures}) {
+        TPascalElements* table = Context.Table(slot);
+        if (table == nullptr) continue;
+        for (const TAbsElement* e : table->Namesakes(member->Name)) {
+            const auto* m = ElementAs<TAbsSubProg>(e);
+            if (m == nullptr || m == member || !m->HasDirective(drOverload) || m->Owner == nullptr ||
+                !IsOwnerOrAncestor(member->Owner, m->Owner))
+                continue;
+            SetDirective(member, drOverload);
+            Overloads.Add(member);
+            return;
+        }
+    }
 }
 
 void TCodeParser::LinkInterfaceMethod(TPascalType* owner, TAbsSubProg* member) {

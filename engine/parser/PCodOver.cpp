@@ -45,6 +45,20 @@ int InheritanceDistance(const TAbsElement* argumentType, const TAbsElement* want
     return found ? steps : -1;
 }
 
+// A class (or one of its ancestors) lists the interface or a descendant of it.
+bool Implements(const TAbsElement* classType, const TAbsElement* wanted) {
+    const auto* type = ElementAs<TPascalType>(classType);
+    if (type == nullptr || (type->TypeKind != tkClass && type->TypeKind != tkObject)) return false;
+    auto lists = [wanted](const TAbsBaseElement* c) {
+        const auto* t = ElementAs<TPascalType>(c);
+        if (t == nullptr) return false;
+        for (int i = 0; i < t->Interfaces.Count(); ++i)
+            if (InheritanceDistance(t->Interfaces[i], wanted) >= 0) return true;
+        return false;
+    };
+    return lists(type) || AnyOwner(type, lists);
+}
+
 // What overload resolution compares of the type of an argument or a parameter.
 enum TValueClass {
     vcUnknown,   // nothing known: any parameter may take it
@@ -143,6 +157,7 @@ constexpr int KindRank = 5;       // another type of the same kind (AnsiChar for
 constexpr int FamilyRank = 4;     // a unit's string type for a string of its own kind (TDist to AnsiString)
 constexpr int CharToString = 10;
 constexpr int AnyInteger = 10;    // an integer whose width is not known
+constexpr int InterfaceRank = 19; // a class for an interface it implements: after its ancestors
 constexpr int ConvertedRank = 20; // a narrower integer, or a real for an integer
 constexpr int VariantRank = 30;
 constexpr int UntypedRank = 40;
@@ -199,13 +214,14 @@ int ShapeRank(const TValueShape& a, const TValueShape& p, bool whole) {
     case vcClass: {
         if (p.Class == vcClass) {
             const int steps = InheritanceDistance(a.Type, p.Type);
-            if (steps >= 0) return steps;
+            if (steps >= 0) return std::min(steps, InterfaceRank - 1);
             // A class whose ancestry is not known may descend from it; any class may implement an
-            // interface.
+            // interface. An interface the class is known to implement comes after every ancestor.
             const auto* wanted = ElementAs<TAbsTypedElement>(p.Type);
             const bool toInterface = wanted != nullptr && (wanted->TypeKind == tkInterface ||
                                                            wanted->TypeKind == tkInterfaceForward ||
                                                            wanted->TypeKind == tkDispInterface);
+            if (toInterface && Implements(a.Type, p.Type)) return InterfaceRank;
             return UnknownAncestry(a.Type) || toInterface ? Unsure : NoFit;
         }
         if (p.Class == vcVariant || (p.Class == vcOther && p.Kind == tkPointer)) return Unsure;
@@ -789,7 +805,7 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
     if (plain) {
         // Plain routines of several units.
         CollectPlainCandidates(Context, first, n, ModuleIndex, InterfaceUses, ImplementationUses, counted, modules,
-                               call.ModuleFilter);
+                               call.ModuleFilter, call.CallingRoutine);
     } else {
         // Nested routines of the own module and of the used units.
         modules.Modules.assign(1, ModuleIndex);
@@ -884,7 +900,7 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
         } else if (counted.empty()) {
             MarkUnitUsed(first->GetModuleIndex());
             CollectPlainCandidates(Context, first, -1, ModuleIndex, InterfaceUses, ImplementationUses, counted,
-                                   modules, call.ModuleFilter);
+                                   modules, call.ModuleFilter, call.CallingRoutine);
         }
         if (plain)
             for (const TAbsSubProg* m : counted) MarkUnitUsed(m->GetModuleIndex());

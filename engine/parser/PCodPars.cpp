@@ -280,6 +280,8 @@ void TCodeParser::JoinFromTokenizer() {
     TCodeTokenizer::TState end = Tokenizer->SaveState();
     FJoined.assign(TokenText);
     bool joining = FFinder->UnitNameContinues(FJoined);
+    // A name declared in a scope of the module hides the units whose names it starts.
+    if (joining && FFinder->DeclaredInOwnScope(FJoined)) joining = false;
     std::size_t unitLength = 0;
     int unitLine = 0;
     for (;;) {
@@ -313,6 +315,8 @@ void TCodeParser::JoinFromBuffer() {
     FInChain = true;
     FJoined.assign(TokenText);
     bool joining = FFinder->UnitNameContinues(FJoined);
+    // A name declared in a scope of the module hides the units whose names it starts.
+    if (joining && FFinder->DeclaredInOwnScope(FJoined)) joining = false;
     std::size_t unitLength = 0;
     int unitEnd = first;
     for (int i = first; i + 1 < LookAhead.Total && LookAhead.TokenKind(i) == tkDot; i += 2) {
@@ -1878,7 +1882,7 @@ void TCodeParser::RecordWithTarget(TAbsElement* target, TAbsElement* type, bool 
         return;
     }
     try {
-        WithTargets.Push(target, type, WithDepth, WithKey, final, GetLocation());
+        WithTargets.Push(target, type, WithDepth, WithKey, final, GetLocation(), FFinder->FrameMark());
     } catch (const EStackOverflow& e) {
         throw EOwnHandledError(std::string(e.what()) + " of with targets at " + PlaceText());
     }

@@ -371,6 +371,8 @@ public:
     // The result type after the colon; the type of the result's values.
     TAbsBaseElement* ParseResultType(TAbsPascalFunction* routine);
     void LinkInterfaceMethod(TPascalType* owner, TAbsSubProg* member);
+    // An override of an ancestor's overloaded method takes the overload directive.
+    void KeepAncestorOverloads(TAbsSubProg* member);
     // The member named TokenText at the current location, added to its table.
     TAbsSubProg* NewMember(int memberKind);
 

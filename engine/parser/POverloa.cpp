@@ -271,7 +271,8 @@ bool IsPlainRoutine(const TAbsSubProg* routine) {
 
 void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* first, int n, int ownModule,
                             const TStringList* interfaceUses, const TStringList* implementationUses,
-                            std::vector<TAbsSubProg*>& list, TCandidateModules& scratch, int moduleFilter) {
+                            std::vector<TAbsSubProg*>& list, TCandidateModules& scratch, int moduleFilter,
+                            const TAbsSubProg* caller) {
     list.clear();
     const TPascalElements::TName name(first->Name);
     const int firstSlot = CandidateSlot(first);
@@ -281,15 +282,26 @@ void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* fir
     for (int t = 0; t < 2; ++t)
         if (tables[t] != nullptr) namesakes[t] = tables[t]->Namesakes(name);
     std::vector<std::uint32_t>& positions = scratch.Positions;
-    auto reachable = [&](const TAbsSubProg* m, int module) {
-        return m != nullptr && m->Owner == nullptr && (module == ownModule || module < 0 || m->GetScope() == esInterfaced);
+    // The scopes of the own module walked, innermost first: the routines a nested routine may be
+    // declared in (null: the module's top level). The call sees a nested routine only in these.
+    std::vector<const TAbsSubProg*>& levels = scratch.Levels;
+    levels.clear();
+    auto levelWalked = [&](const TAbsSubProg* enclosing) {
+        return std::find(levels.begin(), levels.end(), enclosing) != levels.end();
     };
-    // The modules in the order name resolution walks them, up to the first that hides the rest.
+    auto reachable = [&](const TAbsSubProg* m, int module) {
+        if (m == nullptr || m->Owner != nullptr) return false;
+        if (module == ownModule) return levelWalked(m->EnclosingRoutine);
+        return module < 0 || m->GetScope() == esInterfaced;
+    };
+    // The modules in the order name resolution walks them, up to the first scope that hides the rest.
     std::vector<int>& modules = scratch.Modules;
     modules.clear();
     bool hidden = false;
-    auto visit = [&](int module) {
+    const TAbsSubProg* hidingLevel = nullptr;
+    auto visit = [&](int module, const TAbsSubProg* level) {
         if (hidden || module < 0) return;
+        if (module == ownModule) levels.push_back(level);
         bool declares = false;
         for (int t = 0; t < 2; ++t) {
             if (namesakes[t].size() == 0) continue;
@@ -297,22 +309,29 @@ void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* fir
             tables[t]->AppendNamesakePositionsIn(name, module, positions);
             for (const std::uint32_t position : positions) {
                 const auto* m = ElementAs<TAbsSubProg>(namesakes[t][position]);
-                if (!reachable(m, module)) continue;
+                if (m == nullptr || m->Owner != nullptr) continue;
+                if (module == ownModule ? m->EnclosingRoutine != level
+                                        : module >= 0 && m->GetScope() != esInterfaced)
+                    continue;
                 declares = true;
-                if (!m->HasDirective(drOverload)) hidden = true;
+                if (!m->HasDirective(drOverload)) {
+                    hidden = true;
+                    hidingLevel = level;
+                }
             }
         }
-        if (declares) modules.push_back(module);
+        if (declares && (modules.empty() || modules.back() != module)) modules.push_back(module);
     };
     if (moduleFilter >= 0) {
-        visit(moduleFilter);
+        visit(moduleFilter, nullptr);
         hidden = true;  // the predefined ones are no candidates either
     } else if (moduleFilter == -1) {
-        visit(ownModule);
+        for (const TAbsSubProg* r = caller; r != nullptr && !hidden; r = r->EnclosingRoutine) visit(ownModule, r);
+        visit(ownModule, nullptr);
         for (const TStringList* uses : {implementationUses, interfaceUses})
             for (int i = uses != nullptr ? uses->Count() - 1 : -1; i >= 0; --i) {
                 const std::intptr_t module = uses->Object(i);
-                if (module >= 0 && module <= INT_MAX) visit(static_cast<int>(module));
+                if (module >= 0 && module <= INT_MAX) visit(static_cast<int>(module), nullptr);
             }
     }
     const std::size_t walked = modules.size();
@@ -320,8 +339,11 @@ void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* fir
         modules.push_back(-1);
         modules.push_back(PredefinedModule);
     }
-    // The last module walked may be the one without the directive: its routines count all the same.
+    // The last scope walked may be the one without the directive: its routines count all the same.
     const int hider = hidden && walked > 0 ? modules[walked - 1] : INT_MIN;
+    auto hides = [&](const TAbsSubProg* m, int module) {
+        return module == hider && (module != ownModule || m->EnclosingRoutine == hidingLevel);
+    };
     auto countFits = [n](const TAbsSubProg* m) {
         if (n < 0) return true;
         const int all = m->GetParamCount();
@@ -337,7 +359,8 @@ void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* fir
             auto* m = ElementAs<TAbsSubProg>(namesakes[t][position]);
             const int module = m != nullptr ? m->GetModuleIndex() : -1;
             // The System unit's routines are the compiler's own: they take part without the directive.
-            if (reachable(m, module) && (m->HasDirective(drOverload) || module == hider || m->StartLocation.Module == PredefinedModule) &&
+            if (reachable(m, module) &&
+                (m->HasDirective(drOverload) || hides(m, module) || m->StartLocation.Module == PredefinedModule) &&
                 countFits(m))
                 list.push_back(m);
         }

@@ -100,9 +100,10 @@ struct TCandidateModules {
     std::vector<std::uint32_t> Positions;
     std::vector<TAbsSubProg*> Counted, Fitting;  // candidates by argument count, and those the arguments may fit
     std::vector<int> Ranks;                      // per candidate of Fitting, the rank of each argument
+    std::vector<const TAbsSubProg*> Levels;      // the own module's scopes a plain candidate search walked
 };
 
-// A routine of no class, record or interface and not nested in another routine.
+// A routine of no class, record or interface (a nested routine too).
 bool IsPlainRoutine(const TAbsSubProg* routine);
 
 // The overloads of first's table that share its name and (ancestor) owner and accept n arguments,
@@ -113,15 +114,17 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
                                std::vector<TAbsSubProg*>& list, TCandidateModules* modules = nullptr);
 
 // The plain routines (no owner) of first's name that a call from ownModule reaches and that accept n
-// arguments (any number when n < 0), in table order, first's routine table before the other: the own
-// module's, those interfaced by the used units in the order name resolution walks them, then the
-// predefined ones (with or without the overload directive). A unit whose routine of the name lacks the
-// overload directive ends the walk: it is a candidate, the units after it and the predefined ones are
-// not. A name qualified by a unit (moduleFilter its module index, -2 for System) reaches the routines of
-// that unit only.
+// arguments (any number when n < 0), in table order, first's routine table before the other: the
+// routines nested in the calling routine and in those around it (caller, then its enclosing routines;
+// a routine nested elsewhere is not seen), the own module's, those interfaced by the used units in the
+// order name resolution walks them, then the predefined ones (with or without the overload directive).
+// A scope whose routine of the name lacks the overload directive ends the walk: it is a candidate, the
+// scopes after it and the predefined ones are not. A name qualified by a unit (moduleFilter its module
+// index, -2 for System) reaches the routines of that unit only.
 void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* first, int n, int ownModule,
                             const TStringList* interfaceUses, const TStringList* implementationUses,
-                            std::vector<TAbsSubProg*>& list, TCandidateModules& scratch, int moduleFilter = -1);
+                            std::vector<TAbsSubProg*>& list, TCandidateModules& scratch, int moduleFilter = -1,
+                            const TAbsSubProg* caller = nullptr);
 
 // The values of an integer type of the System unit; Rank orders the types from the narrowest, of one
 // width the signed one first.

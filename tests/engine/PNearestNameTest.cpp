@@ -18,18 +18,6 @@ using namespace vordin::test;
 
 namespace {
 
-// A unit with a class helper (function Hx) for each type of helped, and declarations before them.
-std::string HxHelperUnit(std::string_view unit, std::string_view declarations, std::initializer_list<const char*> helped) {
-    std::string interface = "uses UTypes;\r\n" + std::string(declarations) + "type\r\n", bodies;
-    int n = 0;
-    for (const char* type : helped) {
-        const std::string name = std::string(unit) + "H" + std::to_string(++n);
-        interface += "  " + name + " = class helper for " + type + "\r\n    function Hx: Integer;\r\n  end;\r\n";
-        bodies += "function " + name + ".Hx: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n";
-    }
-    return LongStringUnit(unit, interface, bodies);
-}
-
 std::string InRun(std::string_view statement) {
     return "procedure Run;\r\nvar\r\n  I, J: Integer;\r\nbegin\r\n  " + std::string(statement) + "\r\nend;\r\n";
 }

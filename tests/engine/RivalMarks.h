@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,20 @@ inline void ExpectHelpedTypeMarks(const std::string& types, const std::vector<st
             EXPECT_EQ(TParserFixture::Mark(*parsed.front(), names[i], true), credited ? 2 : 0) << names[i];
         }
     }
+}
+
+// A unit with a class helper (function Hx) for each type of helped, and declarations before them; it
+// uses UTypes.
+inline std::string HxHelperUnit(std::string_view unit, std::string_view declarations,
+                                std::initializer_list<const char*> helped) {
+    std::string interface = "uses UTypes;\r\n" + std::string(declarations) + "type\r\n", bodies;
+    int n = 0;
+    for (const char* type : helped) {
+        const std::string name = std::string(unit) + "H" + std::to_string(++n);
+        interface += "  " + name + " = class helper for " + type + "\r\n    function Hx: Integer;\r\n  end;\r\n";
+        bodies += "function " + name + ".Hx: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n";
+    }
+    return LongStringUnit(unit, interface, bodies);
 }
 
 // As ExpectHelperAndRivalMarks for a rival that competes with UHelp for the name (a helper of the same

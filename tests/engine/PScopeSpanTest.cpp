@@ -1,0 +1,217 @@
+// Names whose declarations span scopes, the innermost first: a routine nested in another is seen only
+// there and in the routines nested in it; an override of an overloaded method keeps its siblings; an
+// object goes to an overload of its class's ancestor before one of an interface it implements; a name
+// declared inside a with statement hides the target's members; a name in scope hides a dotted unit name
+// it starts. Each overload's result (EBX or EBY) has its helper's Hx in UHelp or URival, which are
+// listed in both orders, so only the unit of the declaration the compiler reads is needed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+#include "ParserFixture.h"
+#include "RivalMarks.h"
+
+using namespace vordin::test;
+
+namespace {
+
+const std::string HelpUnit = HxHelperUnit("UHelp", "", {"EBX"});
+const std::string RivalUnit = HxHelperUnit("URival", "", {"EBY"});
+
+std::string TypesUnit(std::string_view interface, std::string_view implementation) {
+    return LongStringUnit("UTypes", "type\r\n  EBX = class\r\n  end;\r\n  EBY = class\r\n  end;\r\n" + std::string(interface),
+                          implementation);
+}
+
+// Nested routines -------------------------------------------------------------------------------------
+
+// UTypes declares F(Int64) with the overload directive and G(Int64) without; the nested namesakes take an
+// Integer and give EBY.
+TEST(ScopeSpan, ARoutineNestedInAnotherIsSeenOnlyThere) {
+    const std::string types = TypesUnit(
+        "function F(X: Int64): EBX; overload;\r\nfunction G(X: Int64): EBX;",
+        "function F(X: Int64): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function G(X: Int64): EBX;\r\nbegin\r\n  Result := nil;\r\nend;");
+    auto nested = [](std::string_view name, std::string_view directive) {
+        return "  function " + std::string(name) + "(X: Integer): EBY;" + std::string(directive) +
+               "\r\n  begin\r\n    Result := nil;\r\n  end;\r\n";
+    };
+    const std::string run = "procedure R;\r\nvar\r\n  I, J: Integer;\r\n";
+    for (const char* name : {"F", "G"}) {
+        const std::string n(name), call = "  J := " + n + "(I).Hx;\r\n";
+        struct TCase {
+            std::string Body;
+            int Mark = 2, Rival = 0;
+        };
+        const TCase cases[] = {
+            // In a sibling routine, a method of a class, a routine nested in a sibling.
+            {"procedure Q;\r\n" + nested(n, "") + "begin\r\n  " + n + "(1);\r\nend;\r\n" + run + "begin\r\n  I := 1;\r\n" +
+             call + "end;"},
+            {"type\r\n  TU = class\r\n    procedure M;\r\n  end;\r\nprocedure TU.M;\r\n" + nested(n, "") +
+             "begin\r\nend;\r\n" + run + "begin\r\n  I := 1;\r\n" + call + "end;"},
+            {"procedure Q;\r\nvar\r\n  I, J: Integer;\r\n  procedure A;\r\n" + nested(n, "") +
+             "  begin\r\n  end;\r\n  procedure B;\r\n  begin\r\n  " + call + "  end;\r\nbegin\r\n  I := 1;\r\n" + call +
+             "end;"},
+            // In the calling routine and in the routine around it: the nested one, which without the
+            // directive hides the unit's.
+            {run + nested(n, "") + "begin\r\n  I := 1;\r\n" + call + "end;", 0, 2},
+            {"procedure Q;\r\nvar\r\n  I, J: Integer;\r\n" + nested(n, "") + "  procedure B;\r\n  begin\r\n  " + call +
+             "  end;\r\nbegin\r\n  I := 1;\r\nend;",
+             0, 2},
+        };
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Body);
+            ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, c.Body, c.Mark, c.Rival);
+        }
+    }
+    // A nested overload beside the unit's: the arguments choose.
+    for (const auto& [argument, mark, rivalMark] : {std::tuple{"I", 0, 2}, std::tuple{"K", 2, 0}}) {
+        const std::string body = "procedure R;\r\nvar\r\n  I, J: Integer;\r\n  K: Int64;\r\n" + nested("F", " overload;") +
+                                 "begin\r\n  I := 1;\r\n  K := 1;\r\n  J := F(" + argument + ").Hx;\r\nend;";
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, mark, rivalMark);
+    }
+}
+
+// Overrides -------------------------------------------------------------------------------------------
+
+TEST(ScopeSpan, AnOverrideOfAnOverloadedMethodHidesNoSibling) {
+    const std::string types = TypesUnit(
+        "  TBase = class\r\n    function M(X: Integer): EBY; overload; virtual;\r\n"
+        "    function M(const S: string): EBX; overload;\r\n  end;\r\n",
+        "function TBase.M(X: Integer): EBY;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TBase.M(const S: string): EBX;\r\nbegin\r\n  Result := nil;\r\nend;");
+    const TRivalCase uses[] = {
+        {"J := MO.M('a').Hx;"}, {"J := MO.M(1).Hx;", 0, 2}, {"J := TBase(MO).M('a').Hx;"},
+        {"J := MO.Twice('a').Hx;"}, {"J := MO.Twice(1).Hx;", 0, 2},
+    };
+    for (const char* directives : {"override;", "override; overload;", "reintroduce; overload;"}) {
+        // Twice: a method of the descendant that calls M through Self.
+        const std::string declarations =
+            "type\r\n  TDesc = class(TBase)\r\n    function M(X: Integer): EBY; " + std::string(directives) +
+            "\r\n    function Twice(const S: string): EBX; overload;\r\n    function Twice(X: Integer): EBY; overload;\r\n"
+            "  end;\r\nfunction TDesc.M(X: Integer): EBY;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+            "function TDesc.Twice(const S: string): EBX;\r\nbegin\r\n  Result := M(S);\r\n  if M(S).Hx = 0 then\r\n"
+            "    Result := Self.M(S);\r\nend;\r\n"
+            "function TDesc.Twice(X: Integer): EBY;\r\nbegin\r\n  Result := M(X);\r\nend;\r\n";
+        for (const TRivalCase& c : uses) {
+            const std::string body = declarations + "procedure Run;\r\nvar\r\n  MO: TDesc;\r\n  J: Integer;\r\nbegin\r\n"
+                                                    "  MO := nil;\r\n  " + c.Body + "\r\nend;";
+            SCOPED_TRACE(body);
+            // The descendant's Twice(string) reads UHelp's Hx itself.
+            ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, 2, c.Rival);
+        }
+        // Without the method that names Hx: only the call chooses.
+        for (const TRivalCase& c : uses) {
+            if (std::string_view(c.Body).find("Twice") != std::string_view::npos) continue;
+            const std::string body = "type\r\n  TDesc = class(TBase)\r\n    function M(X: Integer): EBY; " +
+                                     std::string(directives) +
+                                     "\r\n  end;\r\nfunction TDesc.M(X: Integer): EBY;\r\nbegin\r\n  Result := nil;\r\n"
+                                     "end;\r\nprocedure Run;\r\nvar\r\n  MO: TDesc;\r\n  J: Integer;\r\nbegin\r\n"
+                                     "  MO := nil;\r\n  " + c.Body + "\r\nend;";
+            SCOPED_TRACE(body);
+            ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, c.Mark, c.Rival);
+        }
+    }
+}
+
+// Objects among interface and class overloads --------------------------------------------------------
+
+TEST(ScopeSpan, AnObjectTakesItsAncestorsOverloadBeforeAnInterfaces) {
+    const std::string types = TypesUnit(
+        "  IIn = interface\r\n    procedure Z;\r\n  end;\r\n  IIn2 = interface(IIn)\r\n  end;\r\n"
+        "  TImpl = class(TInterfacedObject, IIn)\r\n    procedure Z;\r\n  end;\r\n"
+        "  TMid = class(TInterfacedObject)\r\n  end;\r\n  TLeaf = class(TMid, IIn2)\r\n    procedure Z;\r\n  end;\r\n"
+        "function F(const X: IIn): EBY; overload;\r\nfunction F(X: TObject): EBX; overload;\r\n"
+        "function G(X: TMid): EBX; overload;\r\nfunction G(const X: IIn): EBY; overload;",
+        "procedure TImpl.Z;\r\nbegin\r\nend;\r\nprocedure TLeaf.Z;\r\nbegin\r\nend;\r\n"
+        "function F(const X: IIn): EBY;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function F(X: TObject): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function G(X: TMid): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function G(const X: IIn): EBY;\r\nbegin\r\n  Result := nil;\r\nend;");
+    const TRivalCase cases[] = {
+        {"J := F(O).Hx;"}, {"J := F(L).Hx;"}, {"J := G(L).Hx;"}, {"J := F(TImpl.Create).Hx;"},
+        {"J := F(II).Hx;", 0, 2}, {"J := F(IIn(O)).Hx;", 0, 2}, {"J := G(II).Hx;", 0, 2},
+    };
+    for (const TRivalCase& c : cases) {
+        const std::string body = "procedure Run;\r\nvar\r\n  O: TImpl;\r\n  L: TLeaf;\r\n  II: IIn;\r\n  J: Integer;\r\n"
+                                 "begin\r\n  O := nil;\r\n  L := nil;\r\n  " + std::string(c.Body) + "\r\nend;";
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, c.Mark, c.Rival);
+    }
+}
+
+// Names declared inside with -------------------------------------------------------------------------
+
+TEST(ScopeSpan, ANameDeclaredInsideWithHidesTheTargetsMember) {
+    const std::string types = TypesUnit("  TWR = record\r\n    NX: EBY;\r\n  end;\r\nvar\r\n  WRY: TWR;\r\n  ArrX: array of EBX;",
+                                        "");
+    const TRivalCase cases[] = {
+        {"with WRY do\r\n    try\r\n      J := 0;\r\n    except\r\n      on NX: EBX do J := NX.Hx;\r\n    end;"},
+        {"with WRY do\r\n  begin\r\n    var NX: EBX := nil;\r\n    J := NX.Hx;\r\n  end;"},
+        {"with WRY do\r\n  begin\r\n    var NX := EBX.Create;\r\n    J := NX.Hx;\r\n  end;"},
+        {"with WRY do\r\n    for var NX in ArrX do\r\n      J := NX.Hx;"},
+        // The target's member where nothing inside declares the name, or where it was declared before
+        // the target.
+        {"with WRY do\r\n    J := NX.Hx;", 0, 2},
+        {"with WRY do\r\n    try\r\n      J := 0;\r\n    except\r\n      on E: EBX do J := NX.Hx;\r\n    end;", 0, 2},
+        {"with WRY do\r\n    J := NX.Hx;", 0, 2, "  NX: EBX;\r\n"},
+        {"begin\r\n    var NX: EBX := nil;\r\n    with WRY do\r\n      J := NX.Hx;\r\n  end;", 0, 2},
+        {"try\r\n    J := 0;\r\n  except\r\n    on NX: EBX do\r\n      with WRY do J := NX.Hx;\r\n  end;", 0, 2},
+        {"with WRY do\r\n  begin\r\n    var NX: EBX := nil;\r\n    with WRY do\r\n      J := NX.Hx;\r\n  end;", 0, 2},
+    };
+    for (const TRivalCase& c : cases) {
+        const std::string body = "procedure Run;\r\nvar\r\n" + std::string(c.Declarations) +
+                                 "  J: Integer;\r\nbegin\r\n  " + c.Body + "\r\nend;";
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, c.Mark, c.Rival);
+    }
+}
+
+// Dotted unit names ----------------------------------------------------------------------------------
+
+// Lib.UA declares NX of type EBY; the field, local, parameter or global Lib of UTypes' type TLibRec
+// has Lib.UA.NX of type EBX.
+TEST(ScopeSpan, ANameInScopeHidesTheUnitNameItStarts) {
+    const std::string types =
+        TypesUnit("  TUA = record\r\n    NX: EBX;\r\n  end;\r\n  TLibRec = record\r\n    UA: TUA;\r\n  end;\r\n"
+                  "  TWL = record\r\n    Lib: TLibRec;\r\n  end;\r\nvar\r\n  WL: TWL;",
+                  "");
+    const std::string lib = LongStringUnit("Lib.UA", "uses UTypes;\r\nvar\r\n  NX: EBY;", "");
+    const std::string read = "J := Lib.UA.NX.Hx;";
+    struct TCase {
+        std::string Body;
+        bool UnitRead;
+    };
+    const TCase cases[] = {
+        {"procedure Run;\r\nvar\r\n  J: Integer;\r\nbegin\r\n  with WL do\r\n    " + read + "\r\nend;", false},
+        {"procedure Run;\r\nvar\r\n  Lib: TLibRec;\r\n  J: Integer;\r\nbegin\r\n  " + read + "\r\nend;", false},
+        {"procedure Run(const Lib: TLibRec);\r\nvar\r\n  J: Integer;\r\nbegin\r\n  " + read + "\r\nend;", false},
+        {"var\r\n  Lib: TLibRec;\r\nprocedure Run;\r\nvar\r\n  J: Integer;\r\nbegin\r\n  " + read + "\r\nend;", false},
+        {"type\r\n  TU = class\r\n    Lib: TLibRec;\r\n    procedure Go;\r\n  end;\r\nprocedure TU.Go;\r\nvar\r\n"
+         "  J: Integer;\r\nbegin\r\n  " + read + "\r\nend;",
+         false},
+        {"procedure Run;\r\nvar\r\n  J: Integer;\r\nbegin\r\n  " + read + "\r\nend;", true},
+        {"procedure Run;\r\nvar\r\n  Lib: TLibRec;\r\n  J: Integer;\r\nbegin\r\n  J := Lib.UA.NX.Hx + UTypes.WL.Lib.UA.NX.Hx;"
+         "\r\nend;",
+         false},
+    };
+    for (const TCase& c : cases)
+        for (const bool rivalFirst : {true, false}) {
+            SCOPED_TRACE(c.Body + (rivalFirst ? "\nURival first" : "\nUHelp first"));
+            TSystemFixture f(21);
+            const std::string uses =
+                rivalFirst ? "uses UTypes, URival, UHelp, Lib.UA;\r\n" : "uses UTypes, UHelp, URival, Lib.UA;\r\n";
+            const auto modules = f.ParseModules({{"UUse", LongStringUnit("UUse", "", uses + c.Body)},
+                                                 {"UTypes", types},
+                                                 {"UHelp", HelpUnit},
+                                                 {"URival", RivalUnit},
+                                                 {"Lib.UA", lib}});
+            EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UHelp", true), c.UnitRead ? 0 : 2) << "UHelp";
+            EXPECT_EQ(TParserFixture::Mark(*modules.front(), "URival", true), c.UnitRead ? 2 : 0) << "URival";
+            EXPECT_EQ(TParserFixture::Mark(*modules.front(), "Lib.UA", true), c.UnitRead ? 2 : 0) << "Lib.UA";
+        }
+}
+
+}  // namespace
