@@ -543,6 +543,41 @@ TEST(ModuleParse, ErrorRowsCountInTheFileThatHoldsTheLine) {
     }
 }
 
+// A line of MaxLineLength - 1 bytes is read and one a byte longer is too long: in the main file and in an
+// include file, and as the last line of its file without a line break.
+TEST(ModuleParse, LongestLine) {
+    // A line of length bytes that declares a constant, with tail after it.
+    const auto line = [](std::size_t length, const std::string& tail) {
+        const std::string head = "const S = '", end = "';" + tail;
+        return head + std::string(length - head.size() - end.size(), 'x') + end;
+    };
+    const std::string body = "begin\r\nend.\r\n";
+    for (const std::size_t length : {MaxLineLength - 1, MaxLineLength}) {
+        const struct {
+            const char* Name;
+            std::string Main, Inc, Place;
+        } cases[] = {
+            {"main file", "program P;\r\n" + line(length, "") + "\r\n" + body, "", "P row 2"},
+            {"last line of the main file", "program P;\r\n" + line(length, " begin end."), "", "P row 2"},
+            {"include file", "program P;\r\n{$I L.inc}\r\n" + body, "\r\n" + line(length, "") + "\r\n",
+             "<dir>/L.inc row 2"},
+            {"last line of an include file", "program P;\r\n{$I L.inc}\r\n" + body, "\r\n" + line(length, ""),
+             "<dir>/L.inc row 2"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Name + std::string(" ") + std::to_string(length));
+            TRunScope s;
+            s.Dir.Write("P.dpr", c.Main);
+            s.Dir.Write("L.inc", c.Inc);
+            auto h = s.Handler(s.Options("P.dpr"));
+            h->Run();
+            std::string place = c.Place;
+            if (place.starts_with("<dir>")) place.replace(0, 5, s.Dir.Path());
+            EXPECT_EQ(h->ErrorText, length < MaxLineLength ? "" : "Line too long at " + place);
+        }
+    }
+}
+
 TEST(ModuleParse, StopsAndBrokenForms) {
     TRunScope s;
     WriteFixture(s.Dir);
