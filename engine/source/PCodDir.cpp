@@ -299,6 +299,21 @@ std::string IfDefMessage(std::string_view directive) {
     return "Missing or invalid conditional symbol in " + std::string(directive) + " directive";
 }
 
+// The long name of a switch written as a word ($SCOPEDENUMS, $BOOLEVAL): it takes ON or OFF, "+" or "-".
+// Empty for a one-letter name and any other word.
+std::string_view LongSwitchName(std::string_view name) {
+    const int index = SwitchIndex(name, LongSwitchNames);
+    if (index < 0) return {};
+    const std::string_view longName = LongSwitchNames[static_cast<std::size_t>(index)];
+    return longName.size() > 1 ? longName : std::string_view();
+}
+
+// $ALIGN also takes a field alignment, $MINENUMSIZE a size of enumerations, in bytes.
+bool IsSizeValue(std::string_view longName, std::string_view value) {
+    if (longName == "ALIGN") return value == "1" || value == "2" || value == "4" || value == "8" || value == "16";
+    return longName == "MINENUMSIZE" && (value == "1" || value == "2" || value == "4");
+}
+
 }  // namespace
 
 void AddPredefinedSymbols(TTargetVersion target, TStringList& list) {
@@ -590,7 +605,12 @@ void TDirectiveHandler::HandleSwitchOrFile(std::string_view text, std::string& f
             value = text.substr(start, text.find_first_of(Blanks, start) - start);
         }
     }
-    if (SetSwitch(name, value) || value.empty()) return;
+    if (SetSwitch(name, value)) return;
+    // A long switch name alone, or with another value, is malformed.
+    if (const std::string_view longName = LongSwitchName(HasBlank(text) ? name : text);
+        !longName.empty() && !IsSizeValue(longName, value))
+        throw EDirectiveError("Missing or invalid switch value in '$" + std::string(longName) + "' directive");
+    if (value.empty()) return;
     if (FastSameText(name, "R")) {
         // A name without extension gets ".res".
         fileName = ExtractFileExt(value).empty() ? ChangeFileExt(value, ".res") : std::string(value);

@@ -518,6 +518,8 @@ TEST(ModuleParse, ErrorRowsCountInTheFileThatHoldsTheLine) {
          "Invalid compiler directive: '$ENDIF' at P row 3"},
         {"directive inside an include", "program P;\r\n{$I Ten.inc}\r\nbegin\r\nend.\r\n", ten + "{$ELSE}\r\n",
          "Invalid compiler directive: '$ELSE' at <dir>/Ten.inc row 11"},
+        {"switch without its value inside an include", "program P;\r\n{$I Ten.inc}\r\nbegin\r\nend.\r\n",
+         ten + "{$SCOPEDENUMS}\r\n", "Missing or invalid switch value in '$SCOPEDENUMS' directive at <dir>/Ten.inc row 11"},
         {"conditional left open after an include", "program P;\r\n{$I Ten.inc}\r\n{$IFDEF X}\r\nbegin\r\nend.\r\n",
          ten, "$ENDIF directive missing at P row 3: the conditional block that starts there is not closed"},
         {"conditional left open inside an include", "program P;\r\n{$I Ten.inc}\r\nbegin\r\nend.\r\n",
