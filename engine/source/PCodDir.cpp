@@ -299,19 +299,16 @@ std::string IfDefMessage(std::string_view directive) {
     return "Missing or invalid conditional symbol in " + std::string(directive) + " directive";
 }
 
-// The long name of a switch written as a word ($SCOPEDENUMS, $BOOLEVAL): it takes ON or OFF, "+" or "-".
-// Empty for a one-letter name and any other word.
-std::string_view LongSwitchName(std::string_view name) {
-    const int index = SwitchIndex(name, LongSwitchNames);
-    if (index < 0) return {};
-    const std::string_view longName = LongSwitchNames[static_cast<std::size_t>(index)];
-    return longName.size() > 1 ? longName : std::string_view();
+// A switch written with a word for its name ($SCOPEDENUMS, $BOOLEVAL), not a letter: it takes ON or OFF,
+// "+" or "-".
+bool IsLongSwitchIndex(int index) {
+    return index >= 0 && LongSwitchNames[static_cast<std::size_t>(index)].size() > 1;
 }
 
 // $ALIGN also takes a field alignment, $MINENUMSIZE a size of enumerations, in bytes.
-bool IsSizeValue(std::string_view longName, std::string_view value) {
-    if (longName == "ALIGN") return value == "1" || value == "2" || value == "4" || value == "8" || value == "16";
-    return longName == "MINENUMSIZE" && (value == "1" || value == "2" || value == "4");
+bool IsSizeValue(std::string_view name, std::string_view value) {
+    if (FastSameText(name, "ALIGN")) return value == "1" || value == "2" || value == "4" || value == "8" || value == "16";
+    return FastSameText(name, "MINENUMSIZE") && (value == "1" || value == "2" || value == "4");
 }
 
 }  // namespace
@@ -574,7 +571,8 @@ int TDirectiveHandler::Pop() {
 void TDirectiveHandler::HandleSwitchOrFile(std::string_view text, std::string& fileName) {
     if (text.empty()) return;
     std::string_view name, value;
-    if (!HasBlank(text)) {
+    const bool blank = HasBlank(text);
+    if (!blank) {
         // A combined switch directive such as R-,H- sets every switch it names.
         if (text.find(',') != std::string_view::npos) {
             std::vector<std::string_view> pieces;
@@ -605,11 +603,13 @@ void TDirectiveHandler::HandleSwitchOrFile(std::string_view text, std::string& f
             value = text.substr(start, text.find_first_of(Blanks, start) - start);
         }
     }
-    if (SetSwitch(name, value)) return;
-    // A long switch name alone, or with another value, is malformed.
-    if (const std::string_view longName = LongSwitchName(HasBlank(text) ? name : text);
-        !longName.empty() && !IsSizeValue(longName, value))
-        throw EDirectiveError("Missing or invalid switch value in '$" + std::string(longName) + "' directive");
+    int longIndex = -1;
+    if (SetSwitch(name, value, &longIndex)) return;
+    // A switch's long name alone, or with another value, is malformed. No long name is shorter than 5.
+    if (!blank) longIndex = text.size() >= 5 ? SwitchIndex(text, LongSwitchNames) : -1;
+    if (IsLongSwitchIndex(longIndex) && !(blank && IsSizeValue(name, value)))
+        throw EDirectiveError("Missing or invalid switch value in '$" +
+                              std::string(LongSwitchNames[static_cast<std::size_t>(longIndex)]) + "' directive");
     if (value.empty()) return;
     if (FastSameText(name, "R")) {
         // A name without extension gets ".res".
@@ -619,8 +619,9 @@ void TDirectiveHandler::HandleSwitchOrFile(std::string_view text, std::string& f
     }
 }
 
-bool TDirectiveHandler::SetSwitch(std::string_view name, std::string_view value) {
+bool TDirectiveHandler::SetSwitch(std::string_view name, std::string_view value, int* longIndexOut) {
     const int longIndex = SwitchIndex(name, LongSwitchNames);
+    if (longIndexOut) *longIndexOut = longIndex;
     if (longIndex >= 0) name = ShortSwitchNames[static_cast<std::size_t>(longIndex)];
     const int index = SwitchIndex(name, ShortSwitchNames);
     if (index < 0) return false;
