@@ -20,6 +20,10 @@ constexpr std::uint32_t EmptyRecordTargets = Bit(10) | Bit(12) | Bit(14);
 
 bool InTargets(int target, std::uint32_t targets) { return target >= 0 && target < 32 && ((targets >> target) & 1u); }
 
+// A body's ";" that follows a member (a visibility word, a field, a heading's directives): only a
+// declaration without body, "class;" or "class(TBase);", ends at a ";" before "end".
+constexpr std::string_view SemicolonInBody = "\";\" where a member or \"end\" is expected";
+
 }  // namespace
 
 // The method resolutions of an enclosing class wait while a nested class or object collects its own.
@@ -47,7 +51,7 @@ void TCodeParser::ParseClassType(TPascalType* type) {
     TVisibilityScope visibility(*this, viDefault);
     type->Owner = WellKnownTObject;
     type->TypeKind = tkClass;
-    bool ancestors = false, classVar = false;
+    bool ancestors = false, classVar = false, members = false;
     NextToken();
     if (InTargets(TargetVersion, Targets8On)) {
         if (TokenIs("abstract")) {
@@ -62,6 +66,7 @@ void TCodeParser::ParseClassType(TPascalType* type) {
         Advance = true;
         if (TokenKind == tkEndOfInput) SyntaxError(104);
         if (IsStrictReserved()) {
+            members = true;
             Keyword = ReservedCode(TokenText);
             switch (Keyword) {
             case kwClass: {
@@ -144,6 +149,7 @@ void TCodeParser::ParseClassType(TPascalType* type) {
                 SyntaxError(102);
             }
         } else if (TokenKind == tkIdentifier) {
+            members = true;
             if (ParseClassVisibility(true)) {
                 classVar = false;
             } else if (TokenIs("helper") && HelperFollows()) {
@@ -167,8 +173,10 @@ void TCodeParser::ParseClassType(TPascalType* type) {
             ParseAncestorList(true, type);
             ancestors = true;
         } else if (TokenKind == tkLeftBracket) {
+            members = true;
             ParseAttributes();
         } else if (TokenKind == tkSemicolon) {
+            if (members) SyntaxError(103, SemicolonInBody);
             if (!ancestors) {
                 type->TypeKind = tkClassForward;
                 ++PendingClasses;
@@ -327,13 +335,15 @@ void TCodeParser::ParseObjectType(TPascalType* type) {
     type->TypeKind = tkObject;
     ResolvePointerBases(type);
     NextToken();
-    bool ancestors = false;
+    bool ancestors = false, members = false;
     for (;;) {
         Advance = true;
         if (TokenKind == tkEndOfInput) SyntaxError(163);
         if (TokenKind == tkIdentifier && ReservedCode(TokenText) == kwNone) {
+            members = true;
             if (!ParseClassVisibility(false)) ParseFieldList(true, type, false);
         } else if (TokenKind == tkIdentifier) {
+            members = true;
             Keyword = ReservedCode(TokenText);
             switch (Keyword) {
             case kwClass:
@@ -368,6 +378,7 @@ void TCodeParser::ParseObjectType(TPascalType* type) {
             ParseAncestorList(false, type);
             ancestors = true;
         } else if (TokenKind == tkSemicolon) {
+            if (members) SyntaxError(162, SemicolonInBody);
             if (!ancestors) {
                 type->TypeKind = tkClassForward;
                 ++PendingClasses;
@@ -519,6 +530,8 @@ void TCodeParser::ParseRecordType(TPascalType* type) {
             ParseAncestorList(true, type);
         } else if (TokenKind == tkLeftBracket) {
             ParseAttributes();
+        } else if (TokenKind == tkSemicolon) {
+            SyntaxError(219, SemicolonInBody);
         } else if (TokenKind != tkColon) {
             SyntaxError(219);
         }
@@ -782,11 +795,12 @@ void TCodeParser::ParseInterfaceType(TPascalType* type, bool dispInterface) {
     if (Scope == esLocal) SyntaxError(151);
     type->TypeKind = dispInterface ? tkDispInterface : tkInterface;
     NextToken();
-    bool ancestors = false;
+    bool ancestors = false, members = false;
     for (;;) {
         Advance = true;
         if (TokenKind == tkEndOfInput) SyntaxError(156);
         if (TokenKind == tkIdentifier) {
+            members = true;
             const int code = ReservedCode(TokenText);
             if (code == kwEnd) break;
             if (code == kwFunction)
@@ -804,6 +818,7 @@ void TCodeParser::ParseInterfaceType(TPascalType* type, bool dispInterface) {
         } else if (TokenKind == tkLeftBracket) {
             SkipGuid();
         } else if (TokenKind == tkSemicolon) {
+            if (members) SyntaxError(155, SemicolonInBody);
             if (dispInterface) {
                 type->TypeKind = tkDispInterfaceForward;
                 ++PendingDispInterfaces;

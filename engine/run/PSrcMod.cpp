@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PCache.h"
+#include "PCodDir.h"
 #include "PCodPars.h"
 #include "PEncode.h"
 #include "PDfmPars.h"
@@ -115,6 +116,53 @@ void TSourceModule::AddResourceFile(const std::string& name) {
     ResourceFiles.Add(name);
     ResourceData1.Append(nullptr);
     ResourceData2.Append(nullptr);
+}
+
+namespace {
+
+// The symbols and switches in force: what decides how a file read again is read.
+std::string ReadingState(const TDirectiveHandler& handler) {
+    std::string state;
+    for (const auto& symbol : handler.Symbols().Items) state += FoldedText(symbol.Text) + ";";
+    state += "|";
+    for (const auto& item : handler.SwitchStates().Items) state += FoldedText(item.Text) + ";";
+    return state;
+}
+
+}  // namespace
+
+bool TSourceModule::IncludeAgain(int line) {
+    const auto it = std::find_if(PendingIncludes.begin(), PendingIncludes.end(),
+                                 [line](const TPendingInclude& p) { return p.Line == line; });
+    if (it == PendingIncludes.end() || !Run.DirectiveHandler) return false;
+    TPendingInclude outer = std::move(*it);
+    PendingIncludes.erase(it);
+    const auto place = [&] { return " at " + LineFileName(line) + " row " + std::to_string(LineNumberInFile(line) + 1); };
+    // Read again from a state this directive was already read again in, the file would come back to it
+    // forever.
+    std::string state = ReadingState(*Run.DirectiveHandler);
+    for (const auto& [origin, seen] : outer.Enclosing)
+        if (origin == outer.Origin && seen == state) throw EOwnHandledError("Circular include of " + outer.Path + place());
+    if (outer.Chain.size() > MaxIncludeNesting)
+        throw EOwnHandledError("Include files nested deeper than " + std::to_string(MaxIncludeNesting) + " levels" +
+                               place());
+    outer.Enclosing.emplace_back(outer.Origin, std::move(state));
+    Files.Add(outer.Path);
+    FileData1.Append(nullptr);
+    FileData2.Append(nullptr);
+    ++FileCount;
+    const int first = SourceLines.Count();
+    const std::size_t earlier = PendingIncludes.size();
+    LoadFiles(outer.Path, true, &outer);
+    const int added = SourceLines.Count() - first;
+    SourceLines.MoveAddedLines(first, line + 1);
+    // The directives still pending move with their lines.
+    for (std::size_t p = 0; p < PendingIncludes.size(); ++p) {
+        int& at = PendingIncludes[p].Line;
+        if (p >= earlier) at += line + 1 - first;
+        else if (at > line) at += added;
+    }
+    return true;
 }
 
 void TSourceModule::Status(const std::string& prefix, const std::string& name) const {
@@ -279,10 +327,19 @@ struct TLoadLevel {
 }  // namespace
 
 void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
+    LoadFiles(fileName, useCache, nullptr);
+    HasSource = true;
+}
+
+void TSourceModule::LoadFiles(const std::string& fileName, bool useCache, const TPendingInclude* outer) {
     // The files being loaded, outermost first: a stack of its own, so that the nesting of include
     // files never deepens the machine stack.
     std::vector<std::unique_ptr<TLoadLevel>> levels;
     std::unordered_set<std::string> chain;  // their folded paths, to stop an include cycle
+    // The files being read around a file read again.
+    std::unordered_set<std::string> above;
+    if (outer)
+        for (const std::string& file : outer->Chain) above.insert(FoldedText(file));
     // The include folders by the folder of the including file: beside it, beside the unit being
     // parsed, then the search folders.
     std::unordered_map<std::string, TStringList> includeFolders;
@@ -323,6 +380,25 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
 
     open(fileName, useCache);
     std::string includeName, directive, after, before, path, restAfter;
+    // Out of the way of the loop over the lines, which runs for every line.
+    const auto beingRead = [&] [[gnu::noinline]] (const std::string& folded) {
+        return chain.count(folded) != 0 || above.count(folded) != 0;
+    };
+    const auto tooDeep = [&] [[gnu::noinline]] () {
+        return (outer ? outer->Chain.size() : 0) + levels.size() > MaxIncludeNesting;
+    };
+    // Leaves the directive just added, at row of file and at that distance from the row's end, to the scan.
+    const auto pend = [&] [[gnu::noinline]] (const std::string& file, int row, std::size_t fromEnd) {
+        TPendingInclude& pending = PendingIncludes.emplace_back();
+        pending.Line = SourceLines.Count() - 1;
+        pending.Path = path;
+        pending.Origin = FoldedText(file) + "|" + std::to_string(row) + "|" + std::to_string(fromEnd);
+        if (outer) {
+            pending.Chain = outer->Chain;
+            pending.Enclosing = outer->Enclosing;
+        }
+        for (const auto& reading : levels) pending.Chain.push_back(reading->FileName);
+    };
     while (!levels.empty()) {
         TLoadLevel& level = *levels.back();
         const int k = level.FileIndex;
@@ -362,22 +438,27 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
                 const bool located = FindIncludeFile(includeName, foldersOf(level.FileName), path);
                 // A file that includes itself reads nothing more.
                 if (located && !FastSameText(path, level.FileName)) {
-                    const auto place = [&] { return " at " + level.FileName + " row " + std::to_string(j + 1); };
-                    if (chain.count(FoldedText(path)) != 0) throw EOwnHandledError("Circular include of " + path + place());
-                    if (levels.size() > MaxIncludeNesting)
-                        throw EOwnHandledError("Include files nested deeper than " + std::to_string(MaxIncludeNesting) +
-                                               " levels" + place());
-                    Files.Add(path);
-                    FileData1.Append(nullptr);
-                    FileData2.Append(nullptr);
-                    ++FileCount;
-                    // The rest of this line is read once the included file is done.
-                    level.Line = i;
-                    level.Rest.assign(TrimView(after));
-                    level.Resume = true;
-                    open(path, true);
-                    descended = true;
-                    break;
+                    const std::string folded = FoldedText(path);
+                    if (!beingRead(folded)) {
+                        if (tooDeep())
+                            throw EOwnHandledError("Include files nested deeper than " +
+                                                   std::to_string(MaxIncludeNesting) + " levels at " + level.FileName +
+                                                   " row " + std::to_string(j + 1));
+                        Files.Add(path);
+                        FileData1.Append(nullptr);
+                        FileData2.Append(nullptr);
+                        ++FileCount;
+                        // The rest of this line is read once the included file is done.
+                        level.Line = i;
+                        level.Rest.assign(TrimView(after));
+                        level.Resume = true;
+                        open(path, true);
+                        descended = true;
+                        break;
+                    }
+                    // A file being read: the scan reads it again where it finds the directive compiled.
+                    AddSourceLine(directive, k, j);
+                    pend(level.FileName, j, rest.size() - before.size());
                 }
                 if (!located) AddSourceLine(directive, k, j);
                 restAfter.assign(TrimView(after));
@@ -393,7 +474,6 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
         levels.pop_back();
         if (!levels.empty()) Status("Loading ", std::string(PathName(levels.back()->FileName)));
     }
-    HasSource = true;
 }
 
 // The walk of Parse, ParseInterface and ParseImplementation. Each step is a coroutine whose frame

@@ -144,6 +144,7 @@ public:
     std::string OwnFileName() const override { return Files.Count() > 0 ? Files[0] : std::string(); }
     void TakeFormFile(std::string name) override;
     void AddResourceFile(const std::string& name) override;
+    bool IncludeAgain(int line) override;
     // QualifiedName, or Name when that is empty.
     const std::string& UnitName() const { return QualifiedName.empty() ? Name : QualifiedName; }
 
@@ -182,6 +183,23 @@ public:
     void Progress(std::int32_t current, std::int32_t increment) const;
 
 private:
+    // An include directive met while its file was being read. The compilers read such a file again
+    // where the directive is compiled, and conditional directives usually stop them there (a guard, a
+    // branch not taken): the scan decides, through IncludeAgain.
+    struct TPendingInclude {
+        int Line = 0;      // of SourceLines: the directive's own line
+        std::string Path;  // the file it names
+        // The directive's place: its file (folded), row, and distance from the end of the row.
+        std::string Origin;
+        std::vector<std::string> Chain;  // the files being read there, outermost first
+        // The pending includes read again around it, outermost first: their origins and the state
+        // of symbols and switches each was read in.
+        std::vector<std::pair<std::string, std::string>> Enclosing;
+    };
+
+    // Reads one file (already the last item of Files) into SourceLines, include files expanded; a file
+    // read again by IncludeAgain goes on in the reading of outer.
+    void LoadFiles(const std::string& fileName, bool useCache, const TPendingInclude* outer);
     // The file's text, UCS-2 read as UTF-8, and its lines; in storage unless it comes from the
     // include cache.
     std::string_view LoadText(const std::string& fileName, bool useCache, std::string& storage,
@@ -191,6 +209,9 @@ private:
     void AddSourceLine(std::string_view text, int fileIndex, int fileLine);
     // The include file of name, looked for from each of folders; false when none has it.
     bool FindIncludeFile(const std::string& name, TStringList& folders, std::string& path) const;
+
+    // The include directives left to the scan.
+    std::vector<TPendingInclude> PendingIncludes;
 };
 
 class TSourceModuleList final : public IModuleInfo, public IRunModules {

@@ -299,6 +299,18 @@ std::string IfDefMessage(std::string_view directive) {
     return "Missing or invalid conditional symbol in " + std::string(directive) + " directive";
 }
 
+// A switch written with a word for its name ($SCOPEDENUMS, $BOOLEVAL), not a letter: it takes ON or OFF,
+// "+" or "-".
+bool IsLongSwitchIndex(int index) {
+    return index >= 0 && LongSwitchNames[static_cast<std::size_t>(index)].size() > 1;
+}
+
+// $ALIGN also takes a field alignment, $MINENUMSIZE a size of enumerations, in bytes.
+bool IsSizeValue(std::string_view name, std::string_view value) {
+    if (FastSameText(name, "ALIGN")) return value == "1" || value == "2" || value == "4" || value == "8" || value == "16";
+    return FastSameText(name, "MINENUMSIZE") && (value == "1" || value == "2" || value == "4");
+}
+
 }  // namespace
 
 void AddPredefinedSymbols(TTargetVersion target, TStringList& list) {
@@ -559,7 +571,8 @@ int TDirectiveHandler::Pop() {
 void TDirectiveHandler::HandleSwitchOrFile(std::string_view text, std::string& fileName) {
     if (text.empty()) return;
     std::string_view name, value;
-    if (!HasBlank(text)) {
+    const bool blank = HasBlank(text);
+    if (!blank) {
         // A combined switch directive such as R-,H- sets every switch it names.
         if (text.find(',') != std::string_view::npos) {
             std::vector<std::string_view> pieces;
@@ -590,7 +603,14 @@ void TDirectiveHandler::HandleSwitchOrFile(std::string_view text, std::string& f
             value = text.substr(start, text.find_first_of(Blanks, start) - start);
         }
     }
-    if (SetSwitch(name, value) || value.empty()) return;
+    int longIndex = -1;
+    if (SetSwitch(name, value, &longIndex)) return;
+    // A switch's long name alone, or with another value, is malformed. No long name is shorter than 5.
+    if (!blank) longIndex = text.size() >= 5 ? SwitchIndex(text, LongSwitchNames) : -1;
+    if (IsLongSwitchIndex(longIndex) && !(blank && IsSizeValue(name, value)))
+        throw EDirectiveError("Missing or invalid switch value in '$" +
+                              std::string(LongSwitchNames[static_cast<std::size_t>(longIndex)]) + "' directive");
+    if (value.empty()) return;
     if (FastSameText(name, "R")) {
         // A name without extension gets ".res".
         fileName = ExtractFileExt(value).empty() ? ChangeFileExt(value, ".res") : std::string(value);
@@ -599,8 +619,9 @@ void TDirectiveHandler::HandleSwitchOrFile(std::string_view text, std::string& f
     }
 }
 
-bool TDirectiveHandler::SetSwitch(std::string_view name, std::string_view value) {
+bool TDirectiveHandler::SetSwitch(std::string_view name, std::string_view value, int* longIndexOut) {
     const int longIndex = SwitchIndex(name, LongSwitchNames);
+    if (longIndexOut) *longIndexOut = longIndex;
     if (longIndex >= 0) name = ShortSwitchNames[static_cast<std::size_t>(longIndex)];
     const int index = SwitchIndex(name, ShortSwitchNames);
     if (index < 0) return false;

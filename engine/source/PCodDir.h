@@ -86,7 +86,9 @@ private:
     int HandleIfEnd();
     int Pop();
     void HandleSwitchOrFile(std::string_view text, std::string& fileName);
-    bool SetSwitch(std::string_view name, std::string_view value);
+    // Sets the switch of name (long or short) when value is ON, OFF, "+" or "-"; longIndex (when given)
+    // receives the index of name in LongSwitchNames, -1 for none.
+    bool SetSwitch(std::string_view name, std::string_view value, int* longIndex = nullptr);
     void ReplaceSwitchState(const std::string& off, const std::string& on);
     bool ReduceIfExpression(std::string_view expression) const;
     void SymbolsChanged() { FSymbolsKeyValid = false; }

@@ -128,6 +128,19 @@ void TCodeLines::SetFileIndexAll(int fileIndex) {
     }
 }
 
+void TCodeLines::MoveAddedLines(int first, int before) {
+    if (before < 0 || before > first || first > FCount) throw EListError(before);
+    const auto rotate = [&](auto& items) {
+        std::rotate(items.begin() + before, items.begin() + first, items.begin() + FCount);
+    };
+    rotate(FSpans);
+    rotate(FFileIndexes);
+    rotate(FFileLines);
+    if (!FStatuses.empty()) FStatuses.insert(FStatuses.begin() + before, static_cast<std::size_t>(FCount - first), stBlank);
+    FPacked = false;
+    FMoved = true;
+}
+
 int TCodeLines::GetFileIndex(int index) const {
     if (index < 0 || index >= FCount) throw EListError(index);
     return FFileIndexes[static_cast<std::size_t>(index)];
@@ -360,10 +373,13 @@ void TCodeLines::TakeResourceFile(std::string name) {
 }
 
 void TCodeLines::HandleDirective(int i, std::size_t pos, const std::string& text, bool& active) {
+    // Loading left in the text the include directives whose files it did not read.
     int namePos = 0;
-    if (active && FBreakOnMissingInc && IsIncludeDirective(text, 1, namePos)) {
-        throw EOwnHandledError("Cannot find " + EscapedText(text.substr(static_cast<std::size_t>(namePos - 1))) +
-                               " referenced at " + FileRowOfLine(i));
+    if (active && IsIncludeDirective(text, 1, namePos)) {
+        if (FDirectiveHandler && FModule && FModule->IncludeAgain(i)) return;
+        if (FBreakOnMissingInc)
+            throw EOwnHandledError("Cannot find " + EscapedText(text.substr(static_cast<std::size_t>(namePos - 1))) +
+                                   " referenced at " + FileRowOfLine(i));
     }
     if (!FDirectiveHandler) return;
     std::string fileName;

@@ -27,6 +27,11 @@ public:
     virtual std::string OwnFileName() const = 0;
     virtual void TakeFormFile(std::string name) = 0;
     virtual void AddResourceFile(const std::string& name) = 0;
+    // The scan met the include directive of the line in compiled code. When it names a file that was
+    // being read where it stands (loading left such a directive for the scan, as conditional directives
+    // may stop the cycle), that file is read again into the lines after it and the result is true.
+    // Raises EOwnHandledError for a cycle that would never end.
+    virtual bool IncludeAgain(int line) = 0;
 
 protected:
     ~ILinesOwner() = default;
@@ -68,6 +73,9 @@ public:
     void DeleteLine(int index);
     // Every line gets fileIndex and its own position as file line.
     void SetFileIndexAll(int fileIndex);
+    // The lines from first to the end (the last ones added) move to stand before line before; during a
+    // scan, as lines still to be scanned.
+    void MoveAddedLines(int first, int before);
 
     // Indexes outside 0..Count-1 raise EListError.
     int GetFileIndex(int index) const;

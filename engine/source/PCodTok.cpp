@@ -66,15 +66,20 @@ void TCodeTokenizer::Start(std::string_view text) {
     FLineTooLong = false;
     // Reading stops before the first line that is too long; reaching it raises the error. From each
     // line start p, the lines that end in the next MaxLineLength bytes are short enough: the search goes
-    // on after the last line end there, and a stretch without one is a line too long.
+    // on after the last line end there. A stretch without one is a line too long, unless it is a line of
+    // MaxLineLength - 1 bytes ended by CR LF (the line end is no part of the line).
     for (const char* p = FBegin; static_cast<std::size_t>(FEnd - p) >= MaxLineLength;) {
         const auto* lf = static_cast<const char*>(::memrchr(p, '\n', MaxLineLength));
-        if (!lf) {
+        if (lf) {
+            p = lf + 1;
+        } else if (static_cast<std::size_t>(FEnd - p) > MaxLineLength && p[MaxLineLength - 1] == '\r' &&
+                   p[MaxLineLength] == '\n') {
+            p += MaxLineLength + 1;
+        } else {
             FEnd = p;
             FLineTooLong = true;
             break;
         }
-        p = lf + 1;
     }
     NextToken();
 }

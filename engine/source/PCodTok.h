@@ -45,7 +45,7 @@ inline constexpr TTokenKind tkOperator = 20;     // + - * / < > (one character e
 inline constexpr TTokenKind tkAt = 21;
 // Any other character is a token of one character whose kind is the character's code.
 
-// Longest line the tokenizer accepts is MaxLineLength - 1 bytes (line feed not counted).
+// Longest line the tokenizer accepts is MaxLineLength - 1 bytes, its line end (LF or CR LF) not counted.
 inline constexpr std::size_t MaxLineLength = 8192;
 
 class TCodeTokenizer {

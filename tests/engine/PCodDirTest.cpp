@@ -161,6 +161,15 @@ TEST(DirectiveHandler, ConditionalSequences) {
         {6, "", "{$IFNDEF}", "Missing or invalid conditional symbol in $IFnDEF directive"},
         {21, "", "{$IFDEF(X)}", "Missing or invalid conditional symbol in $IFDEF directive"},
         {21, "", "{$IFNDEF ;}", "Missing or invalid conditional symbol in $IFnDEF directive"},
+        // A switch written with its long name takes ON or OFF, "+" or "-"; $ALIGN and $MINENUMSIZE a size too.
+        {21, "", "{$SCOPEDENUMS ONX}", "Missing or invalid switch value in '$SCOPEDENUMS' directive"},
+        {21, "", "{$scopedenums}", "Missing or invalid switch value in '$SCOPEDENUMS' directive"},
+        {7, "", "{$BOOLEVAL 1}", "Missing or invalid switch value in '$BOOLEVAL' directive"},
+        {21, "", "{$WARNINGS}", "Missing or invalid switch value in '$WARNINGS' directive"},
+        {21, "", "{$ALIGN 3}", "Missing or invalid switch value in '$ALIGN' directive"},
+        {21, "", "{$MINENUMSIZE 8}", "Missing or invalid switch value in '$MINENUMSIZE' directive"},
+        {21, "", "{$IFDEF NEVER}{$SCOPEDENUMS ONX}{$ENDIF}{$ALIGN 16}{$MINENUMSIZE 4}{$ALIGN off}{$SCOPEDENUMS+}"
+                 "{$D text}{$I+}{$SCOPEDENUMSX}", "2010000000"},
         // Unknown directives change nothing.
         {7, "", "{$IFDEF WIN32}{$FOO bar}{$}{$WEAKPACKAGEUNIT ON}{$ENDIF}", "10001"},
     };
@@ -209,6 +218,8 @@ TEST(DirectiveHandler, Switches) {
         {"{$HINTS OFF}", "HINTS-;HINTS ON", "HINTS+"},
         {"{$WARNINGS+}", "WARNINGS+", "WARNINGS-"},
         {"{$DEFINITIONINFO ON}", "YD+;YD", ""},
+        {"{$SCOPEDENUMS ON}", "SCOPEDENUMS+", "SCOPEDENUMS-"},
+        {"{$SCOPEDENUMS ON}{$ScopedEnums -}", "SCOPEDENUMS-", "SCOPEDENUMS+"},
         {"{$H maybe}{$MINSTACKSIZE 16384}{$M 16384,1048576}", "H+;M-", ""},
         {"{$R-,X}", "R-", "R+"},  // not every piece is a switch state: nothing is split
     };

@@ -170,8 +170,7 @@ TEST(CodeTokenizer, Errors) {
         {"dot before a digit", "a.1", 0, true, "Identifier expected at Unit1.pas row 1"},
         {"range after a name", "a..b", 0, true, "Identifier expected at Unit1.pas row 1"},
         {"long line after others", "a;\r\n" + longLine + "\r\nb", 1, false, "Line too long at Unit1.pas row 2"},
-        {"long line counts its carriage return", "a\n" + longLine.substr(1) + "\r\n", 1, false,
-         "Line too long at Unit1.pas row 2"},
+        {"long line ended by a line feed", "a\n" + longLine + "\nb", 1, false, "Line too long at Unit1.pas row 2"},
         {"long last line without line end", "a\n" + longLine, 1, false, "Line too long at Unit1.pas row 2"},
         {"long line inside a comment", "a {\n\n" + longLine + "}", 1, false, "Line too long at Unit1.pas row 3"},
         {"long first line", longLine, -1, false, "Line too long at Unit1.pas row 1"},
@@ -195,9 +194,10 @@ TEST(CodeTokenizer, Errors) {
     }
 }
 
+// A line of MaxLineLength - 1 bytes passes whatever ends it: CR LF, LF or the end of the text.
 TEST(CodeTokenizer, LongestAcceptedLine) {
-    const std::string text = "a\r\n" + std::string(MaxLineLength - 2, 'x') + "\r\n" +
-                             std::string(MaxLineLength - 1, 'y') + "\nz";
+    const std::string longest(MaxLineLength - 1, 'y');
+    const std::string text = "a\r\n" + longest + "\r\n" + longest + "\n" + longest;
     EXPECT_EQ(Tokenize(text).size(), 5u);
 }
 
@@ -205,7 +205,7 @@ TEST(CodeTokenizer, LongLineFarIntoTheText) {
     // Short lines over more than one line length, then lines of the longest lengths, then the rest.
     std::string text;
     for (int i = 0; i < 3000; ++i) text += "a;\r\n";
-    text += std::string(MaxLineLength - 1, 'y') + "\n" + std::string(MaxLineLength - 2, 'z') + "\r\n";
+    text += std::string(MaxLineLength - 1, 'y') + "\n" + std::string(MaxLineLength - 1, 'z') + "\r\n";
     // Tokens read before the end of input or the error, and the error's text.
     auto read = [](const std::string& input) {
         TCodeTokenizer t;

@@ -155,6 +155,54 @@ TEST(TypeParser, UnfinishedForwardsAreReportedAtTheEndOfThePass) {
     EXPECT_EQ(h.ParseError("U", Unit("U", "type IDisp = dispinterface ['{1}'];")), "DispInterfaceForwardError IDisp at U row 3");
 }
 
+// Only a declaration without body ("class;", "class(TBase);") ends at a ";": after a member (a heading's
+// directives, a visibility word, a field) a ";" in a class, object, record or interface body is a syntax
+// error at its row, not a forward declaration.
+TEST(TypeParser, SemicolonAfterAMember) {
+    const struct {
+        const char* Body;  // of type T, its second line holds the error
+        int Number;
+    } errors[] = {
+        {"class\r\n    procedure F; private;\r\n  end;", 103},
+        {"class(TObject)\r\n  strict private;\r\n    X: Integer;\r\n  end;", 103},
+        {"class\r\n    X: Integer;;\r\n  end;", 103},
+        {"object\r\n    procedure F; private;\r\n  end;", 162},
+        {"record\r\n    procedure F; private;\r\n  end;", 219},
+        {"interface\r\n    property P: Integer read G;;\r\n  end;", 155},
+        {"dispinterface\r\n    property P: Integer dispid 1;;\r\n  end;", 155},
+    };
+    for (const auto& c : errors) {
+        TTypeFixture f;
+        const std::string message = f.ParseError("U", Unit("U", std::string("type\r\n  T = ") + c.Body));
+        EXPECT_EQ(message.substr(0, message.find("\r\n")), "Syntax error type #" + std::to_string(c.Number) +
+                                                               " (;) at U row 5: \";\" where a member or \"end\" is expected")
+            << c.Body;
+    }
+    // The shapes around it that the compilers read.
+    TTypeFixture f;
+    f.AddAndParse("U", Unit("U",
+                            "type\r\n"
+                            "  TC = class;\r\n"
+                            "  TS = class(TObject);\r\n"
+                            "  TC = class\r\n"
+                            "    procedure F;\r\n"
+                            "  private\r\n"
+                            "    X: Integer;\r\n"
+                            "    procedure G; virtual; private Y: Integer;\r\n"
+                            "  strict private\r\n"
+                            "    Z: Integer;\r\n"
+                            "  end;\r\n"
+                            "  TOb = object\r\n    procedure F;\r\n  private\r\n    X: Integer;\r\n  end;\r\n"
+                            "  TR = record\r\n    procedure F;\r\n  private\r\n    X: Integer;\r\n  strict private\r\n"
+                            "    Y: Integer;\r\n  end;\r\n"
+                            "  IA = interface\r\n    procedure F;\r\n  end;\r\n"));
+    EXPECT_EQ(Type(f, "TC")->TypeKind, tkClass);
+    EXPECT_EQ(Type(f, "TS")->TypeKind, tkClass);
+    EXPECT_EQ(Find<TPascalClassField>(f, csClassFields, "Y")->GetVisibility(), viPrivate);
+    EXPECT_EQ(Find<TPascalClassField>(f, csClassFields, "Z")->GetVisibility(), viStrictPrivate);
+    EXPECT_EQ(Type(f, "IA")->TypeKind, tkInterface);
+}
+
 TEST(TypeParser, PointerBaseDeclaredLater) {
     TTypeFixture f;
     f.AddAndParse("U", Unit("U",

@@ -16,6 +16,7 @@
 #include "support/BFile.h"
 #include "support/GErrors.h"
 #include "support/GSList.h"
+#include "support/GString.h"
 #include "support/GThread.h"
 
 using namespace vordin;
@@ -224,21 +225,74 @@ TEST(SourceLoading, ReportsGoThroughTheShellWhenNoCallbackIsBound) {
     SetShellMessages(nullptr);
 }
 
+// The code lines of a module, trimmed, without the blank ones.
+std::vector<std::string> CodeOf(const TSourceModule& m) {
+    std::vector<std::string> out;
+    for (const std::string& text : TextsOf(m))
+        if (const std::string_view code = TrimView(text); !code.empty()) out.emplace_back(code);
+    return out;
+}
+
+// An include of a file being read is read as the compilers read it: not in a branch that is not taken,
+// again where it is compiled, stopped there by a guard or a changed symbol, and an error when it would
+// come back to the same directive with the same symbols and switches.
 TEST(SourceLoading, IncludeCycles) {
     TProject p;
-    p.Root.Write("Cyc.pas", "unit Cyc;\n{$I a.inc}\nend.\n");
-    p.Root.Write("a.inc", "a1;\n{$I b.inc}\n");
-    p.Root.Write("b.inc", "b1;\n{$I c.inc}\n");
-    p.Root.Write("c.inc", "{$I A.INC}\n");
+    const std::pair<const char*, const char*> files[] = {
+        {"a.inc", "a1;\n{$I b.inc}\n"},
+        {"b.inc", "b1;\n{$I c.inc}\n"},
+        {"c.inc", "{$I A.INC}\n"},
+        {"p.inc", "{$I q.inc}"},
+        {"q.inc", "{$I p.inc}"},
+        {"never.inc", "{$IFDEF NEVER}{$I nb.inc}{$ENDIF}\nn1;\n"},
+        {"nb.inc", "{$I never.inc}\nnb1;\n"},
+        {"ga.inc", "{$IFNDEF GA}{$DEFINE GA}\nga1;\n{$I gb.inc}\n{$ENDIF}\n"},
+        {"gb.inc", "{$IFNDEF GB}{$DEFINE GB}\ngb1;\n{$I ga.inc}\n{$ENDIF}\n"},
+        {"c1.inc", "{$IFNDEF C2}{$IFDEF C1}{$DEFINE C2}{$ENDIF}{$DEFINE C1}\nc;\n{$I c2.inc}\n{$ENDIF}\n"},
+        {"c2.inc", "{$I c1.inc}\n"},
+        {"t1.inc", "{$IFDEF T}{$UNDEF T}{$ELSE}{$DEFINE T}{$ENDIF}\nt;\n{$I t2.inc}\n"},
+        {"t2.inc", "{$I t1.inc}\n"},
+    };
+    for (const auto& [name, text] : files) p.Root.Write(name, text);
+    const struct {
+        const char* Name;
+        const char* Include;  // of the unit
+        std::vector<std::string> Code;
+        std::string Error;    // with <dir> for the folder
+    } cases[] = {
+        {"unconditional chain", "a.inc", {}, "Circular include of <dir>/a.inc at <dir>/c.inc row 1"},
+        {"unconditional pair", "p.inc", {}, "Circular include of <dir>/p.inc at <dir>/q.inc row 1"},
+        {"branch not taken", "never.inc", {"unit U;", "n1;", "end."}, ""},
+        {"guards", "ga.inc", {"unit U;", "ga1;", "gb1;", "end."}, ""},
+        {"read again until a symbol stops it", "c1.inc", {"unit U;", "c;", "c;", "end."}, ""},
+        {"a symbol switched back and forth", "t1.inc", {}, "Circular include of <dir>/t1.inc at <dir>/t2.inc row 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        p.Root.Write("U.pas", std::string("unit U;\n{$I ") + c.Include + "}\nend.\n");
+        ClearFolderCache();
+        std::string error = c.Error;
+        for (auto at = error.find("<dir>"); at != std::string::npos; at = error.find("<dir>")) error.replace(at, 5, p.Root.Path());
+        if (error.empty())
+            EXPECT_EQ(CodeOf(p.Load("U")), c.Code);
+        else
+            EXPECT_EQ(p.LoadError("U"), error);
+    }
+    // A file read again is a file of its own, its rows counted in it.
+    p.Root.Write("U.pas", "unit U;\n{$I c1.inc}\nend.\n");
+    ClearFolderCache();
+    TSourceModule& counted = p.Load("U");
+    EXPECT_EQ(counted.Files.Texts(), (std::vector<std::string>{p.Root / "U.pas", p.Root / "c1.inc", p.Root / "c2.inc",
+                                                               p.Root / "c1.inc", p.Root / "c2.inc", p.Root / "c1.inc"}));
+    std::vector<std::pair<std::string, int>> places;
+    for (int i = 0; i < counted.SourceLines.Count(); ++i)
+        if (TrimView(counted.SourceLines.GetLine(i)) == "c;")
+            places.emplace_back(counted.LineFileName(i), counted.LineNumberInFile(i));
+    EXPECT_EQ(places, (std::vector<std::pair<std::string, int>>{{p.Root / "c1.inc", 1}, {p.Root / "c1.inc", 1}}));
+    // A file that includes itself is skipped; one file twice side by side is legal.
     p.Root.Write("Self.pas", "unit Self;\n{$I self.pas}\nend.\n");
     p.Root.Write("Twice.pas", "unit Twice;\n{$I deeper.inc}{$I deeper.inc}\nend.\n");
-    p.Root.Write("Pair.pas", "unit Pair;\n{$I p.inc}\nend.\n");
-    p.Root.Write("p.inc", "{$I q.inc}");
-    p.Root.Write("q.inc", "{$I p.inc}");
     ClearFolderCache();
-    EXPECT_EQ(p.LoadError("Cyc"), "Circular include of " + (p.Root / "a.inc") + " at " + (p.Root / "c.inc") + " row 1");
-    EXPECT_EQ(p.LoadError("Pair"), "Circular include of " + (p.Root / "p.inc") + " at " + (p.Root / "q.inc") + " row 1");
-    // A file that includes itself is skipped; one file twice side by side is legal.
     EXPECT_EQ(TextsOf(p.Load("Self")), (std::vector<std::string>{"unit Self;", "", "end."}));
     EXPECT_EQ(TextsOf(p.Load("Twice")),
               (std::vector<std::string>{"unit Twice;", "d := 4;  ", "d := 4;  ", "", "end."}));

@@ -518,6 +518,8 @@ TEST(ModuleParse, ErrorRowsCountInTheFileThatHoldsTheLine) {
          "Invalid compiler directive: '$ENDIF' at P row 3"},
         {"directive inside an include", "program P;\r\n{$I Ten.inc}\r\nbegin\r\nend.\r\n", ten + "{$ELSE}\r\n",
          "Invalid compiler directive: '$ELSE' at <dir>/Ten.inc row 11"},
+        {"switch without its value inside an include", "program P;\r\n{$I Ten.inc}\r\nbegin\r\nend.\r\n",
+         ten + "{$SCOPEDENUMS}\r\n", "Missing or invalid switch value in '$SCOPEDENUMS' directive at <dir>/Ten.inc row 11"},
         {"conditional left open after an include", "program P;\r\n{$I Ten.inc}\r\n{$IFDEF X}\r\nbegin\r\nend.\r\n",
          ten, "$ENDIF directive missing at P row 3: the conditional block that starts there is not closed"},
         {"conditional left open inside an include", "program P;\r\n{$I Ten.inc}\r\nbegin\r\nend.\r\n",
@@ -540,6 +542,41 @@ TEST(ModuleParse, ErrorRowsCountInTheFileThatHoldsTheLine) {
         for (auto at = expected.find("<dir>"); at != std::string::npos; at = expected.find("<dir>"))
             expected.replace(at, 5, s.Dir.Path());
         EXPECT_EQ(h->ErrorText.substr(0, expected.size()), expected);
+    }
+}
+
+// A line of MaxLineLength - 1 bytes is read and one a byte longer is too long: in the main file and in an
+// include file, and as the last line of its file without a line break.
+TEST(ModuleParse, LongestLine) {
+    // A line of length bytes that declares a constant, with tail after it.
+    const auto line = [](std::size_t length, const std::string& tail) {
+        const std::string head = "const S = '", end = "';" + tail;
+        return head + std::string(length - head.size() - end.size(), 'x') + end;
+    };
+    const std::string body = "begin\r\nend.\r\n";
+    for (const std::size_t length : {MaxLineLength - 1, MaxLineLength}) {
+        const struct {
+            const char* Name;
+            std::string Main, Inc, Place;
+        } cases[] = {
+            {"main file", "program P;\r\n" + line(length, "") + "\r\n" + body, "", "P row 2"},
+            {"last line of the main file", "program P;\r\n" + line(length, " begin end."), "", "P row 2"},
+            {"include file", "program P;\r\n{$I L.inc}\r\n" + body, "\r\n" + line(length, "") + "\r\n",
+             "<dir>/L.inc row 2"},
+            {"last line of an include file", "program P;\r\n{$I L.inc}\r\n" + body, "\r\n" + line(length, ""),
+             "<dir>/L.inc row 2"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Name + std::string(" ") + std::to_string(length));
+            TRunScope s;
+            s.Dir.Write("P.dpr", c.Main);
+            s.Dir.Write("L.inc", c.Inc);
+            auto h = s.Handler(s.Options("P.dpr"));
+            h->Run();
+            std::string place = c.Place;
+            if (place.starts_with("<dir>")) place.replace(0, 5, s.Dir.Path());
+            EXPECT_EQ(h->ErrorText, length < MaxLineLength ? "" : "Line too long at " + place);
+        }
     }
 }
 
