@@ -14,10 +14,11 @@ Usage:
       the same name (the type name cells, the name not qualified by the unit, the enumeration
       values named by directive words, and the members of the group visibility that the place
       cannot see), whose declaration the build reads: UA's (ua-read, UR before UA) or UR's
-      (ur-read, UR after UA), or, in the group visibility, a class's member (member: neither
-      unit's name is read); then, for the cells Free Pascal builds (else -), the key of the cell's
-      verdict (a hash of the environment's FPC_IDENTITY and of every file of the cell's variant
-      folders, names and bytes), the plan (saved: the verdict saved for the key in the file
+      (ur-read, UR after UA), or, in the groups visibility and helperpriv, a class's member or a
+      unit's variable that neither UA nor UR declares (member: neither unit's name is read);
+      then, for the cells Free Pascal builds (else -), the key of the cell's verdict (a hash of
+      the environment's FPC_IDENTITY and of every file of the cell's variant folders, names and
+      bytes), the plan (saved: the verdict saved for the key in the file
       VERDICTS serves; fresh: none is saved, the runner builds the cell; sample: one is saved, and
       the rotating sample, one cell in RECHECK chosen by RECHECK_SLOT or the UTC day, builds the
       cell again) and the saved verdict (its four fields joined by commas, or -).
@@ -28,7 +29,7 @@ Usage:
       without/, which UR's name would serve); each variant is a program P.dpr with the units UA, UH
       and, for names in a unit, UB; some cells add UZ (a later or earlier unit declaring a
       namesake), UI (the helper that UA's helper inherits), UR (the rival) and the units a shape
-      names (UO, UQ, UD).
+      or a group of names across scopes names (UO, UQ, UD; UC, UT, UW, UG, Lib.UL).
   fpc-name-table.py summary WORK_DIR RESULTS KNOWN VERDICTS
       Reads the results of the runs (one line per cell, tab separated: cell id, builds with the unit
       (1/0), needed in the interface (1/0/-), needed (1/0/-), mark, error text, UR's mark or -,
@@ -110,6 +111,34 @@ nor UR may get a mark); where it cannot, it is no member there: unqualified, the
 unit's variable NX (UA's, whose type's helper in UA serves Hx; UR's, a variable of a record with a
 field Hx, in column ra, where a probe variant, UR's NX made a procedure, tells whose Free Pascal
 reads), qualified, the public NX of the class's ancestor, of UA's helped type (UR gets no mark).
+
+The groups nested, override, objarg, withdecl and unitprefix read a name whose declarations span
+scopes (the kind span): UA declares helpers (Hx) for UH's class TXC and enumeration TXE, UR for TZC
+and TZE, listed before UA and after it; the declaration the compiler reads gives a TXC (TXE), every
+other candidate a TZC (TZE), so UA is needed and a mark for UR fails. nested: a routine F (G) nested
+in a routine or a method beside UO's global F(Int64), overloaded with F(string), and G(Int64) without
+the directive, the nested one with and without overload; called in the routine that declares it, in a
+routine nested there, in the routine around it, in a sibling routine, in a routine nested in a
+sibling, in the method that declares it, in another method and in another class's method (the
+arguments Integer and Int64 where the call sees the nested routine). override: UO's TBase with an
+overloaded virtual M(Integer) and M(string), the user's TDesc redeclaring M(Integer) with override
+and reintroduce, each with and without overload, called on a TDesc, on a TBase and on Self in
+TDesc's method. objarg: an object, an interface and nil among an interface's overloads (UO) and a
+class's and an ancestor class's (UC), the units in both orders. withdecl: an exception handler's
+variable, an inline variable, typed and inferred, an inline constant and a for loop's inline
+variable, to and in, declared inside a with body beside the target's member of that name, and a
+local variable and constant, a handler's variable, an inline and a loop variable declared before
+the with (the member is read). unitprefix: Lib.UL.NX (unit Lib.UL used) where Lib is a with
+target's field, a local, a parameter, the module's global or a field of Self (the record read), a
+global of another used unit listed before or after Lib.UL, or nothing (the unit read). The group
+helperpriv reads NX bare and Self.NX in a class helper's method, NX a private or strict private
+field of the helped class (the user's own or UH's; kinds hpriv-*) of a type whose helper UA
+declares (UR's helper is for another type): where the helper sees the field UA is needed, where it
+does not the name is UH's variable or the ancestor's field (neither unit may be credited, as in the
+hidden cells). The group procval reads UA's overloaded F(Integer) beside UR's F(string) as a value
+of a procedural type that takes UA's only: assigned, passed and through @ (UA needed, UR no mark).
+The group needless holds shapes where the build needs no unit (one kind each, no rival columns): a
+mark for UA there is listed, not failed.
 
 Pairs left out, because the language does not accept that kind there:
   - case labels, variant parts, constant declarations, array bounds, subranges, set ranges,
@@ -270,6 +299,14 @@ Pairs left out, because the language does not accept that kind there:
     named like a type;
   - asm takes every kind; Free Pascal 3.2 cannot assemble a scoped enumeration value as an operand,
     so those cells are checked by the rules.
+  - the groups of names across scopes take representative pairs: every variant of the nested
+    routine's directive, the global's and the argument where the call sees the nested routine (in
+    the routine that declares it; four in a routine nested there, two in a method), one or two
+    elsewhere; the calls of M that tell the declarations apart for each directive (not M('a') on a
+    TDesc or on Self beside a reintroduction without overload: Delphi does not build it, Free
+    Pascal takes the ancestor's), the other calls on a TBase only for a plain override and a
+    reintroduction; each object and interface argument in one or both orders of the units;
+  - the group needless takes one kind per shape, each at its one position.
 
 Cells Free Pascal 3.2 cannot read are checked by the rules (the name is declared only in UA, so UA
 is needed, in the interface when the name stands there; in a hidden cell UA is not needed):
@@ -295,6 +332,11 @@ neither), and the System routines whose result Delphi's System types otherwise: 
 WideString (a WideString; a UnicodeString in Free Pascal), Sqrt of a Double (an Extended; a Double),
 Length (an Integer; an Int64 on 64-bit targets), Hi and Lo of an Integer and an Int64 (a Byte; a
 Word and a Cardinal) and Ptr (Delphi's takes one Integer; Free Pascal's, for segments, two).
+Of the names across scopes the rules decide the inline declarations of the group withdecl, nil
+among an interface's and a class's overloads (Free Pascal takes the later unit's: either may be the
+compiler's, so UA must be credited and UR's mark is listed), and an overloaded routine as a procedural
+value through @ (Free Pascal takes @F of any F) and, named bare, in column ra (Free Pascal takes the
+later unit's F, Delphi the one the procedural type takes).
 Free Pascal also reads class of and ^ with a type qualified by its outer type (TNO.TCls, also
 UA.TNO.TCls) as a forward declaration of the last part alone; Delphi reads the whole name. Where
 both types count (the pairs above), Free Pascal takes the enumeration's helper for High of its
@@ -2474,6 +2516,331 @@ pos('vis-with', 'visibility', 'visibility', 'impl',
 pos('vis-qualified', 'visibility', 'visibility', 'impl',
     '{CLS}\nprocedure RunQ;\nvar\n  O: TCSQ;\n  I: Integer;\nbegin\n  O := nil;\n  I := O.NX.Hx;\nend;')
 
+# Names across scopes (the groups nested, override, objarg, withdecl and unitprefix): UA declares
+# helpers (function Hx) for the class TXC and the enumeration TXE of UH, the rival UR the same for
+# TZC and TZE. In each cell the declaration the compiler reads gives a value of TXC (TXE) and every
+# other candidate one of TZC (TZE): UA is needed, and a mark for UR fails. Each cell runs with UR
+# listed before UA and after it.
+SPAN_UH = 'type\n  TXC = class\n  end;\n  TZC = class\n  end;\n  TXE = (xA, xB);\n  TZE = (zA, zB);\n'
+SPAN_HELPERS = ('type\n  H{C} = class helper for T{C}C\n    function Hx: Integer;\n  end;\n'
+                '  H{C}E = record helper for T{C}E\n    function Hx: Integer;\n  end;\n')
+SPAN_IMPL = ('function H{C}.Hx: Integer;\nbegin\n  Result := 1;\nend;\n\n'
+             'function H{C}E.Hx: Integer;\nbegin\n  Result := 2;\nend;\n')
+kind('span', 'span', SPAN_HELPERS.replace('{C}', 'X'), SPAN_IMPL.replace('{C}', 'X'), 'Integer', False, ua_uses='UH',
+     uh=SPAN_UH, rival='unit UR;\n\ninterface\n\nuses\n  UH;\n\n%s\nimplementation\n\n%s\nend.\n'
+                       % (SPAN_HELPERS.replace('{C}', 'Z'), SPAN_IMPL.replace('{C}', 'Z')),
+     rival_all=True, skip='control-no-name', **INT_BOUNDS)
+SPAN_VARS = 'var\n  I, J: Integer;\n  K: Int64;\n'
+SPAN_VARS_IN = '  var\n    I, J: Integer;\n    K: Int64;\n'
+
+
+def span_unit(name, intf, impl=''):
+    return 'unit %s;\n\ninterface\n\nuses\n  UH;\n\n%s\nimplementation\n\n%s\nend.\n' % (name, intf, impl)
+
+
+def span_type(read):
+    """The class a declaration gives: TXC (UA's helper) where the compiler reads it, else TZC (UR's)."""
+    return 'TXC' if read else 'TZC'
+
+
+# Routines nested in another (the group nested): the user declares F (G) nested in a routine or a
+# method; unit UO declares the global F(Int64), overloaded with F(string) (of TZC), and G(Int64)
+# without the directive. The call F(I) (Integer) or F(K) (Int64) stands in the routine that declares
+# the nested one, in a routine nested in it, in the routine around it, in a sibling routine, in a
+# routine nested in a sibling, in the method that declares it, in another method and in another
+# class's method. A nested routine is seen only in the routine that declares it and the routines
+# nested there, and without the directive it hides the outer ones there (F(K) takes it, narrowing
+# the Int64); with the directive it is one more overload (F(K) takes the global F(Int64), also
+# beside G without the directive).
+NEST_UO = span_unit('UO', 'function F(X: Int64): {G}; overload;\nfunction F(const S: string): TZC; overload;\n'
+                          'function G(X: Int64): {G};\n',
+                    'function F(X: Int64): {G};\nbegin\n  Result := nil;\nend;\n\n'
+                    'function F(const S: string): TZC;\nbegin\n  Result := nil;\nend;\n\n'
+                    'function G(X: Int64): {G};\nbegin\n  Result := nil;\nend;\n')
+# Variant: the routine's name, the nested one's directive, the argument and whether the call reads
+# the nested routine where it is seen.
+NEST_VARIANTS = dict(plain=('F', '', 'I', True), plain64=('F', '', 'K', True), noverload=('G', '', 'I', True),
+                     overload=('F', ' overload;', 'I', True), overload64=('F', ' overload;', 'K', False),
+                     overload64g=('G', ' overload;', 'K', False))
+NEST_CALL = '{N}({A}).Hx'
+NEST_FN = ('{P}function {N}(X: Integer): {T};{D}\n{P}begin\n{P}  Result := nil;\n{P}end;\n')
+NEST_START = 'I := 1;\n  K := 1;\n  J := '
+# The places: whether the call sees the nested routine, and the text ({FN2}, {FN4}: the nested
+# routine indented by two or four spaces; {CALL}, {CALL4}: the call's statements).
+NEST_PLACES = OrderedDict([
+    ('own', (True, 'procedure Run;\n' + SPAN_VARS + '\n{FN2}\nbegin\n  {CALL}\nend;')),
+    ('inner', (True, 'procedure Run;\n\n{FN2}\n  procedure Inner;\n' + SPAN_VARS_IN
+               + '  begin\n    {CALL4}\n  end;\n\nbegin\n  Inner;\nend;')),
+    ('outer', (False, 'procedure Run;\n' + SPAN_VARS + '\n  procedure A;\n\n{FN4}\n  begin\n  end;\n\n'
+               'begin\n  A;\n  {CALL}\nend;')),
+    ('sibling', (False, 'procedure A;\n\n{FN2}\nbegin\nend;\n\nprocedure Run;\n' + SPAN_VARS
+                 + 'begin\n  A;\n  {CALL}\nend;')),
+    ('sibling-nested', (False, 'procedure Run;\n\n  procedure A;\n\n{FN4}\n  begin\n  end;\n\n  procedure B;\n'
+                        + SPAN_VARS_IN + '  begin\n    {CALL4}\n  end;\n\nbegin\n  A;\n  B;\nend;')),
+    ('method', (True, 'type\n  TU = class\n    procedure M;\n  end;\n\nprocedure TU.M;\n' + SPAN_VARS
+                + '\n{FN2}\nbegin\n  {CALL}\nend;')),
+    ('method-other', (False, 'type\n  TU = class\n    procedure M;\n    procedure N;\n  end;\n\n'
+                      'procedure TU.M;\n\n{FN2}\nbegin\nend;\n\nprocedure TU.N;\n' + SPAN_VARS
+                      + 'begin\n  {CALL}\nend;')),
+    ('class-other', (False, 'type\n  TU = class\n    procedure M;\n  end;\n  TV = class\n    procedure N;\n  end;\n\n'
+                     'procedure TU.M;\n\n{FN2}\nbegin\nend;\n\nprocedure TV.N;\n' + SPAN_VARS
+                     + 'begin\n  {CALL}\nend;')),
+])
+# The variants each place takes: all where the call sees the nested routine, the plain one (and the
+# global without the directive) elsewhere.
+NEST_CROSS = {'own': 'plain plain64 noverload overload overload64 overload64g',
+              'inner': 'plain plain64 overload overload64', 'method': 'plain overload64', 'outer': 'plain',
+              'sibling': 'plain noverload', 'sibling-nested': 'plain', 'method-other': 'plain', 'class-other': 'plain'}
+for place, (sees, text) in NEST_PLACES.items():
+    for variant in NEST_CROSS[place].split():
+        name, directive, argument, nested_read = NEST_VARIANTS[variant]
+        read = sees and nested_read
+        fn = NEST_FN.replace('{N}', name).replace('{T}', span_type(read)).replace('{D}', directive)
+        call = NEST_START + NEST_CALL.replace('{N}', name).replace('{A}', argument) + ';'
+        pos('nest-%s-%s' % (place, variant), 'nested', 'span', 'impl',
+            text.replace('{FN2}', fn.replace('{P}', '  ')).replace('{FN4}', fn.replace('{P}', '    '))
+            .replace('{CALL4}', call.replace('\n  ', '\n    ')).replace('{CALL}', call),
+            uses='UH, UO, UA', units={'UO': NEST_UO.replace('{G}', span_type(not read))})
+
+# An override and a reintroduction of an overloaded method (the group override): UO's TBase declares
+# M(Integer), virtual, and M(string), both overloaded; the user's TDesc redeclares M(Integer) with
+# override or reintroduce, each with and without overload (an override gives the ancestor's result
+# type, a reintroduction one of its own). M is called on a TDesc, on a TBase and on Self in
+# another method of TDesc (bare and through Self). An override hides no sibling; a reintroduction
+# without overload hides the ancestor's overloads (Free Pascal 3.2 still takes them: M('a') on a
+# TDesc is left out there, as Delphi does not build it).
+OVER_UO = span_unit('UO', 'type\n  TBase = class\n    function M(X: Integer): {B1}; overload; virtual;\n'
+                          '    function M(const S: string): {B2}; overload;\n  end;\n',
+                    'function TBase.M(X: Integer): {B1};\nbegin\n  Result := nil;\nend;\n\n'
+                    'function TBase.M(const S: string): {B2};\nbegin\n  Result := nil;\nend;\n')
+OVER_TEXT = ('type\n  TDesc = class(TBase)\n    function M(X: Integer): {D}; {DIR}\n    procedure Run;\n  end;\n\n'
+             'function TDesc.M(X: Integer): {D};\nbegin\n  Result := nil;\nend;\n\nprocedure TDesc.Run;\n'
+             'var\n  I: Integer;\nbegin\n  {SELF}\nend;\n\nprocedure Go;\nvar\n  MO: TDesc;\n  B: TBase;\n'
+             '  I: Integer;\nbegin\n  MO := nil;\n  B := MO;\n  {CALL}\nend;')
+# The calls: the statement, whether it stands in TDesc's method, and which M it reads (the
+# ancestor's of an Integer or of a string, or the descendant's).
+OVER_CALLS = {'desc-int': ('I := MO.M(1).Hx;', False, 'D'), 'desc-str': ("I := MO.M('a').Hx;", False, 'B2'),
+              'base-int': ('I := B.M(1).Hx;', False, 'B1'), 'base-str': ("I := B.M('a').Hx;", False, 'B2'),
+              'self-int': ('I := M(1).Hx;', True, 'D'), 'self-str': ("I := M('a').Hx;", True, 'B2'),
+              'selfdot-str': ("I := Self.M('a').Hx;", True, 'B2')}
+OVER_CROSS = (('override', 'override;', 'desc-int desc-str base-str self-str selfdot-str'),
+              ('override-overload', 'override; overload;', 'desc-str self-str'),
+              ('reintroduce', 'reintroduce;', 'desc-int base-int self-int'),
+              ('reintroduce-overload', 'reintroduce; overload;', 'desc-int desc-str base-int self-str'))
+for dname, directives, calls in OVER_CROSS:
+    for call in calls.split():
+        statement, in_self, read = OVER_CALLS[call]
+        types = {t: span_type(t == read) for t in ('B1', 'B2', 'D')}
+        if directives.startswith('override'):
+            types['D'] = types['B1'] = span_type(read in ('B1', 'D'))
+        text = OVER_TEXT.replace('{DIR}', directives).replace('{D}', types['D'])
+        text = text.replace('{SELF}', statement if in_self else 'I := 0;')
+        text = text.replace('{CALL}', '' if in_self else statement)
+        pos('override-%s-%s' % (dname, call), 'override', 'span', 'impl', text, uses='UH, UO, UA',
+            units={'UO': OVER_UO.replace('{B1}', types['B1']).replace('{B2}', types['B2'])})
+
+# Objects, interfaces and nil among overloads of an interface (unit UO: F(const X: IIn), G(const X:
+# IIn)) and of a class (unit UC: F(X: TObject), G(X: TMid)), the units in both orders; UT declares
+# IIn and IIn2 = interface(IIn), TImpl (implements IIn), TMid and TLeaf = class(TMid, IIn2). An
+# object takes the class's (an ancestor's) overload, an interface the interface's. Free Pascal takes
+# the later unit's for nil, which Delphi may not: the nil cells go by the rules, and as either
+# overload may be the compiler's, both units' helpers count (UR's mark is listed).
+OBJ_UT = span_unit('UT', 'type\n  IIn = interface\n    procedure Z;\n  end;\n  IIn2 = interface(IIn)\n  end;\n'
+                         '  TImpl = class(TInterfacedObject, IIn)\n    procedure Z;\n  end;\n'
+                         '  TMid = class(TInterfacedObject)\n  end;\n'
+                         '  TLeaf = class(TMid, IIn2)\n    procedure Z;\n  end;\n',
+                   'procedure TImpl.Z;\nbegin\nend;\n\nprocedure TLeaf.Z;\nbegin\nend;\n')
+OBJ_UNIT = ('unit {U};\n\ninterface\n\nuses\n  UH, UT;\n\nfunction F({FP}): {F}; overload;\n'
+            'function G({GP}): {G}; overload;\n\nimplementation\n\n'
+            'function F({FP}): {F};\nbegin\n  Result := nil;\nend;\n\n'
+            'function G({GP}): {G};\nbegin\n  Result := nil;\nend;\n\nend.\n')
+OBJ_TEXT = ('procedure Run;\nvar\n  O: TImpl;\n  L: TLeaf;\n  II: IIn;\n  I: Integer;\nbegin\n  O := nil;\n'
+            '  L := nil;\n  II := nil;\n  I := {CALL}.Hx;\nend;')
+# The calls: whether the class's overload is read (for nil: gives TXC), and the orders of the units
+# (uo: UO before UC).
+OBJ_CALLS = (('object', 'F(O)', True, 'uo uc'), ('descendant', 'G(L)', True, 'uo uc'),
+             ('descendant-object', 'F(L)', True, 'uo'), ('create', 'F(TImpl.Create)', True, 'uc'),
+             ('interface', 'F(II)', False, 'uo uc'), ('cast', 'F(IIn(O))', False, 'uo'),
+             ('nil-class', 'F(nil)', True, 'uo uc'), ('nil-interface', 'F(nil)', False, 'uo uc'))
+for cname, call, class_read, orders in OBJ_CALLS:
+    units = {'UT': OBJ_UT}
+    for unit, params, read in (('UO', ('const X: IIn', 'const X: IIn'), not class_read),
+                               ('UC', ('X: TObject', 'X: TMid'), class_read)):
+        units[unit] = (OBJ_UNIT.replace('{U}', unit).replace('{FP}', params[0]).replace('{GP}', params[1])
+                       .replace('{F}', span_type(read)).replace('{G}', span_type(read)))
+    for order in orders.split():
+        by_rule = cname.startswith('nil')
+        pos('objarg-%s-%s' % (cname, order), 'objarg', 'span', 'impl', OBJ_TEXT.replace('{CALL}', call),
+            uses='UH, UT, UO, UC, UA' if order == 'uo' else 'UH, UT, UC, UO, UA', units=units,
+            check='rule' if by_rule else 'fpc', unknown=by_rule)
+
+# Names a with statement's body declares (the group withdecl), beside the with target's member of that
+# name (the records of UW: WZ.NX a TZC, WZE.NX a TZE): an exception handler's variable, an inline
+# variable (typed and inferred), an inline constant and a for loop's inline variable (to and in) are
+# read inside, not the member; a local variable and constant, a handler's variable, an inline variable
+# and a loop variable declared before the with (or inside it, before an inner with) are not: there the
+# member is read (WX.NX a TXC, WXE.NX a TXE). Free Pascal 3.2 reads no inline declaration: those cells
+# go by the rules.
+WITH_UW = span_unit('UW', 'type\n  TWZ = record\n    NX: TZC;\n  end;\n  TWX = record\n    NX: TXC;\n  end;\n'
+                          '  TWZE = record\n    NX: TZE;\n  end;\n  TWXE = record\n    NX: TXE;\n  end;\n\n'
+                          'var\n  WZ: TWZ;\n  WX: TWX;\n  WZE: TWZE;\n  WXE: TWXE;\n  ArrX: array of TXC;\n')
+WITH_PLACES = (
+    ('handler', 'fpc', '',
+     'with WZ do\n    try\n      I := 0;\n    except\n      on NX: TXC do\n        I := NX.Hx;\n    end;'),
+    ('inline', 'rule', '', 'with WZ do\n  begin\n    var NX: TXC := nil;\n    I := NX.Hx;\n  end;'),
+    ('inline-inferred', 'rule', '', 'with WZ do\n  begin\n    var NX := TXC.Create;\n    I := NX.Hx;\n  end;'),
+    ('inline-const', 'rule', '', 'with WZE do\n  begin\n    const NX = xB;\n    I := NX.Hx;\n  end;'),
+    ('for-to', 'rule', '', 'with WZE do\n    for var NX := xA to xB do\n      I := NX.Hx;'),
+    ('for-in', 'rule', '', 'with WZ do\n    for var NX in ArrX do\n      I := NX.Hx;'),
+    ('before-local', 'fpc', 'var\n  NX: TZC;', 'NX := nil;\n  with WX do\n    I := NX.Hx;'),
+    ('before-const', 'fpc', 'const\n  NX = zB;', 'with WXE do\n    I := NX.Hx;'),
+    ('before-handler', 'fpc', '',
+     'try\n    I := 0;\n  except\n    on NX: TZC do\n      with WX do\n        I := NX.Hx;\n  end;'),
+    ('before-inline', 'rule', '', 'var NX: TZC := nil;\n  with WX do\n    I := NX.Hx;'),
+    ('before-for', 'rule', '', 'for var NX := zA to zB do\n    with WXE do\n      I := NX.Hx;'),
+    ('inner-with', 'rule', '',
+     'with WZ do\n  begin\n    var NX: TZC := nil;\n    with WX do\n      I := NX.Hx;\n  end;'))
+for wname, check, local, stmt in WITH_PLACES:
+    pos('withdecl-' + wname, 'withdecl', 'span', 'local', local, stmt=stmt, check=check, uses='UH, UW, UA',
+        units={'UW': WITH_UW})
+
+# Names in scope spelling the first part of a dotted unit's name (the group unitprefix): unit Lib.UL
+# declares NX, and Lib.UL.NX.Hx stands where Lib is also a with target's field, a local, a parameter,
+# the module's global or a field of Self (records of UT: Lib.UL.NX is that record's field), which
+# hides the unit; a global Lib of another used unit (UG) does not, before the unit or after it, and
+# nor does no namesake. The declaration read is a TXC, the other a TZC.
+PREFIX_UT = span_unit('UT', 'type\n  TUL = record\n    NX: {R};\n  end;\n  TLibRec = record\n    UL: TUL;\n  end;\n'
+                            '  TWL = record\n    Lib: TLibRec;\n  end;\n\nvar\n  WL: TWL;\n')
+PREFIX_LIB = 'unit Lib.UL;\n\ninterface\n\nuses\n  UH;\n\nvar\n  NX: {R};\n\nimplementation\n\nend.\n'
+PREFIX_UG = 'unit UG;\n\ninterface\n\nuses\n  UT;\n\nvar\n  Lib: TLibRec;\n\nimplementation\n\nend.\n'
+PREFIX_READ = 'I := Lib.UL.NX.Hx;'
+PREFIX_ROUTINE = 'var\n  I: Integer;\nbegin\n  ' + PREFIX_READ + '\nend;'
+PREFIX_PLACES = (
+    ('with', False, 'body', 'with WL do\n    ' + PREFIX_READ, '', ''),
+    ('local', False, 'local', 'var\n  Lib: TLibRec;', PREFIX_READ, ''),
+    ('param', False, 'impl', 'procedure RunP(const Lib: TLibRec);\n' + PREFIX_ROUTINE, '', ''),
+    ('global', False, 'impl', 'var\n  Lib: TLibRec;\n\nprocedure RunG;\n' + PREFIX_ROUTINE, '', ''),
+    ('self', False, 'impl', 'type\n  TU = class\n    Lib: TLibRec;\n    procedure Run;\n  end;\n\nprocedure TU.Run;\n'
+     + PREFIX_ROUTINE, '', ''),
+    ('unit', True, 'body', PREFIX_READ, '', ''),
+    ('other-before', True, 'body', PREFIX_READ, '', 'UH, UT, UG, Lib.UL, UA'),
+    ('other-after', True, 'body', PREFIX_READ, '', 'UH, UT, Lib.UL, UG, UA'))
+for pname, unit_read, where, text, stmt, uses in PREFIX_PLACES:
+    units = {'UT': PREFIX_UT.replace('{R}', span_type(not unit_read)),
+             'Lib.UL': PREFIX_LIB.replace('{R}', span_type(unit_read))}
+    if 'UG' in uses:
+        units['UG'] = PREFIX_UG
+    pos('unitprefix-' + pname, 'unitprefix', 'span', where, text, stmt=stmt, uses=uses or 'UH, UT, Lib.UL, UA',
+        units=units)
+
+# A class helper's methods beside the private (and strict private) field NX of the class they help
+# (the group helperpriv): NX is a TPX, whose helper in UA has Hx; the class is the user's own or UH's
+# (TCPV; TCPQ, whose ancestor TBasePY has a public NX, a TPY with a field Hx, as is UH's variable NX).
+# NX bare (in a helper for TCPV) and Self.NX (for TCPQ): where the helper's method sees the field it is
+# read (UA needed), else the name is UH's variable or the ancestor's field (no unit may be credited).
+# Free Pascal decides: a helper sees a private field of its class's unit only, a strict private one
+# nowhere (Delphi before 10.1 reaches both through Self).
+HPRIV_TYPES = ('type\n  TPX = class\n  end;\n  TPZ = class\n  end;\n  TPY = record\n    Hx: Integer;\n  end;\n'
+               '  TBasePY = class\n  public\n    NX: TPY;\n  end;\n')
+HPRIV_CLASSES = '  TCPV = class\n  %s\n    NX: TPX;\n  end;\n  TCPQ = class(TBasePY)\n  %s\n    NX: TPX;\n  end;\n'
+HPRIV_HELPER = 'class helper for TP{C}\n    function Hx: Integer;\n  end;\n'
+
+
+def hpriv_reading(seen):
+    """UA's helper is read where the helper's method sees the field; else neither unit's name."""
+    return lambda position, rival: 'known' if seen else 'member'
+
+
+HPRIV_USE = ('{CLS}\ntype\n  THP = class helper for %s\n    procedure Run;\n  end;\n\nprocedure THP.Run;\nvar\n'
+             '  I: Integer;\nbegin\n  I := %s.Hx;\nend;')
+pos('helperpriv-bare', 'helperpriv', 'helperpriv', 'impl', HPRIV_USE % ('TCPV', 'NX'))
+pos('helperpriv-self', 'helperpriv', 'helperpriv', 'impl', HPRIV_USE % ('TCPQ', 'Self.NX'))
+for vis in ('strict private', 'private'):
+    for same in (False, True):
+        classes = HPRIV_CLASSES % (vis, vis)
+        seen = same and vis == 'private'
+        kind('hpriv-%s-%s' % (vis.replace('strict ', 's'), 'same' if same else 'other'), 'helperpriv',
+             'type\n  THPX = ' + HPRIV_HELPER.replace('{C}', 'X'),
+             'function THPX.Hx: Integer;\nbegin\n  Result := 1;\nend;\n', 'Integer', False, ua_uses='UH',
+             uh=HPRIV_TYPES + ('' if same else classes) + '\nvar\n  NX: TPY;\n',
+             rival='unit UR;\n\ninterface\n\nuses\n  UH;\n\ntype\n  THPZ = ' + HPRIV_HELPER.replace('{C}', 'Z')
+                   + '\nimplementation\n\nfunction THPZ.Hx: Integer;\nbegin\n  Result := 1;\nend;\n\nend.\n',
+             rival_all=True, reading=hpriv_reading(seen),
+             only='helperpriv-bare helperpriv-self', CLS='type\n' + classes if same else '', **INT_BOUNDS)
+
+# Overloaded routines as procedural values (the group procval): UA's F(Integer) and UR's F(string),
+# both overloaded, where a procedural type (UH's TFnI) takes UA's only: assigned, passed to UH's
+# TakeFn and through @. Free Pascal takes the later unit's for a bare name (Delphi the one the type
+# takes), and @F of any F (an untyped pointer, also under $T+): those cells in column ra, and @F in
+# every column, go by the rules.
+kind('procval', 'procval', 'function F(X: Integer): Integer; overload;\n',
+     'function F(X: Integer): Integer;\nbegin\n  Result := X;\nend;\n', 'Integer', False,
+     uh='type\n  TFnI = function(X: Integer): Integer;\n\nprocedure TakeFn(P: TFnI);\n',
+     uh_impl='procedure TakeFn(P: TFnI);\nbegin\nend;\n\n',
+     rival='unit UR;\n\ninterface\n\nfunction F(const S: string): Integer; overload;\n\nimplementation\n\n'
+           'function F(const S: string): Integer;\nbegin\n  Result := 0;\nend;\n\nend.\n',
+     rival_all=True, skip='control-no-name', rule='procval-assign.ra procval-arg.ra procval-addr procval-addr-arg',
+     **INT_BOUNDS)
+pos('procval-assign', 'procval', 'procval', 'local', 'var\n  PF: TFnI;', stmt='PF := F;')
+pos('procval-arg', 'procval', 'procval', 'body', 'TakeFn(F);')
+pos('procval-addr', 'procval', 'procval', 'local', 'var\n  PF: TFnI;', stmt='PF := @F;')
+pos('procval-addr-arg', 'procval', 'procval', 'body', 'TakeFn(@F);')
+
+# Shapes where the build needs no unit (the group needless: a mark is listed, not failed; no rival
+# columns): UA declares the declaration the compiler does not take, UH (or UO) the one it takes. A
+# Variant overload beside an exact match, an open array beside a set constructor's set and beside a
+# static array, a Char beside a constant of two characters (K2 = 'ab') and an open array of Char, an
+# open array of strings beside [KI, 'b'] and a set of AnsiChar (UA's overloads give a string, which
+# would not build); a class helper's method beside a descendant's own method of that name; a property
+# redeclared public (property NX;) read through with (UA's variable NX) and qualified (UA's helper for
+# the ancestor's public field's type); a protected field read through an ancestor-typed value in a
+# descendant's method in another unit, which that place does not see (UA's helper for its type).
+NEEDLESS_UH = ('type\n  TAnsiSetN = set of AnsiChar;\n  TByteSetN = set of Byte;\n  TArr3N = array[0..2] of Integer;\n'
+               '  TNX = class\n  end;\n  TNY = record\n    Hx: Integer;\n  end;\n'
+               '  THObjN = class\n  end;\n  THObjND = class(THObjN)\n    function Pull: Integer;\n  end;\n'
+               '  TBaseV0 = class\n  public\n    NX: TNX;\n  end;\n'
+               '  TBaseV = class(TBaseV0)\n  protected\n    FNX: TNY;\n'
+               '    property NX: TNY read FNX;\n  end;\n  TPubV = class(TBaseV)\n  public\n    property NX;\n  end;\n'
+               '  TBaseN = class\n  public\n    NX: TNY;\n  end;\n'
+               '  TProtN = class(TBaseN)\n  protected\n    NX: TNX;\n  end;\n\n'
+               'var\n  SA3: TArr3N;\n  ObjND: THObjND;\n  ObjV: TPubV;\n')
+NEEDLESS_UH_IMPL = 'function THObjND.Pull: Integer;\nbegin\n  Result := 0;\nend;\n\n'
+NEEDLESS_HX = 'type\n  THNX = class helper for TNX\n    function Hx: Integer;\n  end;\n'
+NEEDLESS_HX_IMPL = 'function THNX.Hx: Integer;\nbegin\n  Result := 1;\nend;\n'
+
+
+def needless(name, ua, ua_impl, text, where='body', uo=None):
+    """A needless cell: UA's declarations, the user's text, UO's overload (of UA's F) that is taken."""
+    kind('nl-' + name, 'needless', ua, ua_impl, 'Integer', False, ua_uses='UH', uh=NEEDLESS_UH,
+         uh_impl=NEEDLESS_UH_IMPL, only='needless-' + name, **INT_BOUNDS)
+    units, uses = {}, ''
+    if uo:
+        units['UO'] = span_unit('UO', 'function F(%s): Integer; overload;\n' % uo,
+                                'function F(%s): Integer;\nbegin\n  Result := 0;\nend;\n' % uo)
+        uses = 'UH, UO, UA'
+    pos('needless-' + name, 'needless', 'needless', where, text, uses=uses, units=units)
+
+
+def needless_overload(name, param, call, uo):
+    needless(name, 'function F(%s): string; overload;\n' % param,
+             "function F(%s): string;\nbegin\n  Result := '';\nend;\n" % param,
+             "procedure RunN;\nconst\n  K2 = 'ab';\n  KI = 'a';\nvar\n  I: Integer;\nbegin\n  I := %s;\nend;" % call,
+             'impl', uo)
+
+
+needless_overload('variant', 'const V: Variant', 'F(I)', 'X: Integer')
+needless_overload('set-constructor', 'const A: array of Integer', 'F([1, 2])', 'const S: TByteSetN')
+needless_overload('static-array', 'const A: array of Integer', 'F(SA3)', 'const A: TArr3N')
+needless_overload('char-string-const', 'C: Char', 'F(K2)', 'const A: array of Char')
+needless_overload('set-of-chars', 'const A: array of string', "F([KI, 'b'])", 'const S: TAnsiSetN')
+needless('helper-own-method', 'type\n  THN = class helper for THObjN\n    function Pull: string;\n  end;\n',
+         "function THN.Pull: string;\nbegin\n  Result := '';\nend;\n", 'I := ObjND.Pull;')
+needless('property-raised-with', 'var\n  NX: TNX;\n\n' + NEEDLESS_HX, NEEDLESS_HX_IMPL, 'with ObjV do\n    I := NX.Hx;')
+needless('property-raised', NEEDLESS_HX, NEEDLESS_HX_IMPL, 'I := ObjV.NX.Hx;')
+needless('protected-ancestor-value', NEEDLESS_HX, NEEDLESS_HX_IMPL,
+         'type\n  TDN = class(TProtN)\n    procedure Run;\n  end;\n\nprocedure TDN.Run;\nvar\n  B: TProtN;\n'
+         '  I: Integer;\nbegin\n  B := nil;\n  I := B.NX.Hx;\nend;', 'impl')
+
 # The rival columns: each cell of these groups also runs with UR listed before UA and after it.
 RIVALS = (None, 'rb', 'ra')
 RIVAL_GROUPS = {'helper', 'shape method', 'shape property', 'shape for-in', 'generic method', 'generic for-in',
@@ -2481,7 +2848,8 @@ RIVAL_GROUPS = {'helper', 'shape method', 'shape property', 'shape for-in', 'gen
 GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default', 'attribute', 'inline', 'exception',
           'interface', 'type name', 'arity', 'directive', 'section', 'conditional', 'with unit', 'helper', 'shape method',
           'shape property', 'shape for-in', 'generic method', 'generic for-in', 'overload method', 'start call',
-          'start assign', 'system method', 'hidden', 'scope', 'visibility']
+          'start assign', 'system method', 'hidden', 'scope', 'visibility', 'nested', 'override', 'objarg',
+          'withdecl', 'unitprefix', 'helperpriv', 'procval', 'needless']
 # The statement positions that kinds marked core take (the helpers: their ways have a group of
 # their own).
 CORE = {'stmt-assign-right', 'stmt-if', 'stmt-call-arg', 'stmt-std-arg', 'stmt-call', 'stmt-index', 'stmt-with-body',

@@ -34,14 +34,35 @@
 # another arity, declared forward and in full in every order in UA and alone in UR (listed before UA
 # and after it): UA is needed and UR gets no mark; so beside System's TArray<T> with a non-generic
 # TArray in UR.
+# The groups nested, override, objarg, withdecl and unitprefix read a name whose declarations span
+# scopes: a routine nested in another (seen only there and in the routines nested in it, hiding the
+# outer ones without overload) beside another unit's overloaded globals, called in the routine that
+# declares it, in one nested there and elsewhere; override and reintroduce, with and without overload,
+# beside overloaded ancestor methods of another unit, called on the descendant, on the ancestor and on
+# Self; an object, an interface and nil among an interface's, a class's and an ancestor class's
+# overloads in two units in both orders; each name a with body can declare (a handler's variable,
+# inline variables and constants, for var loops) beside the target's member, and those names declared
+# before the with; a dotted unit name whose first part a with field, a local, a parameter, a global,
+# a field of Self or another unit's global spells. The declaration read gives a type whose helper UA
+# declares, the others one whose helper UR declares (listed before UA and after it): UA is needed and
+# UR gets no mark. The helperpriv cells read a private or strict private field of a class helper's
+# helped class (the user's or another unit's), bare and through Self: where the helper sees it UA's
+# helper for its type is needed, else no unit may be credited. The procval cells read an overloaded
+# routine of UA as a value of a procedural type that takes it and not UR's overload (assigned, passed,
+# through @). The needless cells are shapes where the build needs no unit (a Variant, an open array, a
+# Char, an array of strings overload the arguments do not take, a helper's method beside a
+# descendant's own, a property redeclared public, a protected field through an ancestor-typed value):
+# their marks are listed.
 # Cells Free Pascal 3.2 cannot read (attributes, inline declarations, anonymous methods, a few $IF
 # and handler names, a helper's member on an Integer sum, div, mod or shl, or a comparison, class of
 # and ^ with a type named through its outer type, a generic declared forward, a plain name as a
 # parameter's type or an ancestor beside a later unit's generic namesake, System routines whose
 # result Delphi types otherwise, a helper's member through a System type in a type declaration, on
-# Ord of a constant or on a sum of constants; asm operands it cannot assemble) are checked against
-# the rules: the name is declared only in UA, so UA is needed, in the interface when the name stands
-# there, and not needed where a namesake hides it.
+# Ord of a constant or on a sum of constants; nil among an interface's and a class's overloads, where
+# UR's mark is listed; an overloaded routine as a procedural value through @ and, named bare, before
+# a later unit's overload; asm operands it cannot assemble) are checked against the rules: the name
+# is declared only in UA, so UA is needed, in the interface when the name stands there, and not
+# needed where a namesake hides it.
 # Marks where the build needs no unit are listed, not failed, outside the hidden cells.
 #
 # fpc-name-table-known.txt (beside this script) lists the cells known to fail (cell id, tab,
