@@ -135,7 +135,8 @@ helperpriv reads NX bare and Self.NX in a class helper's method, NX a private or
 field of the helped class (the user's own or UH's; kinds hpriv-*) of a type whose helper UA
 declares (UR's helper is for another type): where the helper sees the field UA is needed, where it
 does not the name is UH's variable or the ancestor's field (neither unit may be credited, as in the
-hidden cells). The group procval reads UA's overloaded F(Integer) beside UR's F(string) as a value
+hidden cells). Bare, the helper sees a private field of its own unit only; through Self it sees
+both visibilities in any unit, as these targets' compilers read it (Free Pascal does not: rule). The group procval reads UA's overloaded F(Integer) beside UR's F(string) as a value
 of a procedural type that takes UA's only: assigned, passed and through @ (UA needed, UR no mark).
 The group needless holds shapes where the build needs no unit (one kind each, no rival columns): a
 mark for UA there is listed, not failed.
@@ -2738,17 +2739,18 @@ for pname, unit_read, where, text, stmt, uses in PREFIX_PLACES:
 # (TCPV; TCPQ, whose ancestor TBasePY has a public NX, a TPY with a field Hx, as is UH's variable NX).
 # NX bare (in a helper for TCPV) and Self.NX (for TCPQ): where the helper's method sees the field it is
 # read (UA needed), else the name is UH's variable or the ancestor's field (no unit may be credited).
-# Free Pascal decides: a helper sees a private field of its class's unit only, a strict private one
-# nowhere (Delphi before 10.1 reaches both through Self).
+# Bare, a helper sees a private field of its class's unit only, a strict private one nowhere; through
+# Self the compilers of these targets (Delphi before 10.1) reach both in any unit. Free Pascal reads
+# Self.NX as it reads NX, so the Self cells it disagrees on go by the rules.
 HPRIV_TYPES = ('type\n  TPX = class\n  end;\n  TPZ = class\n  end;\n  TPY = record\n    Hx: Integer;\n  end;\n'
                '  TBasePY = class\n  public\n    NX: TPY;\n  end;\n')
 HPRIV_CLASSES = '  TCPV = class\n  %s\n    NX: TPX;\n  end;\n  TCPQ = class(TBasePY)\n  %s\n    NX: TPX;\n  end;\n'
 HPRIV_HELPER = 'class helper for TP{C}\n    function Hx: Integer;\n  end;\n'
 
 
-def hpriv_reading(seen):
+def hpriv_reading(seen_bare):
     """UA's helper is read where the helper's method sees the field; else neither unit's name."""
-    return lambda position, rival: 'known' if seen else 'member'
+    return lambda position, rival: 'known' if seen_bare or position == 'helperpriv-self' else 'member'
 
 
 HPRIV_USE = ('{CLS}\ntype\n  THP = class helper for %s\n    procedure Run;\n  end;\n\nprocedure THP.Run;\nvar\n'
@@ -2758,14 +2760,14 @@ pos('helperpriv-self', 'helperpriv', 'helperpriv', 'impl', HPRIV_USE % ('TCPQ', 
 for vis in ('strict private', 'private'):
     for same in (False, True):
         classes = HPRIV_CLASSES % (vis, vis)
-        seen = same and vis == 'private'
+        seen_bare = same and vis == 'private'
         kind('hpriv-%s-%s' % (vis.replace('strict ', 's'), 'same' if same else 'other'), 'helperpriv',
              'type\n  THPX = ' + HPRIV_HELPER.replace('{C}', 'X'),
              'function THPX.Hx: Integer;\nbegin\n  Result := 1;\nend;\n', 'Integer', False, ua_uses='UH',
              uh=HPRIV_TYPES + ('' if same else classes) + '\nvar\n  NX: TPY;\n',
              rival='unit UR;\n\ninterface\n\nuses\n  UH;\n\ntype\n  THPZ = ' + HPRIV_HELPER.replace('{C}', 'Z')
                    + '\nimplementation\n\nfunction THPZ.Hx: Integer;\nbegin\n  Result := 1;\nend;\n\nend.\n',
-             rival_all=True, reading=hpriv_reading(seen),
+             rival_all=True, reading=hpriv_reading(seen_bare), rule='' if seen_bare else 'helperpriv-self',
              only='helperpriv-bare helperpriv-self', CLS='type\n' + classes if same else '', **INT_BOUNDS)
 
 # Overloaded routines as procedural values (the group procval): UA's F(Integer) and UR's F(string),
