@@ -94,7 +94,12 @@ void TWithStack::Push(TAbsElement* target, TAbsElement* type, int depth, int num
                       const TSourceLocation& location, const TFrameMark& mark) {
     if (FCount >= MaxWithTargets)
         throw EStackOverflow("Nesting deeper than " + std::to_string(MaxWithTargets) + " levels");
-    FEntries[static_cast<std::size_t>(FCount++)] = TEntry{target, type, depth, number, final, location, mark};
+    const TEntry entry{target, type, depth, number, final, location, mark};
+    if (static_cast<std::size_t>(FCount) < FEntries.size())
+        FEntries[static_cast<std::size_t>(FCount)] = entry;
+    else
+        FEntries.push_back(entry);
+    ++FCount;
 }
 
 int TWithStack::IndexOf(int depth, int number) const {

@@ -117,7 +117,9 @@ private:
     };
     bool Valid(int i) const { return i >= 0 && i < FCount; }
     std::size_t At(int i) const { return static_cast<std::size_t>(FCount - 1 - i); }
-    std::array<TEntry, MaxWithTargets> FEntries{};
+    // Grown as targets are pushed (most parsers meet no with statement); entries from FCount on are
+    // spare.
+    std::vector<TEntry> FEntries;
     int FCount = 0;
 };
 
