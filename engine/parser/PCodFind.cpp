@@ -230,7 +230,7 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
             FWithName.append(name.Text);
             searched = FWithName;
         } else if (framesOpen) {
-            FindInRoutineFrames(name.Text, nullptr, arity, argumentCount, kinds, localKind, &local);
+            FindInRoutineFrames(name, nullptr, arity, argumentCount, kinds, localKind, &local);
         }
         if (TAbsElement* hit = FindInWithTargets(searched, afterInherited, arity, argumentCount, kind, withTarget,
                                                  local.Frame >= 0 ? &local : nullptr)) {
@@ -258,7 +258,7 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                 return p;
             }
         if (framesOpen) {
-            if (TAbsElement* r = FindInRoutineFrames(name.Text, qualifier, arity, argumentCount, kinds, kind)) {
+            if (TAbsElement* r = FindInRoutineFrames(name, qualifier, arity, argumentCount, kinds, kind)) {
                 if (kinds.Has(ekVariable) && qualifier == nullptr) {
                     TAbsPascalFunction* g = CurrentFunction();
                     if (g != nullptr && FastSameText(name.Text, "Result") && TargetVersion > 0) {
@@ -560,7 +560,7 @@ bool TCodeFinder::DeclaredInOwnScope(std::string_view name) {
     bool found = WithTargets != nullptr && !WithTargets->Empty() &&
                  FindInWithTargets(name, false, -1, -1, kind, withTarget) != nullptr;
     if (!found && Routines != nullptr && Routines->Count > 0) {
-        found = FindInRoutineFrames(name, nullptr, -1, -1, GeneralKinds, kind) != nullptr;
+        found = FindInRoutineFrames(key, nullptr, -1, -1, GeneralKinds, kind) != nullptr;
         for (int i = Routines->Count - 1; i >= 0 && !found; --i) {
             const TCurrentSubProg* frame = Routines->Items[static_cast<std::size_t>(i)];
             if (frame == nullptr || !frame->IsMethod()) continue;
@@ -640,10 +640,11 @@ TAbsElement* TCodeFinder::FindInWithTargets(std::string_view name, bool afterInh
     return nullptr;
 }
 
-TAbsElement* TCodeFinder::FindInRoutineFrames(std::string_view name, const TAbsElement* qualifier, int arity,
-                                              int argumentCount, TKindSet kinds, int& kind, TFrameHit* hit) const {
+TAbsElement* TCodeFinder::FindInRoutineFrames(const TPascalElements::TName& name, const TAbsElement* qualifier,
+                                              int arity, int argumentCount, TKindSet kinds, int& kind,
+                                              TFrameHit* hit) const {
     struct TListOrder {
-        TDynPointerArray TCurrentSubProg::*List;
+        TFrameList TCurrentSubProg::*List;
         int Needed, Reported;
     };
     static constexpr std::array<TListOrder, 7> order{{{&TCurrentSubProg::Variables, ekVariable, ekVariable},
@@ -653,24 +654,27 @@ TAbsElement* TCodeFinder::FindInRoutineFrames(std::string_view name, const TAbsE
                                                       {&TCurrentSubProg::Functions, ekFunction, ekFunction},
                                                       {&TCurrentSubProg::Procedures, ekProcedure, ekProcedure},
                                                       {&TCurrentSubProg::Labels, ekLabel, ekLabel}}};
+    const std::uint64_t bit = TFrameList::NameBit(name.Hash);
     for (int f = Routines->Count - 1; f >= 0; --f) {
         const TCurrentSubProg* frame = Routines->Items[static_cast<std::size_t>(f)];
-        if (frame == nullptr) continue;
+        if (frame == nullptr || (frame->Names & bit) == 0) continue;
         for (std::size_t l = 0; l < order.size(); ++l) {
             const TListOrder& o = order[l];
             if (!kinds.Has(o.Needed)) continue;
             // A handler's variable or an inline declaration comes after the namesakes it hides.
-            const TDynPointerArray& list = frame->*o.List;
-            for (void* const* p = list.end(); p != list.begin();) {
-                auto* e = static_cast<TAbsElement*>(*--p);
-                if (e == nullptr || !FastSameText(e->Name, name)) continue;
+            const TFrameList& list = frame->*o.List;
+            const std::uint64_t* const hashes = list.Hashes.data();
+            for (int i = list.Count; i-- > 0;) {
+                if (hashes[i] != name.Hash) continue;
+                auto* e = static_cast<TAbsElement*>(list[i]);
+                if (e == nullptr || !FastSameText(e->Name, name.Text)) continue;
                 if (qualifier != nullptr && e != qualifier) continue;
                 if (!ArgumentCountAccepted(argumentCount, e)) continue;
                 if (const auto* type = ElementAs<TAbsBaseElement>(e);
                     o.Needed == ekType && arity >= 0 && type != nullptr && type->GenericArity != arity)
                     continue;
                 kind = o.Reported;
-                if (hit != nullptr) *hit = TFrameHit{f, static_cast<int>(l), static_cast<int>(p - list.begin())};
+                if (hit != nullptr) *hit = TFrameHit{f, static_cast<int>(l), i};
                 return e;
             }
         }
