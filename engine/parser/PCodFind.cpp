@@ -218,22 +218,26 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                                  const TSourceLocation& location, bool withSearch, int& kind,
                                  TAbsElement*& withTarget) {
     const bool framesOpen = Routines != nullptr && Routines->Count > 0;
+    // The frames' answer for an unqualified name, once the with targets asked for it.
+    bool framesRead = false;
+    TAbsElement* local = nullptr;
+    int localKind = 0;
     // With targets; a name qualified by a unit is that unit's, never a member of a target. A name
     // declared inside a with statement (a handler's variable, an inline variable) hides its targets.
     if (withSearch && moduleFilter == -1 && WithTargets != nullptr && !WithTargets->Empty()) {
         std::string_view searched = name.Text;
-        TFrameHit local;
-        int localKind = 0;
+        TFrameHit localHit;
         if (qualifier != nullptr) {
             FWithName.assign(qualifier->Name);
             FWithName += '.';
             FWithName.append(name.Text);
             searched = FWithName;
         } else if (framesOpen) {
-            FindInRoutineFrames(name, nullptr, arity, argumentCount, kinds, localKind, &local);
+            local = FindInRoutineFrames(name, nullptr, arity, argumentCount, kinds, localKind, &localHit);
+            framesRead = true;
         }
         if (TAbsElement* hit = FindInWithTargets(searched, afterInherited, arity, argumentCount, kind, withTarget,
-                                                 local.Frame >= 0 ? &local : nullptr)) {
+                                                 local != nullptr ? &localHit : nullptr)) {
             if (ReportDetails) {
                 int otherKind = 0;
                 TAbsElement* otherTarget = nullptr;
@@ -258,7 +262,12 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                 return p;
             }
         if (framesOpen) {
-            if (TAbsElement* r = FindInRoutineFrames(name, qualifier, arity, argumentCount, kinds, kind)) {
+            TAbsElement* r = local;
+            if (framesRead)
+                kind = local != nullptr ? localKind : kind;
+            else
+                r = FindInRoutineFrames(name, qualifier, arity, argumentCount, kinds, kind);
+            if (r != nullptr) {
                 if (kinds.Has(ekVariable) && qualifier == nullptr) {
                     TAbsPascalFunction* g = CurrentFunction();
                     if (g != nullptr && FastSameText(name.Text, "Result") && TargetVersion > 0) {
