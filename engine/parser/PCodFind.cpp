@@ -1051,13 +1051,16 @@ inline std::uint64_t FoldedHashStep(std::uint64_t hash, char c) {
 bool TCodeFinder::UnitNameContinues(std::string_view prefix) const {
     // The hashes of every dotted prefix of the names, kept until a list changes (a uses clause read
     // further) or the module does. Two prefixes of one hash only make the caller look further.
-    const TStringList* const lists[] = {InterfaceUses, InterfaceUsesNames, ImplementationUses, ImplementationUsesNames,
-                                        AliasNames};
-    bool same = FUnitPrefixSources[5] == OwnName && FUnitPrefixCounts[5] == (OwnName != nullptr ? OwnName->size() : 0);
-    for (std::size_t i = 0; i < 5 && same; ++i)
-        same = FUnitPrefixSources[i] == lists[i] &&
-               FUnitPrefixCounts[i] == (lists[i] != nullptr ? static_cast<std::size_t>(lists[i]->Count()) : 0);
+    const auto unchanged = [this](std::size_t i, const TStringList* list) {
+        return FUnitPrefixSources[i] == list && FUnitPrefixCounts[i] == (list != nullptr ? list->Items.size() : 0);
+    };
+    const bool same = unchanged(0, InterfaceUses) && unchanged(1, InterfaceUsesNames) &&
+                      unchanged(2, ImplementationUses) && unchanged(3, ImplementationUsesNames) &&
+                      unchanged(4, AliasNames) && FUnitPrefixSources[5] == OwnName &&
+                      FUnitPrefixCounts[5] == (OwnName != nullptr ? OwnName->size() : 0);
     if (!same) {
+        const TStringList* const lists[] = {InterfaceUses, InterfaceUsesNames, ImplementationUses,
+                                            ImplementationUsesNames, AliasNames};
         FUnitPrefixes.clear();
         const auto add = [this](std::string_view unit) {
             std::uint64_t hash = FoldedHashStart;
