@@ -259,7 +259,12 @@ const std::vector<std::uint32_t>* TPascalElements::OwnedPositions(const TNamesak
 
 void TPascalElements::AppendNamesakePositionsIn(const TName& name, int module,
                                                 std::vector<std::uint32_t>& positions) const {
-    const TNamesakeEntry* entry = FindNamesakeEntry(name);
+    AppendNamesakePositionsIn(TNamesakes(FindNamesakeEntry(name)), module, positions);
+}
+
+void TPascalElements::AppendNamesakePositionsIn(TNamesakes namesakes, int module,
+                                                std::vector<std::uint32_t>& positions) {
+    const TNamesakeEntry* entry = namesakes.FEntry;
     if (entry == nullptr) return;
     if (entry->Groups.empty()) {
         for (std::size_t k = 0; k < entry->Items.size(); ++k)

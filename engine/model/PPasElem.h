@@ -191,6 +191,8 @@ public:
     // Appends the positions in Namesakes(name) of the namesakes declared in a module, ascending: a name
     // of many namesakes keeps them grouped by module (Relocated moves an element whose module changes).
     void AppendNamesakePositionsIn(const TName& name, int module, std::vector<std::uint32_t>& positions) const;
+    // The same for namesakes already found (one lookup of the name for many modules).
+    static void AppendNamesakePositionsIn(TNamesakes namesakes, int module, std::vector<std::uint32_t>& positions);
     // The first namesake in table order that accept takes among those declared in the modules (as
     // AppendNamesakePositionsIn knows them; a module listed twice is read once).
     template <typename Accept>
