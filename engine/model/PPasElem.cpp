@@ -230,6 +230,7 @@ void TPascalElements::AddPosition(TNamesakeEntry& entry, int module, std::uint32
     // Positions stay ascending: a new one is usually the last (not for the first namesake replaced by
     // AddFirst or an element moved to another module).
     group->ImplementedBelow = std::min(group->ImplementedBelow, position);
+    if (entry.Items[position]->HasAttribute(esInterfaced)) ++group->Interfaced;
     if (group->Positions.empty() || group->Positions.back() < position)
         group->Positions.push_back(position);
     else
@@ -263,7 +264,7 @@ void TPascalElements::AppendNamesakePositionsIn(const TName& name, int module,
 }
 
 void TPascalElements::AppendNamesakePositionsIn(TNamesakes namesakes, int module,
-                                                std::vector<std::uint32_t>& positions) {
+                                                std::vector<std::uint32_t>& positions, bool interfacedOnly) {
     const TNamesakeEntry* entry = namesakes.FEntry;
     if (entry == nullptr) return;
     if (entry->Groups.empty()) {
@@ -272,7 +273,8 @@ void TPascalElements::AppendNamesakePositionsIn(TNamesakes namesakes, int module
                 positions.push_back(static_cast<std::uint32_t>(k));
         return;
     }
-    if (const TModuleGroup* group = FindGroup(*entry, module))
+    const TModuleGroup* group = FindGroup(*entry, module);
+    if (group != nullptr && (!interfacedOnly || group->Interfaced > 0))
         positions.insert(positions.end(), group->Positions.begin(), group->Positions.end());
 }
 
