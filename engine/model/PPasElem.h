@@ -125,6 +125,11 @@ public:
         FDirectory = std::move(directory);
         FDirectoryBit = bit;
     }
+    // False when no element of the name was ever added (a name the directory has no bit of this table
+    // for); true does not say that one is held.
+    bool MayHold(const TName& name) const {
+        return FDirectory == nullptr || (FDirectory->Tables(name.Hash) & FDirectoryBit) != 0;
+    }
     // The running number that FindNext tries next.
     int FindCounter = 1;
     // Scratch lists of the declaration lookups: namesakes of other modules and their module indexes.

@@ -580,6 +580,8 @@ bool TCodeFinder::DeclaredInOwnScope(std::string_view name) {
     static constexpr int globalSlots[] = {csConstants, csVariables, csFunctions, csProcedures, csTypes};
     for (const int slot : globalSlots) {
         if (found) break;
+        const TPascalElements* table = Context.Table(slot);
+        if (table == nullptr || !table->MayHold(key)) continue;
         int interfaceModule = -1, implementationModule = -1;
         found = FindInTable(slot, key, ModuleIndex, -1, interfaceModule, implementationModule, this) != nullptr;
     }
