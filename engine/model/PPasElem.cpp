@@ -213,7 +213,9 @@ TPascalElements::TModuleGroup* TPascalElements::FindGroup(const TNamesakeEntry& 
 }
 
 void TPascalElements::AddPosition(TNamesakeEntry& entry, int module, std::uint32_t position) {
-    TModuleGroup* group = FindGroup(entry, module);
+    // Namesakes mostly come module by module: the last group first.
+    TModuleGroup* group = !entry.Groups.empty() && entry.Groups.back().Module == module ? &entry.Groups.back()
+                                                                                       : FindGroup(entry, module);
     if (group == nullptr) {
         constexpr std::size_t IndexFrom = 8;  // groups searched one by one below this count
         entry.Groups.push_back(TModuleGroup{module, {}, 0});
