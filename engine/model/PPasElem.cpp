@@ -213,7 +213,9 @@ TPascalElements::TModuleGroup* TPascalElements::FindGroup(const TNamesakeEntry& 
 }
 
 void TPascalElements::AddPosition(TNamesakeEntry& entry, int module, std::uint32_t position) {
-    TModuleGroup* group = FindGroup(entry, module);
+    // Namesakes mostly come module by module: the last group first.
+    TModuleGroup* group = !entry.Groups.empty() && entry.Groups.back().Module == module ? &entry.Groups.back()
+                                                                                       : FindGroup(entry, module);
     if (group == nullptr) {
         constexpr std::size_t IndexFrom = 8;  // groups searched one by one below this count
         entry.Groups.push_back(TModuleGroup{module, {}, 0});
@@ -230,6 +232,7 @@ void TPascalElements::AddPosition(TNamesakeEntry& entry, int module, std::uint32
     // Positions stay ascending: a new one is usually the last (not for the first namesake replaced by
     // AddFirst or an element moved to another module).
     group->ImplementedBelow = std::min(group->ImplementedBelow, position);
+    if (entry.Items[position]->HasAttribute(esInterfaced)) ++group->Interfaced;
     if (group->Positions.empty() || group->Positions.back() < position)
         group->Positions.push_back(position);
     else
@@ -259,7 +262,12 @@ const std::vector<std::uint32_t>* TPascalElements::OwnedPositions(const TNamesak
 
 void TPascalElements::AppendNamesakePositionsIn(const TName& name, int module,
                                                 std::vector<std::uint32_t>& positions) const {
-    const TNamesakeEntry* entry = FindNamesakeEntry(name);
+    AppendNamesakePositionsIn(TNamesakes(FindNamesakeEntry(name)), module, positions);
+}
+
+void TPascalElements::AppendNamesakePositionsIn(TNamesakes namesakes, int module,
+                                                std::vector<std::uint32_t>& positions, bool interfacedOnly) {
+    const TNamesakeEntry* entry = namesakes.FEntry;
     if (entry == nullptr) return;
     if (entry->Groups.empty()) {
         for (std::size_t k = 0; k < entry->Items.size(); ++k)
@@ -267,7 +275,8 @@ void TPascalElements::AppendNamesakePositionsIn(const TName& name, int module,
                 positions.push_back(static_cast<std::uint32_t>(k));
         return;
     }
-    if (const TModuleGroup* group = FindGroup(*entry, module))
+    const TModuleGroup* group = FindGroup(*entry, module);
+    if (group != nullptr && (!interfacedOnly || group->Interfaced > 0))
         positions.insert(positions.end(), group->Positions.begin(), group->Positions.end());
 }
 

@@ -125,6 +125,11 @@ public:
         FDirectory = std::move(directory);
         FDirectoryBit = bit;
     }
+    // False when no element of the name was ever added (a name the directory has no bit of this table
+    // for); true does not say that one is held.
+    bool MayHold(const TName& name) const {
+        return FDirectory == nullptr || (FDirectory->Tables(name.Hash) & FDirectoryBit) != 0;
+    }
     // The running number that FindNext tries next.
     int FindCounter = 1;
     // Scratch lists of the declaration lookups: namesakes of other modules and their module indexes.
@@ -191,6 +196,10 @@ public:
     // Appends the positions in Namesakes(name) of the namesakes declared in a module, ascending: a name
     // of many namesakes keeps them grouped by module (Relocated moves an element whose module changes).
     void AppendNamesakePositionsIn(const TName& name, int module, std::vector<std::uint32_t>& positions) const;
+    // The same for namesakes already found (one lookup of the name for many modules); with interfacedOnly,
+    // nothing for a module of many namesakes none of which is of interfaced scope.
+    static void AppendNamesakePositionsIn(TNamesakes namesakes, int module, std::vector<std::uint32_t>& positions,
+                                          bool interfacedOnly = false);
     // The first namesake in table order that accept takes among those declared in the modules (as
     // AppendNamesakePositionsIn knows them; a module listed twice is read once).
     template <typename Accept>
@@ -266,6 +275,9 @@ private:
         std::vector<std::uint32_t> Positions;
         // The group's namesakes at table positions below this one are implemented (which they stay).
         std::uint32_t ImplementedBelow = 0;
+        // How many namesakes with the interfaced scope bit were added (an element's scope is set when it
+        // is made; a namesake replaced or moved away still counts).
+        std::uint32_t Interfaced = 0;
     };
     // The positions of a list's elements by their Owner, ascending, for the first Read elements.
     // Owners are read at a lookup: an element's owner is set before the next lookup after it was added.

@@ -4,6 +4,7 @@
 
 #include "PNamspac.h"
 #include "PObjPool.h"
+#include "PPasElem.h"
 #include "engine/keywords/PKeyword.h"
 #include "platform/TextFold.h"
 #include "support/GAsmCode.h"
@@ -340,9 +341,20 @@ void TBaseCodeParser::CloseRoutine() {
     if (Routines.Count == 0) Scope = esGlobal;
 }
 
+void TFrameList::Append(TAbsElement* element) {
+    const std::uint64_t hash = element != nullptr ? TPascalElements::FoldHash(element->Name) : 0;
+    if (static_cast<std::size_t>(Count) < Hashes.size())
+        Hashes[static_cast<std::size_t>(Count)] = hash;
+    else
+        Hashes.push_back(hash);
+    TDynPointerArray::Append(element);
+    *FFrameNames |= NameBit(hash);
+}
+
 void TCurrentSubProg::Reuse(TAbsSubProg* routine) {
     Routine = routine;
-    for (TDynPointerArray* list : {&Constants, &Labels, &Parameters, &Types, &Variables, &Functions, &Procedures})
+    Names = 0;
+    for (TFrameList* list : {&Constants, &Labels, &Parameters, &Types, &Variables, &Functions, &Procedures})
         list->Count = 0;
 }
 

@@ -32,6 +32,26 @@ enum TParseState : std::int32_t {
     psFinalization = 5,
 };
 
+class TAbsElement;
+
+// A frame's list of local names of one kind, with the folded hash of each name (Hashes, by position)
+// and a bit of it in the frame's mask of names (a name dropped keeps its bit): the frame lookup
+// passes over a frame whose mask lacks the name's bit and compares names of the same hash only.
+class TFrameList : public TDynPointerArray {
+public:
+    // Each list takes memory at its first entry: most routines declare few kinds of names.
+    explicit TFrameList(std::uint64_t* frameNames) : TDynPointerArray(0, 8), FFrameNames(frameNames) {}
+    TFrameList(const TFrameList&) = delete;
+    TFrameList& operator=(const TFrameList&) = delete;
+    void Append(TAbsElement* element);
+    static std::uint64_t NameBit(std::uint64_t hash) { return std::uint64_t{1} << (hash >> 58); }
+
+    std::vector<std::uint64_t> Hashes;  // its first Count entries are the names'
+
+private:
+    std::uint64_t* FFrameNames;
+};
+
 // One open routine (or module block) and the local declarations that name resolution searches.
 class TCurrentSubProg {
 public:
@@ -47,14 +67,14 @@ public:
     void Rebind(TAbsSubProg* routine);
 
     TAbsSubProg* Routine;
-    // Each list takes memory at its first entry: most routines declare few kinds of names.
-    TDynPointerArray Constants{0, 8};
-    TDynPointerArray Labels{0, 8};
-    TDynPointerArray Parameters{0, 8};
-    TDynPointerArray Types{0, 8};
-    TDynPointerArray Variables{0, 8};  // the implicit Result first
-    TDynPointerArray Functions{0, 8};
-    TDynPointerArray Procedures{0, 8};
+    std::uint64_t Names = 0;  // the bits of the lists' names (TFrameList::NameBit)
+    TFrameList Constants{&Names};
+    TFrameList Labels{&Names};
+    TFrameList Parameters{&Names};
+    TFrameList Types{&Names};
+    TFrameList Variables{&Names};  // the implicit Result first
+    TFrameList Functions{&Names};
+    TFrameList Procedures{&Names};
 };
 
 inline constexpr int MaxOpenRoutines = 256;

@@ -94,7 +94,12 @@ void TWithStack::Push(TAbsElement* target, TAbsElement* type, int depth, int num
                       const TSourceLocation& location, const TFrameMark& mark) {
     if (FCount >= MaxWithTargets)
         throw EStackOverflow("Nesting deeper than " + std::to_string(MaxWithTargets) + " levels");
-    FEntries[static_cast<std::size_t>(FCount++)] = TEntry{target, type, depth, number, final, location, mark};
+    const TEntry entry{target, type, depth, number, final, location, mark};
+    if (static_cast<std::size_t>(FCount) < FEntries.size())
+        FEntries[static_cast<std::size_t>(FCount)] = entry;
+    else
+        FEntries.push_back(entry);
+    ++FCount;
 }
 
 int TWithStack::IndexOf(int depth, int number) const {
@@ -213,22 +218,26 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                                  const TSourceLocation& location, bool withSearch, int& kind,
                                  TAbsElement*& withTarget) {
     const bool framesOpen = Routines != nullptr && Routines->Count > 0;
+    // The frames' answer for an unqualified name, once the with targets asked for it.
+    bool framesRead = false;
+    TAbsElement* local = nullptr;
+    int localKind = 0;
     // With targets; a name qualified by a unit is that unit's, never a member of a target. A name
     // declared inside a with statement (a handler's variable, an inline variable) hides its targets.
     if (withSearch && moduleFilter == -1 && WithTargets != nullptr && !WithTargets->Empty()) {
         std::string_view searched = name.Text;
-        TFrameHit local;
-        int localKind = 0;
+        TFrameHit localHit;
         if (qualifier != nullptr) {
             FWithName.assign(qualifier->Name);
             FWithName += '.';
             FWithName.append(name.Text);
             searched = FWithName;
         } else if (framesOpen) {
-            FindInRoutineFrames(name.Text, nullptr, arity, argumentCount, kinds, localKind, &local);
+            local = FindInRoutineFrames(name, nullptr, arity, argumentCount, kinds, localKind, &localHit);
+            framesRead = true;
         }
         if (TAbsElement* hit = FindInWithTargets(searched, afterInherited, arity, argumentCount, kind, withTarget,
-                                                 local.Frame >= 0 ? &local : nullptr)) {
+                                                 local != nullptr ? &localHit : nullptr)) {
             if (ReportDetails) {
                 int otherKind = 0;
                 TAbsElement* otherTarget = nullptr;
@@ -253,7 +262,12 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                 return p;
             }
         if (framesOpen) {
-            if (TAbsElement* r = FindInRoutineFrames(name.Text, qualifier, arity, argumentCount, kinds, kind)) {
+            TAbsElement* r = local;
+            if (framesRead)
+                kind = local != nullptr ? localKind : kind;
+            else
+                r = FindInRoutineFrames(name, qualifier, arity, argumentCount, kinds, kind);
+            if (r != nullptr) {
                 if (kinds.Has(ekVariable) && qualifier == nullptr) {
                     TAbsPascalFunction* g = CurrentFunction();
                     if (g != nullptr && FastSameText(name.Text, "Result") && TargetVersion > 0) {
@@ -555,7 +569,7 @@ bool TCodeFinder::DeclaredInOwnScope(std::string_view name) {
     bool found = WithTargets != nullptr && !WithTargets->Empty() &&
                  FindInWithTargets(name, false, -1, -1, kind, withTarget) != nullptr;
     if (!found && Routines != nullptr && Routines->Count > 0) {
-        found = FindInRoutineFrames(name, nullptr, -1, -1, GeneralKinds, kind) != nullptr;
+        found = FindInRoutineFrames(key, nullptr, -1, -1, GeneralKinds, kind) != nullptr;
         for (int i = Routines->Count - 1; i >= 0 && !found; --i) {
             const TCurrentSubProg* frame = Routines->Items[static_cast<std::size_t>(i)];
             if (frame == nullptr || !frame->IsMethod()) continue;
@@ -566,6 +580,8 @@ bool TCodeFinder::DeclaredInOwnScope(std::string_view name) {
     static constexpr int globalSlots[] = {csConstants, csVariables, csFunctions, csProcedures, csTypes};
     for (const int slot : globalSlots) {
         if (found) break;
+        const TPascalElements* table = Context.Table(slot);
+        if (table == nullptr || !table->MayHold(key)) continue;
         int interfaceModule = -1, implementationModule = -1;
         found = FindInTable(slot, key, ModuleIndex, -1, interfaceModule, implementationModule, this) != nullptr;
     }
@@ -635,10 +651,11 @@ TAbsElement* TCodeFinder::FindInWithTargets(std::string_view name, bool afterInh
     return nullptr;
 }
 
-TAbsElement* TCodeFinder::FindInRoutineFrames(std::string_view name, const TAbsElement* qualifier, int arity,
-                                              int argumentCount, TKindSet kinds, int& kind, TFrameHit* hit) const {
+TAbsElement* TCodeFinder::FindInRoutineFrames(const TPascalElements::TName& name, const TAbsElement* qualifier,
+                                              int arity, int argumentCount, TKindSet kinds, int& kind,
+                                              TFrameHit* hit) const {
     struct TListOrder {
-        TDynPointerArray TCurrentSubProg::*List;
+        TFrameList TCurrentSubProg::*List;
         int Needed, Reported;
     };
     static constexpr std::array<TListOrder, 7> order{{{&TCurrentSubProg::Variables, ekVariable, ekVariable},
@@ -648,24 +665,27 @@ TAbsElement* TCodeFinder::FindInRoutineFrames(std::string_view name, const TAbsE
                                                       {&TCurrentSubProg::Functions, ekFunction, ekFunction},
                                                       {&TCurrentSubProg::Procedures, ekProcedure, ekProcedure},
                                                       {&TCurrentSubProg::Labels, ekLabel, ekLabel}}};
+    const std::uint64_t bit = TFrameList::NameBit(name.Hash);
     for (int f = Routines->Count - 1; f >= 0; --f) {
         const TCurrentSubProg* frame = Routines->Items[static_cast<std::size_t>(f)];
-        if (frame == nullptr) continue;
+        if (frame == nullptr || (frame->Names & bit) == 0) continue;
         for (std::size_t l = 0; l < order.size(); ++l) {
             const TListOrder& o = order[l];
             if (!kinds.Has(o.Needed)) continue;
             // A handler's variable or an inline declaration comes after the namesakes it hides.
-            const TDynPointerArray& list = frame->*o.List;
-            for (void* const* p = list.end(); p != list.begin();) {
-                auto* e = static_cast<TAbsElement*>(*--p);
-                if (e == nullptr || !FastSameText(e->Name, name)) continue;
+            const TFrameList& list = frame->*o.List;
+            const std::uint64_t* const hashes = list.Hashes.data();
+            for (int i = list.Count; i-- > 0;) {
+                if (hashes[i] != name.Hash) continue;
+                auto* e = static_cast<TAbsElement*>(list[i]);
+                if (e == nullptr || !FastSameText(e->Name, name.Text)) continue;
                 if (qualifier != nullptr && e != qualifier) continue;
                 if (!ArgumentCountAccepted(argumentCount, e)) continue;
                 if (const auto* type = ElementAs<TAbsBaseElement>(e);
                     o.Needed == ekType && arity >= 0 && type != nullptr && type->GenericArity != arity)
                     continue;
                 kind = o.Reported;
-                if (hit != nullptr) *hit = TFrameHit{f, static_cast<int>(l), static_cast<int>(p - list.begin())};
+                if (hit != nullptr) *hit = TFrameHit{f, static_cast<int>(l), i};
                 return e;
             }
         }
@@ -1033,13 +1053,16 @@ inline std::uint64_t FoldedHashStep(std::uint64_t hash, char c) {
 bool TCodeFinder::UnitNameContinues(std::string_view prefix) const {
     // The hashes of every dotted prefix of the names, kept until a list changes (a uses clause read
     // further) or the module does. Two prefixes of one hash only make the caller look further.
-    const TStringList* const lists[] = {InterfaceUses, InterfaceUsesNames, ImplementationUses, ImplementationUsesNames,
-                                        AliasNames};
-    bool same = FUnitPrefixSources[5] == OwnName && FUnitPrefixCounts[5] == (OwnName != nullptr ? OwnName->size() : 0);
-    for (std::size_t i = 0; i < 5 && same; ++i)
-        same = FUnitPrefixSources[i] == lists[i] &&
-               FUnitPrefixCounts[i] == (lists[i] != nullptr ? static_cast<std::size_t>(lists[i]->Count()) : 0);
+    const auto unchanged = [this](std::size_t i, const TStringList* list) {
+        return FUnitPrefixSources[i] == list && FUnitPrefixCounts[i] == (list != nullptr ? list->Items.size() : 0);
+    };
+    const bool same = unchanged(0, InterfaceUses) && unchanged(1, InterfaceUsesNames) &&
+                      unchanged(2, ImplementationUses) && unchanged(3, ImplementationUsesNames) &&
+                      unchanged(4, AliasNames) && FUnitPrefixSources[5] == OwnName &&
+                      FUnitPrefixCounts[5] == (OwnName != nullptr ? OwnName->size() : 0);
     if (!same) {
+        const TStringList* const lists[] = {InterfaceUses, InterfaceUsesNames, ImplementationUses,
+                                            ImplementationUsesNames, AliasNames};
         FUnitPrefixes.clear();
         const auto add = [this](std::string_view unit) {
             std::uint64_t hash = FoldedHashStart;

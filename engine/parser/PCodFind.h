@@ -117,7 +117,9 @@ private:
     };
     bool Valid(int i) const { return i >= 0 && i < FCount; }
     std::size_t At(int i) const { return static_cast<std::size_t>(FCount - 1 - i); }
-    std::array<TEntry, MaxWithTargets> FEntries{};
+    // Grown as targets are pushed (most parsers meet no with statement); entries from FCount on are
+    // spare.
+    std::vector<TEntry> FEntries;
     int FCount = 0;
 };
 
@@ -255,7 +257,7 @@ private:
                                    int& kind, TAbsElement*& withTarget, const TFrameHit* local = nullptr);
     // A local declaration of the innermost frame that has one; a type of that generic arity (-1: any);
     // hit, when given, tells where it was found.
-    TAbsElement* FindInRoutineFrames(std::string_view name, const TAbsElement* qualifier, int arity,
+    TAbsElement* FindInRoutineFrames(const TPascalElements::TName& name, const TAbsElement* qualifier, int arity,
                                      int argumentCount, TKindSet kinds, int& kind, TFrameHit* hit = nullptr) const;
     TAbsElement* FindInTable(int slot, const TPascalElements::TName& name, int moduleFilter, int argumentCount,
                              int& interfaceModule, int& implementationModule, const INestedScope* scope, int arity = -1);

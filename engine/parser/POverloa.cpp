@@ -306,7 +306,8 @@ void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* fir
         for (int t = 0; t < 2; ++t) {
             if (namesakes[t].size() == 0) continue;
             positions.clear();
-            tables[t]->AppendNamesakePositionsIn(name, module, positions);
+            // Another module's routines are seen when interfaced.
+            TPascalElements::AppendNamesakePositionsIn(namesakes[t], module, positions, module != ownModule);
             for (const std::uint32_t position : positions) {
                 const auto* m = ElementAs<TAbsSubProg>(namesakes[t][position]);
                 if (m == nullptr || m->Owner != nullptr) continue;
@@ -352,7 +353,7 @@ void CollectPlainCandidates(const TParseContext& context, const TAbsSubProg* fir
     for (int t = 0; t < 2; ++t) {
         if (namesakes[t].size() == 0) continue;
         positions.clear();
-        for (const int module : modules) tables[t]->AppendNamesakePositionsIn(name, module, positions);
+        for (const int module : modules) TPascalElements::AppendNamesakePositionsIn(namesakes[t], module, positions);
         std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
         for (const std::uint32_t position : positions) {
