@@ -568,6 +568,66 @@ void TCodeParser::NoteArgumentType(int argumentIndex, const TAbsSubProg* routine
     }
 }
 
+void TCodeParser::NoteProceduralValue(const TAbsSubProg* named, const TAbsElement* assigned, const TAbsSubProg* routine,
+                                      int argumentIndex) {
+    // The name is the whole value: the statement, the argument or the value ends after it.
+    bool ends = TokenKind == tkSemicolon || TokenKind == tkComma || TokenKind == tkRightParen;
+    if (TokenKind == tkIdentifier) {
+        const int code = ReservedCode(TokenText);
+        ends = code == kwEnd || code == kwElse || code == kwUntil || code == kwExcept || code == kwFinally;
+    }
+    TOverloadCall* const call = ends ? PendingCallOf(named) : nullptr;
+    if (call == nullptr) return;
+    const TAbsElement* wanted = assigned;
+    if (routine != nullptr && argumentIndex >= 0 && !routine->HasDirective(drOverload))
+        if (const TPascalParameter* p = routine->GetParam(argumentIndex);
+            p != nullptr && (p->GetParamKind() == pkValue || p->GetParamKind() == pkConst))
+            wanted = ParameterType(p);
+    if (SignatureOf(wanted) != nullptr) call->Wanted = wanted;
+}
+
+bool TCodeParser::ResolveProceduralValue(const TOverloadCall& call, TCandidateModules& modules,
+                                         std::vector<TAbsSubProg*>& candidates) {
+    TAbsSubProg* const first = call.FirstCandidate;
+    const TAbsElement* const wanted = call.Wanted;
+    const int count = SignatureOf(wanted)->GetParamCount();
+    std::vector<TAbsSubProg*>& counted = modules.Counted;
+    candidates.clear();
+    // A function that needs no argument may be called for its result: the result may be of the type.
+    const auto fits = [&](TAbsSubProg* m) {
+        if (ProceduralFit(m, wanted) != 0) return true;
+        if (!ElementIs<TAbsPascalFunction>(m) || m->GetRequiredParamCount() != 0) return false;
+        const TAbsBaseElement* result = ValueType(m);
+        const auto* typed = ElementAs<TAbsTypedElement>(result);
+        return UnknownType(result) || typed == nullptr ||
+               (typed->TypeKind == tkProcedure && (result == wanted || ProceduralFit(result, wanted) != 0));
+    };
+    const auto take = [&] {
+        for (TAbsSubProg* m : counted)
+            if (std::find(candidates.begin(), candidates.end(), m) == candidates.end() && fits(m)) candidates.push_back(m);
+    };
+    if (IsPlainRoutine(first)) {
+        CollectPlainCandidates(Context, first, -1, ModuleIndex, InterfaceUses, ImplementationUses, counted, modules,
+                               call.ModuleFilter, call.CallingRoutine);
+        take();
+    } else {
+        CollectOverloadCandidates(Context, first, count, counted);
+        take();
+        if (count != 0) {
+            CollectOverloadCandidates(Context, first, 0, counted);
+            take();
+        }
+    }
+    if (candidates.empty()) return false;
+    for (const TAbsSubProg* m : candidates) MarkUnitUsed(m->GetModuleIndex());
+    if (candidates.size() == 1) {
+        TAbsSubProg* const chosen = candidates.front();
+        if (TAbsSubProg* caller = call.CallingRoutine) caller->AddCallee(chosen);
+        chosen->AddTaggedReference(GetLocation(), InLoop() ? rtReadInLoop : rtRead);
+    }
+    return true;
+}
+
 void TCodeParser::ResolvePendingCalls() {
     // An open call belongs to the list around an anonymous method's body.
     while (!OverloadCalls.empty() && !OverloadCalls.back()->Open) ResolveOverloadCall();
@@ -800,6 +860,7 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
     typed = nullptr;
     TAbsSubProg* const first = call.FirstCandidate;
     const int n = static_cast<int>(call.Arguments.size());
+    if (call.Wanted != nullptr && n == 0 && ResolveProceduralValue(call, modules, candidates)) return;
     const bool plain = IsPlainRoutine(first);
     std::vector<TAbsSubProg*>& counted = modules.Counted;
     if (plain) {

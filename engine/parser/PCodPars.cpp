@@ -635,10 +635,15 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 end();
                 break;
             }
+        {
+            // The procedural type written: of the name resolved here, else of the value reached (A[0]).
+            const bool named = d.Resolving && !d.Name.empty();
             Resolve(d, true, AssignableKinds);
+            AssignedProcedural = named ? ProceduralTypeOf(d.Current) : d.Value;
             ParseExpression(false, 0, nullptr, -1, nullptr);
             end();
             break;
+        }
         case tkCaret: {
             if (!d.Name.empty()) {
                 Resolve(d, false, DereferencedKinds);
@@ -1337,6 +1342,9 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
     } typeRead{*this, types};
     std::vector<TAbsBaseElement*>* const indexTypes = std::exchange(IndexTypesRead, nullptr);
     bool* const wrapped = std::exchange(ArgumentWrappedOut, nullptr);
+    const TAbsElement* const assigned = std::exchange(AssignedProcedural, nullptr);
+    // No operand read yet ("@" aside), before the current token and after it.
+    bool leading = true, first = true;
     // A designator from the current name; receiver: the type of a literal before its dot (or of a
     // parenthesised expression, for a designator from its value).
     auto designator = [&](TAbsElement* receiver) {
@@ -1350,6 +1358,8 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         if (auto* called = ElementAs<TAbsSubProg>(lastElement)) {
             if (IsFunctionElement(called)) called->SetAttribute(eaResultUsed, true);
             const bool arguments = TokenKind == tkLeftParen;
+            if (first && !arguments && parens == 0 && brackets == 0 && called->HasDirective(drOverload))
+                NoteProceduralValue(called, assigned, routine, argumentIndex);
             TAbsSubProg* const reached = ParseCallArguments(called);
             if (arguments && !ElementIs<TPascalClassConstructor>(called))
                 type = reached != nullptr ? CallType(reached, CallArgumentsRead) : nullptr;
@@ -1363,6 +1373,8 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
     if (!fromCurrent) NextToken();
     while (TokenKind != tkEndOfInput) {
         Advance = true;
+        first = leading;
+        leading = leading && TokenKind == tkAt;
         // A control character where an operand stands, or after a literal it goes on ('a'^M).
         if (TokenKind == tkCaret && (types.OperandExpected() || PrevTokenKind == tkString || PrevTokenKind == tkComma))
             ReadControlCharacter();

@@ -264,6 +264,16 @@ public:
     TAbsSubProg* ResolveOverloadCall();
     void ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
                              std::vector<TAbsSubProg*>& candidates, TAbsSubProg*& typed);
+    // An overloaded routine named without an argument list is the whole value of an assignment (assigned:
+    // the procedural type written) or of an argument of routine, not overloaded, at argumentIndex: the call
+    // pending for it takes the procedural type the value goes to.
+    void NoteProceduralValue(const TAbsSubProg* named, const TAbsElement* assigned, const TAbsSubProg* routine,
+                             int argumentIndex);
+    // The call of a routine named as a procedural value (call.Wanted): the overloads of the procedural type's
+    // parameters and result, and the functions of no argument whose result may be of that type, are the
+    // candidates; false, with nothing done, when none is.
+    bool ResolveProceduralValue(const TOverloadCall& call, TCandidateModules& modules,
+                                std::vector<TAbsSubProg*>& candidates);
     // How well the argument fits the parameter of m at index: a rank, lower is better; -1 when it does
     // not fit, -2 when the types do not tell. shape, when given, keeps what the argument's type is for
     // the next candidate of the call (PCodOver.cpp).
@@ -873,6 +883,9 @@ private:
     // read; the type of the first argument of the last argument list read.
     TAbsBaseElement* ValueRead = nullptr;
     bool ValueReadConstant = false;  // the last expression read is a string or character constant
+    // The type of what an assignment writes, as a procedural type is read (a procedural variable's own, not
+    // its result), for the expression after its ":=", which takes it when it starts.
+    const TAbsElement* AssignedProcedural = nullptr;
     int IndexCount = 1;
     // Scratch lists of an array type's bounds: their types, the names declared.
     std::vector<TAbsBaseElement*> BoundTypes;

@@ -84,6 +84,7 @@ public:
         Noted.clear();
         Open = false;
         ModuleFilter = -1;
+        Wanted = nullptr;
     }
 
     std::vector<TOverloadCallParam> Arguments;
@@ -92,6 +93,9 @@ public:
     TAbsSubProg* CallingRoutine = nullptr;
     bool Open = false;  // its argument list is being parsed
     int ModuleFilter = -1;  // the unit that qualifies the name (-2 System); -1 none
+    // The procedural type that the routine, named alone as a whole value, is assigned or passed to (P := F,
+    // Take(F), @F): the overloads it takes are the call's; null elsewhere.
+    const TAbsElement* Wanted = nullptr;
 };
 
 // Scratch lists of a candidate search, kept by the caller between searches.
