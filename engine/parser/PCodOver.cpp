@@ -743,11 +743,14 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
                 item.Kind = okChar;
             else if (entry.ItemsConstant && own.Class == vcString)
                 item.Kind = okString;
-            else if (own.Class != vcChar && own.Class != vcString && own.Class != vcEnumeration)
-                return Unsure;
             const TValueShape wanted = ShapeOf(items(), PlatformIntegerBytes(TargetVersion));
             if (wanted.Class == vcUnknown) return Unsure;
-            return item.Kind != okNotCompared ? literalRank(item, wanted, true) : ShapeRank(own, wanted, true);
+            if (item.Kind != okNotCompared) return literalRank(item, wanted, true);
+            if (own.Class == vcChar || own.Class == vcString || own.Class == vcEnumeration)
+                return ShapeRank(own, wanted, true);
+            // Numbers (a set of a narrower type takes them too) and other items: only a container whose items
+            // cannot be of their type is out.
+            return ShapeRank(own, wanted, true) == NoFit ? NoFit : Unsure;
         }
         if (IsScalarClass(param.Class)) return NoFit;
         if (param.Class == vcOther && param.Type != nullptr &&
@@ -802,6 +805,11 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
             ((p->TypeKind != tkSimple && typed->TypeKind != p->TypeKind) || (reference && param.Class == vcVariant)))
             return NoFit;
         return Unsure;
+    }
+    // A static or dynamic array goes to an open array of its own item type only.
+    if (open && argument.Class == vcOther && (argument.Kind == tkStaticArray || argument.Kind == tkDynamicArray)) {
+        const int same = SameType(SystemCharType(ItemType(argument.Type)), items());
+        return same == 1 ? ExactRank : same == 0 ? NoFit : Unsure;
     }
     // A procedural variable's value is its call's result: for a var parameter it is passed itself.
     if (reference && ProceduralTypeOf(last) != nullptr) return Unsure;

@@ -4,6 +4,7 @@
 // read follows the Delphi rules of the targets (named at each test).
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <tuple>
 
@@ -13,6 +14,35 @@
 using namespace vordin::test;
 
 namespace {
+
+const std::string HelpUnit = HxHelperUnit("UHelp", "", {"EBX"});
+const std::string RivalUnit = HxHelperUnit("URival", "", {"EBY"});
+
+// UTypes with the classes EBX and EBY (helped by UHelp and URival) before declarations, and the bodies.
+std::string TypesUnit(std::string_view interface, std::string_view implementation) {
+    return LongStringUnit("UTypes", "type\r\n  EBX = class\r\n  end;\r\n  EBY = class\r\n  end;\r\n" + std::string(interface),
+                          implementation);
+}
+
+// Functions of UTypes with the result EBX or EBY, declared as overloads and implemented: a heading a line.
+std::string OverloadsUnit(std::string_view types, std::initializer_list<const char*> headings) {
+    std::string interface(types), bodies;
+    for (const char* heading : headings) {
+        interface += std::string(heading) + "; overload;\r\n";
+        bodies += std::string(heading) + ";\r\nbegin\r\n  Result := nil;\r\nend;\r\n";
+    }
+    return TypesUnit(interface, bodies);
+}
+
+// Each cell's statement in a routine with the variables given.
+void ExpectCells(const std::string& types, std::string_view variables, std::initializer_list<TRivalCase> cells) {
+    for (const TRivalCase& c : cells) {
+        const std::string body = "procedure Run;\r\n" + std::string(c.Declarations) + "var\r\n  J: Integer;\r\n" +
+                                 std::string(variables) + "begin\r\n  " + c.Body + "\r\nend;";
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, c.Mark, c.Rival);
+    }
+}
 
 // Overloads named as procedural values ---------------------------------------------------------------
 
@@ -56,6 +86,29 @@ TEST(NeedlessMark, AnOverloadNamedAsAProceduralValueIsTheOneItsTypeTakes) {
         SCOPED_TRACE(body);
         ExpectHelperAndRivalMarks(types, help, rivalUnit, body, mark, rivalMark);
     }
+}
+
+// Set constructors and arrays among open array overloads -------------------------------------------
+
+// A set or open array constructor goes to the containers whose items may be of its items' type (numbers
+// and a set of a narrower type are not told apart: Free Pascal takes the set of Byte for [1, 2], Delphi's
+// choice is not settled); an array to an open array of its own item type.
+TEST(NeedlessMark, AConstructorOrAnArrayGoesToTheOpenArrayOfItsItems) {
+    const std::string types = OverloadsUnit(
+        "  TIA = array[0..1] of Integer;\r\n  TDA = array of Integer;\r\n  TByteSet = set of Byte;\r\n"
+        "  TCol = (cRed, cGreen);\r\n",
+        {"function F(const A: array of Integer): EBX", "function F(const A: array of string): EBY",
+         "function G(const A: array of Integer): EBX", "function G(S: TByteSet): EBY",
+         "function D(const A: array of Double): EBX", "function D(const A: array of string): EBY",
+         "function E(const A: array of TCol): EBX", "function E(const A: array of Integer): EBY"});
+    ExpectCells(types,
+                "  I: Integer;\r\n  SA: array[0..1] of Integer;\r\n  SS: array[0..1] of string;\r\n"
+                "  DA: array of Integer;\r\n  NA: TIA;\r\n  ND: TDA;\r\n  GA: TArray<Integer>;\r\n",
+                {{"J := F([1, 2]).Hx;"}, {"J := F([I, 2]).Hx;"}, {"J := F(['a', 'b']).Hx;", 0, 2},
+                 {"J := D([1, 2]).Hx;"}, {"J := E([I, 2]).Hx;", 0, 2}, {"J := E([cRed]).Hx;"},
+                 {"J := F(SA).Hx;"}, {"J := F(SS).Hx;", 0, 2}, {"J := F(DA).Hx;"}, {"J := F(NA).Hx;"},
+                 {"J := F(ND).Hx;"}, {"J := F(GA).Hx;"}, {"J := G(SA).Hx;"}, {"J := G(NA).Hx;"},
+                 {"J := G([1, 2]).Hx;", 2, 2}});
 }
 
 }  // namespace
