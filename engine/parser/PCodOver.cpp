@@ -176,7 +176,10 @@ int ShapeRank(const TValueShape& a, const TValueShape& p, bool whole) {
     // The type of an expression of numbers or text may be another of its kind (Int64 for a sum).
     const bool exact = whole || (a.Class != vcInteger && a.Class != vcReal && a.Class != vcString && a.Class != vcChar);
     if (exact && a.Type != nullptr && a.Type == p.Type) return ExactRank;
-    if (a.Class == vcVariant || a.Class == vcRecord || a.Class == vcSubrange) return Unsure;
+    // A Variant converts to a scalar of another kind: its own type comes first (an OleVariant for a Variant
+    // is not told from such a conversion).
+    if (a.Class == vcVariant) return IsScalarClass(p.Class) && p.Class != vcClass ? VariantRank : Unsure;
+    if (a.Class == vcRecord || a.Class == vcSubrange) return Unsure;
     if (p.Class == vcRecord || p.Class == vcSubrange) return Unsure;
     // A record without operators goes to its own type only; a generic one may be another element of it.
     if (a.Class == vcOther && a.Kind == tkRecord) return Generic(a.Type) || Generic(p.Type) ? Unsure : NoFit;
@@ -209,8 +212,7 @@ int ShapeRank(const TValueShape& a, const TValueShape& p, bool whole) {
         if (p.Class == vcBoolean) return KindRank;
         break;
     case vcEnumeration:
-        if (p.Class == vcVariant) return Unsure;
-        return NoFit;  // only its own type
+        return p.Class == vcVariant ? VariantRank : NoFit;  // else only its own type
     case vcClass: {
         if (p.Class == vcClass) {
             const int steps = InheritanceDistance(a.Type, p.Type);
@@ -224,7 +226,8 @@ int ShapeRank(const TValueShape& a, const TValueShape& p, bool whole) {
             if (toInterface && Implements(a.Type, p.Type)) return InterfaceRank;
             return UnknownAncestry(a.Type) || toInterface ? Unsure : NoFit;
         }
-        if (p.Class == vcVariant || (p.Class == vcOther && p.Kind == tkPointer)) return Unsure;
+        if (p.Class == vcVariant) return VariantRank;
+        if (p.Class == vcOther && p.Kind == tkPointer) return Unsure;
         return NoFit;
     }
     default:  // vcOther

@@ -111,4 +111,21 @@ TEST(NeedlessMark, AConstructorOrAnArrayGoesToTheOpenArrayOfItsItems) {
                  {"J := G([1, 2]).Hx;", 2, 2}});
 }
 
+// A Variant overload beside another -----------------------------------------------------------------
+
+// A value goes to its own type before a Variant, a Variant to a Variant before a conversion; between two
+// conversions of a Variant (to an Integer or a string, a Variant to an OleVariant) the types do not tell.
+TEST(NeedlessMark, AVariantOverloadTakesOnlyWhatNeedsAConversion) {
+    const std::string types = OverloadsUnit(
+        "  TCol = (cRed, cGreen);\r\n  TFoo = class\r\n  end;\r\n  IFoo = interface\r\n  end;\r\n",
+        {"function H(X: Integer): EBX", "function H(X: Variant): EBY", "function HE(X: TCol): EBX",
+         "function HE(X: Variant): EBY", "function HC(X: TFoo): EBX", "function HC(X: Variant): EBY",
+         "function HI(const X: IFoo): EBX", "function HI(X: Variant): EBY", "function HS(X: Integer): EBX",
+         "function HS(const X: string): EBY", "function HO(X: OleVariant): EBX", "function HO(X: Integer): EBY"});
+    ExpectCells(types, "  I: Integer;\r\n  V: Variant;\r\n  OV: OleVariant;\r\n  C: TCol;\r\n  O: TFoo;\r\n  FI: IFoo;\r\n",
+                {{"J := H(I).Hx;"}, {"J := H(V).Hx;", 0, 2}, {"J := HE(C).Hx;"}, {"J := HE(V).Hx;", 0, 2},
+                 {"J := HC(O).Hx;"}, {"J := HI(FI).Hx;"}, {"J := HO(OV).Hx;"}, {"J := HS(V).Hx;", 2, 2},
+                 {"J := HO(V).Hx;", 2, 2}, {"J := H(OV).Hx;", 2, 2}});
+}
+
 }  // namespace
