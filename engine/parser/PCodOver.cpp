@@ -887,6 +887,7 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
                 if (module >= 0 && module <= INT_MAX) modules.Modules.push_back(static_cast<int>(module));
             }
         CollectOverloadCandidates(Context, first, n, counted, &modules);
+        if (call.Helper != nullptr) AddHelpedOverloads(Context, first, call.Helper, n, counted, modules);
     }
     // The candidates every argument may go to, with the rank of each argument.
     std::vector<TAbsSubProg*>& fitting = modules.Fitting;
@@ -940,14 +941,23 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
     };
     candidates.clear();
     bool decided = true;
-    for (std::size_t b = 0; b < fitting.size(); ++b) {
-        bool beaten = false;
-        for (std::size_t a = 0; a < fitting.size() && !beaten; ++a) beaten = a != b && beats(a, b);
-        if (beaten) continue;
-        candidates.push_back(fitting[b]);
-        for (int i = 0; i < n; ++i)
-            if (ranks[b * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)] < 0) decided = false;
-    }
+    // Free Pascal takes a helper's overloads and the helped type's as one set; Delphi may take the helper's
+    // alone: the overloads each reading leaves may be chosen.
+    const auto own = [](const TAbsSubProg* m) { return m->Owner != nullptr && m->Owner->HasAttribute(eaIsHelper); };
+    const auto keepUnbeaten = [&](bool helperOnly) {
+        for (std::size_t b = 0; b < fitting.size(); ++b) {
+            if (helperOnly && !own(fitting[b])) continue;
+            bool beaten = false;
+            for (std::size_t a = 0; a < fitting.size() && !beaten; ++a)
+                beaten = a != b && (!helperOnly || own(fitting[a])) && beats(a, b);
+            if (beaten || std::find(candidates.begin(), candidates.end(), fitting[b]) != candidates.end()) continue;
+            candidates.push_back(fitting[b]);
+            for (int i = 0; i < n; ++i)
+                if (ranks[b * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)] < 0) decided = false;
+        }
+    };
+    keepUnbeaten(false);
+    if (call.Helper != nullptr) keepUnbeaten(true);
 
     // Per argument position, its noted elements in the order noted.
     auto forEachNoted = [&](auto&& record) {
@@ -969,6 +979,7 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
         // one; with none of that number either, every overload.
         if (!plain) {
             MarkUnitUsed(first->GetModuleIndex());
+            if (call.Helper != nullptr) MarkUnitUsed(call.Helper->GetModuleIndex());
         } else if (counted.empty()) {
             MarkUnitUsed(first->GetModuleIndex());
             CollectPlainCandidates(Context, first, -1, ModuleIndex, InterfaceUses, ImplementationUses, counted,
@@ -979,8 +990,10 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
         recordPlainly();
         return;
     }
-    // The unit of every overload the call may choose is needed.
+    // The unit of every overload the call may choose is needed, and the helper's where one of its is.
     for (const TAbsSubProg* m : candidates) MarkUnitUsed(m->GetModuleIndex());
+    if (call.Helper != nullptr && std::any_of(candidates.begin(), candidates.end(), own))
+        MarkUnitUsed(call.Helper->GetModuleIndex());
     // The call has a type when every overload left gives the same.
     TAbsBaseElement* const result = ValueType(candidates.front());
     if (std::all_of(candidates.begin(), candidates.end(), [&](const TAbsSubProg* m) { return ValueType(m) == result; }))

@@ -1022,6 +1022,8 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     TAbsElement* withTarget = nullptr;
     TAbsElement* other = nullptr;  // the member reached through the second type of a value of two
     const TAbsElement* otherReceiver = nullptr;
+    const TPascalType* helper = nullptr;  // the helper in force the member was found through
+    bool helperCall = false;              // its unit waits for the call's overload
     if (d.HelperReceiver) {
         d.HelperReceiver = false;
         d.DotPending = false;
@@ -1053,7 +1055,12 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
             const auto* routine = ElementAs<TAbsSubProg>(generic);
             if (routine != nullptr && routine->GenericArity > 0) e = generic;
         }
-        if (e != nullptr) MarkHelperReached();
+        // A helper's overloaded method called in a statement: the call decides whether the helper is needed.
+        helper = e != nullptr ? FFinder->HelperReached() : nullptr;
+        if (helper != nullptr && ContextCode == 3 && IsSubProg(e) && e->HasDirective(drOverload))
+            helperCall = true;
+        else if (helper != nullptr)
+            MarkUnitUsed(helper->GetModuleIndex());
         if (e != nullptr && FFinder->HelperByName()) MarkHelperCandidates(d.Name, d.Kinds);
     }
     // The type of the value the member is reached through binds the type parameters of its type.
@@ -1092,7 +1099,12 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
             const std::size_t calls = OverloadCalls.size();
             RecordResolved(d, e, written, withTarget);
             // A call qualified by a unit chooses among that unit's overloads only.
-            if (OverloadCalls.size() > calls) OverloadCalls.back()->ModuleFilter = d.ModuleFilter;
+            if (OverloadCalls.size() > calls) {
+                OverloadCalls.back()->ModuleFilter = d.ModuleFilter;
+                if (helperCall) OverloadCalls.back()->Helper = helper;
+            } else if (helperCall) {
+                MarkUnitUsed(helper->GetModuleIndex());
+            }
         } else {
             NoteElementArgument(e, d.ArgumentIndex, d.Previous, d.Name, d.FirstPart, d.Routine);
             if (const auto* property = ElementAs<TAbsPascalProperty>(e); property != nullptr && IsPropertyElement(e)) {

@@ -15,6 +15,7 @@ class TAbsBaseElement;
 class TAbsElement;
 class TAbsSubProg;
 class TParseContext;
+class TPascalType;
 class TStringList;
 
 // What one argument position of a pending call holds.
@@ -85,6 +86,7 @@ public:
         Open = false;
         ModuleFilter = -1;
         Wanted = nullptr;
+        Helper = nullptr;
     }
 
     std::vector<TOverloadCallParam> Arguments;
@@ -96,6 +98,9 @@ public:
     // The procedural type that the routine, named alone as a whole value, is assigned or passed to (P := F,
     // Take(F), @F): the overloads it takes are the call's; null elsewhere.
     const TAbsElement* Wanted = nullptr;
+    // The helper in force through which a method of a helper was found: the helped type's overloads are
+    // candidates too, and the helper's unit is needed where one of the helper's is chosen.
+    const TPascalType* Helper = nullptr;
 };
 
 // Scratch lists of a candidate search, kept by the caller between searches.
@@ -105,6 +110,7 @@ struct TCandidateModules {
     std::vector<TAbsSubProg*> Counted, Fitting;  // candidates by argument count, and those the arguments may fit
     std::vector<int> Ranks;                      // per candidate of Fitting, the rank of each argument
     std::vector<const TAbsSubProg*> Levels;      // the own module's scopes a plain candidate search walked
+    std::vector<TAbsSubProg*> Helped;            // the helped type's overloads beside a helper's
 };
 
 // A routine of no class, record or interface (a nested routine too).
@@ -116,6 +122,12 @@ bool IsPlainRoutine(const TAbsSubProg* routine);
 // other modules than these are left out, predefined ones kept.
 void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first, int n,
                                std::vector<TAbsSubProg*>& list, TCandidateModules* modules = nullptr);
+
+// Appends to list, the overloads of a helper's method (helper: the helper in force) that accept n arguments,
+// those of the helped type and its ancestors (in first's table) that no helper's overload in list redeclares
+// with the same parameters (the helper's hides it). Free Pascal takes them all as one set of overloads.
+void AddHelpedOverloads(const TParseContext& context, const TAbsSubProg* first, const TPascalType* helper, int n,
+                        std::vector<TAbsSubProg*>& list, TCandidateModules& scratch);
 
 // The plain routines (no owner) of first's name that a call from ownModule reaches and that accept n
 // arguments (any number when n < 0), in table order, first's routine table before the other: the

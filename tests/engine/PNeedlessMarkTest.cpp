@@ -128,4 +128,47 @@ TEST(NeedlessMark, AVariantOverloadTakesOnlyWhatNeedsAConversion) {
                  {"J := HO(V).Hx;", 2, 2}, {"J := H(OV).Hx;", 2, 2}});
 }
 
+// A class helper's method beside the class's own -----------------------------------------------------
+
+// Free Pascal takes the helper's overloads and the class's as one set, the helper's hiding the class's of
+// the same parameters, and a helper's method without the directive hides the class's. Where the helper's
+// alone choose another (W(Int64) beside the class's W(Integer)), as Delphi may, both are credited.
+TEST(NeedlessMark, AHelpersOverloadAndTheClasssOwnAreOneSet) {
+    const std::string types = TypesUnit(
+        "  TFoo = class\r\n    function M(X: Integer): EBX; overload;\r\n    function N(X: Integer): EBX;\r\n"
+        "    function Q(X: Integer): EBX; overload;\r\n    function Q(const S: string): EBX; overload;\r\n"
+        "    function W(X: Integer): EBX; overload;\r\n  end;\r\n"
+        "  TFooHelper = class helper for TFoo\r\n    function M(const S: string): EBY; overload;\r\n"
+        "    function N(const S: string): EBY;\r\n    function Q(X: Integer): EBY; overload;\r\n"
+        "    function W(X: Int64): EBY; overload;\r\n  end;\r\n",
+        "function TFoo.M(X: Integer): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TFoo.N(X: Integer): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TFoo.Q(X: Integer): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TFoo.Q(const S: string): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TFoo.W(X: Integer): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TFooHelper.M(const S: string): EBY;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TFooHelper.N(const S: string): EBY;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TFooHelper.Q(X: Integer): EBY;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TFooHelper.W(X: Int64): EBY;\r\nbegin\r\n  Result := nil;\r\nend;");
+    ExpectCells(types, "  O: TFoo;\r\n  I: Integer;\r\n",
+                {{"J := O.M(1).Hx;"}, {"J := O.M('a').Hx;", 0, 2}, {"J := O.N('a').Hx;", 0, 2},
+                 {"J := O.Q(1).Hx;", 0, 2}, {"J := O.Q('a').Hx;"}, {"J := O.W(I).Hx;", 2, 2}});
+    // The helper in URival: its unit is needed only where one of its overloads may be chosen.
+    const std::string helped = TypesUnit("  TFoo = class\r\n    function M(X: Integer): EBX; overload;\r\n  end;\r\n",
+                                         "function TFoo.M(X: Integer): EBX;\r\nbegin\r\n  Result := nil;\r\nend;");
+    const std::string rival = LongStringUnit(
+        "URival",
+        "uses UTypes;\r\ntype\r\n  URivalH1 = class helper for EBY\r\n    function Hx: Integer;\r\n  end;\r\n"
+        "  TFooHelper = class helper for TFoo\r\n    function M(const S: string): EBY; overload;\r\n  end;",
+        "function URivalH1.Hx: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
+        "function TFooHelper.M(const S: string): EBY;\r\nbegin\r\n  Result := nil;\r\nend;");
+    for (const TRivalCase& c : {TRivalCase{"O.M(1);", 0, 0}, TRivalCase{"J := O.M(1).Hx;", 2, 0},
+                                TRivalCase{"O.M('a');", 0, 2}}) {
+        const std::string body = "procedure Run;\r\nvar\r\n  O: TFoo;\r\n  J: Integer;\r\nbegin\r\n  " +
+                                 std::string(c.Body) + "\r\nend;";
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(helped, HelpUnit, rival, body, c.Mark, c.Rival);
+    }
+}
+
 }  // namespace
