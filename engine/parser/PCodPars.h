@@ -358,6 +358,9 @@ public:
     void ParseVariantFields(TPascalType* record);
     bool ParseVariantFieldType();
     void ParseProperty(int ownerKind, TPascalType* owner);
+    // A property redeclared without a type (property NX; in a descendant) has the type of the nearest
+    // ancestor's property of its name.
+    void InheritPropertyType(TPascalClassProperty* property, const TPascalType* owner);
     // True when the current word is a specifier; code is its directive code.
     bool ParsePropertySpecifier(TAbsPascalProperty* property, int ownerKind, TPascalType* owner, int& code);
     void ParseDefaultProperty(TAbsPascalProperty* property);

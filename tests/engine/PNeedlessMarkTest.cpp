@@ -171,4 +171,19 @@ TEST(NeedlessMark, AHelpersOverloadAndTheClasssOwnAreOneSet) {
     }
 }
 
+// Properties redeclared without a type -----------------------------------------------------------------
+
+// A descendant's property NX; raises the visibility of the ancestor's NX: EBX (and of its array property),
+// whose type it has, through any number of redeclarations.
+TEST(NeedlessMark, APropertyRedeclaredWithoutATypeHasItsAncestorsType) {
+    const std::string types = TypesUnit(
+        "  TBase = class\r\n  private\r\n    FNX: EBX;\r\n    function GetItem(I: Integer): EBY;\r\n  protected\r\n"
+        "    property NX: EBX read FNX;\r\n    property Items[I: Integer]: EBY read GetItem;\r\n  end;\r\n"
+        "  TDesc = class(TBase)\r\n  public\r\n    property NX;\r\n    property Items;\r\n  end;\r\n"
+        "  TDesc2 = class(TDesc)\r\n  published\r\n    property NX;\r\n  end;\r\n",
+        "function TBase.GetItem(I: Integer): EBY;\r\nbegin\r\n  Result := nil;\r\nend;");
+    ExpectCells(types, "  D: TDesc;\r\n  D2: TDesc2;\r\n",
+                {{"J := D.NX.Hx;"}, {"J := D2.NX.Hx;"}, {"with D do\r\n    J := NX.Hx;"}, {"J := D.Items[0].Hx;", 0, 2}});
+}
+
 }  // namespace
