@@ -527,6 +527,19 @@ void TCodeParser::NoteElementArgument(TAbsElement* element, int argumentIndex, T
     call->Noted.push_back({argumentIndex, element, std::string(name), context});
 }
 
+void TCodeParser::NoteAnonymousArgument(int argumentIndex, const TAbsSubProg* routine, const TAbsSubProg* signature) {
+    TOverloadCall* call = OpenCallOf(routine);
+    if (call == nullptr || argumentIndex < 0) return;
+    // After another operand the argument is an expression.
+    if (argumentIndex < static_cast<int>(call->Arguments.size())) {
+        ++call->Arguments[static_cast<std::size_t>(argumentIndex)].Operands;
+        return;
+    }
+    TOverloadCallParam& entry = *OpenArgument(routine, argumentIndex);
+    entry.Anonymous = signature;
+    entry.Operands = 1;
+}
+
 void TCodeParser::NoteLiteralReceiver(int argumentIndex, const TAbsSubProg* routine) {
     TOverloadCall* call = OpenCallOf(routine);
     if (call == nullptr || argumentIndex < 0 || argumentIndex >= static_cast<int>(call->Arguments.size())) return;
@@ -731,6 +744,18 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
                 return ExactRank + 1;
         return rank;
     };
+    if (entry.Anonymous != nullptr && entry.Operands == 1) {
+        // An anonymous method goes to a "reference to" type of its parameters and result only.
+        if (reference) return NoFit;
+        if (param.Class == vcOther && param.Kind == tkProcedure) {
+            if (param.Type == nullptr) return Unsure;
+            if (!param.Type->HasAttribute(eaReferenceTo)) return NoFit;
+            const TAbsSubProg* const signature = SignatureOf(param.Type);
+            const int same = signature != nullptr ? SameRoutineType(entry.Anonymous, signature) : -1;
+            return same == 1 ? ExactRank : same == 0 ? NoFit : Unsure;
+        }
+        return (IsScalarClass(param.Class) && param.Class != vcClass) || param.Class == vcVariant ? NoFit : Unsure;
+    }
     if (entry.Kind == okConstructor) {
         // A set or open array constructor: an open array, a set or a dynamic array, by the rank of its items
         // for theirs where the type of its items tells (characters and strings, constants as their

@@ -1361,13 +1361,16 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
     // parenthesised expression, for a designator from its value).
     auto designator = [&](TAbsElement* receiver) {
         const bool addressed = AfterAddressOf;
-        DesignatorOperands = &types;
-        lastElement = ParseDesignator(written && parens == 0 && brackets == 0, {}, nullptr, routine, argumentIndex,
-                                      castType, receiver);
-        TAbsBaseElement* type = ValueRead;
-        lastValue = type;
-        AfterAddressOf = false;
-        if (auto* called = ElementAs<TAbsSubProg>(lastElement)) {
+        TAbsBaseElement* type = nullptr;
+        for (;;) {
+            DesignatorOperands = &types;
+            lastElement = ParseDesignator(written && parens == 0 && brackets == 0, {}, nullptr, routine, argumentIndex,
+                                          castType, receiver);
+            type = ValueRead;
+            lastValue = type;
+            AfterAddressOf = false;
+            auto* called = ElementAs<TAbsSubProg>(lastElement);
+            if (called == nullptr) break;
             if (IsFunctionElement(called)) called->SetAttribute(eaResultUsed, true);
             const bool arguments = TokenKind == tkLeftParen;
             if (first && !arguments && parens == 0 && brackets == 0 && called->HasDirective(drOverload))
@@ -1375,6 +1378,11 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
             TAbsSubProg* const reached = ParseCallArguments(called);
             if (arguments && !ElementIs<TPascalClassConstructor>(called))
                 type = reached != nullptr ? CallType(reached, CallArgumentsRead) : nullptr;
+            if (!arguments || !ValueGoesOn()) break;
+            // A list the look-ahead did not hold whole (an anonymous method's body in it): the designator
+            // goes on from the call's value.
+            DesignatorFromValue = true;
+            receiver = type;
         }
         // A procedural variable called with arguments gives its operand after them.
         if (TokenKind != tkLeftParen || ProceduralTypeOf(lastElement) == nullptr)
@@ -1435,11 +1443,15 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                     if (TargetVersion <= 1) SyntaxError(115);
                     goto designator;
                 case kwFunction:
-                case kwProcedure:
+                case kwProcedure: {
                     if (TargetVersion < 15) SyntaxError(code == kwFunction ? 116 : 117);
-                    ParseAnonymousMethod(code == kwFunction);
+                    // Its signature for the overloads of the call it is an argument of.
+                    const bool argument = parens == 0 && brackets == 0 && OpenCallOf(routine) != nullptr;
+                    const TAbsSubProg* signature = ParseAnonymousMethod(code == kwFunction, argument);
+                    if (argument) NoteAnonymousArgument(argumentIndex, routine, signature);
                     types.Operand(nullptr);
                     break;
+                }
                 case kwInherited:
                     InheritedSeen = true;
                     RecordInheritedCall();

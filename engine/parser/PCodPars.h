@@ -193,7 +193,8 @@ public:
     void ParseExceptionHandler();
     void ParseGoto();
     // The heading, local sections and body of an anonymous method; the token after its "end" is current.
-    void ParseAnonymousMethod(bool isFunction);
+    // An anonymous method; with signature, its parameters and result as a routine of no table, returned.
+    TAbsSubProg* ParseAnonymousMethod(bool isFunction, bool signature = false);
     // Inline declarations inside statements; their names are local to the statement list that holds them.
     void ParseInlineVariables();
     void ParseInlineConstant();
@@ -238,6 +239,8 @@ public:
     // or out one: reference), in rank; false when the argument is neither and its type decides.
     bool ProceduralRank(const TOverloadCallParam& entry, const TAbsElement* last, const TAbsElement* wanted,
                         bool reference, int& rank);
+    // An anonymous method is an argument of routine's open call: its parameters and result (signature).
+    void NoteAnonymousArgument(int argumentIndex, const TAbsSubProg* routine, const TAbsSubProg* signature);
     // The literal just noted for an argument of routine's open call is the receiver of a member or an
     // index ('ab'.Length, 'ab'[1]): the argument's value is what they reach, not the literal.
     void NoteLiteralReceiver(int argumentIndex, const TAbsSubProg* routine);
@@ -910,6 +913,8 @@ private:
     std::vector<TAbsBaseElement*> TypeArgumentsRead;
     // The next designator starts at the ".", "[" or "^" after a value (a parenthesised expression).
     bool DesignatorFromValue = false;
+    // The current token goes on from the value before it: a ".", "[" or "^".
+    bool ValueGoesOn() const { return TokenKind == tkDot || TokenKind == tkLeftBracket || TokenKind == tkCaret; }
     // The expression whose operands the next designator's operators join (null: its own).
     TExpressionType* DesignatorOperands = nullptr;
     bool HelperMemberFollows();

@@ -45,6 +45,8 @@ public:
     TAbsBaseElement* Type = nullptr;
     // The argument is a cast (LastElement its type): its value has that type exactly.
     bool Cast = false;
+    // An anonymous method (the whole argument): its parameters and result.
+    const TAbsSubProg* Anonymous = nullptr;
     // It starts with "@": an address, not the routine or variable it names.
     bool Addressed = false;
     // It ends with ")": a call or a parenthesised value, whose value is Type, not the routine it names.

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "ParserFixture.h"
 #include "RivalMarks.h"
@@ -24,13 +25,16 @@ std::string TypesUnit(std::string_view interface, std::string_view implementatio
                           implementation);
 }
 
-// Functions of UTypes with the result EBX or EBY, declared as overloads and implemented: a heading a line.
-std::string OverloadsUnit(std::string_view types, std::initializer_list<const char*> headings) {
+// Functions of UTypes with the result EBX or EBY, declared as overloads and implemented: a heading a line;
+// plain: those declared without the directive.
+std::string OverloadsUnit(std::string_view types, std::initializer_list<const char*> headings,
+                          std::initializer_list<const char*> plain = {}) {
     std::string interface(types), bodies;
-    for (const char* heading : headings) {
-        interface += std::string(heading) + "; overload;\r\n";
-        bodies += std::string(heading) + ";\r\nbegin\r\n  Result := nil;\r\nend;\r\n";
-    }
+    for (const auto& [list, directive] : {std::pair{headings, "; overload;\r\n"}, std::pair{plain, ";\r\n"}})
+        for (const char* heading : list) {
+            interface += heading + std::string(directive);
+            bodies += std::string(heading) + ";\r\nbegin\r\n  Result := nil;\r\nend;\r\n";
+        }
     return TypesUnit(interface, bodies);
 }
 
@@ -184,6 +188,36 @@ TEST(NeedlessMark, APropertyRedeclaredWithoutATypeHasItsAncestorsType) {
         "function TBase.GetItem(I: Integer): EBY;\r\nbegin\r\n  Result := nil;\r\nend;");
     ExpectCells(types, "  D: TDesc;\r\n  D2: TDesc2;\r\n",
                 {{"J := D.NX.Hx;"}, {"J := D2.NX.Hx;"}, {"with D do\r\n    J := NX.Hx;"}, {"J := D.Items[0].Hx;", 0, 2}});
+}
+
+// Anonymous methods as arguments ---------------------------------------------------------------------
+
+// Free Pascal 3.2 reads no anonymous method; by the rules of Delphi 2009 and later one goes to a
+// "reference to" type of its parameters (kinds and types) and result only: not to another reference type,
+// a plain or "of object" procedural type, or a scalar. What follows the call's ")" is read from its
+// result, though the body ends the statement that the look-ahead holds.
+TEST(NeedlessMark, AnAnonymousMethodGoesToTheReferenceTypeOfItsSignature) {
+    const std::string types = OverloadsUnit(
+        "  TRefI = reference to procedure(X: Integer);\r\n  TRefS = reference to procedure(const S: string);\r\n"
+        "  TRefF = reference to function(X: Integer): string;\r\n  TPlainI = procedure(X: Integer);\r\n"
+        "  TMethI = procedure(X: Integer) of object;\r\n",
+        {"function F(P: TRefI): EBX", "function F(P: TRefS): EBY", "function G(P: TRefI): EBX",
+         "function G(X: Integer): EBY", "function H(P: TRefI): EBX", "function H(P: TPlainI): EBY",
+         "function K(P: TRefF): EBX", "function K(P: TRefI): EBY", "function M(P: TRefI): EBX",
+         "function M(P: TMethI): EBY"},
+        {"function Solo(P: TRefS): EBX"});
+    const std::string takesI = "(procedure(X: Integer)\r\n    begin\r\n      I := X;\r\n    end)";
+    ExpectCells(types, "  I: Integer;\r\n",
+                {{("J := F" + takesI + ".Hx;").c_str()},
+                 {"J := F(procedure(const S: string) begin end).Hx;", 0, 2},
+                 {("J := G" + takesI + ".Hx;").c_str()}, {("J := H" + takesI + ".Hx;").c_str()},
+                 {"J := K(function(X: Integer): string begin Result := ''; end).Hx;"},
+                 {"J := K(procedure(X: Integer) begin end).Hx;", 0, 2},
+                 {("J := M" + takesI + ".Hx;").c_str()}, {("F" + takesI + ".Hx;").c_str()},
+                 {"J := Solo(procedure(const S: string) begin I := 0; end).Hx;"},
+                 {"J := F(procedure(X: Integer) begin J := F(procedure(const S: string) begin end).Hx; end).Hx;", 2, 2},
+                 // Of no overload's signature (a value parameter for TRefS's const one): every overload.
+                 {"J := F(procedure(S: string) begin end).Hx;", 2, 2}});
 }
 
 }  // namespace
