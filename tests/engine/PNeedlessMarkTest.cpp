@@ -220,4 +220,66 @@ TEST(NeedlessMark, AnAnonymousMethodGoesToTheReferenceTypeOfItsSignature) {
                  {"J := F(procedure(S: string) begin end).Hx;", 2, 2}});
 }
 
+// Protected members through a value of the ancestor's type ----------------------------------------------
+
+// UTypes' TBase has the protected field NX: EBX, TE descends from it. Delphi lets a descendant's methods
+// (and the routines nested in them) see a protected member through any value of the ancestor's type or
+// another descendant's; Free Pascal sees it only through a type of the reading unit. Elsewhere it stays
+// unseen: after the dot the name is then a helper's member in scope, and both units are credited.
+TEST(NeedlessMark, AProtectedMemberIsSeenInADescendantThroughAnyValue) {
+    const std::string types = TypesUnit("  TBase = class\r\n  protected\r\n    NX: EBX;\r\n  end;\r\n"
+                                        "  TE = class(TBase)\r\n  end;\r\n",
+                                        "");
+    const std::string classes = "type\r\n  TD = class(TBase)\r\n    procedure Go(B: TBase; E: TE);\r\n  end;\r\n"
+                                "  TOther = class\r\n    procedure Go(B: TBase; E: TE);\r\n  end;\r\n"
+                                "var\r\n  J: Integer;\r\n";
+    const auto methods = [&](std::string_view descendant, std::string_view other) {
+        return classes + "procedure TD.Go(B: TBase; E: TE);\r\n" + std::string(descendant) +
+               "\r\nprocedure TOther.Go(B: TBase; E: TE);\r\n" + std::string(other) + "\r\n";
+    };
+    const std::string empty = "begin\r\nend;";
+    const TRivalCase cases[] = {
+        {"begin\r\n  J := B.NX.Hx;\r\nend;"}, {"begin\r\n  J := E.NX.Hx;\r\nend;"},
+        {"begin\r\n  J := TBase(E).NX.Hx;\r\nend;"}, {"begin\r\n  with B do\r\n    J := NX.Hx;\r\nend;"},
+        {"  procedure Inner;\r\n  begin\r\n    J := B.NX.Hx;\r\n  end;\r\nbegin\r\n  Inner;\r\nend;"},
+    };
+    for (const TRivalCase& c : cases) {
+        const std::string body = methods(c.Body, empty);
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, 2, 0);
+    }
+    // Not in a descendant: not seen.
+    for (const std::string& body : {methods(empty, "begin\r\n  J := B.NX.Hx;\r\nend;"),
+                                    methods(empty, empty) + "procedure Plain(B: TBase);\r\nbegin\r\n  J := B.NX.Hx;\r\nend;"}) {
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, 2, 2);
+    }
+}
+
+// A helper's private access through Self ------------------------------------------------------------
+
+// UTypes' TBase has the private field NX: EBX and the strict private SX: EBX. The compilers of the targets
+// (before Delphi 10.1) let a helper's methods reach the helped class's private members through Self, not
+// by their bare names; Free Pascal sees neither. Where unseen, the name after the dot is a helper's member in
+// scope (or not known) and both units are credited.
+TEST(NeedlessMark, SelfInAHelperReachesTheHelpedClasssPrivateMembers) {
+    const std::string types = TypesUnit("  TBase = class\r\n  private\r\n    NX: EBX;\r\n  strict private\r\n"
+                                        "    SX: EBX;\r\n  end;\r\n  TE = class(TBase)\r\n  end;\r\n",
+                                        "");
+    const auto helper = [](std::string_view helped, std::string_view statement) {
+        return "type\r\n  TH = class helper for " + std::string(helped) +
+               "\r\n    procedure Go;\r\n  end;\r\nvar\r\n  J: Integer;\r\nprocedure TH.Go;\r\nbegin\r\n  " +
+               std::string(statement) + "\r\nend;";
+    };
+    for (const auto& [helped, statement, mark, rivalMark] :
+         {std::tuple{"TBase", "J := Self.NX.Hx;", 2, 0}, std::tuple{"TBase", "J := Self.SX.Hx;", 2, 0},
+          std::tuple{"TBase", "J := NX.Hx;", 2, 2}, std::tuple{"TBase", "J := SX.Hx;", 2, 2},
+          // A private member of the helped class's ancestor.
+          std::tuple{"TE", "J := Self.NX.Hx;", 2, 2}}) {
+        const std::string body = helper(helped, statement);
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, mark, rivalMark);
+    }
+}
+
 }  // namespace
