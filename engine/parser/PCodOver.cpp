@@ -834,6 +834,14 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
             return NoFit;
         return Unsure;
     }
+    // An untyped constant of text (K2 = 'ab') goes to an open array as its literal does.
+    if (open && argument.Class == vcString && last != nullptr)
+        if (const auto* constant = ElementAs<TPascalConstant>(last);
+            constant != nullptr && constant->DeclaredType == nullptr && !constant->HasAttribute(eaResourceString)) {
+            TOverloadCallParam text = entry;
+            text.Kind = okString;
+            return literalRank(text, param);
+        }
     // A static or dynamic array goes to an open array of its own item type only.
     if (open && argument.Class == vcOther && (argument.Kind == tkStaticArray || argument.Kind == tkDynamicArray)) {
         const int same = SameType(SystemCharType(ItemType(argument.Type)), items());

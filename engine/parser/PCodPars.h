@@ -524,7 +524,8 @@ private:
         void EndSum(TGroup& g) const;
         TAbsBaseElement* TypeOf(const TGroup& group) const { return ValueOf(group).Type; }
         TValue ValueOf(const TGroup& group) const;  // known, or none
-        // Items of a set constructor so far beside one more: of one type when both are of it, else not known.
+        // Items of a set constructor so far beside one more: of one type when both are of it (a constant of
+        // one character of the other's Char or string type), else not known.
         static TValue SameItems(const TValue& items, const TValue& item);
         TCodeParser& FParser;
         TGroup& Innermost() { return FNested.empty() ? FOuter : FNested.back(); }

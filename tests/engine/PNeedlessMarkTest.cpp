@@ -282,4 +282,23 @@ TEST(NeedlessMark, SelfInAHelperReachesTheHelpedClasssPrivateMembers) {
     }
 }
 
+// Constants of text among overloads -------------------------------------------------------------------
+
+// A constant of text goes where its literal goes: K2 = 'ab' to an open array of Char (never a Char), a
+// constant of one character beside a character in a constructor makes it one of characters, which a set of
+// AnsiChar takes before an open array of strings; beside a string, one of strings. Free Pascal reads the
+// cells of characters so; it takes no constructor with a string for a set, which Delphi's rules leave to
+// the open array.
+TEST(NeedlessMark, AConstantOfTextGoesWhereItsLiteralGoes) {
+    const std::string types = OverloadsUnit(
+        "  TAnsiCharSet = set of AnsiChar;\r\n",
+        {"function F(C: Char): EBY", "function F(const A: array of Char): EBX", "function G(S: TAnsiCharSet): EBX",
+         "function G(const A: array of string): EBY"});
+    const char* const constants = "const\r\n  K2 = 'ab';\r\n  KI = 'c';\r\n";
+    ExpectCells(types, "",
+                {{"J := F(K2).Hx;", 2, 0, constants}, {"J := F(KI).Hx;", 0, 2, constants},
+                 {"J := G([KI, 'b']).Hx;", 2, 0, constants}, {"J := G(['b', KI]).Hx;", 2, 0, constants},
+                 {"J := G([KI, 'ab']).Hx;", 0, 2, constants}});
+}
+
 }  // namespace
