@@ -58,7 +58,8 @@ bool MemberVisible(const TAbsBaseElement* member, const TMemberPlace& place) {
     case viStrictProtected:
         return !place.ClassesKnown || place.InOwnClass || place.InDescendant;
     case viProtected:
-        return member->GetModuleIndex() == place.Module || !place.ClassesKnown || place.ReceiverInModule;
+        return member->GetModuleIndex() == place.Module || !place.ClassesKnown || place.ReceiverInModule ||
+               place.InDescendant;
     default:
         return true;
     }

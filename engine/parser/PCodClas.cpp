@@ -885,12 +885,14 @@ void TCodeParser::ParseProperty(int ownerKind, TPascalType* owner) {
             ParseParamList(nullptr, false);
             break;
         case tkSemicolon:
+            InheritPropertyType(property, owner);
             NextToken();
             ParseDefaultProperty(property);
             return;
         default:
             indexed = false;
             head = false;
+            InheritPropertyType(property, owner);
         }
     }
     for (;;) {
@@ -932,6 +934,22 @@ void TCodeParser::ParseProperty(int ownerKind, TPascalType* owner) {
         }
         if (Advance) NextToken();
     }
+}
+
+void TCodeParser::InheritPropertyType(TPascalClassProperty* property, const TPascalType* owner) {
+    if (property->TypeKind != tkSimple || property->DeclaredType != nullptr || owner == nullptr) return;
+    TPascalElements* properties = Context.Table(csProperties);
+    AnyOwner(owner, [&](const TAbsBaseElement* ancestor) {
+        const auto* inherited = ElementAs<TAbsPascalProperty>(FindOwnedNamesake(properties, property->Name, ancestor));
+        if (inherited == nullptr) return false;
+        property->TypeKind = inherited->TypeKind;
+        property->DeclaredType = inherited->DeclaredType;
+        property->ElementType = inherited->ElementType;
+        property->ElementTypeKind = inherited->ElementTypeKind;
+        property->IndexType = inherited->IndexType;
+        property->Items = inherited->Items;
+        return true;
+    });
 }
 
 void TCodeParser::ParseDefaultProperty(TAbsPascalProperty* property) {

@@ -331,9 +331,12 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                 kind = ekRecordField;
                 return f;
             }
-        if (TPascalType* helped = HelpedTypeOf(qualifier))  // Self.Member in a helper
-            if (TAbsElement* m = FindMember(name, helped, afterInherited, arity, argumentCount, kinds, kind, qualifier))
-                return m;
+        if (TPascalType* helped = HelpedTypeOf(qualifier)) {  // Self.Member in a helper
+            FSelfInHelper = qualifier == MethodClass();
+            TAbsElement* m = FindMember(name, helped, afterInherited, arity, argumentCount, kinds, kind, qualifier);
+            FSelfInHelper = false;
+            if (m != nullptr) return m;
+        }
         // A helper's constants and nested types (Integer.KHelper, TFoo.KHelper).
         if (kinds.Has(ekConstant) || kinds.Has(ekType))
             if (TAbsElement* n = FindHelperNested(name, qualifier, arity, kinds, kind)) return n;
@@ -819,11 +822,18 @@ bool TCodeFinder::RestrictedMemberSeen(const TAbsBaseElement* member, const TAbs
     const TVisibility visibility = member->GetVisibility();
     // A type's attributes hold its sections, not a visibility.
     if (ElementIs<TPascalType>(member)) return true;
+    // Self in a method of a helper reaches the helped class's private members, strict ones too.
+    if ((visibility == viPrivate || visibility == viStrictPrivate) && FSelfInHelper && member->Owner != nullptr &&
+        member->Owner == HelpedTypeOf(receiver))
+        return true;
     TMemberPlace place;
     place.Module = ModuleIndex;
     place.ClassesKnown = true;
     place.ReceiverInModule = receiver == nullptr || receiver->GetModuleIndex() == ModuleIndex;
-    if (visibility == viStrictPrivate || visibility == viStrictProtected) {
+    // A protected member of another module through a type of another: seen in its class's descendants.
+    const bool protectedElsewhere =
+        visibility == viProtected && member->GetModuleIndex() != ModuleIndex && !place.ReceiverInModule;
+    if (visibility == viStrictPrivate || visibility == viStrictProtected || protectedElsewhere) {
         // A nested constant's class is the type that declares it.
         const auto* typed = ElementAs<TAbsTypedElement>(member);
         const TAbsElement* memberClass = typed != nullptr && typed->Outer != nullptr ? typed->Outer : member->Owner;

@@ -329,6 +329,9 @@ private:
     const TPascalType* FHelperReached = nullptr;
     const TAbsElement* FWithTypeReached = nullptr;
     bool FHelperByName = false;
+    // A member after Self in a method of the helper being searched: the helped type's private and strict
+    // private members are seen (the compilers before Delphi 10.1 let a helper reach them so).
+    bool FSelfInHelper = false;
     // Names (with the kinds asked for) that no helper member in scope has, by hash of both: every
     // receiver of unknown ancestry asks again.
     std::unordered_map<std::uint64_t, std::pair<std::string, std::uint64_t>> FHelperMisses;

@@ -176,7 +176,10 @@ int ShapeRank(const TValueShape& a, const TValueShape& p, bool whole) {
     // The type of an expression of numbers or text may be another of its kind (Int64 for a sum).
     const bool exact = whole || (a.Class != vcInteger && a.Class != vcReal && a.Class != vcString && a.Class != vcChar);
     if (exact && a.Type != nullptr && a.Type == p.Type) return ExactRank;
-    if (a.Class == vcVariant || a.Class == vcRecord || a.Class == vcSubrange) return Unsure;
+    // A Variant converts to a scalar of another kind: its own type comes first (an OleVariant for a Variant
+    // is not told from such a conversion).
+    if (a.Class == vcVariant) return IsScalarClass(p.Class) && p.Class != vcClass ? VariantRank : Unsure;
+    if (a.Class == vcRecord || a.Class == vcSubrange) return Unsure;
     if (p.Class == vcRecord || p.Class == vcSubrange) return Unsure;
     // A record without operators goes to its own type only; a generic one may be another element of it.
     if (a.Class == vcOther && a.Kind == tkRecord) return Generic(a.Type) || Generic(p.Type) ? Unsure : NoFit;
@@ -209,8 +212,7 @@ int ShapeRank(const TValueShape& a, const TValueShape& p, bool whole) {
         if (p.Class == vcBoolean) return KindRank;
         break;
     case vcEnumeration:
-        if (p.Class == vcVariant) return Unsure;
-        return NoFit;  // only its own type
+        return p.Class == vcVariant ? VariantRank : NoFit;  // else only its own type
     case vcClass: {
         if (p.Class == vcClass) {
             const int steps = InheritanceDistance(a.Type, p.Type);
@@ -224,7 +226,8 @@ int ShapeRank(const TValueShape& a, const TValueShape& p, bool whole) {
             if (toInterface && Implements(a.Type, p.Type)) return InterfaceRank;
             return UnknownAncestry(a.Type) || toInterface ? Unsure : NoFit;
         }
-        if (p.Class == vcVariant || (p.Class == vcOther && p.Kind == tkPointer)) return Unsure;
+        if (p.Class == vcVariant) return VariantRank;
+        if (p.Class == vcOther && p.Kind == tkPointer) return Unsure;
         return NoFit;
     }
     default:  // vcOther
@@ -524,6 +527,19 @@ void TCodeParser::NoteElementArgument(TAbsElement* element, int argumentIndex, T
     call->Noted.push_back({argumentIndex, element, std::string(name), context});
 }
 
+void TCodeParser::NoteAnonymousArgument(int argumentIndex, const TAbsSubProg* routine, const TAbsSubProg* signature) {
+    TOverloadCall* call = OpenCallOf(routine);
+    if (call == nullptr || argumentIndex < 0) return;
+    // After another operand the argument is an expression.
+    if (argumentIndex < static_cast<int>(call->Arguments.size())) {
+        ++call->Arguments[static_cast<std::size_t>(argumentIndex)].Operands;
+        return;
+    }
+    TOverloadCallParam& entry = *OpenArgument(routine, argumentIndex);
+    entry.Anonymous = signature;
+    entry.Operands = 1;
+}
+
 void TCodeParser::NoteLiteralReceiver(int argumentIndex, const TAbsSubProg* routine) {
     TOverloadCall* call = OpenCallOf(routine);
     if (call == nullptr || argumentIndex < 0 || argumentIndex >= static_cast<int>(call->Arguments.size())) return;
@@ -566,6 +582,66 @@ void TCodeParser::NoteArgumentType(int argumentIndex, const TAbsSubProg* routine
         entry->Reached = last == tkRightBracket || last == tkCaret;
         entry->Wrapped = wrapped;
     }
+}
+
+void TCodeParser::NoteProceduralValue(const TAbsSubProg* named, const TAbsElement* assigned, const TAbsSubProg* routine,
+                                      int argumentIndex) {
+    // The name is the whole value: the statement, the argument or the value ends after it.
+    bool ends = TokenKind == tkSemicolon || TokenKind == tkComma || TokenKind == tkRightParen;
+    if (TokenKind == tkIdentifier) {
+        const int code = ReservedCode(TokenText);
+        ends = code == kwEnd || code == kwElse || code == kwUntil || code == kwExcept || code == kwFinally;
+    }
+    TOverloadCall* const call = ends ? PendingCallOf(named) : nullptr;
+    if (call == nullptr) return;
+    const TAbsElement* wanted = assigned;
+    if (routine != nullptr && argumentIndex >= 0 && !routine->HasDirective(drOverload))
+        if (const TPascalParameter* p = routine->GetParam(argumentIndex);
+            p != nullptr && (p->GetParamKind() == pkValue || p->GetParamKind() == pkConst))
+            wanted = ParameterType(p);
+    if (SignatureOf(wanted) != nullptr) call->Wanted = wanted;
+}
+
+bool TCodeParser::ResolveProceduralValue(const TOverloadCall& call, TCandidateModules& modules,
+                                         std::vector<TAbsSubProg*>& candidates) {
+    TAbsSubProg* const first = call.FirstCandidate;
+    const TAbsElement* const wanted = call.Wanted;
+    const int count = SignatureOf(wanted)->GetParamCount();
+    std::vector<TAbsSubProg*>& counted = modules.Counted;
+    candidates.clear();
+    // A function that needs no argument may be called for its result: the result may be of the type.
+    const auto fits = [&](TAbsSubProg* m) {
+        if (ProceduralFit(m, wanted) != 0) return true;
+        if (!ElementIs<TAbsPascalFunction>(m) || m->GetRequiredParamCount() != 0) return false;
+        const TAbsBaseElement* result = ValueType(m);
+        const auto* typed = ElementAs<TAbsTypedElement>(result);
+        return UnknownType(result) || typed == nullptr ||
+               (typed->TypeKind == tkProcedure && (result == wanted || ProceduralFit(result, wanted) != 0));
+    };
+    const auto take = [&] {
+        for (TAbsSubProg* m : counted)
+            if (std::find(candidates.begin(), candidates.end(), m) == candidates.end() && fits(m)) candidates.push_back(m);
+    };
+    if (IsPlainRoutine(first)) {
+        CollectPlainCandidates(Context, first, -1, ModuleIndex, InterfaceUses, ImplementationUses, counted, modules,
+                               call.ModuleFilter, call.CallingRoutine);
+        take();
+    } else {
+        CollectOverloadCandidates(Context, first, count, counted);
+        take();
+        if (count != 0) {
+            CollectOverloadCandidates(Context, first, 0, counted);
+            take();
+        }
+    }
+    if (candidates.empty()) return false;
+    for (const TAbsSubProg* m : candidates) MarkUnitUsed(m->GetModuleIndex());
+    if (candidates.size() == 1) {
+        TAbsSubProg* const chosen = candidates.front();
+        if (TAbsSubProg* caller = call.CallingRoutine) caller->AddCallee(chosen);
+        chosen->AddTaggedReference(GetLocation(), InLoop() ? rtReadInLoop : rtRead);
+    }
+    return true;
 }
 
 void TCodeParser::ResolvePendingCalls() {
@@ -668,6 +744,18 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
                 return ExactRank + 1;
         return rank;
     };
+    if (entry.Anonymous != nullptr && entry.Operands == 1) {
+        // An anonymous method goes to a "reference to" type of its parameters and result only.
+        if (reference) return NoFit;
+        if (param.Class == vcOther && param.Kind == tkProcedure) {
+            if (param.Type == nullptr) return Unsure;
+            if (!param.Type->HasAttribute(eaReferenceTo)) return NoFit;
+            const TAbsSubProg* const signature = SignatureOf(param.Type);
+            const int same = signature != nullptr ? SameRoutineType(entry.Anonymous, signature) : -1;
+            return same == 1 ? ExactRank : same == 0 ? NoFit : Unsure;
+        }
+        return (IsScalarClass(param.Class) && param.Class != vcClass) || param.Class == vcVariant ? NoFit : Unsure;
+    }
     if (entry.Kind == okConstructor) {
         // A set or open array constructor: an open array, a set or a dynamic array, by the rank of its items
         // for theirs where the type of its items tells (characters and strings, constants as their
@@ -683,11 +771,14 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
                 item.Kind = okChar;
             else if (entry.ItemsConstant && own.Class == vcString)
                 item.Kind = okString;
-            else if (own.Class != vcChar && own.Class != vcString && own.Class != vcEnumeration)
-                return Unsure;
             const TValueShape wanted = ShapeOf(items(), PlatformIntegerBytes(TargetVersion));
             if (wanted.Class == vcUnknown) return Unsure;
-            return item.Kind != okNotCompared ? literalRank(item, wanted, true) : ShapeRank(own, wanted, true);
+            if (item.Kind != okNotCompared) return literalRank(item, wanted, true);
+            if (own.Class == vcChar || own.Class == vcString || own.Class == vcEnumeration)
+                return ShapeRank(own, wanted, true);
+            // Numbers (a set of a narrower type takes them too) and other items: only a container whose items
+            // cannot be of their type is out.
+            return ShapeRank(own, wanted, true) == NoFit ? NoFit : Unsure;
         }
         if (IsScalarClass(param.Class)) return NoFit;
         if (param.Class == vcOther && param.Type != nullptr &&
@@ -742,6 +833,19 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
             ((p->TypeKind != tkSimple && typed->TypeKind != p->TypeKind) || (reference && param.Class == vcVariant)))
             return NoFit;
         return Unsure;
+    }
+    // An untyped constant of text (K2 = 'ab') goes to an open array as its literal does.
+    if (open && argument.Class == vcString && last != nullptr)
+        if (const auto* constant = ElementAs<TPascalConstant>(last);
+            constant != nullptr && constant->DeclaredType == nullptr && !constant->HasAttribute(eaResourceString)) {
+            TOverloadCallParam text = entry;
+            text.Kind = okString;
+            return literalRank(text, param);
+        }
+    // A static or dynamic array goes to an open array of its own item type only.
+    if (open && argument.Class == vcOther && (argument.Kind == tkStaticArray || argument.Kind == tkDynamicArray)) {
+        const int same = SameType(SystemCharType(ItemType(argument.Type)), items());
+        return same == 1 ? ExactRank : same == 0 ? NoFit : Unsure;
     }
     // A procedural variable's value is its call's result: for a var parameter it is passed itself.
     if (reference && ProceduralTypeOf(last) != nullptr) return Unsure;
@@ -800,6 +904,7 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
     typed = nullptr;
     TAbsSubProg* const first = call.FirstCandidate;
     const int n = static_cast<int>(call.Arguments.size());
+    if (call.Wanted != nullptr && n == 0 && ResolveProceduralValue(call, modules, candidates)) return;
     const bool plain = IsPlainRoutine(first);
     std::vector<TAbsSubProg*>& counted = modules.Counted;
     if (plain) {
@@ -815,6 +920,7 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
                 if (module >= 0 && module <= INT_MAX) modules.Modules.push_back(static_cast<int>(module));
             }
         CollectOverloadCandidates(Context, first, n, counted, &modules);
+        if (call.Helper != nullptr) AddHelpedOverloads(Context, first, call.Helper, n, counted, modules);
     }
     // The candidates every argument may go to, with the rank of each argument.
     std::vector<TAbsSubProg*>& fitting = modules.Fitting;
@@ -868,14 +974,23 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
     };
     candidates.clear();
     bool decided = true;
-    for (std::size_t b = 0; b < fitting.size(); ++b) {
-        bool beaten = false;
-        for (std::size_t a = 0; a < fitting.size() && !beaten; ++a) beaten = a != b && beats(a, b);
-        if (beaten) continue;
-        candidates.push_back(fitting[b]);
-        for (int i = 0; i < n; ++i)
-            if (ranks[b * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)] < 0) decided = false;
-    }
+    // Free Pascal takes a helper's overloads and the helped type's as one set; Delphi may take the helper's
+    // alone: the overloads each reading leaves may be chosen.
+    const auto own = [](const TAbsSubProg* m) { return m->Owner != nullptr && m->Owner->HasAttribute(eaIsHelper); };
+    const auto keepUnbeaten = [&](bool helperOnly) {
+        for (std::size_t b = 0; b < fitting.size(); ++b) {
+            if (helperOnly && !own(fitting[b])) continue;
+            bool beaten = false;
+            for (std::size_t a = 0; a < fitting.size() && !beaten; ++a)
+                beaten = a != b && (!helperOnly || own(fitting[a])) && beats(a, b);
+            if (beaten || std::find(candidates.begin(), candidates.end(), fitting[b]) != candidates.end()) continue;
+            candidates.push_back(fitting[b]);
+            for (int i = 0; i < n; ++i)
+                if (ranks[b * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)] < 0) decided = false;
+        }
+    };
+    keepUnbeaten(false);
+    if (call.Helper != nullptr) keepUnbeaten(true);
 
     // Per argument position, its noted elements in the order noted.
     auto forEachNoted = [&](auto&& record) {
@@ -897,6 +1012,7 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
         // one; with none of that number either, every overload.
         if (!plain) {
             MarkUnitUsed(first->GetModuleIndex());
+            if (call.Helper != nullptr) MarkUnitUsed(call.Helper->GetModuleIndex());
         } else if (counted.empty()) {
             MarkUnitUsed(first->GetModuleIndex());
             CollectPlainCandidates(Context, first, -1, ModuleIndex, InterfaceUses, ImplementationUses, counted,
@@ -907,8 +1023,10 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
         recordPlainly();
         return;
     }
-    // The unit of every overload the call may choose is needed.
+    // The unit of every overload the call may choose is needed, and the helper's where one of its is.
     for (const TAbsSubProg* m : candidates) MarkUnitUsed(m->GetModuleIndex());
+    if (call.Helper != nullptr && std::any_of(candidates.begin(), candidates.end(), own))
+        MarkUnitUsed(call.Helper->GetModuleIndex());
     // The call has a type when every overload left gives the same.
     TAbsBaseElement* const result = ValueType(candidates.front());
     if (std::all_of(candidates.begin(), candidates.end(), [&](const TAbsSubProg* m) { return ValueType(m) == result; }))

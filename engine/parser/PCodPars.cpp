@@ -635,10 +635,15 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 end();
                 break;
             }
+        {
+            // The procedural type written: of the name resolved here, else of the value reached (A[0]).
+            const bool named = d.Resolving && !d.Name.empty();
             Resolve(d, true, AssignableKinds);
+            AssignedProcedural = named ? ProceduralTypeOf(d.Current) : d.Value;
             ParseExpression(false, 0, nullptr, -1, nullptr);
             end();
             break;
+        }
         case tkCaret: {
             if (!d.Name.empty()) {
                 Resolve(d, false, DereferencedKinds);
@@ -1017,6 +1022,8 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     TAbsElement* withTarget = nullptr;
     TAbsElement* other = nullptr;  // the member reached through the second type of a value of two
     const TAbsElement* otherReceiver = nullptr;
+    const TPascalType* helper = nullptr;  // the helper in force the member was found through
+    bool helperCall = false;              // its unit waits for the call's overload
     if (d.HelperReceiver) {
         d.HelperReceiver = false;
         d.DotPending = false;
@@ -1048,7 +1055,12 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
             const auto* routine = ElementAs<TAbsSubProg>(generic);
             if (routine != nullptr && routine->GenericArity > 0) e = generic;
         }
-        if (e != nullptr) MarkHelperReached();
+        // A helper's overloaded method called in a statement: the call decides whether the helper is needed.
+        helper = e != nullptr ? FFinder->HelperReached() : nullptr;
+        if (helper != nullptr && ContextCode == 3 && IsSubProg(e) && e->HasDirective(drOverload))
+            helperCall = true;
+        else if (helper != nullptr)
+            MarkUnitUsed(helper->GetModuleIndex());
         if (e != nullptr && FFinder->HelperByName()) MarkHelperCandidates(d.Name, d.Kinds);
     }
     // The type of the value the member is reached through binds the type parameters of its type.
@@ -1087,7 +1099,12 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
             const std::size_t calls = OverloadCalls.size();
             RecordResolved(d, e, written, withTarget);
             // A call qualified by a unit chooses among that unit's overloads only.
-            if (OverloadCalls.size() > calls) OverloadCalls.back()->ModuleFilter = d.ModuleFilter;
+            if (OverloadCalls.size() > calls) {
+                OverloadCalls.back()->ModuleFilter = d.ModuleFilter;
+                if (helperCall) OverloadCalls.back()->Helper = helper;
+            } else if (helperCall) {
+                MarkUnitUsed(helper->GetModuleIndex());
+            }
         } else {
             NoteElementArgument(e, d.ArgumentIndex, d.Previous, d.Name, d.FirstPart, d.Routine);
             if (const auto* property = ElementAs<TAbsPascalProperty>(e); property != nullptr && IsPropertyElement(e)) {
@@ -1337,22 +1354,35 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
     } typeRead{*this, types};
     std::vector<TAbsBaseElement*>* const indexTypes = std::exchange(IndexTypesRead, nullptr);
     bool* const wrapped = std::exchange(ArgumentWrappedOut, nullptr);
+    const TAbsElement* const assigned = std::exchange(AssignedProcedural, nullptr);
+    // No operand read yet ("@" aside), before the current token and after it.
+    bool leading = true, first = true;
     // A designator from the current name; receiver: the type of a literal before its dot (or of a
     // parenthesised expression, for a designator from its value).
     auto designator = [&](TAbsElement* receiver) {
         const bool addressed = AfterAddressOf;
-        DesignatorOperands = &types;
-        lastElement = ParseDesignator(written && parens == 0 && brackets == 0, {}, nullptr, routine, argumentIndex,
-                                      castType, receiver);
-        TAbsBaseElement* type = ValueRead;
-        lastValue = type;
-        AfterAddressOf = false;
-        if (auto* called = ElementAs<TAbsSubProg>(lastElement)) {
+        TAbsBaseElement* type = nullptr;
+        for (;;) {
+            DesignatorOperands = &types;
+            lastElement = ParseDesignator(written && parens == 0 && brackets == 0, {}, nullptr, routine, argumentIndex,
+                                          castType, receiver);
+            type = ValueRead;
+            lastValue = type;
+            AfterAddressOf = false;
+            auto* called = ElementAs<TAbsSubProg>(lastElement);
+            if (called == nullptr) break;
             if (IsFunctionElement(called)) called->SetAttribute(eaResultUsed, true);
             const bool arguments = TokenKind == tkLeftParen;
+            if (first && !arguments && parens == 0 && brackets == 0 && called->HasDirective(drOverload))
+                NoteProceduralValue(called, assigned, routine, argumentIndex);
             TAbsSubProg* const reached = ParseCallArguments(called);
             if (arguments && !ElementIs<TPascalClassConstructor>(called))
                 type = reached != nullptr ? CallType(reached, CallArgumentsRead) : nullptr;
+            if (!arguments || !ValueGoesOn()) break;
+            // A list the look-ahead did not hold whole (an anonymous method's body in it): the designator
+            // goes on from the call's value.
+            DesignatorFromValue = true;
+            receiver = type;
         }
         // A procedural variable called with arguments gives its operand after them.
         if (TokenKind != tkLeftParen || ProceduralTypeOf(lastElement) == nullptr)
@@ -1363,6 +1393,8 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
     if (!fromCurrent) NextToken();
     while (TokenKind != tkEndOfInput) {
         Advance = true;
+        first = leading;
+        leading = leading && TokenKind == tkAt;
         // A control character where an operand stands, or after a literal it goes on ('a'^M).
         if (TokenKind == tkCaret && (types.OperandExpected() || PrevTokenKind == tkString || PrevTokenKind == tkComma))
             ReadControlCharacter();
@@ -1411,11 +1443,15 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                     if (TargetVersion <= 1) SyntaxError(115);
                     goto designator;
                 case kwFunction:
-                case kwProcedure:
+                case kwProcedure: {
                     if (TargetVersion < 15) SyntaxError(code == kwFunction ? 116 : 117);
-                    ParseAnonymousMethod(code == kwFunction);
+                    // Its signature for the overloads of the call it is an argument of.
+                    const bool argument = parens == 0 && brackets == 0 && OpenCallOf(routine) != nullptr;
+                    const TAbsSubProg* signature = ParseAnonymousMethod(code == kwFunction, argument);
+                    if (argument) NoteAnonymousArgument(argumentIndex, routine, signature);
                     types.Operand(nullptr);
                     break;
+                }
                 case kwInherited:
                     InheritedSeen = true;
                     RecordInheritedCall();

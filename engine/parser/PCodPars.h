@@ -193,7 +193,8 @@ public:
     void ParseExceptionHandler();
     void ParseGoto();
     // The heading, local sections and body of an anonymous method; the token after its "end" is current.
-    void ParseAnonymousMethod(bool isFunction);
+    // An anonymous method; with signature, its parameters and result as a routine of no table, returned.
+    TAbsSubProg* ParseAnonymousMethod(bool isFunction, bool signature = false);
     // Inline declarations inside statements; their names are local to the statement list that holds them.
     void ParseInlineVariables();
     void ParseInlineConstant();
@@ -238,6 +239,8 @@ public:
     // or out one: reference), in rank; false when the argument is neither and its type decides.
     bool ProceduralRank(const TOverloadCallParam& entry, const TAbsElement* last, const TAbsElement* wanted,
                         bool reference, int& rank);
+    // An anonymous method is an argument of routine's open call: its parameters and result (signature).
+    void NoteAnonymousArgument(int argumentIndex, const TAbsSubProg* routine, const TAbsSubProg* signature);
     // The literal just noted for an argument of routine's open call is the receiver of a member or an
     // index ('ab'.Length, 'ab'[1]): the argument's value is what they reach, not the literal.
     void NoteLiteralReceiver(int argumentIndex, const TAbsSubProg* routine);
@@ -264,6 +267,16 @@ public:
     TAbsSubProg* ResolveOverloadCall();
     void ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
                              std::vector<TAbsSubProg*>& candidates, TAbsSubProg*& typed);
+    // An overloaded routine named without an argument list is the whole value of an assignment (assigned:
+    // the procedural type written) or of an argument of routine, not overloaded, at argumentIndex: the call
+    // pending for it takes the procedural type the value goes to.
+    void NoteProceduralValue(const TAbsSubProg* named, const TAbsElement* assigned, const TAbsSubProg* routine,
+                             int argumentIndex);
+    // The call of a routine named as a procedural value (call.Wanted): the overloads of the procedural type's
+    // parameters and result, and the functions of no argument whose result may be of that type, are the
+    // candidates; false, with nothing done, when none is.
+    bool ResolveProceduralValue(const TOverloadCall& call, TCandidateModules& modules,
+                                std::vector<TAbsSubProg*>& candidates);
     // How well the argument fits the parameter of m at index: a rank, lower is better; -1 when it does
     // not fit, -2 when the types do not tell. shape, when given, keeps what the argument's type is for
     // the next candidate of the call (PCodOver.cpp).
@@ -348,6 +361,9 @@ public:
     void ParseVariantFields(TPascalType* record);
     bool ParseVariantFieldType();
     void ParseProperty(int ownerKind, TPascalType* owner);
+    // A property redeclared without a type (property NX; in a descendant) has the type of the nearest
+    // ancestor's property of its name.
+    void InheritPropertyType(TPascalClassProperty* property, const TPascalType* owner);
     // True when the current word is a specifier; code is its directive code.
     bool ParsePropertySpecifier(TAbsPascalProperty* property, int ownerKind, TPascalType* owner, int& code);
     void ParseDefaultProperty(TAbsPascalProperty* property);
@@ -508,7 +524,8 @@ private:
         void EndSum(TGroup& g) const;
         TAbsBaseElement* TypeOf(const TGroup& group) const { return ValueOf(group).Type; }
         TValue ValueOf(const TGroup& group) const;  // known, or none
-        // Items of a set constructor so far beside one more: of one type when both are of it, else not known.
+        // Items of a set constructor so far beside one more: of one type when both are of it (a constant of
+        // one character of the other's Char or string type), else not known.
         static TValue SameItems(const TValue& items, const TValue& item);
         TCodeParser& FParser;
         TGroup& Innermost() { return FNested.empty() ? FOuter : FNested.back(); }
@@ -873,6 +890,9 @@ private:
     // read; the type of the first argument of the last argument list read.
     TAbsBaseElement* ValueRead = nullptr;
     bool ValueReadConstant = false;  // the last expression read is a string or character constant
+    // The type of what an assignment writes, as a procedural type is read (a procedural variable's own, not
+    // its result), for the expression after its ":=", which takes it when it starts.
+    const TAbsElement* AssignedProcedural = nullptr;
     int IndexCount = 1;
     // Scratch lists of an array type's bounds: their types, the names declared.
     std::vector<TAbsBaseElement*> BoundTypes;
@@ -894,6 +914,8 @@ private:
     std::vector<TAbsBaseElement*> TypeArgumentsRead;
     // The next designator starts at the ".", "[" or "^" after a value (a parenthesised expression).
     bool DesignatorFromValue = false;
+    // The current token goes on from the value before it: a ".", "[" or "^".
+    bool ValueGoesOn() const { return TokenKind == tkDot || TokenKind == tkLeftBracket || TokenKind == tkCaret; }
     // The expression whose operands the next designator's operators join (null: its own).
     TExpressionType* DesignatorOperands = nullptr;
     bool HelperMemberFollows();

@@ -58,7 +58,7 @@ TBaseStructure* TCodeParser::OpenParent() const {
     return openIf != nullptr ? openIf : openCase;
 }
 
-void TCodeParser::ParseAnonymousMethod(bool isFunction) {
+TAbsSubProg* TCodeParser::ParseAnonymousMethod(bool isFunction, bool signature) {
     const int context = ContextCode;
     DeclaredNames.Clear();  // the heading's type words apply to no declared name
     // Its parameters, Result and local declarations hide their namesakes in its body only.
@@ -75,6 +75,14 @@ void TCodeParser::ParseAnonymousMethod(bool isFunction) {
         ~TBlockFrame() { Close(); }
     } frame{*this};
     TAbsBaseElement* result = ParseProcType(isFunction, true);
+    TAbsSubProg* own = nullptr;
+    if (signature) {
+        // The parameters are the frame's own.
+        own = isFunction ? static_cast<TAbsSubProg*>(TakeFunction("", NullLocation, esLocal))
+                         : TakeProcedure("", NullLocation, esLocal);
+        for (void* p : CurrentFrame()->Parameters) own->Parameters.Use().Append(static_cast<TPascalParameter*>(p));
+        if (auto* function = ElementAs<TAbsPascalFunction>(own)) function->ResultType = result;
+    }
     if (isFunction && TargetVersion != 0) {
         TPascalVariable* variable = TakeVariable("Result", GetLocation(), esLocal);
         variable->SetPredefined(true);
@@ -91,6 +99,7 @@ void TCodeParser::ParseAnonymousMethod(bool isFunction) {
     }
     ContextCode = context;
     Advance = false;
+    return own;
 }
 
 void TCodeParser::ParseStatementList() {
@@ -402,11 +411,24 @@ bool TCodeParser::ParseStatement() {
                 ParseCallArguments(nullptr);
             }
             if (ReportDetails && plainExit && !InIfOrCase()) addLocation(csExits);
-            if (auto* routine = ElementAs<TAbsSubProg>(d)) {
+            for (auto* routine = ElementAs<TAbsSubProg>(d); routine != nullptr; routine = ElementAs<TAbsSubProg>(d)) {
                 const TSourceLocation at = GetLocation();
-                ParseCallArguments(routine);
-                if (auto* function = ElementAs<TAbsPascalFunction>(routine))
-                    function->StatementCalls.Use().Add(at, 0);
+                const bool arguments = TokenKind == tkLeftParen;
+                TAbsBaseElement* const created = ValueRead;  // a constructor's class
+                TAbsSubProg* const reached = ParseCallArguments(routine);
+                if (!arguments || !ValueGoesOn()) {
+                    if (auto* function = ElementAs<TAbsPascalFunction>(routine))
+                        function->StatementCalls.Use().Add(at, 0);
+                    break;
+                }
+                // A list the look-ahead did not hold whole (an anonymous method's body in it): the statement
+                // goes on from the call's value.
+                if (IsFunctionElement(routine)) routine->SetAttribute(eaResultUsed, true);
+                DesignatorFromValue = true;
+                d = ParseDesignator(StatementKind == 1, {}, nullptr, nullptr, -1, nullptr,
+                                    ElementIs<TPascalClassConstructor>(routine) ? created
+                                    : reached != nullptr                      ? CallType(reached, CallArgumentsRead)
+                                                                              : nullptr);
             }
             InheritedSeen = false;
             Advance = false;

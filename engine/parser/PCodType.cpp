@@ -244,6 +244,10 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
                 NextToken();
                 more = true;
                 break;
+            case kwConst:
+                // The items of "array of const" take any value: no later type (a function's result) is theirs.
+                DeclaredNames.Clear();
+                break;
             case kwType: {
                 TTokenKind kind;
                 std::string_view text;

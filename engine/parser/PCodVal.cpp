@@ -1400,9 +1400,18 @@ void TCodeParser::TExpressionType::Operator(TOperator op) {
 }
 
 TCodeParser::TExpressionType::TValue TCodeParser::TExpressionType::SameItems(const TValue& items, const TValue& item) {
-    if (items.State != TValue::vKnown || item.State != TValue::vKnown || items.Type != item.Type)
-        return {nullptr, TValue::vUnknown};
-    return {items.Type, TValue::vKnown, items.Constant && item.Constant};
+    if (items.State != TValue::vKnown || item.State != TValue::vKnown) return {nullptr, TValue::vUnknown};
+    // A constant of one character, a Char or a string, is of the other item's type ([KI, 'b'], ['ab', KI]).
+    const auto narrowed = [](TAbsBaseElement* either, TAbsBaseElement* other) -> TAbsBaseElement* {
+        const auto [first, second] = Alternatives(either);
+        return other != nullptr && (other == first || other == second) ? other : nullptr;
+    };
+    TAbsBaseElement* const type = items.Type == item.Type ? items.Type
+                                  : OneCharacterType(items.Type) ? narrowed(items.Type, item.Type)
+                                  : OneCharacterType(item.Type)  ? narrowed(item.Type, items.Type)
+                                                                 : nullptr;
+    if (type == nullptr) return {nullptr, TValue::vUnknown};
+    return {type, TValue::vKnown, items.Constant && item.Constant};
 }
 
 void TCodeParser::TExpressionType::Comma() {

@@ -548,4 +548,31 @@ void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first,
     memo.Visible.assign(list.begin(), list.end());
 }
 
+void AddHelpedOverloads(const TParseContext& context, const TAbsSubProg* first, const TPascalType* helper, int n,
+                        std::vector<TAbsSubProg*>& list, TCandidateModules& scratch) {
+    const TPascalType* helped = helper != nullptr ? helper->HelpedType : nullptr;
+    TPascalElements* table = context.Table(CandidateSlot(first));
+    if (helped == nullptr || table == nullptr) return;
+    // An overload of the name on the helped type's owner walk, nearest first, stands for them.
+    TAbsSubProg* own = nullptr;
+    const TPascalElements::TNamesakes namesakes = table->Namesakes(first->Name);
+    AnyOnChain(static_cast<const TAbsBaseElement*>(helped), [](const TAbsBaseElement* t) { return t->Owner; },
+               [&](const TAbsBaseElement* owner) {
+                   for (TAbsElement* e : namesakes)
+                       if (auto* m = ElementAs<TAbsSubProg>(e); m != nullptr && m->Owner == owner && m->HasDirective(drOverload)) {
+                           own = m;
+                           return true;
+                       }
+                   return false;
+               });
+    if (own == nullptr) return;
+    std::vector<TAbsSubProg*>& found = scratch.Helped;
+    CollectOverloadCandidates(context, own, n, found);
+    const std::size_t helpers = list.size();
+    for (TAbsSubProg* m : found)
+        if (std::none_of(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(helpers),
+                         [m](const TAbsSubProg* h) { return SameParameters(h, m); }))
+            list.push_back(m);
+}
+
 }  // namespace vordin

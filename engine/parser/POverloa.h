@@ -15,6 +15,7 @@ class TAbsBaseElement;
 class TAbsElement;
 class TAbsSubProg;
 class TParseContext;
+class TPascalType;
 class TStringList;
 
 // What one argument position of a pending call holds.
@@ -44,6 +45,8 @@ public:
     TAbsBaseElement* Type = nullptr;
     // The argument is a cast (LastElement its type): its value has that type exactly.
     bool Cast = false;
+    // An anonymous method (the whole argument): its parameters and result.
+    const TAbsSubProg* Anonymous = nullptr;
     // It starts with "@": an address, not the routine or variable it names.
     bool Addressed = false;
     // It ends with ")": a call or a parenthesised value, whose value is Type, not the routine it names.
@@ -84,6 +87,8 @@ public:
         Noted.clear();
         Open = false;
         ModuleFilter = -1;
+        Wanted = nullptr;
+        Helper = nullptr;
     }
 
     std::vector<TOverloadCallParam> Arguments;
@@ -92,6 +97,12 @@ public:
     TAbsSubProg* CallingRoutine = nullptr;
     bool Open = false;  // its argument list is being parsed
     int ModuleFilter = -1;  // the unit that qualifies the name (-2 System); -1 none
+    // The procedural type that the routine, named alone as a whole value, is assigned or passed to (P := F,
+    // Take(F), @F): the overloads it takes are the call's; null elsewhere.
+    const TAbsElement* Wanted = nullptr;
+    // The helper in force through which a method of a helper was found: the helped type's overloads are
+    // candidates too, and the helper's unit is needed where one of the helper's is chosen.
+    const TPascalType* Helper = nullptr;
 };
 
 // Scratch lists of a candidate search, kept by the caller between searches.
@@ -101,6 +112,7 @@ struct TCandidateModules {
     std::vector<TAbsSubProg*> Counted, Fitting;  // candidates by argument count, and those the arguments may fit
     std::vector<int> Ranks;                      // per candidate of Fitting, the rank of each argument
     std::vector<const TAbsSubProg*> Levels;      // the own module's scopes a plain candidate search walked
+    std::vector<TAbsSubProg*> Helped;            // the helped type's overloads beside a helper's
 };
 
 // A routine of no class, record or interface (a nested routine too).
@@ -112,6 +124,12 @@ bool IsPlainRoutine(const TAbsSubProg* routine);
 // other modules than these are left out, predefined ones kept.
 void CollectOverloadCandidates(const TParseContext& context, TAbsSubProg* first, int n,
                                std::vector<TAbsSubProg*>& list, TCandidateModules* modules = nullptr);
+
+// Appends to list, the overloads of a helper's method (helper: the helper in force) that accept n arguments,
+// those of the helped type and its ancestors (in first's table) that no helper's overload in list redeclares
+// with the same parameters (the helper's hides it). Free Pascal takes them all as one set of overloads.
+void AddHelpedOverloads(const TParseContext& context, const TAbsSubProg* first, const TPascalType* helper, int n,
+                        std::vector<TAbsSubProg*>& list, TCandidateModules& scratch);
 
 // The plain routines (no owner) of first's name that a call from ownModule reaches and that accept n
 // arguments (any number when n < 0), in table order, first's routine table before the other: the

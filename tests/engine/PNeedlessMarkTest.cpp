@@ -1,0 +1,304 @@
+// Where the type tells which declaration the compiler reads, only its unit is credited; where it does
+// not, every candidate's is. Each cell runs with URival listed before UHelp and after it. Free Pascal 3.2
+// (-Mdelphi) builds each cell it can read with the unit credited and without the other; what it cannot
+// read follows the Delphi rules of the targets (named at each test).
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "ParserFixture.h"
+#include "RivalMarks.h"
+
+using namespace vordin::test;
+
+namespace {
+
+const std::string HelpUnit = HxHelperUnit("UHelp", "", {"EBX"});
+const std::string RivalUnit = HxHelperUnit("URival", "", {"EBY"});
+
+// UTypes with the classes EBX and EBY (helped by UHelp and URival) before declarations, and the bodies.
+std::string TypesUnit(std::string_view interface, std::string_view implementation) {
+    return LongStringUnit("UTypes", "type\r\n  EBX = class\r\n  end;\r\n  EBY = class\r\n  end;\r\n" + std::string(interface),
+                          implementation);
+}
+
+// Functions of UTypes with the result EBX or EBY, declared as overloads and implemented: a heading a line;
+// plain: those declared without the directive.
+std::string OverloadsUnit(std::string_view types, std::initializer_list<const char*> headings,
+                          std::initializer_list<const char*> plain = {}) {
+    std::string interface(types), bodies;
+    for (const auto& [list, directive] : {std::pair{headings, "; overload;\r\n"}, std::pair{plain, ";\r\n"}})
+        for (const char* heading : list) {
+            interface += heading + std::string(directive);
+            bodies += std::string(heading) + ";\r\nbegin\r\n  Result := nil;\r\nend;\r\n";
+        }
+    return TypesUnit(interface, bodies);
+}
+
+// Each cell's statement in a routine with the variables given.
+void ExpectCells(const std::string& types, std::string_view variables, std::initializer_list<TRivalCase> cells) {
+    for (const TRivalCase& c : cells) {
+        const std::string body = "procedure Run;\r\n" + std::string(c.Declarations) + "var\r\n  J: Integer;\r\n" +
+                                 std::string(variables) + "begin\r\n  " + c.Body + "\r\nend;";
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, c.Mark, c.Rival);
+    }
+}
+
+// Overloads named as procedural values ---------------------------------------------------------------
+
+// UHelp declares F(Integer), URival F(string) (or a function of no argument); UTypes the procedural
+// types and routines that take them. Free Pascal reads only the overloads of the unit found last for a
+// procedural value; its verdict is that of the order that lists the unit credited last.
+TEST(NeedlessMark, AnOverloadNamedAsAProceduralValueIsTheOneItsTypeTakes) {
+    const std::string types = LongStringUnit(
+        "UTypes",
+        "type\r\n  TFI = function(X: Integer): Integer;\r\n  TFS = function(const S: string): Integer;\r\n"
+        "procedure Take(P: TFI);\r\nprocedure TakeS(P: TFS);\r\nprocedure TakeAny(P: Pointer);",
+        "procedure Take(P: TFI);\r\nbegin\r\nend;\r\nprocedure TakeS(P: TFS);\r\nbegin\r\nend;\r\n"
+        "procedure TakeAny(P: Pointer);\r\nbegin\r\nend;");
+    const auto unit = [](std::string_view name, std::string_view heading) {
+        return LongStringUnit(name, "uses UTypes;\r\n" + std::string(heading) + "; overload;",
+                              std::string(heading) + ";\r\nbegin\r\nend;");
+    };
+    const std::string help = unit("UHelp", "function F(X: Integer): Integer");
+    const std::string rival = unit("URival", "function F(const S: string): Integer");
+    const TRivalCase cases[] = {
+        {"P := F;"}, {"Q := F;", 0, 2}, {"Take(F);"}, {"TakeS(F);", 0, 2}, {"P := @F;"}, {"Take(@F);"},
+        {"AP[0] := F;"}, {"if I = 0 then P := F else Q := F;", 2, 2},
+        // Not a procedural type, or not the whole value: every overload may be meant.
+        {"TakeAny(@F);", 2, 2}, {"if @P = @F then I := 0;", 2, 2},
+    };
+    const std::string declarations = "var\r\n  P: TFI;\r\n  Q: TFS;\r\n  AP: array[0..1] of TFI;\r\n  I: Integer;\r\n";
+    for (const TRivalCase& c : cases) {
+        const std::string body = declarations + "procedure Run;\r\nbegin\r\n  " + c.Body + "\r\nend;";
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, help, rival, body, c.Mark, c.Rival);
+    }
+    // The result of a function.
+    ExpectHelperAndRivalMarks(types, help, rival, "function Get: TFS;\r\nbegin\r\n  Result := F;\r\nend;", 0, 2);
+    // A function of no argument beside it is called only where its result may be the value.
+    const std::string none = unit("URival", "function F: Integer");
+    const std::string maker = unit("URival", "function F: TFI");
+    for (const auto& [rivalUnit, statement, mark, rivalMark] :
+         {std::tuple{none, "P := F;", 2, 0}, std::tuple{none, "Take(F);", 2, 0}, std::tuple{none, "I := F;", 0, 2},
+          std::tuple{maker, "P := F;", 2, 2}}) {
+        const std::string body = declarations + "procedure Run;\r\nbegin\r\n  " + statement + "\r\nend;";
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, help, rivalUnit, body, mark, rivalMark);
+    }
+}
+
+// Set constructors and arrays among open array overloads -------------------------------------------
+
+// A set or open array constructor goes to the containers whose items may be of its items' type (numbers
+// and a set of a narrower type are not told apart: Free Pascal takes the set of Byte for [1, 2], Delphi's
+// choice is not settled); an array to an open array of its own item type.
+TEST(NeedlessMark, AConstructorOrAnArrayGoesToTheOpenArrayOfItsItems) {
+    const std::string types = OverloadsUnit(
+        "  TIA = array[0..1] of Integer;\r\n  TDA = array of Integer;\r\n  TByteSet = set of Byte;\r\n"
+        "  TCol = (cRed, cGreen);\r\n",
+        {"function F(const A: array of Integer): EBX", "function F(const A: array of string): EBY",
+         "function G(const A: array of Integer): EBX", "function G(S: TByteSet): EBY",
+         "function D(const A: array of Double): EBX", "function D(const A: array of string): EBY",
+         "function E(const A: array of TCol): EBX", "function E(const A: array of Integer): EBY"});
+    ExpectCells(types,
+                "  I: Integer;\r\n  SA: array[0..1] of Integer;\r\n  SS: array[0..1] of string;\r\n"
+                "  DA: array of Integer;\r\n  NA: TIA;\r\n  ND: TDA;\r\n  GA: TArray<Integer>;\r\n",
+                {{"J := F([1, 2]).Hx;"}, {"J := F([I, 2]).Hx;"}, {"J := F(['a', 'b']).Hx;", 0, 2},
+                 {"J := D([1, 2]).Hx;"}, {"J := E([I, 2]).Hx;", 0, 2}, {"J := E([cRed]).Hx;"},
+                 {"J := F(SA).Hx;"}, {"J := F(SS).Hx;", 0, 2}, {"J := F(DA).Hx;"}, {"J := F(NA).Hx;"},
+                 {"J := F(ND).Hx;"}, {"J := F(GA).Hx;"}, {"J := G(SA).Hx;"}, {"J := G(NA).Hx;"},
+                 {"J := G([1, 2]).Hx;", 2, 2}});
+}
+
+// A Variant overload beside another -----------------------------------------------------------------
+
+// A value goes to its own type before a Variant, a Variant to a Variant before a conversion; between two
+// conversions of a Variant (to an Integer or a string, a Variant to an OleVariant) the types do not tell.
+TEST(NeedlessMark, AVariantOverloadTakesOnlyWhatNeedsAConversion) {
+    const std::string types = OverloadsUnit(
+        "  TCol = (cRed, cGreen);\r\n  TFoo = class\r\n  end;\r\n  IFoo = interface\r\n  end;\r\n",
+        {"function H(X: Integer): EBX", "function H(X: Variant): EBY", "function HE(X: TCol): EBX",
+         "function HE(X: Variant): EBY", "function HC(X: TFoo): EBX", "function HC(X: Variant): EBY",
+         "function HI(const X: IFoo): EBX", "function HI(X: Variant): EBY", "function HS(X: Integer): EBX",
+         "function HS(const X: string): EBY", "function HO(X: OleVariant): EBX", "function HO(X: Integer): EBY"});
+    ExpectCells(types, "  I: Integer;\r\n  V: Variant;\r\n  OV: OleVariant;\r\n  C: TCol;\r\n  O: TFoo;\r\n  FI: IFoo;\r\n",
+                {{"J := H(I).Hx;"}, {"J := H(V).Hx;", 0, 2}, {"J := HE(C).Hx;"}, {"J := HE(V).Hx;", 0, 2},
+                 {"J := HC(O).Hx;"}, {"J := HI(FI).Hx;"}, {"J := HO(OV).Hx;"}, {"J := HS(V).Hx;", 2, 2},
+                 {"J := HO(V).Hx;", 2, 2}, {"J := H(OV).Hx;", 2, 2}});
+}
+
+// A class helper's method beside the class's own -----------------------------------------------------
+
+// Free Pascal takes the helper's overloads and the class's as one set, the helper's hiding the class's of
+// the same parameters, and a helper's method without the directive hides the class's. Where the helper's
+// alone choose another (W(Int64) beside the class's W(Integer)), as Delphi may, both are credited.
+TEST(NeedlessMark, AHelpersOverloadAndTheClasssOwnAreOneSet) {
+    const std::string types = TypesUnit(
+        "  TFoo = class\r\n    function M(X: Integer): EBX; overload;\r\n    function N(X: Integer): EBX;\r\n"
+        "    function Q(X: Integer): EBX; overload;\r\n    function Q(const S: string): EBX; overload;\r\n"
+        "    function W(X: Integer): EBX; overload;\r\n  end;\r\n"
+        "  TFooHelper = class helper for TFoo\r\n    function M(const S: string): EBY; overload;\r\n"
+        "    function N(const S: string): EBY;\r\n    function Q(X: Integer): EBY; overload;\r\n"
+        "    function W(X: Int64): EBY; overload;\r\n  end;\r\n",
+        "function TFoo.M(X: Integer): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TFoo.N(X: Integer): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TFoo.Q(X: Integer): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TFoo.Q(const S: string): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TFoo.W(X: Integer): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TFooHelper.M(const S: string): EBY;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TFooHelper.N(const S: string): EBY;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TFooHelper.Q(X: Integer): EBY;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TFooHelper.W(X: Int64): EBY;\r\nbegin\r\n  Result := nil;\r\nend;");
+    ExpectCells(types, "  O: TFoo;\r\n  I: Integer;\r\n",
+                {{"J := O.M(1).Hx;"}, {"J := O.M('a').Hx;", 0, 2}, {"J := O.N('a').Hx;", 0, 2},
+                 {"J := O.Q(1).Hx;", 0, 2}, {"J := O.Q('a').Hx;"}, {"J := O.W(I).Hx;", 2, 2}});
+    // The helper in URival: its unit is needed only where one of its overloads may be chosen.
+    const std::string helped = TypesUnit("  TFoo = class\r\n    function M(X: Integer): EBX; overload;\r\n  end;\r\n",
+                                         "function TFoo.M(X: Integer): EBX;\r\nbegin\r\n  Result := nil;\r\nend;");
+    const std::string rival = LongStringUnit(
+        "URival",
+        "uses UTypes;\r\ntype\r\n  URivalH1 = class helper for EBY\r\n    function Hx: Integer;\r\n  end;\r\n"
+        "  TFooHelper = class helper for TFoo\r\n    function M(const S: string): EBY; overload;\r\n  end;",
+        "function URivalH1.Hx: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
+        "function TFooHelper.M(const S: string): EBY;\r\nbegin\r\n  Result := nil;\r\nend;");
+    for (const TRivalCase& c : {TRivalCase{"O.M(1);", 0, 0}, TRivalCase{"J := O.M(1).Hx;", 2, 0},
+                                TRivalCase{"O.M('a');", 0, 2}}) {
+        const std::string body = "procedure Run;\r\nvar\r\n  O: TFoo;\r\n  J: Integer;\r\nbegin\r\n  " +
+                                 std::string(c.Body) + "\r\nend;";
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(helped, HelpUnit, rival, body, c.Mark, c.Rival);
+    }
+}
+
+// Properties redeclared without a type -----------------------------------------------------------------
+
+// A descendant's property NX; raises the visibility of the ancestor's NX: EBX (and of its array property),
+// whose type it has, through any number of redeclarations.
+TEST(NeedlessMark, APropertyRedeclaredWithoutATypeHasItsAncestorsType) {
+    const std::string types = TypesUnit(
+        "  TBase = class\r\n  private\r\n    FNX: EBX;\r\n    function GetItem(I: Integer): EBY;\r\n  protected\r\n"
+        "    property NX: EBX read FNX;\r\n    property Items[I: Integer]: EBY read GetItem;\r\n  end;\r\n"
+        "  TDesc = class(TBase)\r\n  public\r\n    property NX;\r\n    property Items;\r\n  end;\r\n"
+        "  TDesc2 = class(TDesc)\r\n  published\r\n    property NX;\r\n  end;\r\n",
+        "function TBase.GetItem(I: Integer): EBY;\r\nbegin\r\n  Result := nil;\r\nend;");
+    ExpectCells(types, "  D: TDesc;\r\n  D2: TDesc2;\r\n",
+                {{"J := D.NX.Hx;"}, {"J := D2.NX.Hx;"}, {"with D do\r\n    J := NX.Hx;"}, {"J := D.Items[0].Hx;", 0, 2}});
+}
+
+// Anonymous methods as arguments ---------------------------------------------------------------------
+
+// Free Pascal 3.2 reads no anonymous method; by the rules of Delphi 2009 and later one goes to a
+// "reference to" type of its parameters (kinds and types) and result only: not to another reference type,
+// a plain or "of object" procedural type, or a scalar. What follows the call's ")" is read from its
+// result, though the body ends the statement that the look-ahead holds.
+TEST(NeedlessMark, AnAnonymousMethodGoesToTheReferenceTypeOfItsSignature) {
+    const std::string types = OverloadsUnit(
+        "  TRefI = reference to procedure(X: Integer);\r\n  TRefS = reference to procedure(const S: string);\r\n"
+        "  TRefF = reference to function(X: Integer): string;\r\n  TPlainI = procedure(X: Integer);\r\n"
+        "  TMethI = procedure(X: Integer) of object;\r\n",
+        {"function F(P: TRefI): EBX", "function F(P: TRefS): EBY", "function G(P: TRefI): EBX",
+         "function G(X: Integer): EBY", "function H(P: TRefI): EBX", "function H(P: TPlainI): EBY",
+         "function K(P: TRefF): EBX", "function K(P: TRefI): EBY", "function M(P: TRefI): EBX",
+         "function M(P: TMethI): EBY"},
+        {"function Solo(P: TRefS): EBX"});
+    const std::string takesI = "(procedure(X: Integer)\r\n    begin\r\n      I := X;\r\n    end)";
+    ExpectCells(types, "  I: Integer;\r\n",
+                {{("J := F" + takesI + ".Hx;").c_str()},
+                 {"J := F(procedure(const S: string) begin end).Hx;", 0, 2},
+                 {("J := G" + takesI + ".Hx;").c_str()}, {("J := H" + takesI + ".Hx;").c_str()},
+                 {"J := K(function(X: Integer): string begin Result := ''; end).Hx;"},
+                 {"J := K(procedure(X: Integer) begin end).Hx;", 0, 2},
+                 {("J := M" + takesI + ".Hx;").c_str()}, {("F" + takesI + ".Hx;").c_str()},
+                 {"J := Solo(procedure(const S: string) begin I := 0; end).Hx;"},
+                 {"J := F(procedure(X: Integer) begin J := F(procedure(const S: string) begin end).Hx; end).Hx;", 2, 2},
+                 // Of no overload's signature (a value parameter for TRefS's const one): every overload.
+                 {"J := F(procedure(S: string) begin end).Hx;", 2, 2}});
+}
+
+// Protected members through a value of the ancestor's type ----------------------------------------------
+
+// UTypes' TBase has the protected field NX: EBX, TE descends from it. Delphi lets a descendant's methods
+// (and the routines nested in them) see a protected member through any value of the ancestor's type or
+// another descendant's; Free Pascal sees it only through a type of the reading unit. Elsewhere it stays
+// unseen: after the dot the name is then a helper's member in scope, and both units are credited.
+TEST(NeedlessMark, AProtectedMemberIsSeenInADescendantThroughAnyValue) {
+    const std::string types = TypesUnit("  TBase = class\r\n  protected\r\n    NX: EBX;\r\n  end;\r\n"
+                                        "  TE = class(TBase)\r\n  end;\r\n",
+                                        "");
+    const std::string classes = "type\r\n  TD = class(TBase)\r\n    procedure Go(B: TBase; E: TE);\r\n  end;\r\n"
+                                "  TOther = class\r\n    procedure Go(B: TBase; E: TE);\r\n  end;\r\n"
+                                "var\r\n  J: Integer;\r\n";
+    const auto methods = [&](std::string_view descendant, std::string_view other) {
+        return classes + "procedure TD.Go(B: TBase; E: TE);\r\n" + std::string(descendant) +
+               "\r\nprocedure TOther.Go(B: TBase; E: TE);\r\n" + std::string(other) + "\r\n";
+    };
+    const std::string empty = "begin\r\nend;";
+    const TRivalCase cases[] = {
+        {"begin\r\n  J := B.NX.Hx;\r\nend;"}, {"begin\r\n  J := E.NX.Hx;\r\nend;"},
+        {"begin\r\n  J := TBase(E).NX.Hx;\r\nend;"}, {"begin\r\n  with B do\r\n    J := NX.Hx;\r\nend;"},
+        {"  procedure Inner;\r\n  begin\r\n    J := B.NX.Hx;\r\n  end;\r\nbegin\r\n  Inner;\r\nend;"},
+    };
+    for (const TRivalCase& c : cases) {
+        const std::string body = methods(c.Body, empty);
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, 2, 0);
+    }
+    // Not in a descendant: not seen.
+    for (const std::string& body : {methods(empty, "begin\r\n  J := B.NX.Hx;\r\nend;"),
+                                    methods(empty, empty) + "procedure Plain(B: TBase);\r\nbegin\r\n  J := B.NX.Hx;\r\nend;"}) {
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, 2, 2);
+    }
+}
+
+// A helper's private access through Self ------------------------------------------------------------
+
+// UTypes' TBase has the private field NX: EBX and the strict private SX: EBX. The compilers of the targets
+// (before Delphi 10.1) let a helper's methods reach the helped class's private members through Self, not
+// by their bare names; Free Pascal sees neither. Where unseen, the name after the dot is a helper's member in
+// scope (or not known) and both units are credited.
+TEST(NeedlessMark, SelfInAHelperReachesTheHelpedClasssPrivateMembers) {
+    const std::string types = TypesUnit("  TBase = class\r\n  private\r\n    NX: EBX;\r\n  strict private\r\n"
+                                        "    SX: EBX;\r\n  end;\r\n  TE = class(TBase)\r\n  end;\r\n",
+                                        "");
+    const auto helper = [](std::string_view helped, std::string_view statement) {
+        return "type\r\n  TH = class helper for " + std::string(helped) +
+               "\r\n    procedure Go;\r\n  end;\r\nvar\r\n  J: Integer;\r\nprocedure TH.Go;\r\nbegin\r\n  " +
+               std::string(statement) + "\r\nend;";
+    };
+    for (const auto& [helped, statement, mark, rivalMark] :
+         {std::tuple{"TBase", "J := Self.NX.Hx;", 2, 0}, std::tuple{"TBase", "J := Self.SX.Hx;", 2, 0},
+          std::tuple{"TBase", "J := NX.Hx;", 2, 2}, std::tuple{"TBase", "J := SX.Hx;", 2, 2},
+          // A private member of the helped class's ancestor.
+          std::tuple{"TE", "J := Self.NX.Hx;", 2, 2}}) {
+        const std::string body = helper(helped, statement);
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, mark, rivalMark);
+    }
+}
+
+// Constants of text among overloads -------------------------------------------------------------------
+
+// A constant of text goes where its literal goes: K2 = 'ab' to an open array of Char (never a Char), a
+// constant of one character beside a character in a constructor makes it one of characters, which a set of
+// AnsiChar takes before an open array of strings; beside a string, one of strings. Free Pascal reads the
+// cells of characters so; it takes no constructor with a string for a set, which Delphi's rules leave to
+// the open array.
+TEST(NeedlessMark, AConstantOfTextGoesWhereItsLiteralGoes) {
+    const std::string types = OverloadsUnit(
+        "  TAnsiCharSet = set of AnsiChar;\r\n",
+        {"function F(C: Char): EBY", "function F(const A: array of Char): EBX", "function G(S: TAnsiCharSet): EBX",
+         "function G(const A: array of string): EBY"});
+    const char* const constants = "const\r\n  K2 = 'ab';\r\n  KI = 'c';\r\n";
+    ExpectCells(types, "",
+                {{"J := F(K2).Hx;", 2, 0, constants}, {"J := F(KI).Hx;", 0, 2, constants},
+                 {"J := G([KI, 'b']).Hx;", 2, 0, constants}, {"J := G(['b', KI]).Hx;", 2, 0, constants},
+                 {"J := G([KI, 'ab']).Hx;", 0, 2, constants}});
+}
+
+}  // namespace
