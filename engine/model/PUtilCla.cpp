@@ -58,8 +58,7 @@ bool MemberVisible(const TAbsBaseElement* member, const TMemberPlace& place) {
     case viStrictProtected:
         return !place.ClassesKnown || place.InOwnClass || place.InDescendant;
     case viProtected:
-        return member->GetModuleIndex() == place.Module || !place.ClassesKnown || place.ReceiverInModule ||
-               place.InDescendant;
+        return member->GetModuleIndex() == place.Module || !place.ClassesKnown || place.ReceiverInModule;
     default:
         return true;
     }

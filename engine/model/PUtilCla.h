@@ -79,9 +79,9 @@ struct TMemberPlace {
 };
 // Whether the compilers let code at place see member: a strict private one only inside its own class, a
 // private one anywhere in its module, a strict protected one inside its class and descendants, a
-// protected one in its module, through a type declared in the place's module (a descendant, a helper) and
-// inside its class's descendants through any value (as Delphi reads it; Free Pascal does not), the others
-// everywhere. Where the classes are not known, only the module decides.
+// protected one in its module and through a type declared in the place's module (a descendant, a helper)
+// only, in a descendant's methods too, the others everywhere. Where the classes are not known, only the
+// module decides.
 bool MemberVisible(const TAbsBaseElement* member, const TMemberPlace& place);
 // Appends the element and its owners to chain. Every owner walk ends at an element without Owner,
 // at one that is its own Owner, and where the chain comes back to an element already walked.

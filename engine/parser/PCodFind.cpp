@@ -830,10 +830,7 @@ bool TCodeFinder::RestrictedMemberSeen(const TAbsBaseElement* member, const TAbs
     place.Module = ModuleIndex;
     place.ClassesKnown = true;
     place.ReceiverInModule = receiver == nullptr || receiver->GetModuleIndex() == ModuleIndex;
-    // A protected member of another module through a type of another: seen in its class's descendants.
-    const bool protectedElsewhere =
-        visibility == viProtected && member->GetModuleIndex() != ModuleIndex && !place.ReceiverInModule;
-    if (visibility == viStrictPrivate || visibility == viStrictProtected || protectedElsewhere) {
+    if (visibility == viStrictPrivate || visibility == viStrictProtected) {
         // A nested constant's class is the type that declares it.
         const auto* typed = ElementAs<TAbsTypedElement>(member);
         const TAbsElement* memberClass = typed != nullptr && typed->Outer != nullptr ? typed->Outer : member->Owner;

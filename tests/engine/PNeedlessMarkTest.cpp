@@ -222,37 +222,28 @@ TEST(NeedlessMark, AnAnonymousMethodGoesToTheReferenceTypeOfItsSignature) {
 
 // Protected members through a value of the ancestor's type ----------------------------------------------
 
-// UTypes' TBase has the protected field NX: EBX, TE descends from it. Delphi lets a descendant's methods
-// (and the routines nested in them) see a protected member through any value of the ancestor's type or
-// another descendant's; Free Pascal sees it only through a type of the reading unit. Elsewhere it stays
-// unseen: after the dot the name is then a helper's member in scope, and both units are credited.
-TEST(NeedlessMark, AProtectedMemberIsSeenInADescendantThroughAnyValue) {
-    const std::string types = TypesUnit("  TBase = class\r\n  protected\r\n    NX: EBX;\r\n  end;\r\n"
+// UTypes' TBase has the protected field NX: EBX beside its ancestor's public NX: EBY; TE descends from
+// TBase. A descendant's method of another unit sees the protected NX through Self and through a type of
+// its own unit only: through a value of UTypes' types (B.NX, E.NX, TBase(E).NX) it is unseen, in Delphi
+// ("Cannot access protected symbol") as in Free Pascal, and the name is the ancestor's public NX.
+TEST(NeedlessMark, AProtectedMemberIsSeenThroughATypeOfTheReadingUnitOnly) {
+    const std::string types = TypesUnit("  TBase0 = class\r\n  public\r\n    NX: EBY;\r\n  end;\r\n"
+                                        "  TBase = class(TBase0)\r\n  protected\r\n    NX: EBX;\r\n  end;\r\n"
                                         "  TE = class(TBase)\r\n  end;\r\n",
                                         "");
     const std::string classes = "type\r\n  TD = class(TBase)\r\n    procedure Go(B: TBase; E: TE);\r\n  end;\r\n"
-                                "  TOther = class\r\n    procedure Go(B: TBase; E: TE);\r\n  end;\r\n"
                                 "var\r\n  J: Integer;\r\n";
-    const auto methods = [&](std::string_view descendant, std::string_view other) {
-        return classes + "procedure TD.Go(B: TBase; E: TE);\r\n" + std::string(descendant) +
-               "\r\nprocedure TOther.Go(B: TBase; E: TE);\r\n" + std::string(other) + "\r\n";
-    };
-    const std::string empty = "begin\r\nend;";
     const TRivalCase cases[] = {
-        {"begin\r\n  J := B.NX.Hx;\r\nend;"}, {"begin\r\n  J := E.NX.Hx;\r\nend;"},
-        {"begin\r\n  J := TBase(E).NX.Hx;\r\nend;"}, {"begin\r\n  with B do\r\n    J := NX.Hx;\r\nend;"},
-        {"  procedure Inner;\r\n  begin\r\n    J := B.NX.Hx;\r\n  end;\r\nbegin\r\n  Inner;\r\nend;"},
+        {"begin\r\n  J := Self.NX.Hx;\r\nend;", 2, 0}, {"begin\r\n  J := NX.Hx;\r\nend;", 2, 0},
+        {"begin\r\n  J := TD(B).NX.Hx;\r\nend;", 2, 0},
+        {"begin\r\n  J := B.NX.Hx;\r\nend;", 0, 2}, {"begin\r\n  J := E.NX.Hx;\r\nend;", 0, 2},
+        {"begin\r\n  J := TBase(E).NX.Hx;\r\nend;", 0, 2},
+        {"  procedure Inner;\r\n  begin\r\n    J := B.NX.Hx;\r\n  end;\r\nbegin\r\n  Inner;\r\nend;", 0, 2},
     };
     for (const TRivalCase& c : cases) {
-        const std::string body = methods(c.Body, empty);
+        const std::string body = classes + "procedure TD.Go(B: TBase; E: TE);\r\n" + c.Body + "\r\n";
         SCOPED_TRACE(body);
-        ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, 2, 0);
-    }
-    // Not in a descendant: not seen.
-    for (const std::string& body : {methods(empty, "begin\r\n  J := B.NX.Hx;\r\nend;"),
-                                    methods(empty, empty) + "procedure Plain(B: TBase);\r\nbegin\r\n  J := B.NX.Hx;\r\nend;"}) {
-        SCOPED_TRACE(body);
-        ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, 2, 2);
+        ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, c.Mark, c.Rival);
     }
 }
 
