@@ -296,10 +296,9 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                 if (TAbsElement* m = FindMember(name, owner, afterInherited, arity, argumentCount, kinds, kind))
                     return m;
                 // A helper's methods see the members of the type it helps, reached through the helper.
-                if (TPascalType* helped = HelpedTypeOf(owner))
-                    if (TAbsElement* m =
-                            FindMember(name, helped, afterInherited, arity, argumentCount, kinds, kind, owner))
-                        return m;
+                if (TAbsElement* m = FindHelpedMember(name, owner, qualifier != nullptr, afterInherited, arity,
+                                                      argumentCount, kinds, kind))
+                    return m;
                 if (qualifier == nullptr)
                     if (TAbsElement* m = FindOuterClassMember(name, owner, arity, argumentCount, kinds, kind)) return m;
                 break;
@@ -331,12 +330,9 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                 kind = ekRecordField;
                 return f;
             }
-        if (TPascalType* helped = HelpedTypeOf(qualifier)) {  // Self.Member in a helper
-            FSelfInHelper = qualifier == MethodClass();
-            TAbsElement* m = FindMember(name, helped, afterInherited, arity, argumentCount, kinds, kind, qualifier);
-            FSelfInHelper = false;
-            if (m != nullptr) return m;
-        }
+        if (TAbsElement* m =
+                FindHelpedMember(name, qualifier, true, afterInherited, arity, argumentCount, kinds, kind))
+            return m;
         // A helper's constants and nested types (Integer.KHelper, TFoo.KHelper).
         if (kinds.Has(ekConstant) || kinds.Has(ekType))
             if (TAbsElement* n = FindHelperNested(name, qualifier, arity, kinds, kind)) return n;
@@ -753,6 +749,19 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
         return false;
     });
     return found;
+}
+
+// A member of the type helper helps, reached through helper; qualified by Self in a method of helper
+// (FSelfInHelper), the helped class's private members are seen too.
+TAbsElement* TCodeFinder::FindHelpedMember(const TPascalElements::TName& name, TAbsElement* helper, bool qualified,
+                                           bool afterInherited, int arity, int argumentCount, TKindSet kinds,
+                                           int& kind) {
+    TPascalType* helped = HelpedTypeOf(helper);
+    if (helped == nullptr) return nullptr;
+    FSelfInHelper = qualified && helper == MethodClass();
+    TAbsElement* m = FindMember(name, helped, afterInherited, arity, argumentCount, kinds, kind, helper);
+    FSelfInHelper = false;
+    return m;
 }
 
 // A member of a type parameter's interface constraints.

@@ -248,6 +248,9 @@ private:
         return visibility < viPrivate || visibility > viStrictProtected || RestrictedMemberSeen(member, receiver);
     }
     bool RestrictedMemberSeen(const TAbsBaseElement* member, const TAbsElement* receiver) const;
+    // A member of the type helper helps, reached through helper (qualified: after Self or the helper).
+    TAbsElement* FindHelpedMember(const TPascalElements::TName& name, TAbsElement* helper, bool qualified,
+                                  bool afterInherited, int arity, int argumentCount, TKindSet kinds, int& kind);
     TAbsElement* Lookup(const TPascalElements::TName& name, bool written, bool afterInherited, int arity, int argumentCount,
                         TKindSet kinds, TAbsElement* qualifier, int moduleFilter, const TSourceLocation& location,
                         bool withSearch, int& kind, TAbsElement*& withTarget);

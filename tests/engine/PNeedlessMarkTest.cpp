@@ -271,6 +271,18 @@ TEST(NeedlessMark, SelfInAHelperReachesTheHelpedClasssPrivateMembers) {
         SCOPED_TRACE(body);
         ExpectHelperAndRivalMarks(types, HelpUnit, RivalUnit, body, mark, rivalMark);
     }
+    // Beside an ancestor's public NX and SX: EBY, which is read where the private ones are unseen.
+    const std::string withAncestor = TypesUnit("  TBase0 = class\r\n  public\r\n    NX, SX: EBY;\r\n  end;\r\n"
+                                               "  TBase = class(TBase0)\r\n  private\r\n    NX: EBX;\r\n"
+                                               "  strict private\r\n    SX: EBX;\r\n  end;\r\n",
+                                               "");
+    for (const auto& [statement, mark, rivalMark] :
+         {std::tuple{"J := Self.NX.Hx;", 2, 0}, std::tuple{"J := Self.SX.Hx;", 2, 0}, std::tuple{"J := NX.Hx;", 0, 2},
+          std::tuple{"J := SX.Hx;", 0, 2}}) {
+        const std::string body = helper("TBase", statement);
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(withAncestor, HelpUnit, RivalUnit, body, mark, rivalMark);
+    }
 }
 
 // Constants of text among overloads -------------------------------------------------------------------
