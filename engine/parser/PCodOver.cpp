@@ -759,8 +759,8 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
     if (entry.Kind == okConstructor) {
         // A set or open array constructor: an open array, a set or a dynamic array, by the rank of its items
         // for theirs where the type of its items tells (characters and strings, constants as their
-        // literals; not numbers, which a set of a narrower type takes too); where it does not, its items
-        // are not compared.
+        // literals; numbers only to a set before an array, as a set of a narrower type takes them too);
+        // where it does not, its items are not compared.
         if (param.Class == vcUntyped) return UntypedRank;
         if (param.Class == vcOther && (param.Kind == tkSet || param.Kind == tkDynamicArray ||
                                        (param.Kind == tkStaticArray && param.Type == nullptr))) {
@@ -777,8 +777,10 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
             if (own.Class == vcChar || own.Class == vcString || own.Class == vcEnumeration)
                 return ShapeRank(own, wanted, true);
             // Numbers (a set of a narrower type takes them too) and other items: only a container whose items
-            // cannot be of their type is out.
-            return ShapeRank(own, wanted, true) == NoFit ? NoFit : Unsure;
+            // cannot be of their type is out; numbers go to a set before an array.
+            if (ShapeRank(own, wanted, true) == NoFit) return NoFit;
+            if (own.Class == vcInteger) return param.Kind == tkSet ? ExactRank : ExactRank + 1;
+            return Unsure;
         }
         if (IsScalarClass(param.Class)) return NoFit;
         if (param.Class == vcOther && param.Type != nullptr &&
@@ -842,10 +844,10 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
             text.Kind = okString;
             return literalRank(text, param);
         }
-    // A static or dynamic array goes to an open array of its own item type only.
+    // A static or dynamic array goes to an open array of its own item type only, after its own type.
     if (open && argument.Class == vcOther && (argument.Kind == tkStaticArray || argument.Kind == tkDynamicArray)) {
         const int same = SameType(SystemCharType(ItemType(argument.Type)), items());
-        return same == 1 ? ExactRank : same == 0 ? NoFit : Unsure;
+        return same == 1 ? ExactRank + 1 : same == 0 ? NoFit : Unsure;
     }
     // A procedural variable's value is its call's result: for a var parameter it is passed itself.
     if (reference && ProceduralTypeOf(last) != nullptr) return Unsure;

@@ -104,7 +104,9 @@ TEST(NeedlessMark, AConstructorOrAnArrayGoesToTheOpenArrayOfItsItems) {
         {"function F(const A: array of Integer): EBX", "function F(const A: array of string): EBY",
          "function G(const A: array of Integer): EBX", "function G(S: TByteSet): EBY",
          "function D(const A: array of Double): EBX", "function D(const A: array of string): EBY",
-         "function E(const A: array of TCol): EBX", "function E(const A: array of Integer): EBY"});
+         "function E(const A: array of TCol): EBX", "function E(const A: array of Integer): EBY",
+         "function S(const A: TIA): EBX", "function S(const A: array of Integer): EBY",
+         "function T(const A: TDA): EBX", "function T(const A: array of Integer): EBY"});
     ExpectCells(types,
                 "  I: Integer;\r\n  SA: array[0..1] of Integer;\r\n  SS: array[0..1] of string;\r\n"
                 "  DA: array of Integer;\r\n  NA: TIA;\r\n  ND: TDA;\r\n  GA: TArray<Integer>;\r\n",
@@ -112,7 +114,8 @@ TEST(NeedlessMark, AConstructorOrAnArrayGoesToTheOpenArrayOfItsItems) {
                  {"J := D([1, 2]).Hx;"}, {"J := E([I, 2]).Hx;", 0, 2}, {"J := E([cRed]).Hx;"},
                  {"J := F(SA).Hx;"}, {"J := F(SS).Hx;", 0, 2}, {"J := F(DA).Hx;"}, {"J := F(NA).Hx;"},
                  {"J := F(ND).Hx;"}, {"J := F(GA).Hx;"}, {"J := G(SA).Hx;"}, {"J := G(NA).Hx;"},
-                 {"J := G([1, 2]).Hx;", 2, 2}});
+                 {"J := G([1, 2]).Hx;", 0, 2}, {"J := G([I, 2]).Hx;", 0, 2}, {"J := S(NA).Hx;"},
+                 {"J := T(ND).Hx;"}, {"J := T(DA).Hx;", 2, 2}});
 }
 
 // A Variant overload beside another -----------------------------------------------------------------
