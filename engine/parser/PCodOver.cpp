@@ -492,15 +492,21 @@ TOverloadCallParam* TCodeParser::OpenArgument(const TAbsSubProg* routine, int ar
     return &call->Arguments[static_cast<std::size_t>(argumentIndex)];
 }
 
-void TCodeParser::NoteLiteralArgument(TTokenKind kind, int argumentIndex, const TAbsSubProg* routine) {
+TOverloadCallParam* TCodeParser::WholeArgument(const TAbsSubProg* routine, int argumentIndex) {
     TOverloadCall* call = OpenCallOf(routine);
-    if (call == nullptr || argumentIndex < 0) return;
-    // A literal beside another operand: the argument is an expression.
+    if (call == nullptr || argumentIndex < 0) return nullptr;
+    // Beside another operand: the argument is an expression.
     if (argumentIndex < static_cast<int>(call->Arguments.size())) {
         ++call->Arguments[static_cast<std::size_t>(argumentIndex)].Operands;
-        return;
+        return nullptr;
     }
-    TOverloadCallParam& entry = *OpenArgument(routine, argumentIndex);
+    return OpenArgument(routine, argumentIndex);
+}
+
+void TCodeParser::NoteLiteralArgument(TTokenKind kind, int argumentIndex, const TAbsSubProg* routine) {
+    TOverloadCallParam* const argument = WholeArgument(routine, argumentIndex);
+    if (argument == nullptr) return;
+    TOverloadCallParam& entry = *argument;
     entry.Kind = kind == tkString           ? TextLiteralKind(TokenText)
                  : kind == tkIdentifier     ? okNil
                  : kind == tkIntegerLiteral ? okInteger
@@ -528,16 +534,10 @@ void TCodeParser::NoteElementArgument(TAbsElement* element, int argumentIndex, T
 }
 
 void TCodeParser::NoteAnonymousArgument(int argumentIndex, const TAbsSubProg* routine, const TAbsSubProg* signature) {
-    TOverloadCall* call = OpenCallOf(routine);
-    if (call == nullptr || argumentIndex < 0) return;
-    // After another operand the argument is an expression.
-    if (argumentIndex < static_cast<int>(call->Arguments.size())) {
-        ++call->Arguments[static_cast<std::size_t>(argumentIndex)].Operands;
-        return;
+    if (TOverloadCallParam* entry = WholeArgument(routine, argumentIndex)) {
+        entry->Anonymous = signature;
+        entry->Operands = 1;
     }
-    TOverloadCallParam& entry = *OpenArgument(routine, argumentIndex);
-    entry.Anonymous = signature;
-    entry.Operands = 1;
 }
 
 void TCodeParser::NoteLiteralReceiver(int argumentIndex, const TAbsSubProg* routine) {

@@ -259,6 +259,9 @@ public:
     TOverloadCall* OpenCallOf(const TAbsSubProg* routine);
     // The entry of an argument of routine's open call, made with those before it when missing.
     TOverloadCallParam* OpenArgument(const TAbsSubProg* routine, int argumentIndex);
+    // The new entry of an argument of routine's open call whose first operand is being noted; null where the
+    // call is not open, and where the argument has an operand already (it counts one more: an expression).
+    TOverloadCallParam* WholeArgument(const TAbsSubProg* routine, int argumentIndex);
     // A call of firstCandidate's name becomes the pending one.
     void PushOverloadCall(TAbsSubProg* firstCandidate);
     // Pops the pending call and records it on the overload its arguments choose. Returns the overload

@@ -94,9 +94,9 @@ TEST(NeedlessMark, AnOverloadNamedAsAProceduralValueIsTheOneItsTypeTakes) {
 
 // Set constructors and arrays among open array overloads -------------------------------------------
 
-// A set or open array constructor goes to the containers whose items may be of its items' type (numbers
-// and a set of a narrower type are not told apart: Free Pascal takes the set of Byte for [1, 2], Delphi's
-// choice is not settled); an array to an open array of its own item type.
+// A set or open array constructor goes to the containers whose items may be of its items' type, numbers
+// to a set before an array (Free Pascal takes the set of Byte for [1, 2] and [I, 2]); an array to its own
+// type, then to an open array of its own item type.
 TEST(NeedlessMark, AConstructorOrAnArrayGoesToTheOpenArrayOfItsItems) {
     const std::string types = OverloadsUnit(
         "  TIA = array[0..1] of Integer;\r\n  TDA = array of Integer;\r\n  TByteSet = set of Byte;\r\n"
