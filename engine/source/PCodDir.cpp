@@ -15,9 +15,9 @@ namespace vordin {
 
 const std::array<std::string_view, SwitchNameCount> LongSwitchNames = {
     "ALIGN",       "BOOLEVAL",       "ASSERTIONS", "DEBUGINFO",        "E",           "F",
-    "G",           "LONGSTRINGS",    "HINTS",      "IOCHECKS",         "WRITEABLECONST", "K",
+    "IMPORTEDDATA", "LONGSTRINGS",    "HINTS",      "IOCHECKS",         "WRITEABLECONST", "K",
     "LOCALSYMBOLS", "TYPEINFO",      "N",          "OPTIMIZATION",     "OPENSTRINGS", "OVERFLOWCHECKS",
-    "RANGECHECKS", "S",              "TYPEDADDRESS", "SAFEDIVIDE",     "VARSTRINGSCHECKS", "WARNINGS",
+    "RANGECHECKS", "S",              "TYPEDADDRESS", "SAFEDIVIDE",     "VARSTRINGCHECKS", "WARNINGS",
     "STACKFRAMES", "EXTENDEDSYNTAX", "REFERENCEINFO", "DEFINITIONINFO", "MINENUMSIZE", "SCOPEDENUMS",
 };
 
@@ -286,29 +286,8 @@ bool IsSwitchName(std::string_view name) {
     return SwitchIndex(name, LongSwitchNames) >= 0 || SwitchIndex(name, ShortSwitchNames) >= 0;
 }
 
-// Name of a switch state such as "R-" (the text less its last character, trimmed); empty when the
-// piece is not a switch state.
-std::string_view SwitchStateName(std::string_view piece) {
-    piece = TrimView(piece);
-    if (piece.size() < 2) return {};
-    const std::string_view name = TrimView(piece.substr(0, piece.size() - 1));
-    return IsSwitchName(name) ? name : std::string_view();
-}
-
 std::string IfDefMessage(std::string_view directive) {
     return "Missing or invalid conditional symbol in " + std::string(directive) + " directive";
-}
-
-// A switch written with a word for its name ($SCOPEDENUMS, $BOOLEVAL), not a letter: it takes ON or OFF,
-// "+" or "-".
-bool IsLongSwitchIndex(int index) {
-    return index >= 0 && LongSwitchNames[static_cast<std::size_t>(index)].size() > 1;
-}
-
-// $ALIGN also takes a field alignment, $MINENUMSIZE a size of enumerations, in bytes.
-bool IsSizeValue(std::string_view name, std::string_view value) {
-    if (FastSameText(name, "ALIGN")) return value == "1" || value == "2" || value == "4" || value == "8" || value == "16";
-    return FastSameText(name, "MINENUMSIZE") && (value == "1" || value == "2" || value == "4");
 }
 
 }  // namespace
@@ -570,46 +549,50 @@ int TDirectiveHandler::Pop() {
 
 void TDirectiveHandler::HandleSwitchOrFile(std::string_view text, std::string& fileName) {
     if (text.empty()) return;
-    std::string_view name, value;
-    const bool blank = HasBlank(text);
-    if (!blank) {
-        // A combined switch directive such as R-,H- sets every switch it names.
-        if (text.find(',') != std::string_view::npos) {
-            std::vector<std::string_view> pieces;
-            for (std::size_t from = 0;;) {
-                const auto comma = text.find(',', from);
-                pieces.push_back(TrimView(text.substr(from, comma - from)));
-                if (comma == std::string_view::npos) break;
-                from = comma + 1;
-            }
-            bool allStates = true;
-            for (auto piece : pieces) allStates = allStates && !SwitchStateName(piece).empty();
-            if (allStates) {
-                for (auto piece : pieces) SetSwitch(SwitchStateName(piece), piece.substr(piece.size() - 1));
-                return;
-            }
-        }
-        name = TrimView(text.substr(0, text.size() - 1));
-        value = text.substr(text.size() - 1);
-    } else {
-        const auto blank = text.find_first_of(Blanks);
-        name = text.substr(0, blank);
-        const auto quote = text.find('\'');
-        if (quote != std::string_view::npos) {
-            const auto close = text.find('\'', quote + 1);
-            value = text.substr(quote + 1, close == std::string_view::npos ? std::string_view::npos : close - quote - 1);
+    // The switches: a name and the first word after it as its value; what follows is a comment, but a
+    // comma directly before a switch name starts the next switch ({$R-,Q-}, {$HINTS OFF,WARNINGS OFF}).
+    bool changed = false;
+    for (std::size_t pos = 0, piece = 0;; ++piece) {
+        std::string_view name = LeadingName(text.substr(pos));
+        std::string_view value;
+        std::size_t end = pos + name.size();
+        if (name.size() > 1 && std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+            IsSwitchName(name.substr(0, 1)) && !IsSwitchName(name)) {
+            // A letter and a size: {$A8}, {$Z1}.
+            value = name.substr(1);
+            name = name.substr(0, 1);
         } else {
-            const auto start = text.find_first_not_of(Blanks, blank);
-            value = text.substr(start, text.find_first_of(Blanks, start) - start);
+            const std::size_t start = std::min(text.find_first_not_of(Blanks, end), text.size());
+            if (start < text.size() && (text[start] == '+' || text[start] == '-')) {
+                value = text.substr(start, 1);
+                end = start + 1;
+            } else {
+                value = LeadingName(text.substr(start));
+                if (!value.empty()) end = start + value.size();
+            }
         }
+        int longIndex = -1;
+        if (SetSwitch(name, value, &longIndex)) changed = true;
+        else if (piece == 0) CheckSwitchValue(longIndex);
+        if (end >= text.size() || text[end] != ',') break;
+        std::size_t next = end + 1;
+        if (next < text.size() && text[next] == '$') ++next;
+        const std::string_view nextName = LeadingName(text.substr(next));
+        if (nextName.empty() || !(IsSwitchName(nextName) || IsSwitchName(nextName.substr(0, 1)))) break;
+        pos = next;
     }
-    int longIndex = -1;
-    if (SetSwitch(name, value, &longIndex)) return;
-    // A switch's long name alone, or with another value, is malformed. No long name is shorter than 5.
-    if (!blank) longIndex = text.size() >= 5 ? SwitchIndex(text, LongSwitchNames) : -1;
-    if (IsLongSwitchIndex(longIndex) && !(blank && IsSizeValue(name, value)))
-        throw EDirectiveError("Missing or invalid switch value in '$" +
-                              std::string(LongSwitchNames[static_cast<std::size_t>(longIndex)]) + "' directive");
+    if (changed || !HasBlank(text)) return;
+    // A resource or link file: the word after the directive's name, or the text between quotes.
+    const auto blank = text.find_first_of(Blanks);
+    const std::string_view name = text.substr(0, blank);
+    std::string_view value;
+    if (const auto quote = text.find('\''); quote != std::string_view::npos) {
+        const auto close = text.find('\'', quote + 1);
+        value = text.substr(quote + 1, close == std::string_view::npos ? std::string_view::npos : close - quote - 1);
+    } else {
+        const auto start = text.find_first_not_of(Blanks, blank);
+        value = text.substr(start, text.find_first_of(Blanks, start) - start);
+    }
     if (value.empty()) return;
     if (FastSameText(name, "R")) {
         // A name without extension gets ".res".
@@ -617,6 +600,17 @@ void TDirectiveHandler::HandleSwitchOrFile(std::string_view text, std::string& f
     } else if (FastSameText(name, "RESOURCE") || FastSameText(name, "L") || FastSameText(name, "LINK")) {
         fileName = std::string(value);
     }
+}
+
+void TDirectiveHandler::CheckSwitchValue(int longIndex) const {
+    // Only a switch that changes how names are read stops a run, written with its long name where the
+    // target's compiler knows it: $LONGSTRINGS (string types), $TYPEDADDRESS (the @ operator) and
+    // $SCOPEDENUMS. Those take ON or OFF, "+" or "-"; any other value of any other switch changes nothing.
+    if (longIndex < 0) return;
+    const std::string_view name = LongSwitchNames[static_cast<std::size_t>(longIndex)];
+    const bool read = (name == "SCOPEDENUMS" && FTarget >= 15) || (name == "LONGSTRINGS" && FTarget >= 2) ||
+                      (name == "TYPEDADDRESS" && FTarget >= 1);
+    if (read) throw EDirectiveError("Missing or invalid switch value in '$" + std::string(name) + "' directive");
 }
 
 bool TDirectiveHandler::SetSwitch(std::string_view name, std::string_view value, int* longIndexOut) {

@@ -90,6 +90,8 @@ private:
     // receives the index of name in LongSwitchNames, -1 for none.
     bool SetSwitch(std::string_view name, std::string_view value, int* longIndex = nullptr);
     void ReplaceSwitchState(const std::string& off, const std::string& on);
+    // Ends the run for a value that a switch the analysis follows cannot take.
+    void CheckSwitchValue(int longIndex) const;
     bool ReduceIfExpression(std::string_view expression) const;
     void SymbolsChanged() { FSymbolsKeyValid = false; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -161,15 +162,20 @@ TEST(DirectiveHandler, ConditionalSequences) {
         {6, "", "{$IFNDEF}", "Missing or invalid conditional symbol in $IFnDEF directive"},
         {21, "", "{$IFDEF(X)}", "Missing or invalid conditional symbol in $IFDEF directive"},
         {21, "", "{$IFNDEF ;}", "Missing or invalid conditional symbol in $IFnDEF directive"},
-        // A switch written with its long name takes ON or OFF, "+" or "-"; $ALIGN and $MINENUMSIZE a size too.
+        // A switch the analysis follows ($SCOPEDENUMS, $TYPEDADDRESS, $LONGSTRINGS), written with its long
+        // name, takes ON or OFF, "+" or "-" as its first word where the target knows it; no other switch
+        // value stops a run.
         {21, "", "{$SCOPEDENUMS ONX}", "Missing or invalid switch value in '$SCOPEDENUMS' directive"},
         {21, "", "{$scopedenums}", "Missing or invalid switch value in '$SCOPEDENUMS' directive"},
-        {7, "", "{$BOOLEVAL 1}", "Missing or invalid switch value in '$BOOLEVAL' directive"},
-        {21, "", "{$WARNINGS}", "Missing or invalid switch value in '$WARNINGS' directive"},
-        {21, "", "{$ALIGN 3}", "Missing or invalid switch value in '$ALIGN' directive"},
-        {21, "", "{$MINENUMSIZE 8}", "Missing or invalid switch value in '$MINENUMSIZE' directive"},
+        {21, "", "{$TypedAddress 1}", "Missing or invalid switch value in '$TYPEDADDRESS' directive"},
+        {21, "", "{$LONGSTRINGS OFFX; x}", "Missing or invalid switch value in '$LONGSTRINGS' directive"},
         {21, "", "{$IFDEF NEVER}{$SCOPEDENUMS ONX}{$ENDIF}{$ALIGN 16}{$MINENUMSIZE 4}{$ALIGN off}{$SCOPEDENUMS+}"
-                 "{$D text}{$I+}{$SCOPEDENUMSX}", "2010000000"},
+                 "{$D text}{$I+}{$SCOPEDENUMSX}{$SCOPEDENUMS ON please}{$ScopedEnums OFF;}{$T 1}{$H maybe}"
+                 "{$R-,SCOPEDENUMS ON,TYPEDADDRESS ONX}{$HINTS OFF,SCOPEDENUMS ONX}", "2010000000000000"},
+        {14, "", "{$SCOPEDENUMS ONX}{$SCOPEDENUMS}", "00"},
+        {7, "", "{$BOOLEVAL 1}{$WARNINGS}{$ALIGN 3}{$ALIGN 0}{$MINENUMSIZE 8}{$MinEnumSize 1, make them small}"
+                "{$ALIGN 8,comment}{$BOOLEVAL OFF, c}{$RANGECHECKS OFF;}{$OPTIMIZATION LEVEL3}{$optimization off,level1}",
+         "00000000000"},
         // Unknown directives change nothing.
         {7, "", "{$IFDEF WIN32}{$FOO bar}{$}{$WEAKPACKAGEUNIT ON}{$ENDIF}", "10001"},
     };
@@ -213,7 +219,7 @@ TEST(DirectiveHandler, Switches) {
         {"{$IFDEF NEVER}{$H-}{$ENDIF}", "H+", "H-"},
         {"{$R+,H-}", "R+;H-", "R-;H+"},
         {"{$Q+,RANGECHECKS+,b+}", "Q+;R+;B+", "Q-;R-;B-"},
-        {"{$Q+,R+, B+}", "Q-;R-;B-", "Q+;R+;B+"},  // two words: not split
+        {"{$Q+,R+, B+}", "Q+;R+;B-", "Q-;R-;B+"},  // a blank after a comma: the rest is a comment
         {"{$A8,H-}", "A+;H-", "H+"},
         {"{$HINTS OFF}", "HINTS-;HINTS ON", "HINTS+"},
         {"{$WARNINGS+}", "WARNINGS+", "WARNINGS-"},
@@ -221,7 +227,15 @@ TEST(DirectiveHandler, Switches) {
         {"{$SCOPEDENUMS ON}", "SCOPEDENUMS+", "SCOPEDENUMS-"},
         {"{$SCOPEDENUMS ON}{$ScopedEnums -}", "SCOPEDENUMS-", "SCOPEDENUMS+"},
         {"{$H maybe}{$MINSTACKSIZE 16384}{$M 16384,1048576}", "H+;M-", ""},
-        {"{$R-,X}", "R-", "R+"},  // not every piece is a switch state: nothing is split
+        {"{$R-,X}", "R-", "R+"},
+        // The first word after the name is the value, the rest a comment; a comma directly before a
+        // switch name starts the next switch.
+        {"{$RANGECHECKS ON;}{$BOOLEVAL ON, c}{$T+ ,H-}", "R+;B+;T+;H+", "R-;B-;T-;H-"},
+        {"{$HINTS OFF,WARNINGS OFF}", "HINTS-;WARNINGS-", "HINTS+;WARNINGS+"},
+        {"{$G+,X-,F+. $J+}{$A8,B+,Z1}", "G+;X-;F+;J-;B+", "J+;X+"},
+        {"{$R-,$Q+}{$M 16384,1048576}", "R-;Q+;M-", "R+;Q-"},
+        {"{$V- No var string checking}", "V-", "V+"},
+        {"{$VARSTRINGCHECKS OFF}{$IMPORTEDDATA OFF}", "V-;G-", "V+;G+"},
     };
     for (const auto& c : cases) {
         TDirectiveHandler handler("", DefaultSwitchStates, "", 15);
@@ -233,6 +247,23 @@ TEST(DirectiveHandler, Switches) {
         for (const auto& s : off.Items) EXPECT_FALSE(handler.IsSwitchOn(s.Text)) << c.source << " " << s.Text;
     }
     EXPECT_EQ(Scan(15, "", "{$H-}{$H+}{$IFOPT H-}{$ENDIF}{$IFOPT H+}{$ENDIF}{$IFOPT}{$ENDIF}"), "00211121");
+}
+
+// The switch and parameter directives as public code bases write them: each reads without an error
+// on every target.
+TEST(DirectiveHandler, SpellingsOfRealCodeRead) {
+    std::ifstream list(std::string(VORDIN_SOURCE_DIR) + "/tests/engine/data/directive-spellings.txt");
+    std::vector<std::string> spellings;
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty()) spellings.push_back(line);
+    ASSERT_GT(spellings.size(), 600u);
+    for (TTargetVersion target = 0; target < 24; ++target) {
+        TDirectiveHandler handler("", DefaultSwitchStates, "", target);
+        for (const auto& spelling : spellings) {
+            std::string fileName;
+            EXPECT_NO_THROW(handler.HandleDirective(spelling, fileName)) << target << " {$" << spelling << "}";
+        }
+    }
 }
 
 TEST(DirectiveHandler, ResourceAndLinkFiles) {
