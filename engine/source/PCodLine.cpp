@@ -372,14 +372,21 @@ void TCodeLines::TakeResourceFile(std::string name) {
     }
 }
 
-void TCodeLines::HandleDirective(int i, std::size_t pos, const std::string& text, bool& active) {
-    // Loading left in the text the include directives whose files it did not read.
+void TCodeLines::HandleDirective(int i, std::size_t pos, const TCommentEnd& end, const std::string& text,
+                                 bool& active) {
+    // An include file is read where its directive is compiled, as the compilers read it.
+    // IsIncludeDirective reads the directive with its closer.
     int namePos = 0;
-    if (active && IsIncludeDirective(text, 1, namePos)) {
-        if (FDirectiveHandler && FModule && FModule->IncludeAgain(i)) return;
+    if (active && text.size() > 1 && (text[0] | 0x20) == 'i' && (text[1] == ' ' || (text[1] | 0x20) == 'n') &&
+        IsIncludeDirective(text + '}', 1, namePos)) {
+        const int first = FCount;
+        const std::string_view nameText = std::string_view(text).substr(static_cast<std::size_t>(namePos - 1));
+        if (FDirectiveHandler && FModule && FModule->ReadInclude(i, pos, nameText)) {
+            PlaceIncludedLines(end, first);
+            return;
+        }
         if (FBreakOnMissingInc)
-            throw EOwnHandledError("Cannot find " + EscapedText(text.substr(static_cast<std::size_t>(namePos - 1))) +
-                                   " referenced at " + FileRowOfLine(i));
+            throw EOwnHandledError("Cannot find " + EscapedText(nameText) + " referenced at " + FileRowOfLine(i));
     }
     if (!FDirectiveHandler) return;
     std::string fileName;
@@ -402,6 +409,15 @@ void TCodeLines::HandleDirective(int i, std::size_t pos, const std::string& text
     if (result == drInclude) active = true;
     else if (result == drExclude || result == drExcludeDone) active = false;
     if (active && !fileName.empty()) TakeResourceFile(std::move(fileName));
+}
+
+void TCodeLines::PlaceIncludedLines(const TCommentEnd& end, int first) {
+    // The rest of the directive's line, the blank it left included, is read after the file.
+    const std::string_view line = Line(end.Line);
+    if (line.find_first_not_of(' ', end.Pos) != npos)
+        AddLine(line.substr(end.Pos), GetFileIndex(end.Line), GetFileLine(end.Line));
+    SetLineSize(end.Line, end.Pos);
+    MoveAddedLines(first, end.Line + 1);
 }
 
 void TCodeLines::NoteSwitches(int line, std::size_t pos) {
@@ -519,7 +535,7 @@ void TCodeLines::Scan() {
                 if (next(opener) == '$') {
                     std::string text;
                     end = CutComment(i, pos, opener + 1, closer, false, active, &text);
-                    HandleDirective(i, pos, text, active);
+                    HandleDirective(i, pos, end, text, active);
                 } else {
                     end = CutComment(i, pos, opener, closer, true, active, nullptr);
                 }
