@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <sstream>
+#include <type_traits>
 
 #include "PCodDir.h"
 #include "PEncode.h"
@@ -130,12 +131,16 @@ void TCodeLines::SetFileIndexAll(int fileIndex) {
 
 void TCodeLines::MoveAddedLines(int first, int before) {
     if (before < 0 || before > first || first > FCount) throw EListError(before);
-    const auto rotate = [&](auto& items) {
-        std::rotate(items.begin() + before, items.begin() + first, items.begin() + FCount);
+    // The added lines are few beside the lines they pass: those move in one block.
+    const auto move = [&](auto& items) {
+        using TItems = std::decay_t<decltype(items)>;
+        const TItems added(items.begin() + first, items.begin() + FCount);
+        std::move_backward(items.begin() + before, items.begin() + first, items.begin() + FCount);
+        std::copy(added.begin(), added.end(), items.begin() + before);
     };
-    rotate(FSpans);
-    rotate(FFileIndexes);
-    rotate(FFileLines);
+    move(FSpans);
+    move(FFileIndexes);
+    move(FFileLines);
     if (!FStatuses.empty()) FStatuses.insert(FStatuses.begin() + before, static_cast<std::size_t>(FCount - first), stBlank);
     FPacked = false;
     FMoved = true;
@@ -216,13 +221,15 @@ void TCodeLines::Pack() const {
     }
     std::size_t size = 0;
     for (const TSpan& s : FSpans) size += s.Size + 2;
-    std::string packed;
-    packed.reserve(size);
+    std::string packed(size, '\0');
+    char* const d = packed.data();
+    std::size_t at = 0;
     for (TSpan& s : FSpans) {
-        const std::size_t start = packed.size();
-        packed.append(FBuffer, s.Start, s.Size);
-        packed += "\r\n";
-        s.Start = start;
+        std::memcpy(d + at, FBuffer.data() + s.Start, s.Size);
+        s.Start = at;
+        at += s.Size;
+        d[at++] = '\r';
+        d[at++] = '\n';
     }
     FBuffer.swap(packed);
     FPacked = true;
