@@ -5,7 +5,6 @@
 #include <exception>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -131,37 +130,46 @@ std::string ReadingState(const TDirectiveHandler& handler) {
 
 }  // namespace
 
-bool TSourceModule::IncludeAgain(int line) {
-    const auto it = std::find_if(PendingIncludes.begin(), PendingIncludes.end(),
-                                 [line](const TPendingInclude& p) { return p.Line == line; });
-    if (it == PendingIncludes.end() || !Run.DirectiveHandler) return false;
-    TPendingInclude outer = std::move(*it);
-    PendingIncludes.erase(it);
-    const auto place = [&] { return " at " + LineFileName(line) + " row " + std::to_string(LineNumberInFile(line) + 1); };
-    // Read again from a state this directive was already read again in, the file would come back to it
-    // forever.
-    std::string state = ReadingState(*Run.DirectiveHandler);
-    for (const auto& [origin, seen] : outer.Enclosing)
-        if (origin == outer.Origin && seen == state) throw EOwnHandledError("Circular include of " + outer.Path + place());
-    if (outer.Chain.size() > MaxIncludeNesting)
+bool TSourceModule::ReadInclude(int line, std::size_t pos, std::string_view nameText) {
+    const int k = SourceLines.GetFileIndex(line);
+    const int row = SourceLines.GetFileLine(line);
+    const std::string file = k >= 0 && k < Files.Count() ? Files[k] : UnitName();
+    const auto at = [&](const std::string& where) { return " at " + where + " row " + std::to_string(row + 1); };
+    std::string name;
+    try {
+        name = IncludeFileName(UnitName(), nameText);
+    } catch (const EIncludeBroken&) {
+        throw EOwnHandledError("$I-directive broken" + at(file));
+    }
+    std::string path;
+    if (!FindIncludeFile(name, IncludeFoldersOf(file), path)) return false;
+    // The scan has passed the files opened after the directive's own that do not hold it.
+    while (!OpenFiles.empty() && OpenFiles.back().FileIndex != k) {
+        --OpenCounts[OpenFiles.back().Folded];
+        OpenFiles.pop_back();
+    }
+    if (OpenFiles.size() > MaxIncludeNesting)
         throw EOwnHandledError("Include files nested deeper than " + std::to_string(MaxIncludeNesting) + " levels" +
-                               place());
-    outer.Enclosing.emplace_back(outer.Origin, std::move(state));
-    Files.Add(outer.Path);
+                               at(file));
+    TOpenFile opened{FileCount, FoldedText(path), {}, {}};
+    int& open = OpenCounts[opened.Folded];
+    if (open > 0 && Run.DirectiveHandler) {
+        // A file read inside itself comes back to the same directive with the same symbols and switches
+        // forever.
+        opened.Origin = FoldedText(file) + "|" + std::to_string(row) + "|" + std::to_string(pos);
+        opened.State = ReadingState(*Run.DirectiveHandler);
+        for (const TOpenFile& around : OpenFiles)
+            if (around.Origin == opened.Origin && around.State == opened.State)
+                throw EOwnHandledError("Circular include of " + path + at(LineFileName(line)));
+    }
+    ++open;
+    OpenFiles.push_back(std::move(opened));
+    Files.Add(path);
     FileData1.Append(nullptr);
     FileData2.Append(nullptr);
     ++FileCount;
-    const int first = SourceLines.Count();
-    const std::size_t earlier = PendingIncludes.size();
-    LoadFiles(outer.Path, true, &outer);
-    const int added = SourceLines.Count() - first;
-    SourceLines.MoveAddedLines(first, line + 1);
-    // The directives still pending move with their lines.
-    for (std::size_t p = 0; p < PendingIncludes.size(); ++p) {
-        int& at = PendingIncludes[p].Line;
-        if (p >= earlier) at += line + 1 - first;
-        else if (at > line) at += added;
-    }
+    LoadFiles(path, true);
+    Status("Loading ", std::string(PathName(file)));
     return true;
 }
 
@@ -280,22 +288,6 @@ void TSourceModule::CollectRepeatedLines(const std::vector<std::string_view>& li
     }
 }
 
-namespace {
-
-// Tabs expanded to stops every two columns.
-std::string ExpandTabs(std::string_view line) {
-    if (line.find('\t') == std::string_view::npos) return std::string(line);
-    std::string out;
-    out.reserve(line.size() + 8);
-    for (char c : line) {
-        if (c == '\t') out.append(2 - out.size() % 2, ' ');
-        else out += c;
-    }
-    return out;
-}
-
-}  // namespace
-
 bool TSourceModule::FindIncludeFile(const std::string& name, TStringList& folders, std::string& path) const {
     const bool addPas = PathName(name).find('.') == std::string_view::npos;
     const auto find = [&](const std::string& base) {
@@ -309,170 +301,56 @@ bool TSourceModule::FindIncludeFile(const std::string& name, TStringList& folder
     return false;
 }
 
-namespace {
-
-// One file being loaded: its lines and the place the reading stands at.
-struct TLoadLevel {
-    std::string FileName;
-    int FileIndex = 0;  // in Files
-    std::string Storage;
-    std::vector<std::string_view> Lines;
-    std::string Expanded;  // the current line with its tabs expanded
-    std::size_t Line = 0;
-    // What follows an include directive on the current line, read once the included file is done.
-    std::string Rest;
-    bool Resume = false;
-};
-
-}  // namespace
+TStringList& TSourceModule::IncludeFoldersOf(const std::string& file) {
+    const std::string_view folder = PathFolder(file);
+    auto [it, added] = IncludeFolders.try_emplace(FoldedText(folder));
+    if (added) {
+        it->second.Add(std::string(folder));
+        if (Files.Count() > 0 && !FastSameText(PathFolder(Files[0]), folder))
+            it->second.Add(std::string(PathFolder(Files[0])));
+        for (const auto& item : SearchFolders.Items) it->second.Add(item.Text);
+    }
+    return it->second;
+}
 
 void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
-    LoadFiles(fileName, useCache, nullptr);
+    OpenFiles.assign(1, {FileCount - 1, FoldedText(fileName), {}, {}});
+    OpenCounts.clear();
+    OpenCounts[OpenFiles[0].Folded] = 1;
+    LoadFiles(fileName, useCache);
     HasSource = true;
 }
 
-void TSourceModule::LoadFiles(const std::string& fileName, bool useCache, const TPendingInclude* outer) {
-    // The files being loaded, outermost first: a stack of its own, so that the nesting of include
-    // files never deepens the machine stack.
-    std::vector<std::unique_ptr<TLoadLevel>> levels;
-    std::unordered_set<std::string> chain;  // their folded paths, to stop an include cycle
-    // The files being read around a file read again.
-    std::unordered_set<std::string> above;
-    if (outer)
-        for (const std::string& file : outer->Chain) above.insert(FoldedText(file));
-    // The include folders by the folder of the including file: beside it, beside the unit being
-    // parsed, then the search folders.
-    std::unordered_map<std::string, TStringList> includeFolders;
-    const auto open = [&](const std::string& name, bool cache) {
-        AdviseLargePages();
-        auto level = std::make_unique<TLoadLevel>();
-        level->FileName = name;
-        level->FileIndex = FileCount - 1;
-        const std::string_view text = LoadText(name, cache, level->Storage, level->Lines);
-        Status("Loading ", std::string(PathName(name)));
-        std::vector<std::string_view>& lines = level->Lines;
-        const int k = level->FileIndex;
-        if (k >= 0 && k < Files.Count()) Files.SetObject(k, static_cast<std::intptr_t>(lines.size()));
-        if (!lines.empty()) {
-            const int mark = ByteOrderMarkLengthOfText(lines[0]);
-            if (mark > 0) {
-                ByteOrderMark = lines[0].substr(0, static_cast<std::size_t>(mark));
-                lines[0].remove_prefix(static_cast<std::size_t>(mark));
-            }
+void TSourceModule::LoadFiles(const std::string& fileName, bool useCache) {
+    AdviseLargePages();
+    std::string storage;
+    std::vector<std::string_view> lines;
+    const std::string_view text = LoadText(fileName, useCache, storage, lines);
+    Status("Loading ", std::string(PathName(fileName)));
+    const int k = FileCount - 1;
+    if (k >= 0 && k < Files.Count()) Files.SetObject(k, static_cast<std::intptr_t>(lines.size()));
+    if (!lines.empty()) {
+        const int mark = ByteOrderMarkLengthOfText(lines[0]);
+        if (mark > 0) {
+            ByteOrderMark = lines[0].substr(0, static_cast<std::size_t>(mark));
+            lines[0].remove_prefix(static_cast<std::size_t>(mark));
         }
-        CollectSearchStrings(lines);
-        CollectRepeatedLines(lines);
-        SourceLines.Reserve(SourceLines.Count() + static_cast<int>(lines.size()), text.size() + 2 * lines.size());
-        chain.insert(FoldedText(name));
-        levels.push_back(std::move(level));
-    };
-    const auto foldersOf = [&](const std::string& file) -> TStringList& {
-        const std::string_view folder = PathFolder(file);
-        auto [it, added] = includeFolders.try_emplace(FoldedText(folder));
-        if (added) {
-            it->second.Add(std::string(folder));
-            if (Files.Count() > 0 && !FastSameText(PathFolder(Files[0]), folder))
-                it->second.Add(std::string(PathFolder(Files[0])));
-            for (const auto& item : SearchFolders.Items) it->second.Add(item.Text);
+    }
+    CollectSearchStrings(lines);
+    CollectRepeatedLines(lines);
+    SourceLines.Reserve(SourceLines.Count() + static_cast<int>(lines.size()), text.size() + 2 * lines.size());
+    // A tab is one blank: a line is as long as its bytes.
+    std::string blanked;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ++LineCounter;
+        std::string_view line = lines[i];
+        if (line.find('\t') != std::string_view::npos) {
+            blanked.assign(line);
+            std::replace(blanked.begin(), blanked.end(), '\t', ' ');
+            line = blanked;
         }
-        return it->second;
-    };
-
-    open(fileName, useCache);
-    std::string includeName, directive, after, before, path, restAfter;
-    // Out of the way of the loop over the lines, which runs for every line.
-    const auto beingRead = [&] [[gnu::noinline]] (const std::string& folded) {
-        return chain.count(folded) != 0 || above.count(folded) != 0;
-    };
-    const auto tooDeep = [&] [[gnu::noinline]] () {
-        return (outer ? outer->Chain.size() : 0) + levels.size() > MaxIncludeNesting;
-    };
-    // Leaves the directive just added, at row of file and at that distance from the row's end, to the scan.
-    const auto pend = [&] [[gnu::noinline]] (const std::string& file, int row, std::size_t fromEnd) {
-        TPendingInclude& pending = PendingIncludes.emplace_back();
-        pending.Line = SourceLines.Count() - 1;
-        pending.Path = path;
-        pending.Origin = FoldedText(file) + "|" + std::to_string(row) + "|" + std::to_string(fromEnd);
-        if (outer) {
-            pending.Chain = outer->Chain;
-            pending.Enclosing = outer->Enclosing;
-        }
-        for (const auto& reading : levels) pending.Chain.push_back(reading->FileName);
-    };
-    while (!levels.empty()) {
-        TLoadLevel& level = *levels.back();
-        const int k = level.FileIndex;
-        const std::vector<std::string_view>& lines = level.Lines;
-        const std::size_t count = lines.size();
-        bool resume = level.Resume;
-        level.Resume = false;
-        bool descended = false;
-        for (std::size_t i = level.Line; i < count; ++i) {
-            const int j = static_cast<int>(i);
-            std::string_view line, rest;
-            bool whole = true;
-            if (resume) {
-                resume = false;
-                restAfter = std::move(level.Rest);
-                rest = restAfter;
-                whole = false;
-            } else {
-                ++LineCounter;
-                line = lines[i];
-                if (line.find('\t') != std::string_view::npos) {
-                    level.Expanded = ExpandTabs(line);
-                    line = level.Expanded;
-                }
-                line = TrimView(line);
-                rest = line;
-            }
-            for (;;) {
-                bool found = false;
-                try {
-                    found = FindIncludeDirective(UnitName(), rest, includeName, Run.Target, directive, after, before);
-                } catch (const EIncludeBroken&) {
-                    throw EOwnHandledError("$I-directive broken at " + level.FileName + " row " + std::to_string(j + 1));
-                }
-                if (!found) break;
-                if (!before.empty()) AddSourceLine(before, k, j);
-                const bool located = FindIncludeFile(includeName, foldersOf(level.FileName), path);
-                // A file that includes itself reads nothing more.
-                if (located && !FastSameText(path, level.FileName)) {
-                    const std::string folded = FoldedText(path);
-                    if (!beingRead(folded)) {
-                        if (tooDeep())
-                            throw EOwnHandledError("Include files nested deeper than " +
-                                                   std::to_string(MaxIncludeNesting) + " levels at " + level.FileName +
-                                                   " row " + std::to_string(j + 1));
-                        Files.Add(path);
-                        FileData1.Append(nullptr);
-                        FileData2.Append(nullptr);
-                        ++FileCount;
-                        // The rest of this line is read once the included file is done.
-                        level.Line = i;
-                        level.Rest.assign(TrimView(after));
-                        level.Resume = true;
-                        open(path, true);
-                        descended = true;
-                        break;
-                    }
-                    // A file being read: the scan reads it again where it finds the directive compiled.
-                    AddSourceLine(directive, k, j);
-                    pend(level.FileName, j, rest.size() - before.size());
-                }
-                if (!located) AddSourceLine(directive, k, j);
-                restAfter.assign(TrimView(after));
-                rest = restAfter;
-                whole = false;
-            }
-            if (descended) break;
-            AddSourceLine(whole ? line : rest, k, j);
-            if (j % 100 == 0) Progress(LineCounter, 0);
-        }
-        if (descended) continue;
-        chain.erase(FoldedText(level.FileName));
-        levels.pop_back();
-        if (!levels.empty()) Status("Loading ", std::string(PathName(levels.back()->FileName)));
+        AddSourceLine(TrimView(line), k, static_cast<int>(i));
+        if (i % 100 == 0) Progress(LineCounter, 0);
     }
 }
 

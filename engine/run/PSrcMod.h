@@ -144,7 +144,7 @@ public:
     std::string OwnFileName() const override { return Files.Count() > 0 ? Files[0] : std::string(); }
     void TakeFormFile(std::string name) override;
     void AddResourceFile(const std::string& name) override;
-    bool IncludeAgain(int line) override;
+    bool ReadInclude(int line, std::size_t pos, std::string_view nameText) override;
     // QualifiedName, or Name when that is empty.
     const std::string& UnitName() const { return QualifiedName.empty() ? Name : QualifiedName; }
 
@@ -183,23 +183,19 @@ public:
     void Progress(std::int32_t current, std::int32_t increment) const;
 
 private:
-    // An include directive met while its file was being read. The compilers read such a file again
-    // where the directive is compiled, and conditional directives usually stop them there (a guard, a
-    // branch not taken): the scan decides, through IncludeAgain.
-    struct TPendingInclude {
-        int Line = 0;      // of SourceLines: the directive's own line
-        std::string Path;  // the file it names
-        // The directive's place: its file (folded), row, and distance from the end of the row.
+    // One file of Files that the scan is reading: the module's own file or an include file whose
+    // lines it has not passed yet.
+    struct TOpenFile {
+        int FileIndex = 0;   // in Files
+        std::string Folded;  // its path, folded
+        // For a file read again inside itself: the place of the directive that did (its file, folded,
+        // row and column), and the symbols and switches in force there.
         std::string Origin;
-        std::vector<std::string> Chain;  // the files being read there, outermost first
-        // The pending includes read again around it, outermost first: their origins and the state
-        // of symbols and switches each was read in.
-        std::vector<std::pair<std::string, std::string>> Enclosing;
+        std::string State;
     };
 
-    // Reads one file (already the last item of Files) into SourceLines, include files expanded; a file
-    // read again by IncludeAgain goes on in the reading of outer.
-    void LoadFiles(const std::string& fileName, bool useCache, const TPendingInclude* outer);
+    // Reads one file (already the last item of Files) into SourceLines.
+    void LoadFiles(const std::string& fileName, bool useCache);
     // The file's text, UCS-2 read as UTF-8, and its lines; in storage unless it comes from the
     // include cache.
     std::string_view LoadText(const std::string& fileName, bool useCache, std::string& storage,
@@ -207,11 +203,18 @@ private:
     void CollectSearchStrings(const std::vector<std::string_view>& lines) const;
     void CollectRepeatedLines(const std::vector<std::string_view>& lines) const;
     void AddSourceLine(std::string_view text, int fileIndex, int fileLine);
+    // The folders an include directive of the file looks in.
+    TStringList& IncludeFoldersOf(const std::string& file);
     // The include file of name, looked for from each of folders; false when none has it.
     bool FindIncludeFile(const std::string& name, TStringList& folders, std::string& path) const;
 
-    // The include directives left to the scan.
-    std::vector<TPendingInclude> PendingIncludes;
+    // The files the scan reads at the last include directive, outermost first (the own file, then each
+    // include file inside the one before), and how many of them each path is.
+    std::vector<TOpenFile> OpenFiles;
+    std::unordered_map<std::string, int> OpenCounts;
+    // The include folders by the folder of the including file, folded: beside it, beside the unit
+    // being parsed, then the search folders.
+    std::unordered_map<std::string, TStringList> IncludeFolders;
 };
 
 class TSourceModuleList final : public IModuleInfo, public IRunModules {

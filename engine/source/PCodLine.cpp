@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <sstream>
+#include <type_traits>
 
 #include "PCodDir.h"
 #include "PEncode.h"
@@ -130,12 +131,16 @@ void TCodeLines::SetFileIndexAll(int fileIndex) {
 
 void TCodeLines::MoveAddedLines(int first, int before) {
     if (before < 0 || before > first || first > FCount) throw EListError(before);
-    const auto rotate = [&](auto& items) {
-        std::rotate(items.begin() + before, items.begin() + first, items.begin() + FCount);
+    // The added lines are few beside the lines they pass: those move in one block.
+    const auto move = [&](auto& items) {
+        using TItems = std::decay_t<decltype(items)>;
+        const TItems added(items.begin() + first, items.begin() + FCount);
+        std::move_backward(items.begin() + before, items.begin() + first, items.begin() + FCount);
+        std::copy(added.begin(), added.end(), items.begin() + before);
     };
-    rotate(FSpans);
-    rotate(FFileIndexes);
-    rotate(FFileLines);
+    move(FSpans);
+    move(FFileIndexes);
+    move(FFileLines);
     if (!FStatuses.empty()) FStatuses.insert(FStatuses.begin() + before, static_cast<std::size_t>(FCount - first), stBlank);
     FPacked = false;
     FMoved = true;
@@ -216,13 +221,15 @@ void TCodeLines::Pack() const {
     }
     std::size_t size = 0;
     for (const TSpan& s : FSpans) size += s.Size + 2;
-    std::string packed;
-    packed.reserve(size);
+    std::string packed(size, '\0');
+    char* const d = packed.data();
+    std::size_t at = 0;
     for (TSpan& s : FSpans) {
-        const std::size_t start = packed.size();
-        packed.append(FBuffer, s.Start, s.Size);
-        packed += "\r\n";
-        s.Start = start;
+        std::memcpy(d + at, FBuffer.data() + s.Start, s.Size);
+        s.Start = at;
+        at += s.Size;
+        d[at++] = '\r';
+        d[at++] = '\n';
     }
     FBuffer.swap(packed);
     FPacked = true;
@@ -372,14 +379,21 @@ void TCodeLines::TakeResourceFile(std::string name) {
     }
 }
 
-void TCodeLines::HandleDirective(int i, std::size_t pos, const std::string& text, bool& active) {
-    // Loading left in the text the include directives whose files it did not read.
+void TCodeLines::HandleDirective(int i, std::size_t pos, const TCommentEnd& end, const std::string& text,
+                                 bool& active) {
+    // An include file is read where its directive is compiled, as the compilers read it.
+    // IsIncludeDirective reads the directive with its closer.
     int namePos = 0;
-    if (active && IsIncludeDirective(text, 1, namePos)) {
-        if (FDirectiveHandler && FModule && FModule->IncludeAgain(i)) return;
+    if (active && text.size() > 1 && (text[0] | 0x20) == 'i' && (text[1] == ' ' || (text[1] | 0x20) == 'n') &&
+        IsIncludeDirective(text + '}', 1, namePos)) {
+        const int first = FCount;
+        const std::string_view nameText = std::string_view(text).substr(static_cast<std::size_t>(namePos - 1));
+        if (FDirectiveHandler && FModule && FModule->ReadInclude(i, pos, nameText)) {
+            PlaceIncludedLines(end, first);
+            return;
+        }
         if (FBreakOnMissingInc)
-            throw EOwnHandledError("Cannot find " + EscapedText(text.substr(static_cast<std::size_t>(namePos - 1))) +
-                                   " referenced at " + FileRowOfLine(i));
+            throw EOwnHandledError("Cannot find " + EscapedText(nameText) + " referenced at " + FileRowOfLine(i));
     }
     if (!FDirectiveHandler) return;
     std::string fileName;
@@ -402,6 +416,15 @@ void TCodeLines::HandleDirective(int i, std::size_t pos, const std::string& text
     if (result == drInclude) active = true;
     else if (result == drExclude || result == drExcludeDone) active = false;
     if (active && !fileName.empty()) TakeResourceFile(std::move(fileName));
+}
+
+void TCodeLines::PlaceIncludedLines(const TCommentEnd& end, int first) {
+    // The rest of the directive's line, the blank it left included, is read after the file.
+    const std::string_view line = Line(end.Line);
+    if (line.find_first_not_of(' ', end.Pos) != npos)
+        AddLine(line.substr(end.Pos), GetFileIndex(end.Line), GetFileLine(end.Line));
+    SetLineSize(end.Line, end.Pos);
+    MoveAddedLines(first, end.Line + 1);
 }
 
 void TCodeLines::NoteSwitches(int line, std::size_t pos) {
@@ -519,7 +542,7 @@ void TCodeLines::Scan() {
                 if (next(opener) == '$') {
                     std::string text;
                     end = CutComment(i, pos, opener + 1, closer, false, active, &text);
-                    HandleDirective(i, pos, text, active);
+                    HandleDirective(i, pos, end, text, active);
                 } else {
                     end = CutComment(i, pos, opener, closer, true, active, nullptr);
                 }

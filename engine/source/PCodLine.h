@@ -16,7 +16,8 @@ namespace vordin {
 class TDirectiveHandler;
 
 // The module whose lines these are, as the scanner needs it: the file names of lines for messages,
-// and where the form and resource files named by resource directives go. The run's module record
+// the include files, read where the scan compiles their directives, and where the form and resource
+// files named by resource directives go. The run's module record
 // implements it.
 class ILinesOwner {
 public:
@@ -27,11 +28,12 @@ public:
     virtual std::string OwnFileName() const = 0;
     virtual void TakeFormFile(std::string name) = 0;
     virtual void AddResourceFile(const std::string& name) = 0;
-    // The scan met the include directive of the line in compiled code. When it names a file that was
-    // being read where it stands (loading left such a directive for the scan, as conditional directives
-    // may stop the cycle), that file is read again into the lines after it and the result is true.
-    // Raises EOwnHandledError for a cycle that would never end.
-    virtual bool IncludeAgain(int line) = 0;
+    // The scan met an include directive in compiled code, at column pos of the line; nameText is its text
+    // from the file name on. The lines of the file it names are appended to the lines (the scan moves
+    // them after the directive) and the result is true; false when no such file is found. Raises
+    // EOwnHandledError for a broken directive, a file that is no source text, nesting too deep and a
+    // cycle that would never end.
+    virtual bool ReadInclude(int line, std::size_t pos, std::string_view nameText) = 0;
 
 protected:
     ~ILinesOwner() = default;
@@ -147,8 +149,11 @@ private:
     // opener and closer (lines joined by one blank) goes to body when given.
     TCommentEnd CutComment(int i, std::size_t pos, std::size_t openerLength, std::string_view closer,
                            bool setStatuses, bool active, std::string* body);
-    // The directive text stood at pos of line i.
-    void HandleDirective(int i, std::size_t pos, const std::string& text, bool& active);
+    // The directive text stood at pos of line i and ended before end.
+    void HandleDirective(int i, std::size_t pos, const TCommentEnd& end, const std::string& text, bool& active);
+    // The lines from first to the end, just read for an include directive that ended before end, move
+    // after it, and the rest of its line after them.
+    void PlaceIncludedLines(const TCommentEnd& end, int first);
     // A place for each switch the parser follows ($T, $SCOPEDENUMS) whose state changed.
     void NoteSwitches(int line, std::size_t pos);
     // The places of condition names on line from position from on move by the count of characters

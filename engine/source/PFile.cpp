@@ -292,55 +292,16 @@ bool IsExcluded(const std::string& path, const TStringList* excludedFolders, con
 
 }  // namespace
 
-bool FindIncludeDirective(std::string_view unitName, std::string_view line, std::string& includeName,
-                          TTargetVersion target, std::string& directiveText, std::string& textAfter,
-                          std::string& textBefore) {
-    // Every include directive holds a "$".
-    if (line.find('$') == std::string_view::npos) return false;
-    const std::size_t n = line.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const char c = line[i];
-        if (c == '\'') {
-            const std::size_t close = line.find('\'', i + 1);
-            if (close == std::string_view::npos) return false;
-            i = close + 1;
-            continue;
-        }
-        if (c == '/' && i + 1 < n && line[i + 1] == '/' && target >= 2) return false;
-        const bool brace = c == '{' && i + 1 < n && line[i + 1] == '$';
-        const bool paren = c == '(' && i + 2 < n && line[i + 1] == '*' && line[i + 2] == '$';
-        if (!brace && !paren) {
-            ++i;
-            continue;
-        }
-        const std::size_t letter = i + (brace ? 2 : 3);
-        const std::string_view closer = brace ? "}" : "*)";
-        int namePos = 0;
-        if (!IsIncludeDirective(line, static_cast<int>(letter) + 1, namePos)) {
-            const std::size_t close = line.find(closer, letter);
-            if (close == std::string_view::npos) return false;
-            i = close + closer.size();
-            continue;
-        }
-        const std::size_t nameStart = static_cast<std::size_t>(namePos - 1);
-        const std::size_t close = line.find(closer, nameStart);
-        if (close == std::string_view::npos) return false;
-        std::string name = Trim(line.substr(nameStart, close - nameStart));
-        if (name.empty()) throw EIncludeBroken();
-        if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') {
-            name = name.substr(1, name.size() - 2);
-        } else {
-            name = name.substr(0, name.find(' '));
-        }
-        if (!name.empty() && name.front() == '*') name.replace(0, 1, unitName);
-        includeName = std::move(name);
-        textBefore = std::string(line.substr(0, i));
-        directiveText = std::string(line.substr(i, close + closer.size() - i));
-        textAfter = std::string(line.substr(close + closer.size()));
-        return true;
+std::string IncludeFileName(std::string_view unitName, std::string_view text) {
+    std::string name = Trim(text);
+    if (name.empty()) throw EIncludeBroken();
+    if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') {
+        name = name.substr(1, name.size() - 2);
+    } else {
+        name = name.substr(0, name.find(' '));
     }
-    return false;
+    if (!name.empty() && name.front() == '*') name.replace(0, 1, unitName);
+    return name;
 }
 
 bool ResolvePath(std::string& path, std::string_view base) {

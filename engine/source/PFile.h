@@ -14,12 +14,10 @@ std::string_view ExtractFileExt(std::string_view name);
 // name with its extension (the part from the last "." of its last name on) replaced by ext.
 std::string ChangeFileExt(std::string_view name, std::string_view ext);
 
-// Finds the first include directive ("{$I name}", "{$INCLUDE name}", "(*$I name*)") of line outside
-// string literals and line comments. A leading "*" of the name becomes unitName. Raises EIncludeBroken
-// for an empty name.
-bool FindIncludeDirective(std::string_view unitName, std::string_view line, std::string& includeName,
-                          TTargetVersion target, std::string& directiveText, std::string& textAfter,
-                          std::string& textBefore);
+// The file named by an include directive's text from its name on (IsIncludeDirective's namePos): a name
+// in quotes whole, else up to the first blank. A leading "*" of the name becomes unitName. Raises
+// EIncludeBroken for an empty name.
+std::string IncludeFileName(std::string_view unitName, std::string_view text);
 
 // Finds a unit, include or resource file (names may be Windows-style; found whatever the letter case).
 // explicitPath: name is the file itself, else relative to folder, whose folder then joins searchFolders.

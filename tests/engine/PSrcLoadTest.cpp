@@ -110,7 +110,7 @@ std::vector<std::string> TextsOf(const TSourceModule& m) {
 
 // A project whose units include files through Windows-style, mis-cased names.
 struct TProject : TRunFixture {
-    TProject() {
+    explicit TProject(TTargetVersion target = 21) : TRunFixture(target) {
         MainFolder = Root.Path();
         Root.Write("Project1.dpr", "program Project1;\r\nuses Unit1;\r\nbegin\r\nend.\r\n");
         Root.Write("Unit1.pas",
@@ -152,14 +152,14 @@ TEST(SourceLoading, ModulesLoadAndScanWithIncludeFilesInPlace) {
     EXPECT_EQ(unit1.Files.Object(2), 2);
     EXPECT_EQ(LinesOf(unit1), (std::vector<TLine>{
                                   {"unit Unit1;", 0, 0, stCode},
-                                  {" ", 1, 0, stBlank},
                                   {"", 0, 1, stBlank},
+                                  {" ", 1, 0, stBlank},
                                   {"interface", 0, 2, stCode},
                                   {"x := 1; ", 0, 3, stCode},
                                   {"n1 := 1;", 2, 0, stCode},
-                                  {"d := 4;  ", 3, 0, stPartComment},
                                   {"", 2, 1, stBlank},
-                                  {"y := 2;", 0, 3, stCode},
+                                  {"d := 4;  ", 3, 0, stPartComment},
+                                  {"  y := 2;", 0, 3, stCode},
                                   {" ", 0, 4, stBlank},
                                   {"a := 'yes';", 0, 5, stPartComment},
                                   {" ", 0, 6, stInvalid},
@@ -168,7 +168,7 @@ TEST(SourceLoading, ModulesLoadAndScanWithIncludeFilesInPlace) {
                                   {"implementation", 0, 9, stCode},
                                   {"end.", 0, 10, stCode},
                               }));
-    EXPECT_EQ(unit1.LineFileName(6), p.Root / "deeper.inc");
+    EXPECT_EQ(unit1.LineFileName(7), p.Root / "deeper.inc");
     EXPECT_EQ(unit1.LineFileName(8), "Unit1");
     EXPECT_EQ(unit1.ByteOrderMark, "");
 
@@ -177,7 +177,7 @@ TEST(SourceLoading, ModulesLoadAndScanWithIncludeFilesInPlace) {
     EXPECT_EQ(unit2.Files[0], p.Root / "Lib/Unit2.pas");
     EXPECT_EQ(unit2.Files[1], p.Root / "Lib/Beside.pas");
     EXPECT_EQ(unit2.ByteOrderMark, "\xEF\xBB\xBF");
-    EXPECT_EQ(TextsOf(unit2), (std::vector<std::string>{"unit Unit2;", "from := 'lib';", "", "end."}));
+    EXPECT_EQ(TextsOf(unit2), (std::vector<std::string>{"unit Unit2;", "", "from := 'lib';", "end."}));
     EXPECT_EQ(unit2.ModuleIndex, 1);
     EXPECT_EQ(LocationEncodingName({0, 1, 0}, p.Modules), "UTF8");
 }
@@ -289,13 +289,17 @@ TEST(SourceLoading, IncludeCycles) {
         if (TrimView(counted.SourceLines.GetLine(i)) == "c;")
             places.emplace_back(counted.LineFileName(i), counted.LineNumberInFile(i));
     EXPECT_EQ(places, (std::vector<std::pair<std::string, int>>{{p.Root / "c1.inc", 1}, {p.Root / "c1.inc", 1}}));
-    // A file that includes itself is skipped; one file twice side by side is legal.
+    // A file that includes itself is read again as any other: forever without a guard, twice as a
+    // template that a symbol switches; one file twice side by side is legal.
     p.Root.Write("Self.pas", "unit Self;\n{$I self.pas}\nend.\n");
+    p.Root.Write("S.inc", "{$IFNDEF SECOND} var A: TRec; {$DEFINE SECOND} {$I S.inc} {$ELSE} var B: TRec2; {$ENDIF}\n");
+    p.Root.Write("Template.pas", "unit Template;\n{$I S.inc}\nend.\n");
     p.Root.Write("Twice.pas", "unit Twice;\n{$I deeper.inc}{$I deeper.inc}\nend.\n");
     ClearFolderCache();
-    EXPECT_EQ(TextsOf(p.Load("Self")), (std::vector<std::string>{"unit Self;", "", "end."}));
+    EXPECT_EQ(p.LoadError("Self"), "Circular include of " + (p.Root / "Self.pas") + " at " + (p.Root / "Self.pas") + " row 2");
+    EXPECT_EQ(CodeOf(p.Load("Template")), (std::vector<std::string>{"unit Template;", "var A: TRec;", "var B: TRec2;", "end."}));
     EXPECT_EQ(TextsOf(p.Load("Twice")),
-              (std::vector<std::string>{"unit Twice;", "d := 4;  ", "d := 4;  ", "", "end."}));
+              (std::vector<std::string>{"unit Twice;", "", "d := 4;  ", " ", "d := 4;  ", "end."}));
 }
 
 // Include files nested as deep as the limit are read without deepening the machine stack; one more
@@ -312,7 +316,7 @@ TEST(SourceLoading, IncludeNestingDepth) {
     const std::vector<std::string> texts = TextsOf(p.Load("Deep"));
     ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "deepest;"), 1);
-    EXPECT_EQ(texts[texts.size() - 2], "after;");
+    EXPECT_EQ(texts[texts.size() - 2], "  after;");
     EXPECT_EQ(p.LoadError("Deeper"), "Include files nested deeper than " + std::to_string(depth) + " levels at " +
                                          (p.Root / ("i" + std::to_string(depth - 1) + ".inc")) + " row 1");
 }
@@ -329,7 +333,7 @@ TEST(SourceLoading, BadIncludesAndBadFiles) {
     p.Root.Write("Wide.pas", utf16);
     ClearFolderCache();
     // A missing include file or a folder stays in the text as a directive and is ignored ...
-    EXPECT_EQ(TextsOf(p.Load("Miss")), (std::vector<std::string>{"unit Miss;", " ", "", " ", "", "end."}));
+    EXPECT_EQ(TextsOf(p.Load("Miss")), (std::vector<std::string>{"unit Miss;", " ", " ", "end."}));
     EXPECT_EQ(p.LoadError("Broken"), "$I-directive broken at " + (p.Root / "Broken.pas") + " row 3");
     // NUL bytes are no source text.
     const std::string notText = ": NUL bytes, as in UTF-16 text without a byte-order mark";
@@ -365,9 +369,9 @@ TEST(SourceLoading, FirstTenIncludeFilesAreCached) {
     EXPECT_EQ(p.Cache.Find(p.Root / "inc11.inc"), nullptr);
     p.Root.Write("inc1.inc", "changed;");
     p.Root.Write("inc11.inc", "changed;");
-    const std::vector<std::string> again = TextsOf(p.Load("Many"));
+    const std::vector<std::string> again = CodeOf(p.Load("Many"));
     EXPECT_EQ(again[1], "v1;");
-    EXPECT_EQ(again[21], "changed;");
+    EXPECT_EQ(again[11], "changed;");
 }
 
 TEST(SourceLoading, SearchStringsAndRepeatedLines) {
@@ -388,35 +392,95 @@ TEST(SourceLoading, SearchStringsAndRepeatedLines) {
     EXPECT_EQ(repeated.Texts(), (std::vector<std::string>{"Rep;4;Inc(I);"}));
 }
 
+// Include directives are found as the scanner reads comments and literals, and their file names as
+// the directive writes them.
 TEST(IncludeDirective, FoundOutsideLiteralsAndComments) {
-    struct Case {
-        std::string line;
-        bool found;
-        std::string name, before, directive, after;
+    const struct {
+        std::string Line;  // of unit U
+        std::vector<std::string> Code;
+        TTargetVersion Target = 21;
     } cases[] = {
-        {"x := 1; {$I defs.inc} y := 2;", true, "defs.inc", "x := 1; ", "{$I defs.inc}", " y := 2;"},
-        {"{$I 'my defs.inc'}", true, "my defs.inc", "", "{$I 'my defs.inc'}", ""},
-        {"{$I my defs.inc}", true, "my", "", "{$I my defs.inc}", ""},
-        {"(*$INCLUDE *.inc*)x", true, "Unit1.inc", "", "(*$INCLUDE *.inc*)", "x"},
-        {"{$IFDEF A}{$i b}", true, "b", "{$IFDEF A}", "{$i b}", ""},
-        {"s := '{$I no}';", false, "", "", "", ""},
-        {"// {$I no}", false, "", "", "", ""},
-        {"{$I open", false, "", "", "", ""},
-        {"{$IFDEF open", false, "", "", "", ""},
-        {"{$I+} {$INCLUDED x}", false, "", "", "", ""},
+        {"x := 1; {$I d.inc} y := 2;", {"x := 1;", "d;", "y := 2;"}},
+        {"{$I 'my d.inc'}", {"md;"}},
+        {"{$I my d.inc}", {"m;"}},
+        {"(*$INCLUDE *.inc*)x", {"u;", "x"}},
+        {"{$IFNDEF A}{$i d.inc}{$ENDIF}", {"d;"}},
+        {"{$I\n  d.inc\n}", {"d;"}},
+        {"s := '{$I d.inc}';", {"s := '{$I d.inc}';"}},
+        {"// {$I d.inc}", {}},
+        {"// {$I d.inc}", {"//", "d;"}, 1},
+        {"{ it's here } {$I d.inc}", {"d;"}},
+        {"(* it's here *) {$I d.inc}", {"d;"}},
+        {"{ // here } {$I d.inc}", {"d;"}},
+        {"s := '{'; {$I d.inc} t := '}';", {"s := '{';", "d;", "t := '}';"}},
+        {"{$I+} {$I-}", {}},
     };
     for (const auto& c : cases) {
-        std::string name, directive, after, before;
-        EXPECT_EQ(FindIncludeDirective("Unit1", c.line, name, 21, directive, after, before), c.found) << c.line;
-        if (!c.found) continue;
-        EXPECT_EQ(name, c.name) << c.line;
-        EXPECT_EQ(before, c.before) << c.line;
-        EXPECT_EQ(directive, c.directive) << c.line;
-        EXPECT_EQ(after, c.after) << c.line;
+        SCOPED_TRACE(c.Line);
+        TProject p(c.Target);
+        p.Root.Write("d.inc", "d;");
+        p.Root.Write("my d.inc", "md;");
+        p.Root.Write("my.pas", "m;");
+        p.Root.Write("U.inc", "u;");
+        p.Root.Write("U.pas", "unit U;\n" + c.Line + "\nend.\n");
+        ClearFolderCache();
+        std::vector<std::string> code = {"unit U;"};
+        code.insert(code.end(), c.Code.begin(), c.Code.end());
+        code.push_back("end.");
+        EXPECT_EQ(CodeOf(p.Load("U")), code);
     }
-    std::string name, directive, after, before;
-    EXPECT_TRUE(FindIncludeDirective("U", "// {$I old}", name, 1, directive, after, before));
-    EXPECT_THROW(FindIncludeDirective("U", "{$I  }", name, 21, directive, after, before), EIncludeBroken);
+}
+
+// A file that an include directive in a branch not taken names is never opened: what is wrong in it,
+// or in the directive, ends the run only in a branch that is taken, at the file and row.
+TEST(IncludeDirective, OpenedOnlyInBranchesTaken) {
+    TProject p;
+    p.Root.Write("nul.inc", std::string("x;\n\0y;\n", 7));
+    const struct {
+        const char* Directive;
+        std::string Error;  // with <dir> for the folder
+    } cases[] = {
+        {"{$I nul.inc}", "Not Pascal source text at <dir>/nul.inc row 2: NUL bytes, as in UTF-16 text without a byte-order mark"},
+        {"{$I    }", "$I-directive broken at <dir>/U.pas row 5"},
+        {"{$INCLUDE   }", "$I-directive broken at <dir>/U.pas row 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Directive);
+        for (const bool taken : {false, true}) {
+            p.Root.Write("U.pas", std::string("unit U;\n{$IFDEF NEVER}\n") + c.Directive + "\n{$ENDIF}\n" +
+                                      (taken ? c.Directive : "") + "\nend.\n");
+            ClearFolderCache();
+            std::string error = taken ? c.Error : "no error";
+            if (taken) error.replace(error.find("<dir>"), 5, p.Root.Path());
+            EXPECT_EQ(p.LoadError("U"), error);
+        }
+    }
+    p.Root.Write("U.pas", "unit U;\n{$IFDEF NEVER}{$I nul.inc}{$ELSE}{$I deeper.inc}{$ENDIF}\nend.\n");
+    ClearFolderCache();
+    EXPECT_EQ(p.Load("U").Files.Texts(), (std::vector<std::string>{p.Root / "U.pas", p.Root / "deeper.inc"}));
+}
+
+// Files that each include the next twice behind a guard are read once for each directive compiled:
+// the second of each pair is read, and skipped, once.
+TEST(IncludeDirective, GuardedFilesReadOncePerDirectiveCompiled) {
+    TProject p;
+    constexpr int levels = 12;
+    std::vector<std::string> code = {"unit U;"};
+    for (int i = 1; i <= levels; ++i) {
+        const std::string n = std::to_string(i), next = "F" + std::to_string(i + 1) + ".inc";
+        p.Root.Write("F" + n + ".inc", "{$IFNDEF G" + n + "}{$DEFINE G" + n + "}\nc" + n + ";\n{$I " + next +
+                                           "}{$I " + next + "}\n{$ENDIF}\n");
+        code.push_back("c" + n + ";");
+    }
+    p.Root.Write("F" + std::to_string(levels + 1) + ".inc", "last;\n");
+    p.Root.Write("U.pas", "unit U;\n{$I F1.inc}\nend.\n");
+    ClearFolderCache();
+    TSourceModule& m = p.Load("U");
+    code.insert(code.end(), {"last;", "last;", "end."});
+    EXPECT_EQ(CodeOf(m), code);
+    EXPECT_EQ(m.Files.Count(), 2 * levels + 2);
+    const std::vector<std::string> files = m.Files.Texts();
+    EXPECT_EQ(std::count(files.begin(), files.end(), p.Root / ("F" + std::to_string(levels + 1) + ".inc")), 2);
 }
 
 TEST(UnitLocation, CandidatesAndFolders) {

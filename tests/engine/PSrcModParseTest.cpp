@@ -546,11 +546,12 @@ TEST(ModuleParse, ErrorRowsCountInTheFileThatHoldsTheLine) {
 }
 
 // A line of MaxLineLength - 1 bytes is read and one a byte longer is too long: in the main file and in an
-// include file, and as the last line of its file without a line break.
+// include file, and as the last line of its file without a line break; a tab is one byte. An include file
+// in a branch not taken is never read.
 TEST(ModuleParse, LongestLine) {
     // A line of length bytes that declares a constant, with tail after it.
-    const auto line = [](std::size_t length, const std::string& tail) {
-        const std::string head = "const S = '", end = "';" + tail;
+    const auto line = [](std::size_t length, const std::string& tail, const std::string& head = "const S = '") {
+        const std::string end = "';" + tail;
         return head + std::string(length - head.size() - end.size(), 'x') + end;
     };
     const std::string body = "begin\r\nend.\r\n";
@@ -565,6 +566,9 @@ TEST(ModuleParse, LongestLine) {
              "<dir>/L.inc row 2"},
             {"last line of an include file", "program P;\r\n{$I L.inc}\r\n" + body, "\r\n" + line(length, ""),
              "<dir>/L.inc row 2"},
+            {"tabs", "program P;\r\n" + line(length, "", "const\tS\t\t=\t\t\t'") + "\r\n" + body, "", "P row 2"},
+            {"include file in a branch not taken", "program P;\r\n{$IFDEF NEVER}{$I L.inc}{$ENDIF}\r\n" + body,
+             "\r\n" + line(length, "") + "\r\n", ""},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.Name + std::string(" ") + std::to_string(length));
@@ -575,9 +579,26 @@ TEST(ModuleParse, LongestLine) {
             h->Run();
             std::string place = c.Place;
             if (place.starts_with("<dir>")) place.replace(0, 5, s.Dir.Path());
-            EXPECT_EQ(h->ErrorText, length < MaxLineLength ? "" : "Line too long at " + place);
+            EXPECT_EQ(h->ErrorText, length < MaxLineLength || place.empty() ? "" : "Line too long at " + place);
         }
     }
+}
+
+// A file that includes itself as a template is read a second time: the unit of the declarations of
+// that pass is needed.
+TEST(ModuleParse, SecondPassOfATemplateIncludeMarksItsUnits) {
+    TRunScope s;
+    s.Dir.Write("Main.dpr", "program Main;\r\nuses UA, UB;\r\n{$I S.inc}\r\nbegin\r\nend.\r\n");
+    s.Dir.Write("S.inc", "{$IFNDEF SECOND} var A: TRec; {$DEFINE SECOND} {$I S.inc} {$ELSE} var B: TRec2; {$ENDIF}\r\n");
+    for (const auto& [unit, type] : {std::pair{"UA", "TRec"}, std::pair{"UB", "TRec2"}})
+        s.Dir.Write(unit + std::string(".pas"), "unit " + std::string(unit) + ";\r\ninterface\r\ntype " + type +
+                                                    " = record X: Integer; end;\r\nimplementation\r\nend.\r\n");
+    auto h = s.Handler(s.Options("Main.dpr"));
+    h->Run();
+    ASSERT_EQ(h->ErrorText, "");
+    const TSourceModule& main = *h->Modules->GetModule(0);
+    EXPECT_EQ(reinterpret_cast<TUsesMark>(main.InterfaceUsesMarks[0]), 1);
+    EXPECT_EQ(reinterpret_cast<TUsesMark>(main.InterfaceUsesMarks[1]), 1);
 }
 
 TEST(ModuleParse, StopsAndBrokenForms) {

@@ -88,9 +88,9 @@ TEST(SourceChain, FileToTokens) {
     const std::vector<Tok> expected = {
         {tkIdentifier, "unit", 0},   {tkIdentifier, "Unit1", 0},   {tkSemicolon, ";", 0},
         // from the include file
-        {tkIdentifier, "v", 2},      {tkAssign, ":=", 2},          {tkIntegerLiteral, "-1", 2},
-        {tkSemicolon, ";", 2},       {tkIdentifier, "w", 2},       {tkAssign, ":=", 2},
-        {tkString, "{ kept } // (* too", 2},                        {tkSemicolon, ";", 2},
+        {tkIdentifier, "v", 3},      {tkAssign, ":=", 3},          {tkIntegerLiteral, "-1", 3},
+        {tkSemicolon, ";", 3},       {tkIdentifier, "w", 3},       {tkAssign, ":=", 3},
+        {tkString, "{ kept } // (* too", 3},                        {tkSemicolon, ";", 3},
         {tkIdentifier, "interface", 4},
         // the $IFDEF branch, its line comment gone
         {tkIdentifier, "const", 6},  {tkIdentifier, "CRLF", 6},    {tkEquals, "=", 6},
@@ -124,7 +124,7 @@ TEST(SourceChain, FileToTokens) {
         std::string File;
         int FileLine;
     } origins[] = {
-        {0, "Unit1", 1},      {2, root / "inc/defs.inc", 2}, {4, "Unit1", 3},  {6, "Unit1", 5},
+        {0, "Unit1", 1},      {3, root / "inc/defs.inc", 2}, {4, "Unit1", 3},  {6, "Unit1", 5},
         {10, "Unit1", 9},     {12, "Unit1", 11},              {14, "Unit1", 13}, {16, "Unit1", 15},
     };
     for (const Origin& o : origins) {
