@@ -1135,7 +1135,8 @@ TAbsBaseElement* TCodeParser::ResolveIndexOverloads(TOverloadCall* open, const T
     }
     if (candidates.size() == 1 && candidates.front() != call->FirstCandidate)
         for (TAbsPascalProperty* p : call->Properties)
-            if (p->Indexes == candidates.front()) p->AddTaggedReference(GetLocation(), InLoop() ? rtReadInLoop : rtRead);
+            if (p->Indexes == candidates.front())
+                p->AddTaggedReference(GetLocation(), InLoop() ? rtReadInLoop : rtRead);
     // The names in the indexes, noted for the choice.
     for (const TNotedArgument& noted : call->Noted)
         if (noted.Element != nullptr && !noted.Name.empty()) RecordUse(noted.Element, noted.Name, false, noted.Context);

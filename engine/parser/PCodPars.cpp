@@ -1090,7 +1090,8 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     // call of an overloaded routine in it waits for its own arguments: the call around takes the type
     // of the overload chosen.
     bool noted = d.ArgumentIndex >= 0 && d.Routine != nullptr &&
-                 (d.Routine->HasDirective(drOverload) || d.Routine == IndexParameters) && OpenCallOf(d.Routine) != nullptr;
+                 (d.Routine->HasDirective(drOverload) || d.Routine == IndexParameters) &&
+                 OpenCallOf(d.Routine) != nullptr;
     const auto* base = ElementAs<TAbsBaseElement>(e);
     if (noted && (e == nullptr || (IsSubProg(e) && base->HasDirective(drOverload)))) {
         NoteElementArgument(nullptr, d.ArgumentIndex, d.Previous, d.Name, d.FirstPart, d.Routine);
@@ -1563,7 +1564,8 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         case tkRightBracket:
             AfterAddressOf = false;
             if (brackets == 0 && parens == 0 && (mode == 0 || mode == 2)) {
-                if (routine != nullptr && mode == 2) NoteArgumentType(argumentIndex, routine, types.Result(), PrevTokenKind, false);
+                if (routine != nullptr && mode == 2)
+                    NoteArgumentType(argumentIndex, routine, types.Result(), PrevTokenKind, false);
                 IndexCount = commas + 1;
                 if (indexTypes != nullptr) indexTypes->push_back(types.Result());
                 return;
