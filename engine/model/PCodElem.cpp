@@ -417,6 +417,7 @@ void TAbsPascalProperty::Clear() {
     TPascalClassField::Clear();
     ReadAccessor = nullptr;
     WriteAccessor = nullptr;
+    Indexes = nullptr;
 }
 
 // --- TPascalParameter

@@ -107,6 +107,7 @@ enum TTypeKind : std::int32_t {
 enum TElementAttributeBit : int {
     eaHasSourceLocation = 4,
     eaPredefined = 5,
+    eaIndexOverloads = 6,     // an array property beside another of its name in its class or an ancestor
     eaPrivateSection = 19,    // on class and object types, with eaProtectedSection and eaPublicSection
     eaProtectedSection = 21,
     eaPublicSection = 23,
@@ -682,6 +683,8 @@ public:
 
     TAbsBaseElement* ReadAccessor = nullptr;
     TAbsBaseElement* WriteAccessor = nullptr;
+    // Of an array property declared with its index parameters: those, as a routine of no table.
+    TAbsSubProg* Indexes = nullptr;
 
     void Clear() override;
 

@@ -882,7 +882,10 @@ void TCodeParser::ParseProperty(int ownerKind, TPascalType* owner) {
         }
         case tkLeftBracket:
             property->TypeKind = tkStaticArray;
-            ParseParamList(nullptr, false);
+            // The index parameters choose among the declarations of the name.
+            property->Indexes = TakeFunction(property->Name, NullLocation, Scope);
+            ParseSignatureParams(property->Indexes);
+            NoteIndexOverloads(property);
             break;
         case tkSemicolon:
             InheritPropertyType(property, owner);
@@ -933,6 +936,19 @@ void TCodeParser::ParseProperty(int ownerKind, TPascalType* owner) {
             SyntaxError(196);
         }
         if (Advance) NextToken();
+    }
+}
+
+void TCodeParser::NoteIndexOverloads(TAbsPascalProperty* property) {
+    const TPascalElements* properties = Context.Table(csProperties);
+    if (properties == nullptr) return;
+    for (TAbsElement* e : properties->Namesakes(property->Name)) {
+        auto* other = ElementAs<TAbsPascalProperty>(e);
+        if (other == nullptr || other == property || other->TypeKind != tkStaticArray ||
+            !IsOwnerOrAncestor(property, other->Owner))
+            continue;
+        other->SetAttribute(eaIndexOverloads, true);
+        property->SetAttribute(eaIndexOverloads, true);
     }
 }
 

@@ -617,6 +617,12 @@ TAbsElement* TCodeFinder::FindInWithTargets(std::string_view name, bool afterInh
                 FWithTypeReached = type;
                 return m;
             }
+            // The types and constants nested in it or an ancestor (with KA do TInner(nil), through a class
+            // reference too).
+            if (TAbsElement* n = FindDeclaredIn(TPascalElements::TName(name), type, arity, NestedKinds, kind)) {
+                FWithTypeReached = type;
+                return n;
+            }
         }
         // An interface's methods and properties.
         if (k == tkInterface) {

@@ -58,6 +58,7 @@ inline constexpr TKindSet ColonKinds{3, 8, 18, 20, 23, 24, 26, 27, 28, 29, 31, 3
 inline constexpr TKindSet DereferencedKinds =
     TKindSet::Range(3, 9) | TKindSet::Range(11, 22) | TKindSet{ekParameter} | TKindSet::Range(26, 32);
 inline constexpr TKindSet TypeKinds{ekType};
+inline constexpr TKindSet NestedKinds{ekType, ekConstant};
 inline constexpr TKindSet WithMemberKinds{5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 27, 29};
 inline constexpr TKindSet InterfaceMemberKinds{ekInterfaceFunction, ekInterfaceProcedure, ekInterfaceProperty,
                                                ekClassProperty};

@@ -368,6 +368,10 @@ const TAbsSubProg* SignatureOf(const TAbsElement* type) {
     return t != nullptr && t->TypeKind == tkProcedure && t->GenericOf() == nullptr ? t->Signature : nullptr;
 }
 
+// A method of a helper: Free Pascal takes a helper's overloads and the helped type's as one set, Delphi
+// may take the helper's alone.
+bool HelperMethod(const TAbsSubProg* m) { return m->Owner != nullptr && m->Owner->HasAttribute(eaIsHelper); }
+
 }  // namespace
 
 TAbsBaseElement* TCodeParser::ParameterType(const TPascalParameter* p) {
@@ -901,29 +905,9 @@ int TCodeParser::TypeRank(TAbsBaseElement* argument, TAbsBaseElement* parameter)
                      ShapeOf(SystemCharType(AliasedType(parameter)), platformBytes), true);
 }
 
-void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
-                                      std::vector<TAbsSubProg*>& candidates, TAbsSubProg*& typed) {
-    typed = nullptr;
-    TAbsSubProg* const first = call.FirstCandidate;
+bool TCodeParser::KeepBestCandidates(const TOverloadCall& call, const std::vector<TAbsSubProg*>& counted,
+                                     TCandidateModules& modules, std::vector<TAbsSubProg*>& candidates) {
     const int n = static_cast<int>(call.Arguments.size());
-    if (call.Wanted != nullptr && n == 0 && ResolveProceduralValue(call, modules, candidates)) return;
-    const bool plain = IsPlainRoutine(first);
-    std::vector<TAbsSubProg*>& counted = modules.Counted;
-    if (plain) {
-        // Plain routines of several units.
-        CollectPlainCandidates(Context, first, n, ModuleIndex, InterfaceUses, ImplementationUses, counted, modules,
-                               call.ModuleFilter, call.CallingRoutine);
-    } else {
-        // Nested routines of the own module and of the used units.
-        modules.Modules.assign(1, ModuleIndex);
-        for (const TStringList* uses : {InterfaceUses, ImplementationUses})
-            for (int i = 0; uses != nullptr && i < uses->Count(); ++i) {
-                const std::intptr_t module = uses->Object(i);
-                if (module >= 0 && module <= INT_MAX) modules.Modules.push_back(static_cast<int>(module));
-            }
-        CollectOverloadCandidates(Context, first, n, counted, &modules);
-        if (call.Helper != nullptr) AddHelpedOverloads(Context, first, call.Helper, n, counted, modules);
-    }
     // The candidates every argument may go to, with the rank of each argument.
     std::vector<TAbsSubProg*>& fitting = modules.Fitting;
     std::vector<int>& ranks = modules.Ranks;
@@ -978,13 +962,12 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
     bool decided = true;
     // Free Pascal takes a helper's overloads and the helped type's as one set; Delphi may take the helper's
     // alone: the overloads each reading leaves may be chosen.
-    const auto own = [](const TAbsSubProg* m) { return m->Owner != nullptr && m->Owner->HasAttribute(eaIsHelper); };
     const auto keepUnbeaten = [&](bool helperOnly) {
         for (std::size_t b = 0; b < fitting.size(); ++b) {
-            if (helperOnly && !own(fitting[b])) continue;
+            if (helperOnly && !HelperMethod(fitting[b])) continue;
             bool beaten = false;
             for (std::size_t a = 0; a < fitting.size() && !beaten; ++a)
-                beaten = a != b && (!helperOnly || own(fitting[a])) && beats(a, b);
+                beaten = a != b && (!helperOnly || HelperMethod(fitting[a])) && beats(a, b);
             if (beaten || std::find(candidates.begin(), candidates.end(), fitting[b]) != candidates.end()) continue;
             candidates.push_back(fitting[b]);
             for (int i = 0; i < n; ++i)
@@ -993,6 +976,34 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
     };
     keepUnbeaten(false);
     if (call.Helper != nullptr) keepUnbeaten(true);
+
+    return decided;
+}
+
+void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
+                                      std::vector<TAbsSubProg*>& candidates, TAbsSubProg*& typed) {
+    typed = nullptr;
+    TAbsSubProg* const first = call.FirstCandidate;
+    const int n = static_cast<int>(call.Arguments.size());
+    if (call.Wanted != nullptr && n == 0 && ResolveProceduralValue(call, modules, candidates)) return;
+    const bool plain = IsPlainRoutine(first);
+    std::vector<TAbsSubProg*>& counted = modules.Counted;
+    if (plain) {
+        // Plain routines of several units.
+        CollectPlainCandidates(Context, first, n, ModuleIndex, InterfaceUses, ImplementationUses, counted, modules,
+                               call.ModuleFilter, call.CallingRoutine);
+    } else {
+        // Nested routines of the own module and of the used units.
+        modules.Modules.assign(1, ModuleIndex);
+        for (const TStringList* uses : {InterfaceUses, ImplementationUses})
+            for (int i = 0; uses != nullptr && i < uses->Count(); ++i) {
+                const std::intptr_t module = uses->Object(i);
+                if (module >= 0 && module <= INT_MAX) modules.Modules.push_back(static_cast<int>(module));
+            }
+        CollectOverloadCandidates(Context, first, n, counted, &modules);
+        if (call.Helper != nullptr) AddHelpedOverloads(Context, first, call.Helper, n, counted, modules);
+    }
+    const bool decided = KeepBestCandidates(call, counted, modules, candidates);
 
     // Per argument position, its noted elements in the order noted.
     auto forEachNoted = [&](auto&& record) {
@@ -1027,7 +1038,7 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
     }
     // The unit of every overload the call may choose is needed, and the helper's where one of its is.
     for (const TAbsSubProg* m : candidates) MarkUnitUsed(m->GetModuleIndex());
-    if (call.Helper != nullptr && std::any_of(candidates.begin(), candidates.end(), own))
+    if (call.Helper != nullptr && std::any_of(candidates.begin(), candidates.end(), HelperMethod))
         MarkUnitUsed(call.Helper->GetModuleIndex());
     // The call has a type when every overload left gives the same.
     TAbsBaseElement* const result = ValueType(candidates.front());
@@ -1056,6 +1067,83 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
         else
             RecordUse(e, name, false, context);
     });
+}
+
+TOverloadCall* TCodeParser::OpenIndexOverloads(TAbsBaseElement* property, bool byDefault) {
+    const TPascalElements* properties = Context.Table(csProperties);
+    if (properties == nullptr || property->Owner == nullptr) return nullptr;
+    std::vector<TAbsPascalProperty*> found;
+    // Of the same index parameters: a descendant's declaration hides the ancestor's.
+    const auto hidden = [&](const TAbsPascalProperty* p) {
+        return std::any_of(found.begin(), found.end(), [&](const TAbsPascalProperty* kept) {
+            const int count = kept->Indexes->GetParamCount();
+            if (kept->Owner == p->Owner || p->Indexes->GetParamCount() != count) return false;
+            for (int i = 0; i < count; ++i)
+                if (ParameterType(kept->Indexes->GetParam(i)) != ParameterType(p->Indexes->GetParam(i))) return false;
+            return true;
+        });
+    };
+    // The owner's declarations of the name, then each ancestor's (of a default one, the default ones).
+    const auto collect = [&](const TAbsElement* owner) {
+        for (TAbsElement* e : properties->Namesakes(property->Name)) {
+            auto* p = ElementAs<TAbsPascalProperty>(e);
+            if (p != nullptr && p->Owner == owner && p->Indexes != nullptr &&
+                (!byDefault || p->HasDirective(drDefaultProperty)) && !hidden(p))
+                found.push_back(p);
+        }
+        return false;
+    };
+    collect(property->Owner);
+    AnyOwner(property->Owner, collect);
+    if (found.size() < 2) return nullptr;
+    PushOverloadCall(found.front()->Indexes);
+    TOverloadCall* const call = OverloadCalls.back().get();
+    call->Properties = std::move(found);
+    call->Open = true;
+    return call;
+}
+
+TAbsBaseElement* TCodeParser::ResolveIndexOverloads(TOverloadCall* open, const TAbsElement* receiver) {
+    open->Open = false;
+    // Calls queued in the indexes go first.
+    while (!OverloadCalls.empty() && OverloadCalls.back().get() != open) ResolveOverloadCall();
+    if (OverloadCalls.empty()) return nullptr;
+    std::unique_ptr<TOverloadCall> call = std::move(OverloadCalls.back());
+    OverloadCalls.pop_back();
+    // The scratch lists are taken out while in use: recording a use can start another call.
+    TCandidateModules modules = std::move(CandidateModules);
+    std::vector<TAbsSubProg*> candidates = std::move(Candidates);
+    std::vector<TAbsSubProg*>& counted = modules.Counted;
+    counted.clear();
+    for (const TAbsPascalProperty* p : call->Properties)
+        if (p->Indexes->GetParamCount() == static_cast<int>(call->Arguments.size())) counted.push_back(p->Indexes);
+    KeepBestCandidates(*call, counted, modules, candidates);
+    // The items of the declarations left; where none fits, every declaration may be meant.
+    std::array<TAbsBaseElement*, 2> items{};
+    std::size_t count = 0;
+    bool known = true;
+    for (TAbsPascalProperty* p : call->Properties) {
+        if (!candidates.empty() && std::find(candidates.begin(), candidates.end(), p->Indexes) == candidates.end())
+            continue;
+        TAbsBaseElement* const type = BoundType(ItemType(p), receiver);
+        const auto end = items.begin() + static_cast<std::ptrdiff_t>(count);
+        if (std::find(items.begin(), end, type) != end) continue;
+        if (type == nullptr || count == items.size())
+            known = false;
+        else
+            items[count++] = type;
+    }
+    if (candidates.size() == 1 && candidates.front() != call->FirstCandidate)
+        for (TAbsPascalProperty* p : call->Properties)
+            if (p->Indexes == candidates.front())
+                p->AddTaggedReference(GetLocation(), InLoop() ? rtReadInLoop : rtRead);
+    // The names in the indexes, noted for the choice.
+    for (const TNotedArgument& noted : call->Noted)
+        if (noted.Element != nullptr && !noted.Name.empty()) RecordUse(noted.Element, noted.Name, false, noted.Context);
+    CandidateModules = std::move(modules);
+    Candidates = std::move(candidates);
+    SpareOverloadCalls.push_back(std::move(call));
+    return !known ? nullptr : count == 2 ? EitherType(items[0], items[1]) : items[0];
 }
 
 }  // namespace vordin

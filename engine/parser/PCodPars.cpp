@@ -521,20 +521,33 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 TAbsBaseElement* property = nullptr;
                 TAbsBaseElement* item = nullptr;
                 const bool array = IsVariableLike(indexed) && IsArrayTypeElement(indexed);
+                if (!array && !IsArrayTypeElement(d.Value)) property = DefaultArrayProperty(d.Value);
+                // An array property declared more than once: the indexes choose the declaration.
+                auto* const declared = array ? ElementAs<TAbsBaseElement>(indexed) : property;
+                TOverloadCall* const overloads = declared != nullptr && declared->HasAttribute(eaIndexOverloads)
+                                                     ? OpenIndexOverloads(declared, !array)
+                                                     : nullptr;
+                const bool withTarget = InWithList && overloads == nullptr;
                 if (array) {
                     // Also an array property's; of a generic's items, the receiver's type argument.
                     item = ItemType(IsArrayTypeElement(d.Value) ? d.Value : indexed);
-                    if (InWithList) RecordWithTarget(indexed, item, false);
-                } else if (!IsArrayTypeElement(d.Value)) {
-                    property = DefaultArrayProperty(d.Value);
+                    if (withTarget) RecordWithTarget(indexed, item, false);
                 }
                 item = property != nullptr ? BoundType(ItemType(property), d.Value)
                        : array             ? item
                                            : IndexedType(d.Value);
-                if (property != nullptr && InWithList) RecordWithTarget(property, item, false);
+                if (property != nullptr && withTarget) RecordWithTarget(property, item, false);
                 // The index is read even where the indexed name is written.
                 const TAbsElement* base = array ? indexed : d.Value;
-                ParseExpression(false, 2, nullptr, -1, nullptr);
+                if (overloads != nullptr) {
+                    const TAbsSubProg* const outer = std::exchange(IndexParameters, overloads->FirstCandidate);
+                    ParseExpression(false, 2, overloads->FirstCandidate, 0, nullptr);
+                    IndexParameters = outer;
+                    item = ResolveIndexOverloads(overloads, array ? d.Receiver : d.Value);
+                    if (InWithList) RecordWithTarget(declared, item, false);
+                } else {
+                    ParseExpression(false, 2, nullptr, -1, nullptr);
+                }
                 // More indexes in one list go on into the items, a string's too (A[0, 1] is A[0][1]);
                 // an array property (one without a declared type) takes all of its own.
                 const bool indexesEach = IsArrayTypeElement(base) && !(IsPropertyElement(base) &&
@@ -1076,7 +1089,8 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     // An argument of an overloaded routine is noted for the pending call instead of being recorded. A
     // call of an overloaded routine in it waits for its own arguments: the call around takes the type
     // of the overload chosen.
-    bool noted = d.ArgumentIndex >= 0 && d.Routine != nullptr && d.Routine->HasDirective(drOverload) &&
+    bool noted = d.ArgumentIndex >= 0 && d.Routine != nullptr &&
+                 (d.Routine->HasDirective(drOverload) || d.Routine == IndexParameters) &&
                  OpenCallOf(d.Routine) != nullptr;
     const auto* base = ElementAs<TAbsBaseElement>(e);
     if (noted && (e == nullptr || (IsSubProg(e) && base->HasDirective(drOverload)))) {
@@ -1221,7 +1235,9 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
                     RecordWithTarget(e, BoundType(AliasedType(function->ResultType), receiver),
                                      ElementIs<TPascalClassConstructor>(e));
             } else {
-                RecordWithTarget(e, nullptr, false);
+                // A value of a class reference type, or cast to one: the type, which names the class.
+                const bool cast = d.CastType != nullptr;
+                RecordWithTarget(e, cast ? d.CastType : k == tkClassRef ? d.Value : nullptr, cast);
             }
         }
     }
@@ -1548,6 +1564,8 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         case tkRightBracket:
             AfterAddressOf = false;
             if (brackets == 0 && parens == 0 && (mode == 0 || mode == 2)) {
+                if (routine != nullptr && mode == 2)
+                    NoteArgumentType(argumentIndex, routine, types.Result(), PrevTokenKind, false);
                 IndexCount = commas + 1;
                 if (indexTypes != nullptr) indexTypes->push_back(types.Result());
                 return;
@@ -1564,7 +1582,11 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
         case tkComma:
             AfterAddressOf = false;
             if (parens == 0 && brackets == 0) ++commas;
-            if (parens == 0 && brackets == 0 && indexTypes != nullptr) {
+            if (parens == 0 && brackets == 0 && routine != nullptr && mode == 2) {
+                // An index of an array property declared more than once.
+                NoteArgumentType(argumentIndex++, routine, types.Result(), PrevTokenKind, false);
+                types.Restart();
+            } else if (parens == 0 && brackets == 0 && indexTypes != nullptr) {
                 indexTypes->push_back(types.Result());  // one dimension's
                 types.Restart();
             } else {
@@ -1912,6 +1934,12 @@ void TCodeParser::NoteWithTarget(const TAbsBaseElement* type) {
 
 void TCodeParser::RecordWithTarget(TAbsElement* target, TAbsElement* type, bool final) {
     if (type == nullptr && IsTypeElement(target)) type = target;
+    // A class reference opens its class, as the class's name does (with KA do Make: TKA.Make).
+    if (const auto* reference = ElementAs<TPascalType>(AliasedType(ElementAs<TAbsBaseElement>(type)));
+        reference != nullptr && reference->TypeKind == tkClassRef) {
+        TAbsBaseElement* referenced = reference->Owner != nullptr ? reference->Owner : reference->ElementType;
+        if (referenced != nullptr) type = AliasedType(referenced);
+    }
     const int i = WithTargets.IndexOf(WithDepth, WithKey);
     if (i >= 0) {
         if (!WithTargets.IsFinal(i) && type != nullptr) WithTargets.Update(i, target, final, type);

@@ -270,6 +270,10 @@ public:
     TAbsSubProg* ResolveOverloadCall();
     void ResolveOverloadCall(const TOverloadCall& call, TCandidateModules& modules,
                              std::vector<TAbsSubProg*>& candidates, TAbsSubProg*& typed);
+    // The overloads of counted that the call's arguments may go to and no other beats, into candidates; false
+    // where an argument's rank for one of them is not known (the choice is not decided).
+    bool KeepBestCandidates(const TOverloadCall& call, const std::vector<TAbsSubProg*>& counted,
+                            TCandidateModules& modules, std::vector<TAbsSubProg*>& candidates);
     // An overloaded routine named without an argument list is the whole value of an assignment (assigned:
     // the procedural type written) or of an argument of routine, not overloaded, at argumentIndex: the call
     // pending for it takes the procedural type the value goes to.
@@ -289,8 +293,18 @@ public:
     // strings of one kind (AnsiString with UTF8String, or with another AnsiString of a code page), or
     // either is not known.
     bool StringFamiliesMeet(const TAbsElement* a, const TAbsElement* b);
+    // Of an index list after an array property declared more than once (eaIndexOverloads): the call whose
+    // candidates are the index parameters of the declarations of its name (byDefault: the default ones) in
+    // its class and its ancestors, pushed and open for the indexes' notes; null where one is all there is.
+    TOverloadCall* OpenIndexOverloads(TAbsBaseElement* property, bool byDefault);
+    // After the indexes: the type of the items the declarations they may choose give (ranked as a call's
+    // overloads; of two types, both; of more, null); receiver binds type parameters.
+    TAbsBaseElement* ResolveIndexOverloads(TOverloadCall* open, const TAbsElement* receiver);
     // Resolves every call still pending at the end of a body.
     void ResolvePendingCalls();
+    // The index parameters of the first declaration of an array property declared more than once while
+    // its indexes are read: the names in them are noted as a call's arguments (OpenIndexOverloads).
+    const TAbsSubProg* IndexParameters = nullptr;
     // Calls of overloaded routines waiting for their arguments; the last is the pending one.
     std::vector<std::unique_ptr<TOverloadCall>> OverloadCalls;
     // Resolved calls and candidate lists, kept for their storage.
@@ -366,6 +380,9 @@ public:
     void ParseProperty(int ownerKind, TPascalType* owner);
     // A property redeclared without a type (property NX; in a descendant) has the type of the nearest
     // ancestor's property of its name.
+    // An array property beside another of its name, declared in its class before it or in an ancestor:
+    // both take eaIndexOverloads (their index arguments choose between them).
+    void NoteIndexOverloads(TAbsPascalProperty* property);
     void InheritPropertyType(TPascalClassProperty* property, const TPascalType* owner);
     // True when the current word is a specifier; code is its directive code.
     bool ParsePropertySpecifier(TAbsPascalProperty* property, int ownerKind, TPascalType* owner, int& code);

@@ -13,6 +13,7 @@ namespace vordin {
 
 class TAbsBaseElement;
 class TAbsElement;
+class TAbsPascalProperty;
 class TAbsSubProg;
 class TParseContext;
 class TPascalType;
@@ -89,6 +90,7 @@ public:
         ModuleFilter = -1;
         Wanted = nullptr;
         Helper = nullptr;
+        Properties.clear();
     }
 
     std::vector<TOverloadCallParam> Arguments;
@@ -103,6 +105,9 @@ public:
     // The helper in force through which a method of a helper was found: the helped type's overloads are
     // candidates too, and the helper's unit is needed where one of the helper's is chosen.
     const TPascalType* Helper = nullptr;
+    // Of the index list of an array property declared more than once (by its index parameters): each
+    // declaration, whose Indexes stand for it as an overload (FirstCandidate: the first's); empty for a call.
+    std::vector<TAbsPascalProperty*> Properties;
 };
 
 // Scratch lists of a candidate search, kept by the caller between searches.

@@ -2788,6 +2788,81 @@ pos('procval-arg', 'procval', 'procval', 'body', 'TakeFn(F);')
 pos('procval-addr', 'procval', 'procval', 'local', 'var\n  PF: TFnI;', stmt='PF := @F;')
 pos('procval-addr-arg', 'procval', 'procval', 'body', 'TakeFn(@F);')
 
+# With over a class reference (the group withclassref): UK declares TKA (a TXC) with a class function
+# Make, a class property CP, a class variable CV and a nested constant KE (a TXE), and its class reference
+# TKAClass; UG, listed after UK, declares globals of those names (of TZC and TZE). A with statement over a
+# value of TKAClass (a variable, a parameter, a function's result, a cast, a record's field, an array's
+# element) opens TKA's class members as "with TKA do" does: the member is read (UA needed), not UG's
+# global (UR's helper).
+CREF_UK = span_unit('UK', 'type\n  TKA = class(TXC)\n  public\n    const\n      KE = xB;\n    class var CV: TXC;\n'
+                          '    class function Make: TXC;\n    class function GetP: TXC; static;\n'
+                          '    class property CP: TXC read GetP;\n    constructor Create;\n  end;\n'
+                          '  TKAClass = class of TKA;\n  TRecK = record\n    KA: TKAClass;\n  end;\n\n'
+                          'function GetKA: TKAClass;\n\nvar\n  ArrK: array[0..1] of TKAClass;\n',
+                    'class function TKA.Make: TXC;\nbegin\n  Result := nil;\nend;\n\n'
+                    'class function TKA.GetP: TXC;\nbegin\n  Result := nil;\nend;\n\n'
+                    'constructor TKA.Create;\nbegin\nend;\n\n'
+                    'function GetKA: TKAClass;\nbegin\n  Result := TKA;\nend;\n')
+CREF_UG = span_unit('UG', 'const\n  KE = zB;\n\nfunction Make: TZC;\nfunction CP: TZC;\nfunction Create: TZC;\n\n'
+                          'var\n  CV: TZC;\n',
+                    'function Make: TZC;\nbegin\n  Result := nil;\nend;\n\nfunction CP: TZC;\nbegin\n  Result := nil;\n'
+                    'end;\n\nfunction Create: TZC;\nbegin\n  Result := nil;\nend;\n')
+CREF_ROUTINE = ('procedure Run{P};\nvar\n  KA: TKAClass;\n  C: TClass;\n  RK: TRecK;\n  I: Integer;\nbegin\n'
+                '  KA := TKA;\n  C := TKA;\n  RK.KA := TKA;\n  with {T} do\n    I := {M}.Hx;\nend;')
+CREF_FORMS = (('var', 'KA', ''), ('param', 'KP', '(KP: TKAClass)'), ('result', 'GetKA', ''),
+              ('cast', 'TKAClass(C)', ''), ('type', 'TKA', ''), ('field', 'RK.KA', ''), ('element', 'ArrK[0]', ''))
+for fname, target, params in CREF_FORMS:
+    pos('withclassref-' + fname, 'withclassref', 'span', 'impl',
+        CREF_ROUTINE.replace('{P}', params).replace('{T}', target).replace('{M}', 'Make'),
+        uses='UH, UK, UG, UA', units={'UK': CREF_UK, 'UG': CREF_UG})
+for member in ('CP', 'CV', 'Create', 'KE'):
+    pos('withclassref-var-' + member.lower(), 'withclassref', 'span', 'impl',
+        CREF_ROUTINE.replace('{P}', '').replace('{T}', 'KA').replace('{M}', member),
+        uses='UH, UK, UG, UA', units={'UK': CREF_UK, 'UG': CREF_UG})
+
+# Array properties declared more than once by their index parameters (the group arrayprop; Delphi
+# chooses among them as among a routine's overloads, E2450 where none fits; Free Pascal 3.2 declares only
+# one, so the cells go by the rules): UP's TPO declares the default Items of an Integer, a string, an
+# enumeration (TXE) and a class (TObject) index and Names of an Integer and a string index; TPD (a TPO)
+# adds a default Items of a string and an Integer, TPR (a TPO) redeclares Items of a string, which hides
+# the ancestor's. The declaration the indexes choose gives a TXC, every other one a TZC.
+AP_UP = ('unit UP;\n\ninterface\n\nuses\n  UH;\n\ntype\n  TPO = class\n'
+         '    function GetI(I: Integer): {I};\n    function GetS(const S: string): {S};\n'
+         '    function GetE(E: TXE): {E};\n    function GetO(O: TObject): {O};\n'
+         '    property Items[I: Integer]: {I} read GetI; default;\n'
+         '    property Items[const S: string]: {S} read GetS; default;\n'
+         '    property Items[E: TXE]: {E} read GetE; default;\n'
+         '    property Items[O: TObject]: {O} read GetO; default;\n'
+         '    property Names[I: Integer]: {I} read GetI;\n    property Names[const S: string]: {S} read GetS;\n  end;\n'
+         '  TPD = class(TPO)\n    function GetD(const S: string; I: Integer): {D};\n'
+         '    property Items[const S: string; I: Integer]: {D} read GetD; default;\n  end;\n'
+         '  TPR = class(TPO)\n    function GetR(const S: string): {R};\n'
+         '    property Items[const S: string]: {R} read GetR; default;\n  end;\n\n'
+         'implementation\n\n'
+         + ''.join('function %s: {%s};\nbegin\n  Result := nil;\nend;\n\n' % (heading, key)
+                   for heading, key in (('TPO.GetI(I: Integer)', 'I'), ('TPO.GetS(const S: string)', 'S'),
+                                        ('TPO.GetE(E: TXE)', 'E'), ('TPO.GetO(O: TObject)', 'O'),
+                                        ('TPD.GetD(const S: string; I: Integer)', 'D'),
+                                        ('TPR.GetR(const S: string)', 'R')))
+         + 'end.\n')
+AP_ROUTINE = ('procedure Run;\nvar\n  PO: TPO;\n  PD: TPD;\n  PR: TPR;\n  S: string;\n  I: Integer;\nbegin\n'
+              "  PO := nil;\n  PD := nil;\n  PR := nil;\n  S := 'a';\n  %s\nend;")
+# The cells: the statement and the declaration it reads.
+AP_CELLS = (('default-char', "I := PO['a'].Hx;", 'S'), ('default-string', "I := PO['ab'].Hx;", 'S'),
+            ('default-string-var', 'I := PO[S].Hx;', 'S'), ('default-int', 'I := PO[1].Hx;', 'I'),
+            ('default-int-var', 'I := PO[I].Hx;', 'I'), ('default-enum', 'I := PO[xB].Hx;', 'E'),
+            ('default-class', 'I := PO[PO].Hx;', 'O'), ('items-string', "I := PO.Items['a'].Hx;", 'S'),
+            ('items-int', 'I := PO.Items[I + 1].Hx;', 'I'), ('named-string', "I := PO.Names['a'].Hx;", 'S'),
+            ('named-int', 'I := PO.Names[1].Hx;', 'I'), ('with', "with PO['a'] do\n    I := Hx;", 'S'),
+            ('with-int', 'with PO.Items[2] do\n    I := Hx;', 'I'), ('descendant', "I := PD['a', 1].Hx;", 'D'),
+            ('descendant-inherited', "I := PD['a'].Hx;", 'S'), ('redeclared', "I := PR['a'].Hx;", 'R'))
+for aname, statement, read in AP_CELLS:
+    up = AP_UP
+    for key in 'ISEODR':
+        up = up.replace('{%s}' % key, span_type(key == read))
+    pos('arrayprop-' + aname, 'arrayprop', 'span', 'impl', AP_ROUTINE % statement, check='rule',
+        uses='UH, UP, UA', units={'UP': up})
+
 # Shapes where the build needs no unit (the group needless: a mark is listed, not failed; no rival
 # columns): UA declares the declaration the compiler does not take, UH (or UO) the one it takes. A
 # Variant overload beside an exact match, an open array beside a set constructor's set and beside a
@@ -2851,7 +2926,7 @@ GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default',
           'interface', 'type name', 'arity', 'directive', 'section', 'conditional', 'with unit', 'helper', 'shape method',
           'shape property', 'shape for-in', 'generic method', 'generic for-in', 'overload method', 'start call',
           'start assign', 'system method', 'hidden', 'scope', 'visibility', 'nested', 'override', 'objarg',
-          'withdecl', 'unitprefix', 'helperpriv', 'procval', 'needless']
+          'withdecl', 'unitprefix', 'helperpriv', 'procval', 'needless', 'withclassref', 'arrayprop']
 # The statement positions that kinds marked core take (the helpers: their ways have a group of
 # their own).
 CORE = {'stmt-assign-right', 'stmt-if', 'stmt-call-arg', 'stmt-std-arg', 'stmt-call', 'stmt-index', 'stmt-with-body',

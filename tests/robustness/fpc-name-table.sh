@@ -53,6 +53,12 @@
 # Char, an array of strings overload the arguments do not take, a helper's method beside a
 # descendant's own, a property redeclared public, a protected field through an ancestor-typed value):
 # their marks are listed.
+# The withclassref cells read a class member (a class function, a class property, a class variable, a
+# constructor, a nested constant) through with over a class reference in each form (a variable, a
+# parameter, a function's result, a cast, the class, a record's field, an array's element) beside a later
+# unit's global of its name; the arrayprop cells (by the rules) index an array property declared more than
+# once by its index parameters (default and named, through PO[..], PO.Items[..], with, in a descendant):
+# the member or declaration read gives UA's helper's type, the others UR's.
 # Cells Free Pascal 3.2 cannot read (attributes, inline declarations, anonymous methods, a few $IF
 # and handler names, a helper's member on an Integer sum, div, mod or shl, or a comparison, class of
 # and ^ with a type named through its outer type, a generic declared forward, a plain name as a

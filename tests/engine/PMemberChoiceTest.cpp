@@ -1,0 +1,106 @@
+// Members reached where the value's type, not the name alone, tells the declaration: a with statement over
+// a class reference opens the class's class members, and the indexes of an array property declared more
+// than once choose among its declarations. The member read gives an EBX, whose helper UHelp declares; a
+// rival (URival's namesake, another declaration) gives an EBY, whose helper URival declares. Each cell runs
+// with URival listed before UHelp and after it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ParserFixture.h"
+#include "RivalMarks.h"
+
+using namespace vordin::test;
+
+namespace {
+
+const std::string HelpUnit = HxHelperUnit("UHelp", "", {"EBX"});
+
+// Each cell's statement in a routine with the variables given.
+void ExpectCells(const std::string& types, const std::string& rival, std::string_view variables,
+                 std::initializer_list<TRivalCase> cells) {
+    for (const TRivalCase& c : cells) {
+        const std::string body = "procedure Run;\r\nvar\r\n  J: Integer;\r\n" + std::string(variables) +
+                                 "begin\r\n  " + c.Body + "\r\nend;";
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, HelpUnit, rival, body, c.Mark, c.Rival);
+    }
+}
+
+}  // namespace
+
+// Free Pascal 3.2 (-Mdelphi) reads the class members through each form of class reference, also with
+// URival listed after UHelp, and builds none of them without UHelp.
+TEST(MemberChoice, WithOverAClassReferenceOpensTheClassMembers) {
+    const std::string types = LongStringUnit(
+        "UTypes",
+        "type\r\n  EBX = class\r\n  end;\r\n  EBY = class\r\n  end;\r\n"
+        "  TKA = class\r\n  public\r\n    type\r\n      TInner = EBX;\r\n    const\r\n      KX: EBX = nil;\r\n"
+        "    class var CV: EBX;\r\n"
+        "    class function Make: EBX;\r\n    class function GetP: EBX; static;\r\n"
+        "    class property CP: EBX read GetP;\r\n  end;\r\n  TKAClass = class of TKA;\r\n"
+        "  TKARef = TKAClass;\r\n  TRecK = record\r\n    KA: TKAClass;\r\n  end;\r\n"
+        "function GetKA: TKAClass;\r\nvar\r\n  ArrK: array[0..1] of TKAClass;\r\n",
+        "class function TKA.Make: EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "class function TKA.GetP: EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function GetKA: TKAClass;\r\nbegin\r\n  Result := TKA;\r\nend;");
+    const std::string rival =
+        HxHelperUnit("URival", "type\r\n  TInner = EBY;\r\nvar\r\n  Make, CV, CP, KX: EBY;\r\n", {"EBY"});
+    ExpectHelperAndRivalMarks(types, HelpUnit, rival,
+                              "procedure Run(KP: TKAClass);\r\nvar\r\n  J: Integer;\r\nbegin\r\n  with KP do\r\n"
+                              "    J := Make.Hx;\r\nend;",
+                              2, 0);
+    ExpectCells(types, rival,
+                "  KA: TKAClass;\r\n  KR: TKARef;\r\n  C: TClass;\r\n  RK: TRecK;\r\n",
+                {{"with KA do J := Make.Hx;"}, {"with KR do J := Make.Hx;"}, {"with GetKA do J := Make.Hx;"},
+                 {"with TKAClass(C) do J := Make.Hx;"}, {"with RK.KA do J := Make.Hx;"},
+                 {"with ArrK[0] do J := Make.Hx;"}, {"with RK, KA do J := Make.Hx;"},
+                 {"with KA do J := CV.Hx;"}, {"with KA do J := CP.Hx;"}, {"with KA do J := TInner(nil).Hx;"},
+                 {"with KA do J := KX.Hx;"},
+                 {"with TKA do J := Make.Hx;"},
+                 // The member after the with: the unit's name again.
+                 {"with KA do J := 0;\r\n  J := Make.Hx;", 0, 2}});
+}
+
+// Delphi chooses among the declarations of an array property by their index parameters as among a
+// routine's overloads (E2450 where none fits); Free Pascal 3.2 declares only one, so these cells go by
+// Delphi's rules. A descendant's declarations stand beside the ancestor's.
+TEST(MemberChoice, TheIndexesChooseAmongAnArrayPropertysDeclarations) {
+    const std::string types = LongStringUnit(
+        "UTypes",
+        "type\r\n  EBX = class\r\n  end;\r\n  EBY = class\r\n  end;\r\n  TCol = (cRed, cGreen);\r\n"
+        "  TPO = class\r\n    function GetI(I: Integer): EBY;\r\n    function GetS(const S: string): EBX;\r\n"
+        "    function GetN(I: Integer): EBY;\r\n    function GetM(const S: string; I: Integer): EBX;\r\n"
+        "    procedure SetT(const S: string; V: EBX);\r\n"
+        "    property Items[I: Integer]: EBY read GetI; default;\r\n"
+        "    property Items[const S: string]: EBX read GetS; default;\r\n"
+        "    property Names[I: Integer]: EBY read GetN;\r\n"
+        "    property Names[const S: string; I: Integer]: EBX read GetM;\r\n"
+        "    property Texts[I: Integer]: EBY read GetN;\r\n    property Texts[const S: string]: EBX write SetT;\r\n"
+        "  end;\r\n"
+        "  TPD = class(TPO)\r\n    function GetC(C: TCol): EBX;\r\n"
+        "    property Items[C: TCol]: EBX read GetC; default;\r\n"
+        "  end;\r\n"
+        "  TSingle = class\r\n    function GetS(const S: string): EBX;\r\n"
+        "    property Items[const S: string]: EBX read GetS; default;\r\n  end;\r\n",
+        "function TPO.GetI(I: Integer): EBY;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TPO.GetS(const S: string): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TPO.GetN(I: Integer): EBY;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TPO.GetM(const S: string; I: Integer): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "procedure TPO.SetT(const S: string; V: EBX);\r\nbegin\r\nend;\r\n"
+        "function TPD.GetC(C: TCol): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TSingle.GetS(const S: string): EBX;\r\nbegin\r\n  Result := nil;\r\nend;");
+    const std::string rival = HxHelperUnit("URival", "", {"EBY"});
+    ExpectCells(types, rival,
+                "  PO: TPO;\r\n  PD: TPD;\r\n  PS: TSingle;\r\n  S: string;\r\n  I: Integer;\r\n  V: Variant;\r\n",
+                {{"J := PO['a'].Hx;"}, {"J := PO['ab'].Hx;"}, {"J := PO[S].Hx;"}, {"J := PO[S + 'a'].Hx;"},
+                 {"J := PO.Items['a'].Hx;"}, {"J := PO[1].Hx;", 0, 2}, {"J := PO[I].Hx;", 0, 2},
+                 {"J := PO.Items[I + 1].Hx;", 0, 2}, {"J := PO.Names['a', 1].Hx;"}, {"J := PO.Names[1].Hx;", 0, 2},
+                 {"J := PO.Texts[1].Hx;", 0, 2},
+                 {"with PO['a'] do J := Hx;"}, {"with PO[1] do J := Hx;", 0, 2},
+                 // An index of a type that fits both (a Variant converts to either): each may be meant.
+                 {"J := PO[V].Hx;", 2, 2},
+                 // A descendant's declaration beside the ancestor's.
+                 {"J := PD[cRed].Hx;"}, {"J := PD['a'].Hx;"}, {"J := PD[1].Hx;", 0, 2},
+                 {"J := PS['a'].Hx;"}});
+}
