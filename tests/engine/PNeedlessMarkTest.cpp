@@ -307,4 +307,41 @@ TEST(NeedlessMark, AConstantOfTextGoesWhereItsLiteralGoes) {
                  {"J := G([KI, 'ab']).Hx;", 0, 2, constants}});
 }
 
+// Class references, objects, interfaces and nil among overloads -------------------------------------
+
+// UHelp declares F with the parameter that the argument goes to (its result EBX), URival F with the
+// other (EBY), so the order of the units changes which F the name finds first. Free Pascal takes a class
+// reference (or a class named as a value) to its own class reference type before TClass, and to TClass
+// or a Pointer (a TObject takes none); an object to TObject before an interface or a Pointer; an interface
+// to its own type before IInterface or a Pointer; nil to TObject before a Variant; [enA] to a set before
+// an open array; 'ab' to a string before an open array of Char. Where the types do not tell (a
+// descendant's class reference between two class reference types, a value of a type not known), both.
+TEST(NeedlessMark, AClassReferenceAnObjectOrAnInterfaceGoesToItsOwnKindFirst) {
+    const std::string types = TypesUnit(
+        "  TKA = class\r\n  end;\r\n  TKB = class(TKA)\r\n  end;\r\n  TKAClass = class of TKA;\r\n"
+        "  TKBClass = class of TKB;\r\n  IIn = interface\r\n  end;\r\n  TEn = (enA, enB);\r\n  TEnSet = set of TEn;\r\n",
+        "");
+    const auto unit = [](std::string_view name, const char* result, std::string_view parameter) {
+        const std::string heading = "function F(" + std::string(parameter) + "): " + result;
+        std::string text = HxHelperUnit(name, heading + "; overload;\r\n", {result});
+        return text.insert(text.rfind("end."), heading + ";\r\nbegin\r\n  Result := nil;\r\nend;\r\n");
+    };
+    const std::string variables = "var\r\n  K: TKAClass;\r\n  KB: TKBClass;\r\n  O: TKA;\r\n  FI: IIn;\r\n  J: Integer;\r\n";
+    const std::tuple<const char*, const char*, const char*, int> cases[] = {
+        {"C: TKAClass", "C: TClass", "F(K)", 0}, {"C: TClass", "O: TObject", "F(K)", 0},
+        {"C: TKAClass", "C: TClass", "F(TKA)", 0}, {"C: TClass", "O: TObject", "F(TKA)", 0},
+        {"P: Pointer", "O: TObject", "F(K)", 0}, {"C: TClass", "P: Pointer", "F(K)", 0},
+        {"X: TObject", "const X: IInterface", "F(O)", 0}, {"X: TObject", "P: Pointer", "F(O)", 0},
+        {"const X: IIn", "const X: IInterface", "F(FI)", 0}, {"const X: IInterface", "P: Pointer", "F(FI)", 0},
+        {"X: TObject", "const V: Variant", "F(nil)", 0}, {"S: TEnSet", "const A: array of TEn", "F([enA])", 0},
+        {"const S: string", "const A: array of Char", "F('ab')", 0},
+        {"C: TKAClass", "C: TClass", "F(KB)", 2}, {"C: TKAClass", "C: TClass", "F(Unknown)", 2},
+        {"X: TObject", "const X: IInterface", "F(Unknown)", 2}};
+    for (const auto& [taken, other, call, rivalMark] : cases) {
+        const std::string body = variables + "procedure Run;\r\nbegin\r\n  J := " + call + ".Hx;\r\nend;";
+        SCOPED_TRACE(std::string(taken) + " / " + other + ": " + call);
+        ExpectHelperAndRivalMarks(types, unit("UHelp", "EBX", taken), unit("URival", "EBY", other), body, 2, rivalMark);
+    }
+}
+
 }  // namespace
