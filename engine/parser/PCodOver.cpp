@@ -1035,6 +1035,21 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
         if (!worse) return better;
         return sure && worstA < ConvertedRank && worstB >= ConvertedRank;
     };
+    // Without type arguments a generic method (M<T>(X: T)) is out where a plain overload takes the
+    // arguments, as far as the types tell, with no conversion of the far kind (M(1) reads M(Integer));
+    // with them (M<Integer>(1)) a plain overload is out where a generic one fits.
+    const auto exact = [&](std::size_t a) {
+        return fitting[a]->GenericArity == 0 &&
+               std::all_of(ranks.begin() + static_cast<std::ptrdiff_t>(a) * n,
+                           ranks.begin() + static_cast<std::ptrdiff_t>(a + 1) * n,
+                           [](int r) { return r >= 0 && r < ConvertedRank; });
+    };
+    bool plainTakes = false, genericFits = false;
+    for (std::size_t a = 0; a < fitting.size(); ++a) {
+        plainTakes = plainTakes || (!call.TypeArguments && exact(a));
+        genericFits = genericFits || (call.TypeArguments && fitting[a]->GenericArity > 0);
+    }
+    const auto generic = [&](const TAbsSubProg* m) { return m->GenericArity > 0; };
     candidates.clear();
     bool decided = true;
     // Free Pascal takes a helper's overloads and the helped type's as one set; Delphi may take the helper's
@@ -1042,7 +1057,9 @@ void TCodeParser::ResolveOverloadCall(const TOverloadCall& call, TCandidateModul
     const auto own = [](const TAbsSubProg* m) { return m->Owner != nullptr && m->Owner->HasAttribute(eaIsHelper); };
     const auto keepUnbeaten = [&](bool helperOnly) {
         for (std::size_t b = 0; b < fitting.size(); ++b) {
-            if (helperOnly && !own(fitting[b])) continue;
+            if ((helperOnly && !own(fitting[b])) || (plainTakes && generic(fitting[b])) ||
+                (genericFits && !generic(fitting[b])))
+                continue;
             bool beaten = false;
             for (std::size_t a = 0; a < fitting.size() && !beaten; ++a)
                 beaten = a != b && (!helperOnly || own(fitting[a])) && beats(a, b);

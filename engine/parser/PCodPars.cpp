@@ -602,6 +602,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 std::string_view text;
                 PeekToken(next, text);
                 LookAhead.CountArguments(&d.AfterArguments);
+                if (TOverloadCall* call = PendingCallOf(static_cast<TAbsSubProg*>(d.Current))) call->TypeArguments = true;
             }
             if (TokenKind == tkLeftParen && cast != nullptr) {
                 const int operands = routine != nullptr ? ArgumentOperands(routine, argumentIndex) : -1;

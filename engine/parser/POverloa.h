@@ -89,6 +89,7 @@ public:
         ModuleFilter = -1;
         Wanted = nullptr;
         Helper = nullptr;
+        TypeArguments = false;
     }
 
     std::vector<TOverloadCallParam> Arguments;
@@ -103,6 +104,8 @@ public:
     // The helper in force through which a method of a helper was found: the helped type's overloads are
     // candidates too, and the helper's unit is needed where one of the helper's is chosen.
     const TPascalType* Helper = nullptr;
+    // The name is followed by type arguments (M<string>(S)): its generic overloads are meant.
+    bool TypeArguments = false;
 };
 
 // Scratch lists of a candidate search, kept by the caller between searches.

@@ -344,4 +344,21 @@ TEST(NeedlessMark, AClassReferenceAnObjectOrAnInterfaceGoesToItsOwnKindFirst) {
     }
 }
 
+// A generic method beside a plain overload ----------------------------------------------------------
+
+// TAnc has M<T>(X: T) and M(X: Integer), which TDes overrides without the directive (the override stays
+// one of the overloads). A call without type arguments that the plain overload takes reads it; with type
+// arguments, or where only the generic one takes the argument, the generic one.
+TEST(NeedlessMark, APlainOverloadBeatsAGenericMethodWithoutTypeArguments) {
+    const std::string types = TypesUnit(
+        "  TAnc = class\r\n    function M<T>(X: T): EBY; overload;\r\n    function M(X: Integer): EBX; overload; virtual;\r\n"
+        "  end;\r\n  TDes = class(TAnc)\r\n    function M(X: Integer): EBX; override;\r\n  end;\r\n",
+        "function TAnc.M<T>(X: T): EBY;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TAnc.M(X: Integer): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TDes.M(X: Integer): EBX;\r\nbegin\r\n  Result := nil;\r\nend;");
+    ExpectCells(types, "  D: TDes;\r\n  A: TAnc;\r\n",
+                {{"J := D.M(1).Hx;"}, {"J := D.M(J).Hx;"}, {"J := A.M(1).Hx;"}, {"J := D.M('a').Hx;", 0, 2},
+                 {"J := D.M<Integer>(1).Hx;", 0, 2}});
+}
+
 }  // namespace
