@@ -645,10 +645,30 @@ void TCodeParser::NoteProceduralValue(const TAbsSubProg* named, const TAbsElemen
     TOverloadCall* const call = ends ? PendingCallOf(named) : nullptr;
     if (call == nullptr) return;
     const TAbsElement* wanted = assigned;
-    if (routine != nullptr && argumentIndex >= 0 && !routine->HasDirective(drOverload))
-        if (const TPascalParameter* p = routine->GetParam(argumentIndex);
-            p != nullptr && (p->GetParamKind() == pkValue || p->GetParamKind() == pkConst))
-            wanted = ParameterType(p);
+    // The procedural type of a value or const parameter at argumentIndex; null for another parameter.
+    const auto procedural = [&](const TAbsSubProg* m) -> const TAbsElement* {
+        const TPascalParameter* p = m->GetParam(argumentIndex);
+        if (p == nullptr || (p->GetParamKind() != pkValue && p->GetParamKind() != pkConst)) return nullptr;
+        const TAbsElement* type = ParameterType(p);
+        return SignatureOf(type) != nullptr ? type : nullptr;
+    };
+    if (routine != nullptr && argumentIndex >= 0 && !routine->HasDirective(drOverload)) {
+        wanted = procedural(routine);
+    } else if (routine != nullptr && argumentIndex >= 0 && IsPlainRoutine(routine)) {
+        // Of an overloaded routine: the type where every overload with a parameter there has that one.
+        const TOverloadCall* const open = OpenCallOf(routine);
+        TCandidateModules scratch;
+        std::vector<TAbsSubProg*> overloads;
+        CollectPlainCandidates(Context, routine, -1, ModuleIndex, InterfaceUses, ImplementationUses, overloads, scratch,
+                               open != nullptr ? open->ModuleFilter : -1, CurrentRoutine());
+        wanted = nullptr;
+        for (const TAbsSubProg* m : overloads) {
+            if (argumentIndex >= m->GetParamCount()) continue;
+            const TAbsElement* const type = procedural(m);
+            if (type == nullptr || (wanted != nullptr && type != wanted)) return;
+            wanted = type;
+        }
+    }
     if (SignatureOf(wanted) != nullptr) call->Wanted = wanted;
 }
 
@@ -692,6 +712,25 @@ bool TCodeParser::ResolveProceduralValue(const TOverloadCall& call, TCandidateMo
         chosen->AddTaggedReference(GetLocation(), InLoop() ? rtReadInLoop : rtRead);
     }
     return true;
+}
+
+void TCodeParser::ResolveProceduralConstant(TAbsSubProg* named, TAbsElement* type) {
+    TOverloadCall* const call = PendingCallOf(named);
+    const TAbsElement* const wanted = AliasedType(ElementAs<TAbsBaseElement>(type));
+    if (call == nullptr || SignatureOf(wanted) == nullptr) {
+        MarkUnitUsed(named->GetModuleIndex());
+        return;
+    }
+    call->Wanted = wanted;
+    TCandidateModules modules = std::move(CandidateModules);
+    std::vector<TAbsSubProg*> candidates = std::move(Candidates);
+    const bool resolved = ResolveProceduralValue(*call, modules, candidates);
+    CandidateModules = std::move(modules);
+    Candidates = std::move(candidates);
+    if (!resolved) MarkUnitUsed(named->GetModuleIndex());
+    // The call is done: no body resolves it again.
+    SpareOverloadCalls.push_back(std::move(OverloadCalls.back()));
+    OverloadCalls.pop_back();
 }
 
 void TCodeParser::ResolvePendingCalls() {

@@ -1822,7 +1822,7 @@ void TCodeParser::RecordUse(TAbsElement* element, std::string_view name, bool ma
     // the name found is marked now.
     if (e->HasDirective(drOverload)) {
         PushOverloadCall(static_cast<TAbsSubProg*>(e));
-        if (ContextCode != 3) MarkUnitUsed(e->GetModuleIndex());
+        if (ContextCode != 3 && !ProceduralConstant) MarkUnitUsed(e->GetModuleIndex());
         return;
     }
     if (IsSubProg(e) && !e->HasAttribute(eaImplemented) && ContextCode != 1 && Routines.Count == 0) return;
@@ -2122,8 +2122,17 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                 TTokenKind next;
                 std::string_view text;
                 PeekToken(next, text);
+                // A typed constant's procedural value: an overloaded routine named alone is of its type.
+                const auto* declared = ElementAs<TAbsTypedElement>(AliasedType(ElementAs<TAbsBaseElement>(type)));
+                const bool procedural = value.Tokens == 0 && ContextCode != 3 && declared != nullptr &&
+                                        declared->TypeKind == tkProcedure;
+                const bool outer = std::exchange(ProceduralConstant, procedural);
                 TAbsElement* named = ParseDesignator(false, stopAtColon ? GeneralKinds : TKindSet{},
                                                      next == tkColon ? expected : nullptr, nullptr, -1, nullptr);
+                ProceduralConstant = outer;
+                if (auto* routine = ElementAs<TAbsSubProg>(named); procedural && routine != nullptr &&
+                                                                   routine->HasDirective(drOverload))
+                    ResolveProceduralConstant(routine, TokenKind == tkSemicolon ? type : nullptr);
                 if (TokenKind == tkLeftParen && (ElementIs<TAbsSubProg>(named) || IsTypeElement(named)))
                     callee = named;
                 else

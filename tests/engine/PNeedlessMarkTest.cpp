@@ -57,9 +57,13 @@ TEST(NeedlessMark, AnOverloadNamedAsAProceduralValueIsTheOneItsTypeTakes) {
     const std::string types = LongStringUnit(
         "UTypes",
         "type\r\n  TFI = function(X: Integer): Integer;\r\n  TFS = function(const S: string): Integer;\r\n"
-        "procedure Take(P: TFI);\r\nprocedure TakeS(P: TFS);\r\nprocedure TakeAny(P: Pointer);",
+        "procedure Take(P: TFI);\r\nprocedure TakeS(P: TFS);\r\nprocedure TakeAny(P: Pointer);\r\n"
+        "procedure TakeO(P: TFI); overload;\r\nprocedure TakeO(P: TFI; J: Integer); overload;\r\n"
+        "procedure TakeM(P: TFI); overload;\r\nprocedure TakeM(P: TFS; J: Integer); overload;",
         "procedure Take(P: TFI);\r\nbegin\r\nend;\r\nprocedure TakeS(P: TFS);\r\nbegin\r\nend;\r\n"
-        "procedure TakeAny(P: Pointer);\r\nbegin\r\nend;");
+        "procedure TakeAny(P: Pointer);\r\nbegin\r\nend;\r\nprocedure TakeO(P: TFI);\r\nbegin\r\nend;\r\n"
+        "procedure TakeO(P: TFI; J: Integer);\r\nbegin\r\nend;\r\nprocedure TakeM(P: TFI);\r\nbegin\r\nend;\r\n"
+        "procedure TakeM(P: TFS; J: Integer);\r\nbegin\r\nend;");
     const auto unit = [](std::string_view name, std::string_view heading) {
         return LongStringUnit(name, "uses UTypes;\r\n" + std::string(heading) + "; overload;",
                               std::string(heading) + ";\r\nbegin\r\nend;");
@@ -69,8 +73,10 @@ TEST(NeedlessMark, AnOverloadNamedAsAProceduralValueIsTheOneItsTypeTakes) {
     const TRivalCase cases[] = {
         {"P := F;"}, {"Q := F;", 0, 2}, {"Take(F);"}, {"TakeS(F);", 0, 2}, {"P := @F;"}, {"Take(@F);"},
         {"AP[0] := F;"}, {"if I = 0 then P := F else Q := F;", 2, 2},
-        // Not a procedural type, or not the whole value: every overload may be meant.
-        {"TakeAny(@F);", 2, 2}, {"if @P = @F then I := 0;", 2, 2},
+        // An overloaded routine whose overloads all take one procedural type there.
+        {"TakeO(F);"}, {"TakeO(F, 1);"},
+        // Not a procedural type, or not the whole value, or overloads of two types: every overload may be meant.
+        {"TakeAny(@F);", 2, 2}, {"if @P = @F then I := 0;", 2, 2}, {"TakeM(F);", 2, 2},
     };
     const std::string declarations = "var\r\n  P: TFI;\r\n  Q: TFS;\r\n  AP: array[0..1] of TFI;\r\n  I: Integer;\r\n";
     for (const TRivalCase& c : cases) {
@@ -78,8 +84,20 @@ TEST(NeedlessMark, AnOverloadNamedAsAProceduralValueIsTheOneItsTypeTakes) {
         SCOPED_TRACE(body);
         ExpectHelperAndRivalMarks(types, help, rival, body, c.Mark, c.Rival);
     }
-    // The result of a function.
+    // The result of a function; a typed constant, global and local.
     ExpectHelperAndRivalMarks(types, help, rival, "function Get: TFS;\r\nbegin\r\n  Result := F;\r\nend;", 0, 2);
+    ExpectHelperAndRivalMarks(types, help, rival, "const\r\n  PC: TFI = F;", 2, 0);
+    ExpectHelperAndRivalMarks(types, help, rival, "procedure Run;\r\nconst\r\n  PC: TFS = F;\r\nbegin\r\nend;", 0, 2);
+    // A typed constant in the interface needs the unit there.
+    for (const bool rivalFirst : {true, false}) {
+        SCOPED_TRACE(rivalFirst ? "URival first" : "UHelp first");
+        TSystemFixture f(21);
+        const std::string uses = rivalFirst ? "uses UTypes, URival, UHelp;\r\n" : "uses UTypes, UHelp, URival;\r\n";
+        const std::string user = LongStringUnit("UUse", uses + "const\r\n  PC: TFI = F;", "");
+        const auto modules = f.ParseModules({{"UUse", user}, {"UTypes", types}, {"UHelp", help}, {"URival", rival}});
+        EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UHelp"), 1);
+        EXPECT_EQ(TParserFixture::Mark(*modules.front(), "URival"), 0);
+    }
     // A function of no argument beside it is called only where its result may be the value.
     const std::string none = unit("URival", "function F: Integer");
     const std::string maker = unit("URival", "function F: TFI");
