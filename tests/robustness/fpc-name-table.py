@@ -2847,8 +2847,8 @@ needless('protected-ancestor-value', NEEDLESS_HX, NEEDLESS_HX_IMPL,
 
 # Needless shapes of class references, objects, interfaces and nil: a class reference (a variable of
 # TClass, or a class named as a value) goes to TClass, never to TObject, and to TClass before a
-# Pointer; an object to TObject before an interface or a Pointer; nil to TObject before a Variant; 'ab'
-# to a string before an open array of Char.
+# Pointer; an object to TObject before an interface or a Pointer; an interface to its own type before
+# IInterface; nil to TObject before a Variant; 'ab' to a string before an open array of Char.
 def needless_value(name, param, variables, call, uo):
     needless(name, 'function F(%s): string; overload;\n' % param,
              "function F(%s): string;\nbegin\n  Result := '';\nend;\n" % param,
@@ -2861,6 +2861,7 @@ for nname, nparam, nvars, ncall, nuo in (
         ('classref-type', 'O: TObject', '', 'F(THObjN)', 'C: TClass'),
         ('object-interface', 'const X: IInterface', '  O: THObjN;\n', 'F(O)', 'X: TObject'),
         ('object-pointer', 'P: Pointer', '  O: THObjN;\n', 'F(O)', 'X: TObject'),
+        ('interface-root', 'const X: IInterface', '  II: IInvokable;\n', 'F(II)', 'const X: IInvokable'),
         ('nil-variant', 'const V: Variant', '', 'F(nil)', 'X: TObject'),
         ('text-char-array', 'const A: array of Char', '', "F('ab')", 'const S: string')):
     needless_value(nname, nparam, nvars, ncall, nuo)
