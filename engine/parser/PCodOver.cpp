@@ -82,7 +82,6 @@ bool UntypedPointer(const TAbsElement* type) {
     return type != nullptr && type->IsPredefined() && FastSameText(type->Name, "Pointer");
 }
 
-
 // What overload resolution compares of the type of an argument or a parameter.
 enum TValueClass {
     vcUnknown,   // nothing known: any parameter may take it

@@ -2123,9 +2123,10 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                 std::string_view text;
                 PeekToken(next, text);
                 // A typed constant's procedural value: an overloaded routine named alone is of its type.
-                const auto* declared = ElementAs<TAbsTypedElement>(AliasedType(ElementAs<TAbsBaseElement>(type)));
-                const bool procedural = value.Tokens == 0 && ContextCode != 3 && declared != nullptr &&
-                                        declared->TypeKind == tkProcedure;
+                const auto* declared = value.Tokens == 0 && ContextCode != 3 && type != nullptr
+                                           ? ElementAs<TAbsTypedElement>(AliasedType(ElementAs<TAbsBaseElement>(type)))
+                                           : nullptr;
+                const bool procedural = declared != nullptr && declared->TypeKind == tkProcedure;
                 const bool outer = std::exchange(ProceduralConstant, procedural);
                 TAbsElement* named = ParseDesignator(false, stopAtColon ? GeneralKinds : TKindSet{},
                                                      next == tkColon ? expected : nullptr, nullptr, -1, nullptr);
