@@ -38,25 +38,48 @@ int InheritanceDistance(const TAbsElement* argumentType, const TAbsElement* want
         (type->TypeKind != tkClass && type->TypeKind != tkObject && type->TypeKind != tkInterface))
         return -1;
     int steps = 0;
+    const TAbsBaseElement* top = type;
     const bool found = AnyOwner(type, [&](const TAbsBaseElement* a) {
         ++steps;
+        top = a;
         return a == wanted;
     });
-    return found ? steps : -1;
+    if (found) return steps;
+    // An interface declared without an ancestor descends from the System's root interface.
+    const auto* root = ElementAs<TAbsTypedElement>(top);
+    return type->TypeKind == tkInterface && root != nullptr && root->TypeKind == tkInterface && root->Owner == nullptr &&
+                   !root->IsPredefined() && wanted->IsPredefined() &&
+                   (FastSameText(wanted->Name, "IInterface") || FastSameText(wanted->Name, "IUnknown"))
+               ? steps + 1
+               : -1;
 }
 
-// A class (or one of its ancestors) lists the interface or a descendant of it.
-bool Implements(const TAbsElement* classType, const TAbsElement* wanted) {
+// A class (or one of its ancestors) lists the interface or a descendant of it: 1 yes, 0 no, -1 not known
+// (an ancestor not known, a System class other than TObject, whose interfaces the tables do not list, or
+// an interface listed that is not known).
+int Implements(const TAbsElement* classType, const TAbsElement* wanted) {
     const auto* type = ElementAs<TPascalType>(classType);
-    if (type == nullptr || (type->TypeKind != tkClass && type->TypeKind != tkObject)) return false;
-    auto lists = [wanted](const TAbsBaseElement* c) {
+    if (type == nullptr || (type->TypeKind != tkClass && type->TypeKind != tkObject)) return 0;
+    bool known = !UnknownAncestry(type);
+    auto lists = [&](const TAbsBaseElement* c) {
         const auto* t = ElementAs<TPascalType>(c);
         if (t == nullptr) return false;
-        for (int i = 0; i < t->Interfaces.Count(); ++i)
+        if (t->IsPredefined() && t != WellKnownTObject) known = false;
+        for (int i = 0; i < t->Interfaces.Count(); ++i) {
             if (InheritanceDistance(t->Interfaces[i], wanted) >= 0) return true;
+            const auto* listed = ElementAs<TAbsBaseElement>(t->Interfaces[i]);
+            if (listed == nullptr || UnknownType(listed) || UnknownAncestry(listed) || listed->Generics != nullptr ||
+                listed->GenericArity > 0)
+                known = false;
+        }
         return false;
     };
-    return lists(type) || AnyOwner(type, lists);
+    return lists(type) || AnyOwner(type, lists) ? 1 : known ? 0 : -1;
+}
+
+// The System's untyped Pointer.
+bool UntypedPointer(const TAbsElement* type) {
+    return type != nullptr && type->IsPredefined() && FastSameText(type->Name, "Pointer");
 }
 
 // What overload resolution compares of the type of an argument or a parameter.
@@ -158,6 +181,7 @@ constexpr int FamilyRank = 4;     // a unit's string type for a string of its ow
 constexpr int CharToString = 10;
 constexpr int AnyInteger = 10;    // an integer whose width is not known
 constexpr int InterfaceRank = 19; // a class for an interface it implements: after its ancestors
+constexpr int PointerRank = InterfaceRank;  // a class, an interface or a class reference for an untyped Pointer
 constexpr int ConvertedRank = 20; // a narrower integer, or a real for an integer
 constexpr int VariantRank = 30;
 constexpr int UntypedRank = 40;
@@ -167,6 +191,22 @@ constexpr int WidthUnknown = 11;
 constexpr int WidthUnknownLast = WidthUnknown + 8;
 
 bool WidthUnknownRank(int rank) { return rank >= WidthUnknown && rank <= WidthUnknownLast; }
+
+// A class reference (or a class named as a value: referenced, its class) for a parameter of the shape:
+// its own class reference type first, then another that takes it (Free Pascal does not tell them apart
+// by the distance of their classes), then an untyped Pointer; never a class.
+int ClassReferenceRank(const TAbsElement* referenced, const TValueShape& p) {
+    const auto* wanted = ElementAs<TAbsTypedElement>(p.Type);
+    if (wanted != nullptr && wanted->TypeKind == tkClassRef) {
+        if (referenced == nullptr || UnknownType(referenced) || wanted->Owner == nullptr || UnknownType(wanted->Owner))
+            return Unsure;
+        if (wanted->Owner == referenced) return ExactRank;
+        if (InheritanceDistance(referenced, wanted->Owner) >= 0) return ExactRank + 1;
+        return UnknownAncestry(referenced) ? Unsure : NoFit;
+    }
+    if (UntypedPointer(p.Type)) return PointerRank;
+    return p.Class == vcClass ? NoFit : Unsure;
+}
 
 // A value of the argument's shape for a parameter of the other; whole: the shape is the argument's
 // own, not that of an expression around it, so that widths and exact types count.
@@ -223,14 +263,22 @@ int ShapeRank(const TValueShape& a, const TValueShape& p, bool whole) {
             const bool toInterface = wanted != nullptr && (wanted->TypeKind == tkInterface ||
                                                            wanted->TypeKind == tkInterfaceForward ||
                                                            wanted->TypeKind == tkDispInterface);
-            if (toInterface && Implements(a.Type, p.Type)) return InterfaceRank;
-            return UnknownAncestry(a.Type) || toInterface ? Unsure : NoFit;
+            if (!toInterface || UnknownAncestry(a.Type)) return UnknownAncestry(a.Type) ? Unsure : NoFit;
+            const int implemented = Implements(a.Type, p.Type);
+            if (implemented != 0) return implemented > 0 ? InterfaceRank : Unsure;
+            // An interface of another line, or a class whose ancestors and interfaces are known not to list it.
+            const auto* own = ElementAs<TAbsTypedElement>(a.Type);
+            return own != nullptr && (own->TypeKind == tkInterface || own->TypeKind == tkClass) ? NoFit : Unsure;
         }
         if (p.Class == vcVariant) return VariantRank;
-        if (p.Class == vcOther && p.Kind == tkPointer) return Unsure;
+        // An untyped Pointer takes it after its ancestors, as an interface it implements.
+        if (p.Class == vcOther && p.Kind == tkPointer) return UntypedPointer(p.Type) ? PointerRank : Unsure;
         return NoFit;
     }
     default:  // vcOther
+        if (const auto* reference = ElementAs<TAbsBaseElement>(a.Type);
+            reference != nullptr && a.Kind == tkClassRef && (p.Kind == tkClassRef || UntypedPointer(p.Type)))
+            return ClassReferenceRank(AliasedType(reference->Owner), p);
         // Pointers and class references may meet any pointer; a PChar or an array of characters converts
         // to a string.
         if (p.Class == vcOther && p.Kind != a.Kind && p.Kind != tkPointer) return NoFit;
@@ -247,6 +295,7 @@ int LiteralRank(const TOverloadCallParam& entry, const TValueShape& p) {
     if (entry.Kind == okNil) {
         // nil: any pointer, class, interface, class reference, procedural type or dynamic array.
         if (p.Class == vcClass) return ExactRank;
+        if (p.Class == vcVariant) return VariantRank;  // after any pointer (Free Pascal: TObject before Variant)
         if (p.Class == vcOther && p.Type != nullptr &&
             (p.Kind == tkPointer || p.Kind == tkClassRef || p.Kind == tkProcedure || p.Kind == tkDynamicArray))
             return ExactRank;
@@ -599,10 +648,30 @@ void TCodeParser::NoteProceduralValue(const TAbsSubProg* named, const TAbsElemen
     TOverloadCall* const call = ends ? PendingCallOf(named) : nullptr;
     if (call == nullptr) return;
     const TAbsElement* wanted = assigned;
-    if (routine != nullptr && argumentIndex >= 0 && !routine->HasDirective(drOverload))
-        if (const TPascalParameter* p = routine->GetParam(argumentIndex);
-            p != nullptr && (p->GetParamKind() == pkValue || p->GetParamKind() == pkConst))
-            wanted = ParameterType(p);
+    // The procedural type of a value or const parameter at argumentIndex; null for another parameter.
+    const auto procedural = [&](const TAbsSubProg* m) -> const TAbsElement* {
+        const TPascalParameter* p = m->GetParam(argumentIndex);
+        if (p == nullptr || (p->GetParamKind() != pkValue && p->GetParamKind() != pkConst)) return nullptr;
+        const TAbsElement* type = ParameterType(p);
+        return SignatureOf(type) != nullptr ? type : nullptr;
+    };
+    if (routine != nullptr && argumentIndex >= 0 && !routine->HasDirective(drOverload)) {
+        wanted = procedural(routine);
+    } else if (routine != nullptr && argumentIndex >= 0 && IsPlainRoutine(routine)) {
+        // Of an overloaded routine: the type where every overload with a parameter there has that one.
+        const TOverloadCall* const open = OpenCallOf(routine);
+        TCandidateModules scratch;
+        std::vector<TAbsSubProg*> overloads;
+        CollectPlainCandidates(Context, routine, -1, ModuleIndex, InterfaceUses, ImplementationUses, overloads, scratch,
+                               open != nullptr ? open->ModuleFilter : -1, CurrentRoutine());
+        wanted = nullptr;
+        for (const TAbsSubProg* m : overloads) {
+            if (argumentIndex >= m->GetParamCount()) continue;
+            const TAbsElement* const type = procedural(m);
+            if (type == nullptr || (wanted != nullptr && type != wanted)) return;
+            wanted = type;
+        }
+    }
     if (SignatureOf(wanted) != nullptr) call->Wanted = wanted;
 }
 
@@ -646,6 +715,25 @@ bool TCodeParser::ResolveProceduralValue(const TOverloadCall& call, TCandidateMo
         chosen->AddTaggedReference(GetLocation(), InLoop() ? rtReadInLoop : rtRead);
     }
     return true;
+}
+
+void TCodeParser::ResolveProceduralConstant(TAbsSubProg* named, TAbsElement* type) {
+    TOverloadCall* const call = PendingCallOf(named);
+    const TAbsElement* const wanted = AliasedType(ElementAs<TAbsBaseElement>(type));
+    if (call == nullptr || SignatureOf(wanted) == nullptr) {
+        MarkUnitUsed(named->GetModuleIndex());
+        return;
+    }
+    call->Wanted = wanted;
+    TCandidateModules modules = std::move(CandidateModules);
+    std::vector<TAbsSubProg*> candidates = std::move(Candidates);
+    const bool resolved = ResolveProceduralValue(*call, modules, candidates);
+    CandidateModules = std::move(modules);
+    Candidates = std::move(candidates);
+    if (!resolved) MarkUnitUsed(named->GetModuleIndex());
+    // The call is done: no body resolves it again.
+    SpareOverloadCalls.push_back(std::move(OverloadCalls.back()));
+    OverloadCalls.pop_back();
 }
 
 void TCodeParser::ResolvePendingCalls() {
@@ -737,8 +825,8 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
     };
     // A literal for the parameter, or (ofItems) an item of a constructor for the parameter's items.
     const auto literalRank = [&](const TOverloadCallParam& literal, const TValueShape& wanted, bool ofItems = false) {
-        // A character converts to an open array of characters as to a string.
-        if (literal.Kind == okChar && !ofItems && open)
+        // A character or a text converts to an open array of characters as to a string (after a string).
+        if ((literal.Kind == okChar || literal.Kind == okText || literal.Kind == okString) && !ofItems && open)
             if (const auto* item = ElementAs<TAbsTypedElement>(items()); item != nullptr && item->TypeKind == tkChar)
                 return KindRank;
         const int rank = LiteralRank(literal, wanted);
@@ -778,8 +866,12 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
             const TValueShape wanted = ShapeOf(items(), PlatformIntegerBytes(TargetVersion));
             if (wanted.Class == vcUnknown) return Unsure;
             if (item.Kind != okNotCompared) return literalRank(item, wanted, true);
-            if (own.Class == vcChar || own.Class == vcString || own.Class == vcEnumeration)
-                return ShapeRank(own, wanted, true);
+            if (own.Class == vcChar || own.Class == vcString) return ShapeRank(own, wanted, true);
+            // Values of an enumeration go to a set of it before an array of it ([enA]), as numbers do.
+            if (own.Class == vcEnumeration) {
+                const int rank = ShapeRank(own, wanted, true);
+                return rank == ExactRank && param.Kind != tkSet ? ExactRank + 1 : rank;
+            }
             // Numbers (a set of a narrower type takes them too) and other items: only a container whose items
             // cannot be of their type is out; numbers go to a set before an array.
             if (ShapeRank(own, wanted, true) == NoFit) return NoFit;
@@ -816,8 +908,15 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
     if (param.Class == vcUntyped) return UntypedRank;
     // An item or a pointer's target is no value of the element named last (the accessor of CO.PA[0]).
     const TAbsElement* last = whole && !entry.Reached ? entry.LastElement : nullptr;
-    // A type as a value is a class reference.
-    if (IsTypeElement(last) && !entry.Cast) return Unsure;
+    // A type as a value is a class reference: a class named goes where a reference to it goes.
+    if (IsTypeElement(last) && !entry.Cast) {
+        const TAbsBaseElement* const named = AliasedType(ElementAs<TAbsBaseElement>(const_cast<TAbsElement*>(last)));
+        const auto* typed = ElementAs<TAbsTypedElement>(named);
+        return typed != nullptr && typed->TypeKind == tkClass && param.Type != nullptr &&
+                       (param.Kind == tkClassRef || UntypedPointer(param.Type) || param.Class == vcClass)
+                   ? ClassReferenceRank(named, param)
+                   : Unsure;
+    }
     if (param.Class == vcOther && param.Kind == tkProcedure) {
         int rank = Unsure;
         if (ProceduralRank(entry, last, param.Type, reference, rank)) return rank;
@@ -958,13 +1057,30 @@ bool TCodeParser::KeepBestCandidates(const TOverloadCall& call, const std::vecto
         if (!worse) return better;
         return sure && worstA < ConvertedRank && worstB >= ConvertedRank;
     };
+    // Without type arguments a generic method (M<T>(X: T)) is out where a plain overload takes the
+    // arguments, as far as the types tell, with no conversion of the far kind (M(1) reads M(Integer));
+    // with them (M<Integer>(1)) a plain overload is out where a generic one fits.
+    const auto exact = [&](std::size_t a) {
+        return fitting[a]->GenericArity == 0 &&
+               std::all_of(ranks.begin() + static_cast<std::ptrdiff_t>(a) * n,
+                           ranks.begin() + static_cast<std::ptrdiff_t>(a + 1) * n,
+                           [](int r) { return r >= 0 && r < ConvertedRank; });
+    };
+    bool plainTakes = false, genericFits = false;
+    for (std::size_t a = 0; a < fitting.size(); ++a) {
+        plainTakes = plainTakes || (!call.TypeArguments && exact(a));
+        genericFits = genericFits || (call.TypeArguments && fitting[a]->GenericArity > 0);
+    }
+    const auto generic = [&](const TAbsSubProg* m) { return m->GenericArity > 0; };
     candidates.clear();
     bool decided = true;
     // Free Pascal takes a helper's overloads and the helped type's as one set; Delphi may take the helper's
     // alone: the overloads each reading leaves may be chosen.
     const auto keepUnbeaten = [&](bool helperOnly) {
         for (std::size_t b = 0; b < fitting.size(); ++b) {
-            if (helperOnly && !HelperMethod(fitting[b])) continue;
+            if ((helperOnly && !HelperMethod(fitting[b])) || (plainTakes && generic(fitting[b])) ||
+                (genericFits && !generic(fitting[b])))
+                continue;
             bool beaten = false;
             for (std::size_t a = 0; a < fitting.size() && !beaten; ++a)
                 beaten = a != b && (!helperOnly || HelperMethod(fitting[a])) && beats(a, b);

@@ -615,6 +615,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 std::string_view text;
                 PeekToken(next, text);
                 LookAhead.CountArguments(&d.AfterArguments);
+                if (TOverloadCall* call = PendingCallOf(static_cast<TAbsSubProg*>(d.Current))) call->TypeArguments = true;
             }
             if (TokenKind == tkLeftParen && cast != nullptr) {
                 const int operands = routine != nullptr ? ArgumentOperands(routine, argumentIndex) : -1;
@@ -1843,7 +1844,7 @@ void TCodeParser::RecordUse(TAbsElement* element, std::string_view name, bool ma
     // the name found is marked now.
     if (e->HasDirective(drOverload)) {
         PushOverloadCall(static_cast<TAbsSubProg*>(e));
-        if (ContextCode != 3) MarkUnitUsed(e->GetModuleIndex());
+        if (ContextCode != 3 && !ProceduralConstant) MarkUnitUsed(e->GetModuleIndex());
         return;
     }
     if (IsSubProg(e) && !e->HasAttribute(eaImplemented) && ContextCode != 1 && Routines.Count == 0) return;
@@ -2149,8 +2150,18 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                 TTokenKind next;
                 std::string_view text;
                 PeekToken(next, text);
+                // A typed constant's procedural value: an overloaded routine named alone is of its type.
+                const auto* declared = value.Tokens == 0 && ContextCode != 3 && type != nullptr
+                                           ? ElementAs<TAbsTypedElement>(AliasedType(ElementAs<TAbsBaseElement>(type)))
+                                           : nullptr;
+                const bool procedural = declared != nullptr && declared->TypeKind == tkProcedure;
+                const bool outer = std::exchange(ProceduralConstant, procedural);
                 TAbsElement* named = ParseDesignator(false, stopAtColon ? GeneralKinds : TKindSet{},
                                                      next == tkColon ? expected : nullptr, nullptr, -1, nullptr);
+                ProceduralConstant = outer;
+                if (auto* routine = ElementAs<TAbsSubProg>(named); procedural && routine != nullptr &&
+                                                                   routine->HasDirective(drOverload))
+                    ResolveProceduralConstant(routine, TokenKind == tkSemicolon ? type : nullptr);
                 if (TokenKind == tkLeftParen && (ElementIs<TAbsSubProg>(named) || IsTypeElement(named)))
                     callee = named;
                 else

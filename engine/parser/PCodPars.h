@@ -284,6 +284,10 @@ public:
     // candidates; false, with nothing done, when none is.
     bool ResolveProceduralValue(const TOverloadCall& call, TCandidateModules& modules,
                                 std::vector<TAbsSubProg*>& candidates);
+    // An overloaded routine named as the whole value of a typed constant of a procedural type (const PG: TFnI
+    // = G), outside statements: its units are those of the overloads the type takes, marked now; where the
+    // type is no procedural one, or takes none, the unit of the name found.
+    void ResolveProceduralConstant(TAbsSubProg* named, TAbsElement* type);
     // How well the argument fits the parameter of m at index: a rank, lower is better; -1 when it does
     // not fit, -2 when the types do not tell. shape, when given, keeps what the argument's type is for
     // the next candidate of the call (PCodOver.cpp).
@@ -913,6 +917,9 @@ private:
     // The type of what an assignment writes, as a procedural type is read (a procedural variable's own, not
     // its result), for the expression after its ":=", which takes it when it starts.
     const TAbsElement* AssignedProcedural = nullptr;
+    // The value of a typed constant of a procedural type is being read: the unit of an overloaded routine
+    // named in it is marked when the value ends (ResolveProceduralConstant), not when it is found.
+    bool ProceduralConstant = false;
     int IndexCount = 1;
     // Scratch lists of an array type's bounds: their types, the names declared.
     std::vector<TAbsBaseElement*> BoundTypes;

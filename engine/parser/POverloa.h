@@ -91,6 +91,7 @@ public:
         Wanted = nullptr;
         Helper = nullptr;
         Properties.clear();
+        TypeArguments = false;
     }
 
     std::vector<TOverloadCallParam> Arguments;
@@ -108,6 +109,8 @@ public:
     // Of the index list of an array property declared more than once (by its index parameters): each
     // declaration, whose Indexes stand for it as an overload (FirstCandidate: the first's); empty for a call.
     std::vector<TAbsPascalProperty*> Properties;
+    // The name is followed by type arguments (M<string>(S)): its generic overloads are meant.
+    bool TypeArguments = false;
 };
 
 // Scratch lists of a candidate search, kept by the caller between searches.

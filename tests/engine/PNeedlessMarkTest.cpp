@@ -57,9 +57,13 @@ TEST(NeedlessMark, AnOverloadNamedAsAProceduralValueIsTheOneItsTypeTakes) {
     const std::string types = LongStringUnit(
         "UTypes",
         "type\r\n  TFI = function(X: Integer): Integer;\r\n  TFS = function(const S: string): Integer;\r\n"
-        "procedure Take(P: TFI);\r\nprocedure TakeS(P: TFS);\r\nprocedure TakeAny(P: Pointer);",
+        "procedure Take(P: TFI);\r\nprocedure TakeS(P: TFS);\r\nprocedure TakeAny(P: Pointer);\r\n"
+        "procedure TakeO(P: TFI); overload;\r\nprocedure TakeO(P: TFI; J: Integer); overload;\r\n"
+        "procedure TakeM(P: TFI); overload;\r\nprocedure TakeM(P: TFS; J: Integer); overload;",
         "procedure Take(P: TFI);\r\nbegin\r\nend;\r\nprocedure TakeS(P: TFS);\r\nbegin\r\nend;\r\n"
-        "procedure TakeAny(P: Pointer);\r\nbegin\r\nend;");
+        "procedure TakeAny(P: Pointer);\r\nbegin\r\nend;\r\nprocedure TakeO(P: TFI);\r\nbegin\r\nend;\r\n"
+        "procedure TakeO(P: TFI; J: Integer);\r\nbegin\r\nend;\r\nprocedure TakeM(P: TFI);\r\nbegin\r\nend;\r\n"
+        "procedure TakeM(P: TFS; J: Integer);\r\nbegin\r\nend;");
     const auto unit = [](std::string_view name, std::string_view heading) {
         return LongStringUnit(name, "uses UTypes;\r\n" + std::string(heading) + "; overload;",
                               std::string(heading) + ";\r\nbegin\r\nend;");
@@ -69,8 +73,10 @@ TEST(NeedlessMark, AnOverloadNamedAsAProceduralValueIsTheOneItsTypeTakes) {
     const TRivalCase cases[] = {
         {"P := F;"}, {"Q := F;", 0, 2}, {"Take(F);"}, {"TakeS(F);", 0, 2}, {"P := @F;"}, {"Take(@F);"},
         {"AP[0] := F;"}, {"if I = 0 then P := F else Q := F;", 2, 2},
-        // Not a procedural type, or not the whole value: every overload may be meant.
-        {"TakeAny(@F);", 2, 2}, {"if @P = @F then I := 0;", 2, 2},
+        // An overloaded routine whose overloads all take one procedural type there.
+        {"TakeO(F);"}, {"TakeO(F, 1);"},
+        // Not a procedural type, or not the whole value, or overloads of two types: every overload may be meant.
+        {"TakeAny(@F);", 2, 2}, {"if @P = @F then I := 0;", 2, 2}, {"TakeM(F);", 2, 2},
     };
     const std::string declarations = "var\r\n  P: TFI;\r\n  Q: TFS;\r\n  AP: array[0..1] of TFI;\r\n  I: Integer;\r\n";
     for (const TRivalCase& c : cases) {
@@ -78,8 +84,20 @@ TEST(NeedlessMark, AnOverloadNamedAsAProceduralValueIsTheOneItsTypeTakes) {
         SCOPED_TRACE(body);
         ExpectHelperAndRivalMarks(types, help, rival, body, c.Mark, c.Rival);
     }
-    // The result of a function.
+    // The result of a function; a typed constant, global and local.
     ExpectHelperAndRivalMarks(types, help, rival, "function Get: TFS;\r\nbegin\r\n  Result := F;\r\nend;", 0, 2);
+    ExpectHelperAndRivalMarks(types, help, rival, "const\r\n  PC: TFI = F;", 2, 0);
+    ExpectHelperAndRivalMarks(types, help, rival, "procedure Run;\r\nconst\r\n  PC: TFS = F;\r\nbegin\r\nend;", 0, 2);
+    // A typed constant in the interface needs the unit there.
+    for (const bool rivalFirst : {true, false}) {
+        SCOPED_TRACE(rivalFirst ? "URival first" : "UHelp first");
+        TSystemFixture f(21);
+        const std::string uses = rivalFirst ? "uses UTypes, URival, UHelp;\r\n" : "uses UTypes, UHelp, URival;\r\n";
+        const std::string user = LongStringUnit("UUse", uses + "const\r\n  PC: TFI = F;", "");
+        const auto modules = f.ParseModules({{"UUse", user}, {"UTypes", types}, {"UHelp", help}, {"URival", rival}});
+        EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UHelp"), 1);
+        EXPECT_EQ(TParserFixture::Mark(*modules.front(), "URival"), 0);
+    }
     // A function of no argument beside it is called only where its result may be the value.
     const std::string none = unit("URival", "function F: Integer");
     const std::string maker = unit("URival", "function F: TFI");
@@ -305,6 +323,60 @@ TEST(NeedlessMark, AConstantOfTextGoesWhereItsLiteralGoes) {
                 {{"J := F(K2).Hx;", 2, 0, constants}, {"J := F(KI).Hx;", 0, 2, constants},
                  {"J := G([KI, 'b']).Hx;", 2, 0, constants}, {"J := G(['b', KI]).Hx;", 2, 0, constants},
                  {"J := G([KI, 'ab']).Hx;", 0, 2, constants}});
+}
+
+// Class references, objects, interfaces and nil among overloads -------------------------------------
+
+// UHelp declares F with the parameter that the argument goes to (its result EBX), URival F with the
+// other (EBY), so the order of the units changes which F the name finds first. Free Pascal takes a class
+// reference (or a class named as a value) to its own class reference type before TClass, and to TClass
+// or a Pointer (a TObject takes none); an object to TObject before an interface or a Pointer; an interface
+// to its own type before IInterface or a Pointer; nil to TObject before a Variant; [enA] to a set before
+// an open array; 'ab' to a string before an open array of Char. Where the types do not tell (a
+// descendant's class reference between two class reference types, a value of a type not known), both.
+TEST(NeedlessMark, AClassReferenceAnObjectOrAnInterfaceGoesToItsOwnKindFirst) {
+    const std::string types = TypesUnit(
+        "  TKA = class\r\n  end;\r\n  TKB = class(TKA)\r\n  end;\r\n  TKAClass = class of TKA;\r\n"
+        "  TKBClass = class of TKB;\r\n  IIn = interface\r\n  end;\r\n  TEn = (enA, enB);\r\n  TEnSet = set of TEn;\r\n",
+        "");
+    const auto unit = [](std::string_view name, const char* result, std::string_view parameter) {
+        const std::string heading = "function F(" + std::string(parameter) + "): " + result;
+        std::string text = HxHelperUnit(name, heading + "; overload;\r\n", {result});
+        return text.insert(text.rfind("end."), heading + ";\r\nbegin\r\n  Result := nil;\r\nend;\r\n");
+    };
+    const std::string variables = "var\r\n  K: TKAClass;\r\n  KB: TKBClass;\r\n  O: TKA;\r\n  FI: IIn;\r\n  J: Integer;\r\n";
+    const std::tuple<const char*, const char*, const char*, int> cases[] = {
+        {"C: TKAClass", "C: TClass", "F(K)", 0}, {"C: TClass", "O: TObject", "F(K)", 0},
+        {"C: TKAClass", "C: TClass", "F(TKA)", 0}, {"C: TClass", "O: TObject", "F(TKA)", 0},
+        {"P: Pointer", "O: TObject", "F(K)", 0}, {"C: TClass", "P: Pointer", "F(K)", 0},
+        {"X: TObject", "const X: IInterface", "F(O)", 0}, {"X: TObject", "P: Pointer", "F(O)", 0},
+        {"const X: IIn", "const X: IInterface", "F(FI)", 0}, {"const X: IInterface", "P: Pointer", "F(FI)", 0},
+        {"X: TObject", "const V: Variant", "F(nil)", 0}, {"S: TEnSet", "const A: array of TEn", "F([enA])", 0},
+        {"const S: string", "const A: array of Char", "F('ab')", 0},
+        {"C: TKAClass", "C: TClass", "F(KB)", 2}, {"C: TKAClass", "C: TClass", "F(Unknown)", 2},
+        {"X: TObject", "const X: IInterface", "F(Unknown)", 2}};
+    for (const auto& [taken, other, call, rivalMark] : cases) {
+        const std::string body = variables + "procedure Run;\r\nbegin\r\n  J := " + call + ".Hx;\r\nend;";
+        SCOPED_TRACE(std::string(taken) + " / " + other + ": " + call);
+        ExpectHelperAndRivalMarks(types, unit("UHelp", "EBX", taken), unit("URival", "EBY", other), body, 2, rivalMark);
+    }
+}
+
+// A generic method beside a plain overload ----------------------------------------------------------
+
+// TAnc has M<T>(X: T) and M(X: Integer), which TDes overrides without the directive (the override stays
+// one of the overloads). A call without type arguments that the plain overload takes reads it; with type
+// arguments, or where only the generic one takes the argument, the generic one.
+TEST(NeedlessMark, APlainOverloadBeatsAGenericMethodWithoutTypeArguments) {
+    const std::string types = TypesUnit(
+        "  TAnc = class\r\n    function M<T>(X: T): EBY; overload;\r\n    function M(X: Integer): EBX; overload; virtual;\r\n"
+        "  end;\r\n  TDes = class(TAnc)\r\n    function M(X: Integer): EBX; override;\r\n  end;\r\n",
+        "function TAnc.M<T>(X: T): EBY;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TAnc.M(X: Integer): EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TDes.M(X: Integer): EBX;\r\nbegin\r\n  Result := nil;\r\nend;");
+    ExpectCells(types, "  D: TDes;\r\n  A: TAnc;\r\n",
+                {{"J := D.M(1).Hx;"}, {"J := D.M(J).Hx;"}, {"J := A.M(1).Hx;"}, {"J := D.M('a').Hx;", 0, 2},
+                 {"J := D.M<Integer>(1).Hx;", 0, 2}});
 }
 
 }  // namespace

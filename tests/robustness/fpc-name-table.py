@@ -139,7 +139,9 @@ hidden cells). Bare, the helper sees a private field of its own unit only; throu
 both visibilities in any unit, as these targets' compilers read it (Free Pascal does not: rule). The group procval reads UA's overloaded F(Integer) beside UR's F(string) as a value
 of a procedural type that takes UA's only: assigned, passed and through @ (UA needed, UR no mark).
 The group needless holds shapes where the build needs no unit (one kind each, no rival columns): a
-mark for UA there is listed, not failed.
+mark for UA there is listed, not failed. The group classref passes a class reference, a class named as
+a value, an object, an interface and nil among the overloads of UC (the one taken) and UO, the units
+in both orders (kind span: UA needed, UR no mark).
 
 Pairs left out, because the language does not accept that kind there:
   - case labels, variant parts, constant declarations, array bounds, subranges, set ranges,
@@ -2918,6 +2920,57 @@ needless('protected-ancestor-value', NEEDLESS_HX, NEEDLESS_HX_IMPL,
          'type\n  TDN = class(TProtN)\n    procedure Run;\n  end;\n\nprocedure TDN.Run;\nvar\n  B: TProtN;\n'
          '  I: Integer;\nbegin\n  B := nil;\n  I := B.NX.Hx;\nend;', 'impl')
 
+# Needless shapes of class references, objects, interfaces and nil: a class reference (a variable of
+# TClass, or a class named as a value) goes to TClass, never to TObject, and to TClass before a
+# Pointer; an object to TObject before an interface or a Pointer; an interface to its own type before
+# IInterface; nil to TObject before a Variant; 'ab' to a string before an open array of Char.
+def needless_value(name, param, variables, call, uo):
+    needless(name, 'function F(%s): string; overload;\n' % param,
+             "function F(%s): string;\nbegin\n  Result := '';\nend;\n" % param,
+             'procedure RunN;\nvar\n%s  I: Integer;\nbegin\n  I := %s;\nend;' % (variables, call), 'impl', uo)
+
+
+for nname, nparam, nvars, ncall, nuo in (
+        ('classref-tobject', 'O: TObject', '  K: TClass;\n', 'F(K)', 'C: TClass'),
+        ('classref-pointer', 'P: Pointer', '  K: TClass;\n', 'F(K)', 'C: TClass'),
+        ('classref-type', 'O: TObject', '', 'F(THObjN)', 'C: TClass'),
+        ('object-interface', 'const X: IInterface', '  O: THObjN;\n', 'F(O)', 'X: TObject'),
+        ('object-pointer', 'P: Pointer', '  O: THObjN;\n', 'F(O)', 'X: TObject'),
+        ('interface-root', 'const X: IInterface', '  II: IInvokable;\n', 'F(II)', 'const X: IInvokable'),
+        ('nil-variant', 'const V: Variant', '', 'F(nil)', 'X: TObject'),
+        ('text-char-array', 'const A: array of Char', '', "F('ab')", 'const S: string')):
+    needless_value(nname, nparam, nvars, ncall, nuo)
+
+# Class references, objects, interfaces and nil among overloads (the group classref): units UO and UC
+# declare F, each with one parameter (a class reference type, TClass, TObject, an interface, IInterface,
+# a Pointer or a Variant), in both orders; UT declares TKA, its class reference TKAClass and the
+# interface IIn. The overload the compiler takes gives a TXC (UA's helper), the other a TZC (UR's): a
+# class reference goes to its own type before TClass, to TClass or a Pointer (TObject takes none), a
+# class named as a value as a reference to it; an object to TObject before an interface or a Pointer;
+# an interface to its own type before IInterface or a Pointer; nil to TObject before a Variant.
+CREF_UT = span_unit('UT', 'type\n  TKA = class\n  end;\n  TKAClass = class of TKA;\n  IIn = interface\n'
+                          '    procedure Z;\n  end;\n')
+CREF_UNIT = ('unit {U};\n\ninterface\n\nuses\n  UH, UT;\n\nfunction F({P}): {T}; overload;\n\nimplementation\n\n'
+             'function F({P}): {T};\nbegin\n  Result := nil;\nend;\n\nend.\n')
+CREF_TEXT = ('procedure Run;\nvar\n  K: TKAClass;\n  O: TKA;\n  II: IIn;\n  I: Integer;\nbegin\n  K := nil;\n'
+             '  O := nil;\n  II := nil;\n  I := {CALL}.Hx;\nend;')
+# The cells: the call, the parameter of the overload taken (in UC) and of the other (in UO).
+CREF_CALLS = (('own', 'F(K)', 'C: TKAClass', 'C: TClass'), ('tclass', 'F(K)', 'C: TClass', 'X: TObject'),
+              ('type', 'F(TKA)', 'C: TKAClass', 'C: TClass'), ('type-tclass', 'F(TKA)', 'C: TClass', 'X: TObject'),
+              ('pointer', 'F(K)', 'P: Pointer', 'X: TObject'), ('tclass-pointer', 'F(K)', 'C: TClass', 'P: Pointer'),
+              ('object', 'F(O)', 'X: TObject', 'const X: IInterface'),
+              ('object-pointer', 'F(O)', 'X: TObject', 'P: Pointer'),
+              ('interface', 'F(II)', 'const X: IIn', 'const X: IInterface'),
+              ('interface-pointer', 'F(II)', 'const X: IInterface', 'P: Pointer'),
+              ('nil-variant', 'F(nil)', 'X: TObject', 'const V: Variant'))
+for cname, call, taken, other in CREF_CALLS:
+    units = {'UT': CREF_UT}
+    for unit, param, read in (('UC', taken, True), ('UO', other, False)):
+        units[unit] = CREF_UNIT.replace('{U}', unit).replace('{P}', param).replace('{T}', span_type(read))
+    for order, uses in (('uo', 'UH, UT, UO, UC, UA'), ('uc', 'UH, UT, UC, UO, UA')):
+        pos('classref-%s-%s' % (cname, order), 'classref', 'span', 'impl', CREF_TEXT.replace('{CALL}', call),
+            uses=uses, units=units)
+
 # The rival columns: each cell of these groups also runs with UR listed before UA and after it.
 RIVALS = (None, 'rb', 'ra')
 RIVAL_GROUPS = {'helper', 'shape method', 'shape property', 'shape for-in', 'generic method', 'generic for-in',
@@ -2926,7 +2979,7 @@ GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default',
           'interface', 'type name', 'arity', 'directive', 'section', 'conditional', 'with unit', 'helper', 'shape method',
           'shape property', 'shape for-in', 'generic method', 'generic for-in', 'overload method', 'start call',
           'start assign', 'system method', 'hidden', 'scope', 'visibility', 'nested', 'override', 'objarg',
-          'withdecl', 'unitprefix', 'helperpriv', 'procval', 'needless', 'withclassref', 'arrayprop']
+          'withdecl', 'unitprefix', 'helperpriv', 'procval', 'needless', 'withclassref', 'arrayprop', 'classref']
 # The statement positions that kinds marked core take (the helpers: their ways have a group of
 # their own).
 CORE = {'stmt-assign-right', 'stmt-if', 'stmt-call-arg', 'stmt-std-arg', 'stmt-call', 'stmt-index', 'stmt-with-body',

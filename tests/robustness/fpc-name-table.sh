@@ -51,8 +51,12 @@
 # routine of UA as a value of a procedural type that takes it and not UR's overload (assigned, passed,
 # through @). The needless cells are shapes where the build needs no unit (a Variant, an open array, a
 # Char, an array of strings overload the arguments do not take, a helper's method beside a
-# descendant's own, a property redeclared public, a protected field through an ancestor-typed value):
-# their marks are listed.
+# descendant's own, a property redeclared public, a protected field through an ancestor-typed value,
+# a class reference, an object, nil or 'ab' beside an overload of another kind): their marks are listed.
+# The classref cells pass a class reference, a class named as a value, an object, an interface and nil
+# among two units' overloads of class reference types, TClass, TObject, an interface, IInterface, a
+# Pointer and a Variant, in both orders: the overload Free Pascal takes gives UA's helper's type, so UA
+# is needed and UR, listed before UA and after it, gets no mark.
 # The withclassref cells read a class member (a class function, a class property, a class variable, a
 # constructor, a nested constant) through with over a class reference in each form (a variable, a
 # parameter, a function's result, a cast, the class, a record's field, an array's element) beside a later
