@@ -106,6 +106,28 @@ void AddRoutine(TAbsSubProg* routine, int slot, const TDirectiveSet& directives)
         LoaderTable(slot).AddFirst(routine);
 }
 
+// The root interface's methods: the tables give QueryInterface, _AddRef and _Release as functions after
+// the interface's row; its members take their signatures and results.
+void DeclareRootInterfaceMembers(TPascalType* root) {
+    if (root == nullptr) return;
+    TPascalElements& functions = LoaderTable(csFunctions);
+    for (std::string_view name : {"QueryInterface", "_AddRef", "_Release"}) {
+        functions.ResetFind();
+        TAbsElement* found = nullptr;
+        if (!functions.FindNext(name, found)) continue;
+        const auto* row = ElementAs<TPascalFunction>(found);
+        if (row == nullptr) continue;
+        auto* member = new TPascalInterfaceFunction(name, esSystem, PredefinedLocation);
+        LoaderTable(csInterfaceFunctions).Add(member);
+        member->Owner = root;
+        member->ResultType = row->ResultType;
+        member->ResultTypeKind = row->ResultTypeKind;
+        member->DirectiveWords = row->DirectiveWords;
+        // The row's parameters stand for the member's too.
+        for (int i = 0; i < row->GetParamCount(); ++i) member->Parameters.Use().Append(row->GetParam(i));
+    }
+}
+
 }  // namespace
 
 void ClearWellKnownElements() {
@@ -149,6 +171,11 @@ void LoadPredefined(const TParseContext& context, TTargetVersion target) {
                  !FastSameText(type->Name, "IUnknown") && !FastSameText(type->Name, "IInterface"))
             type->Owner = rootInterface;
     }
+    DeclareRootInterfaceMembers(rootInterface);
+    // IUnknown = IInterface where both are declared (from Delphi 6 on).
+    if (TPascalType* unknown = FirstType("IUnknown"); unknown != nullptr && rootInterface != nullptr &&
+                                                       unknown != rootInterface && unknown->DeclaredType == nullptr)
+        unknown->DeclaredType = rootInterface;
     // TArray<T> = array of T: the tables give the generic array no type parameter.
     if (TPascalType* array = FirstType("TArray"); array != nullptr && array->TypeKind == tkDynamicArray)
         array->GenericArity = 1;

@@ -90,11 +90,11 @@ bool AncestryUnknown(const TAbsElement* type) {
 
 // --- TWithStack
 
-void TWithStack::Push(TAbsElement* target, TAbsElement* type, int depth, int number, bool final,
-                      const TSourceLocation& location, const TFrameMark& mark) {
+void TWithStack::Push(TAbsElement* target, TAbsElement* type, int depth, int number, const TSourceLocation& location,
+                      const TFrameMark& mark) {
     if (FCount >= MaxWithTargets)
         throw EStackOverflow("Nesting deeper than " + std::to_string(MaxWithTargets) + " levels");
-    const TEntry entry{target, type, depth, number, final, location, mark};
+    const TEntry entry{target, type, depth, number, location, mark};
     if (static_cast<std::size_t>(FCount) < FEntries.size())
         FEntries[static_cast<std::size_t>(FCount)] = entry;
     else
@@ -108,14 +108,6 @@ int TWithStack::IndexOf(int depth, int number) const {
         if (e.Depth == depth && e.Number == number) return i;
     }
     return -1;
-}
-
-void TWithStack::Update(int index, TAbsElement* target, bool final, TAbsElement* type) {
-    if (index < 0 || index >= FCount) return;
-    TEntry& e = FEntries[static_cast<std::size_t>(index)];
-    e.Target = target;
-    e.Final = final;
-    e.TargetType = type;
 }
 
 void TWithStack::PopWith(int depth) {
@@ -734,6 +726,7 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
     // On every step the members of the helper in force for the type, of every kind, come before the
     // type's own (a helper's method Zed hides the record's field Zed).
     TAbsElement* found = nullptr;
+    const TAbsBaseElement* top = nullptr;  // the last step of the owner walk
     auto take = [&](const TMemberTable& m, TAbsElement* hit) {
         kind = m.Slot == csDispInterfaceMethods && IsFunctionElement(hit) ? ekDispInterfaceFunction : m.Reported;
         found = hit;
@@ -752,9 +745,35 @@ TAbsElement* TCodeFinder::FindMember(const TPascalElements::TName& name, TAbsEle
         for (std::size_t i = 0; i < count; ++i)
             if (TAbsElement* hit = FindOwnedElement(namesakes[i], false, arity, argumentCount, owner, receiver))
                 return take(*searched[i], hit);
+        top = owner;
         return false;
     });
+    // An interface declared without an ancestor descends from the System's root interface.
+    if (found == nullptr && interfaceType && top != nullptr && top->Owner == nullptr && !top->IsPredefined() &&
+        IsInterfaceType(top))
+        if (TAbsBaseElement* root = RootInterface())
+            for (std::size_t i = 0; i < count; ++i)
+                if (TAbsElement* hit = FindOwnedElement(namesakes[i], false, arity, argumentCount, root, receiver)) {
+                    take(*searched[i], hit);
+                    break;
+                }
     return found;
+}
+
+TAbsBaseElement* TCodeFinder::RootInterface() {
+    if (!FRootInterfaceRead) {
+        FRootInterfaceRead = true;
+        if (TPascalElements* types = Context.Table(csTypes))
+            for (std::string_view name : {"IInterface", "IUnknown"}) {
+                for (TAbsElement* e : types->Namesakes(TPascalElements::TName(name)))
+                    if (e->StartLocation.Module == PredefinedModule && IsInterfaceType(e)) {
+                        FRootInterface = ElementAs<TAbsBaseElement>(e);
+                        break;
+                    }
+                if (FRootInterface != nullptr) break;
+            }
+    }
+    return FRootInterface;
 }
 
 // A member of the type helper helps, reached through helper; qualified by Self in a method of helper

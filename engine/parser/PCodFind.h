@@ -89,20 +89,16 @@ public:
     int Count() const { return FCount; }
     bool Empty() const { return FCount == 0; }
     // A push onto a full stack raises EStackOverflow.
-    void Push(TAbsElement* target, TAbsElement* type, int depth, int number, bool final,
-              const TSourceLocation& location, const TFrameMark& mark = {});
+    void Push(TAbsElement* target, TAbsElement* type, int depth, int number, const TSourceLocation& location,
+              const TFrameMark& mark = {});
     // First entry from the bottom with both values; -1 when none.
     int IndexOf(int depth, int number) const;
-    void Update(int index, TAbsElement* target, bool final, TAbsElement* type);
     // Drops the entries of that depth.
     void PopWith(int depth);
     TAbsElement* TargetFromTop(int i) const { return Valid(i) ? FEntries[At(i)].Target : nullptr; }
     TAbsElement* TypeFromTop(int i) const { return Valid(i) ? FEntries[At(i)].TargetType : nullptr; }
     TSourceLocation LocationFromTop(int i) const { return Valid(i) ? FEntries[At(i)].Location : NullLocation; }
     const TFrameMark& MarkFromTop(int i) const { return FEntries[At(i)].Mark; }
-    bool IsFinal(int index) const {
-        return index >= 0 && index < FCount && FEntries[static_cast<std::size_t>(index)].Final;
-    }
     // First target from the bottom that is a class or object variable.
     TAbsElement* FirstObjectVariable() const;
 
@@ -112,7 +108,6 @@ private:
         TAbsElement* TargetType = nullptr;
         int Depth = 0;
         int Number = 0;
-        bool Final = false;
         TSourceLocation Location;
         TFrameMark Mark;  // the frames when the target was pushed
     };
@@ -281,6 +276,10 @@ private:
     // The namesake declared by helper or by a helper it inherits that the code sees through receiver.
     TAbsElement* FindHelperMember(const TPascalElements::TNamesakes& namesakes, const TPascalType* helper, int arity,
                                   int argumentCount, const TAbsElement* receiver) const;
+    // The System's root interface (IInterface, before Delphi 6 IUnknown); null when the target has none.
+    TAbsBaseElement* RootInterface();
+    TAbsBaseElement* FRootInterface = nullptr;
+    bool FRootInterfaceRead = false;
     // The module itself or a module of its uses clauses.
     bool InScope(int module) const;
     // A member of a type parameter's interface constraints.

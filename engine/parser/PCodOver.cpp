@@ -492,7 +492,10 @@ bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElem
     const TAbsElement* value = routine != nullptr ? static_cast<const TAbsElement*>(routine) : variable;
     if (closed || last == nullptr) {
         // A bare name without an element is an overloaded routine, whose overload the parameter may pick.
-        if (!closed && !entry.Reached && entry.Operands == 1) return true;
+        if (!closed && !entry.Reached && entry.Operands == 1) {
+            if (entry.Overloaded != nullptr && !entry.Addressed) rank = OverloadedRoutineRank(entry, wanted);
+            return true;
+        }
         const auto* read = ElementAs<TAbsTypedElement>(ArgumentType(entry));
         if (read == nullptr || read->TypeKind != tkProcedure) return closed && value != nullptr;
         value = read;
@@ -521,6 +524,32 @@ bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElem
     }
     rank = fits == 0 ? NoFit : fits == 1 ? ExactRank : Unsure;
     return true;
+}
+
+int TCodeParser::OverloadedRoutineRank(const TOverloadCallParam& entry, const TAbsElement* wanted) {
+    const TAbsSubProg* const signature = SignatureOf(wanted);
+    if (signature == nullptr) return Unsure;
+    auto* const first = const_cast<TAbsSubProg*>(entry.Overloaded);
+    std::vector<TAbsSubProg*> overloads;
+    TCandidateModules scratch;
+    if (IsPlainRoutine(first)) {
+        CollectPlainCandidates(Context, first, -1, ModuleIndex, InterfaceUses, ImplementationUses, overloads, scratch,
+                               entry.OverloadedFilter, CurrentRoutine());
+    } else {
+        CollectOverloadCandidates(Context, first, signature->GetParamCount(), overloads);
+        std::vector<TAbsSubProg*> bare;
+        CollectOverloadCandidates(Context, first, 0, bare);
+        overloads.insert(overloads.end(), bare.begin(), bare.end());
+    }
+    int rank = NoFit;
+    for (const TAbsSubProg* m : overloads) {
+        // A function that needs no argument may be called for its result.
+        if (ElementIs<TAbsPascalFunction>(m) && m->GetRequiredParamCount() == 0) return Unsure;
+        const int fits = ProceduralFit(m, wanted);
+        if (fits < 0) rank = Unsure;
+        if (fits > 0 && rank == NoFit) rank = ExactRank;
+    }
+    return overloads.empty() ? Unsure : rank;
 }
 
 TOverloadCall* TCodeParser::PendingCallOf(const TAbsSubProg* routine) {

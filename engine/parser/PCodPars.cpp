@@ -531,12 +531,12 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 if (array) {
                     // Also an array property's; of a generic's items, the receiver's type argument.
                     item = ItemType(IsArrayTypeElement(d.Value) ? d.Value : indexed);
-                    if (withTarget) RecordWithTarget(indexed, item, false);
+                    if (withTarget) RecordWithTarget(indexed, item);
                 }
                 item = property != nullptr ? BoundType(ItemType(property), d.Value)
                        : array             ? item
                                            : IndexedType(d.Value);
-                if (property != nullptr && withTarget) RecordWithTarget(property, item, false);
+                if (property != nullptr && withTarget) RecordWithTarget(property, item);
                 // The index is read even where the indexed name is written.
                 const TAbsElement* base = array ? indexed : d.Value;
                 if (overloads != nullptr) {
@@ -544,7 +544,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                     ParseExpression(false, 2, overloads->FirstCandidate, 0, nullptr);
                     IndexParameters = outer;
                     item = ResolveIndexOverloads(overloads, array ? d.Receiver : d.Value);
-                    if (InWithList) RecordWithTarget(declared, item, false);
+                    if (InWithList) RecordWithTarget(declared, item);
                 } else {
                     ParseExpression(false, 2, nullptr, -1, nullptr);
                 }
@@ -670,7 +670,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
             if (TAbsBaseElement* pointed = PointedType(d.Value)) d.Qualifier = pointed;
             d.Value = ElementAs<TAbsBaseElement>(d.Qualifier);
             // with P^ do: the members of the type P points to.
-            if (InWithList && d.Current != nullptr && d.Value != nullptr) RecordWithTarget(d.Current, d.Value, false);
+            if (InWithList && d.Current != nullptr && d.Value != nullptr) RecordWithTarget(d.Current, d.Value);
             break;
         }
         case tkDot:
@@ -1097,6 +1097,11 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     if (noted && (e == nullptr || (IsSubProg(e) && base->HasDirective(drOverload)))) {
         NoteElementArgument(nullptr, d.ArgumentIndex, d.Previous, d.Name, d.FirstPart, d.Routine);
         noted = e == nullptr;
+        if (e != nullptr)
+            if (TOverloadCallParam* argument = OpenArgument(d.Routine, d.ArgumentIndex)) {
+                argument->Overloaded = static_cast<TAbsSubProg*>(e);
+                argument->OverloadedFilter = d.ModuleFilter;
+            }
     }
     // The type of the element's value, read once for the qualifier and the value below.
     const TAbsElement* const found = e;
@@ -1216,30 +1221,22 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         const auto* base = ElementAs<TAbsBaseElement>(e);
         const bool typed = base != nullptr && base->DeclaredType != nullptr;
         const TTypeKind bound = EffectiveTypeKind(d.Value);
-        if (typed && EffectiveTypeKind(e) == tkSimple && d.CastType == nullptr &&
-            (bound == tkRecord || bound == tkRecordWithMethods || bound == tkClass || bound == tkObject ||
-             bound == tkInterface)) {
+        if (d.CastType != nullptr) {
+            RecordWithTarget(e, d.CastType);
+        } else if (typed && EffectiveTypeKind(e) == tkSimple &&
+                   (bound == tkRecord || bound == tkRecordWithMethods || bound == tkClass || bound == tkObject ||
+                    bound == tkInterface)) {
             // Of a type parameter's type: the type argument the value was reached through.
-            RecordWithTarget(e, d.Value, false);
+            RecordWithTarget(e, d.Value);
         } else if (typed || IsTypeElement(e) || IsFunctionElement(e)) {
             const TTypeKind k = EffectiveTypeKind(e);
             if (k == tkRecord || k == tkRecordWithMethods || (IsTypeElement(e) && IsObjectType(e)) ||
-                IsObjectVariable(e) || IsPropertyElement(e) || (k == tkInterface && !IsTypeElement(e))) {
-                if (d.CastType != nullptr)
-                    RecordWithTarget(e, d.CastType, true);
-                else
-                    RecordWithTarget(e, base ? BoundType(AliasedType(base->DeclaredType), receiver) : nullptr, false);
-            } else if (auto* function = ElementAs<TAbsPascalFunction>(e)) {
-                if (d.CastType != nullptr)
-                    RecordWithTarget(e, d.CastType, true);
-                else
-                    RecordWithTarget(e, BoundType(AliasedType(function->ResultType), receiver),
-                                     ElementIs<TPascalClassConstructor>(e));
-            } else {
-                // A value of a class reference type, or cast to one: the type, which names the class.
-                const bool cast = d.CastType != nullptr;
-                RecordWithTarget(e, cast ? d.CastType : k == tkClassRef ? d.Value : nullptr, cast);
-            }
+                IsObjectVariable(e) || IsPropertyElement(e) || (k == tkInterface && !IsTypeElement(e)))
+                RecordWithTarget(e, base ? BoundType(AliasedType(base->DeclaredType), receiver) : nullptr);
+            else if (auto* function = ElementAs<TAbsPascalFunction>(e))
+                RecordWithTarget(e, BoundType(AliasedType(function->ResultType), receiver));
+            else  // a value of a class reference type: the type, which names the class
+                RecordWithTarget(e, k == tkClassRef ? d.Value : nullptr);
         }
     }
     return e;
@@ -1444,10 +1441,6 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                 case kwOf:
                 case kwThen:
                 case kwTo:
-                    if (code == kwDo) {
-                        InWithList = false;
-                        WithKey = 0;
-                    }
                     AfterAddressOf = false;
                     return;
                 case kwElse: case kwEnd: case kwExcept: case kwFinalization: case kwFinally: case kwUntil:
@@ -1591,10 +1584,10 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
                 indexTypes->push_back(types.Result());  // one dimension's
                 types.Restart();
             } else {
+                if (InWithList && mode == 0 && parens == 0 && brackets == 0) FinishWithTarget(types.Result());
                 types.Comma();
             }
-            if (InWithList && mode == 0) {
-                NoteWithTarget(ValueRead);
+            if (InWithList && mode == 0 && parens == 0 && brackets == 0) {
                 if (++WithKey == 2 && ReportDetails)
                     if (TSourceLocationArray* multi = Context.Locations(csMultiWiths)) multi->Add(GetLocation(), 0);
             }
@@ -1685,10 +1678,6 @@ TAbsSubProg* TCodeParser::ParseCallArguments(TAbsSubProg* routine) {
             case kwAs: case kwDiv: case kwDo: case kwDownto: case kwElse: case kwEnd: case kwExcept:
             case kwFinalization: case kwFinally: case kwIn: case kwIs: case kwMod: case kwNot: case kwOf: case kwShl:
             case kwShr: case kwThen: case kwTo: case kwUntil:
-                if (code == kwDo) {
-                    InWithList = false;
-                    WithKey = 0;
-                }
                 Advance = false;
                 stop = true;
                 break;
@@ -1933,21 +1922,37 @@ void TCodeParser::NoteWithTarget(const TAbsBaseElement* type) {
     if (type == nullptr || AncestryUnknown(type)) UnknownWithTarget = true;
 }
 
-void TCodeParser::RecordWithTarget(TAbsElement* target, TAbsElement* type, bool final) {
+void TCodeParser::RecordWithTarget(TAbsElement* target, TAbsElement* type) {
+    // Only the target's own designator: not the names of its arguments, indexes or cast values.
+    if (ExpressionDepth != PendingWith.ListDepth + 2) return;
     if (type == nullptr && IsTypeElement(target)) type = target;
+    if (!PendingWith.Recorded) {
+        PendingWith.Recorded = true;
+        PendingWith.Location = GetLocation();
+        PendingWith.Mark = FFinder->FrameMark();
+    }
+    PendingWith.Target = target;
+    if (type != nullptr) PendingWith.Type = type;
+}
+
+void TCodeParser::FinishWithTarget(const TAbsBaseElement* type) {
+    NoteWithTarget(type);
+    TPendingWithTarget pending = std::exchange(PendingWith, TPendingWithTarget{});
+    PendingWith.ListDepth = pending.ListDepth;
+    // The type of the whole designator, after its last operation; where that is not known, the type of
+    // the last element reached.
+    TAbsElement* members = type != nullptr ? const_cast<TAbsBaseElement*>(type) : pending.Type;
     // A class reference opens its class, as the class's name does (with KA do Make: TKA.Make).
-    if (const auto* reference = ElementAs<TPascalType>(AliasedType(ElementAs<TAbsBaseElement>(type)));
+    if (const auto* reference = ElementAs<TPascalType>(AliasedType(ElementAs<TAbsBaseElement>(members)));
         reference != nullptr && reference->TypeKind == tkClassRef) {
         TAbsBaseElement* referenced = reference->Owner != nullptr ? reference->Owner : reference->ElementType;
-        if (referenced != nullptr) type = AliasedType(referenced);
+        if (referenced != nullptr) members = AliasedType(referenced);
     }
-    const int i = WithTargets.IndexOf(WithDepth, WithKey);
-    if (i >= 0) {
-        if (!WithTargets.IsFinal(i) && type != nullptr) WithTargets.Update(i, target, final, type);
-        return;
-    }
+    if (!pending.Recorded && members == nullptr) return;
     try {
-        WithTargets.Push(target, type, WithDepth, WithKey, final, GetLocation(), FFinder->FrameMark());
+        WithTargets.Push(pending.Target, members, WithDepth, WithKey,
+                         pending.Recorded ? pending.Location : GetLocation(),
+                         pending.Recorded ? pending.Mark : FFinder->FrameMark());
     } catch (const EStackOverflow& e) {
         throw EOwnHandledError(std::string(e.what()) + " of with targets at " + PlaceText());
     }

@@ -69,6 +69,17 @@ public:
     bool UnknownWithTarget = false;  // a "with" in force has a target of a type not known
     std::int32_t WithDepth = 0;
     std::int32_t WithKey = 0;
+    // The with target being read: the last element its designator reached, with that element's type
+    // (taken where the type of the whole target is not known), the place and the frames then.
+    struct TPendingWithTarget {
+        TAbsElement* Target = nullptr;
+        TAbsElement* Type = nullptr;
+        bool Recorded = false;
+        TSourceLocation Location;
+        TFrameMark Mark;
+        int ListDepth = 0;  // ExpressionDepth at the with statement
+    };
+    TPendingWithTarget PendingWith;
     bool InSizeOfArgs = false;
     bool AfterAddressOf = false;
     std::int32_t ForDepth = 0;
@@ -127,7 +138,10 @@ public:
     void RecordInheritedCall();
     // A with target of a type not known: names found nowhere else may be members of a helper for it.
     void NoteWithTarget(const TAbsBaseElement* type);
-    void RecordWithTarget(TAbsElement* target, TAbsElement* type, bool final);
+    // An element a with target's designator reaches, with the type of its value.
+    void RecordWithTarget(TAbsElement* target, TAbsElement* type);
+    // The end of a with target: its members are those of type, the type of the whole designator.
+    void FinishWithTarget(const TAbsBaseElement* type);
     TPascalType* DeclareUnknownType(int typeKind, std::string_view name);
     bool InLoop() const { return ForDepth > 0 || RepeatDepth > 0 || WhileDepth > 0; }
 
@@ -239,6 +253,10 @@ public:
     // or out one: reference), in rank; false when the argument is neither and its type decides.
     bool ProceduralRank(const TOverloadCallParam& entry, const TAbsElement* last, const TAbsElement* wanted,
                         bool reference, int& rank);
+    // The rank of an overloaded routine named alone (entry.Overloaded) for a value parameter of the
+    // procedural type wanted: no fit where none of its overloads fits the type and none needs no argument
+    // (a call, whose result might), exact where one fits, else not known.
+    int OverloadedRoutineRank(const TOverloadCallParam& entry, const TAbsElement* wanted);
     // An anonymous method is an argument of routine's open call: its parameters and result (signature).
     void NoteAnonymousArgument(int argumentIndex, const TAbsSubProg* routine, const TAbsSubProg* signature);
     // The literal just noted for an argument of routine's open call is the receiver of a member or an

@@ -382,17 +382,26 @@ bool TCodeParser::ParseStatement() {
                 break;
             case kwWith: {
                 const bool unknownOuter = UnknownWithTarget;
+                // A with statement inside a with list (in an anonymous method) leaves the list as it was.
+                const bool outerList = InWithList;
+                const int outerKey = WithKey;
+                const TPendingWithTarget outerPending = PendingWith;
                 ++WithDepth;
                 InWithList = true;
                 WithKey = 1;
+                PendingWith = {};
+                PendingWith.ListDepth = ExpressionDepth;
                 ParseExpression(false, 0, nullptr, -1, nullptr);
-                NoteWithTarget(ValueRead);  // the last target's
+                FinishWithTarget(ValueRead);  // the last target's
                 InWithList = false;
                 WithKey = 0;
                 ParseStatement();
                 WithTargets.PopWith(WithDepth);
                 --WithDepth;
                 UnknownWithTarget = unknownOuter;
+                InWithList = outerList;
+                WithKey = outerKey;
+                PendingWith = outerPending;
                 Advance = false;
                 return true;
             }

@@ -48,6 +48,10 @@ public:
     bool Cast = false;
     // An anonymous method (the whole argument): its parameters and result.
     const TAbsSubProg* Anonymous = nullptr;
+    // An overloaded routine named alone (LastElement is null then): its first overload and the unit that
+    // qualifies its name (-1 none).
+    const TAbsSubProg* Overloaded = nullptr;
+    int OverloadedFilter = -1;
     // It starts with "@": an address, not the routine or variable it names.
     bool Addressed = false;
     // It ends with ")": a call or a parenthesised value, whose value is Type, not the routine it names.

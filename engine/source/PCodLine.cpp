@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <sstream>
 #include <type_traits>
 
@@ -419,10 +420,15 @@ void TCodeLines::HandleDirective(int i, std::size_t pos, const TCommentEnd& end,
 }
 
 void TCodeLines::PlaceIncludedLines(const TCommentEnd& end, int first) {
-    // The rest of the directive's line, the blank it left included, is read after the file.
-    const std::string_view line = Line(end.Line);
-    if (line.find_first_not_of(' ', end.Pos) != npos)
-        AddLine(line.substr(end.Pos), GetFileIndex(end.Line), GetFileLine(end.Line));
+    // The rest of the directive's line, the blank it left included, is read after the file: its bytes
+    // become a line of their own where they lie, so many directives on one line copy nothing.
+    const TSpan line = FSpans[static_cast<std::size_t>(end.Line)];
+    if (Line(end.Line).find_first_not_of(' ', end.Pos) != npos) {
+        FSpans.push_back({line.Start + end.Pos, line.Size - end.Pos});
+        FFileIndexes.push_back(GetFileIndex(end.Line));
+        FFileLines.push_back(GetFileLine(end.Line));
+        ++FCount;
+    }
     SetLineSize(end.Line, end.Pos);
     MoveAddedLines(first, end.Line + 1);
 }
@@ -524,109 +530,116 @@ void TCodeLines::Scan() {
     bool active = true;
     std::size_t pendingString = npos;  // characters up to and including the "g" of a waiting "string"
     int pendingLine = 0;
-    for (int i = 0; i < FCount; ++i) {
-        std::size_t pos = 0;
-        for (;;) {
-            if (pos >= LineSize(i)) break;
-            pos = SkipPlain(i, pos, active, pendingString == npos);
-            const std::size_t size = LineSize(i);
-            if (pos >= size) break;
-            char* const line = LineData(i);
-            const char c = line[pos];
-            const auto next = [&](std::size_t k) { return pos + k < size ? line[pos + k] : '\0'; };
-            if (c == '{' || (c == '(' && next(1) == '*')) {
-                const bool brace = c == '{';
-                const std::size_t opener = brace ? 1 : 2;
-                const std::string_view closer = brace ? "}" : "*)";
-                TCommentEnd end;
-                if (next(opener) == '$') {
-                    std::string text;
-                    end = CutComment(i, pos, opener + 1, closer, false, active, &text);
-                    HandleDirective(i, pos, end, text, active);
-                } else {
-                    end = CutComment(i, pos, opener, closer, true, active, nullptr);
-                }
-                i = end.Line;
-                pos = end.Pos;
-                continue;
-            }
-            switch (c) {
-                case '\'': {
-                    const std::size_t close = Line(i).find('\'', pos + 1);
-                    const std::size_t last = close == npos ? size - 1 : close;
-                    if (active) {
-                        const TCodeLineStatus s = Status(i);
-                        if (s == stBlank) SetStatus(i, stCode);
-                        else if (s == stComment) SetStatus(i, stPartComment);
+    int i = 0;
+    // Memory that runs out (a text grown past what the machine holds) ends the run at the line read.
+    try {
+        for (; i < FCount; ++i) {
+            std::size_t pos = 0;
+            for (;;) {
+                if (pos >= LineSize(i)) break;
+                pos = SkipPlain(i, pos, active, pendingString == npos);
+                const std::size_t size = LineSize(i);
+                if (pos >= size) break;
+                char* const line = LineData(i);
+                const char c = line[pos];
+                const auto next = [&](std::size_t k) { return pos + k < size ? line[pos + k] : '\0'; };
+                if (c == '{' || (c == '(' && next(1) == '*')) {
+                    const bool brace = c == '{';
+                    const std::size_t opener = brace ? 1 : 2;
+                    const std::string_view closer = brace ? "}" : "*)";
+                    TCommentEnd end;
+                    if (next(opener) == '$') {
+                        std::string text;
+                        end = CutComment(i, pos, opener + 1, closer, false, active, &text);
+                        HandleDirective(i, pos, end, text, active);
                     } else {
-                        for (std::size_t k = pos; k < last; ++k) line[k] = ' ';
+                        end = CutComment(i, pos, opener, closer, true, active, nullptr);
                     }
-                    pos = last;
-                    break;
+                    i = end.Line;
+                    pos = end.Pos;
+                    continue;
                 }
-                case '/':
-                    if (next(1) == '/' && FTarget >= 2) {
-                        ScanLineComment(i, pos, active);
-                        pos = npos;
-                    }
-                    break;
-                case 'S':
-                case 's':
-                    if (active && FTarget >= 2 && size - pos >= 6 && FastSameText(Line(i).substr(pos + 1, 5), "tring") &&
-                        !IsIdentChar(next(6)) && (pos == 0 || !IsIdentChar(line[pos - 1]))) {
-                        pendingString = pos + 6;
-                        pendingLine = i;
-                        pos += 5;
-                    }
-                    break;
-                case ')':
-                case ';':
-                case '=':
-                case ']':
-                    if (active && pendingString != npos) {
-                        if (!FDirectiveHandler || !FDirectiveHandler->IsSwitchOn("H+")) {
-                            const std::size_t at = std::min(pendingString, LineSize(pendingLine));
-                            InsertInLine(pendingLine, at, "[255]");
-                            MoveConditionNames(pendingLine, at, 5);
-                            if (pendingLine == i) ++pos;
+                switch (c) {
+                    case '\'': {
+                        const std::size_t close = Line(i).find('\'', pos + 1);
+                        const std::size_t last = close == npos ? size - 1 : close;
+                        if (active) {
+                            const TCodeLineStatus s = Status(i);
+                            if (s == stBlank) SetStatus(i, stCode);
+                            else if (s == stComment) SetStatus(i, stPartComment);
+                        } else {
+                            for (std::size_t k = pos; k < last; ++k) line[k] = ' ';
                         }
-                        pendingString = npos;
+                        pos = last;
+                        break;
                     }
-                    break;
-                case '[':
-                    if (active) pendingString = npos;
-                    break;
-                case '.':
-                    if (pos >= 3 && FastSameText(Line(i).substr(pos - 3, 3), "end") &&
-                        (pos == 3 || !IsIdentChar(line[pos - 4]))) {
-                        SetLineSize(i, pos + 1);
-                        while (FCount > i + 1) DeleteLine(FCount - 1);
-                        FStatuses.resize(static_cast<std::size_t>(i) + 2);
-                        return;
-                    }
-                    break;
-                case ' ':
-                    // The rest of a run of blanks changes nothing in active code.
-                    if (active)
-                        while (pos + 1 < size && line[pos + 1] == ' ') ++pos;
-                    break;
-                case '(':
-                    break;
-                default:
-                    if (active) {
-                        SetStatus(i, WithCode(Status(i)));
-                        // Nor does the rest of a word: its letters set the same status, an "s" in it
-                        // opens no "string".
-                        while (pos + 1 < size && IsIdentChar(line[pos + 1])) ++pos;
-                    }
+                    case '/':
+                        if (next(1) == '/' && FTarget >= 2) {
+                            ScanLineComment(i, pos, active);
+                            pos = npos;
+                        }
+                        break;
+                    case 'S':
+                    case 's':
+                        if (active && FTarget >= 2 && size - pos >= 6 &&
+                            FastSameText(Line(i).substr(pos + 1, 5), "tring") && !IsIdentChar(next(6)) &&
+                            (pos == 0 || !IsIdentChar(line[pos - 1]))) {
+                            pendingString = pos + 6;
+                            pendingLine = i;
+                            pos += 5;
+                        }
+                        break;
+                    case ')':
+                    case ';':
+                    case '=':
+                    case ']':
+                        if (active && pendingString != npos) {
+                            if (!FDirectiveHandler || !FDirectiveHandler->IsSwitchOn("H+")) {
+                                const std::size_t at = std::min(pendingString, LineSize(pendingLine));
+                                InsertInLine(pendingLine, at, "[255]");
+                                MoveConditionNames(pendingLine, at, 5);
+                                if (pendingLine == i) ++pos;
+                            }
+                            pendingString = npos;
+                        }
+                        break;
+                    case '[':
+                        if (active) pendingString = npos;
+                        break;
+                    case '.':
+                        if (pos >= 3 && FastSameText(Line(i).substr(pos - 3, 3), "end") &&
+                            (pos == 3 || !IsIdentChar(line[pos - 4]))) {
+                            SetLineSize(i, pos + 1);
+                            while (FCount > i + 1) DeleteLine(FCount - 1);
+                            FStatuses.resize(static_cast<std::size_t>(i) + 2);
+                            return;
+                        }
+                        break;
+                    case ' ':
+                        // The rest of a run of blanks changes nothing in active code.
+                        if (active)
+                            while (pos + 1 < size && line[pos + 1] == ' ') ++pos;
+                        break;
+                    case '(':
+                        break;
+                    default:
+                        if (active) {
+                            SetStatus(i, WithCode(Status(i)));
+                            // Nor does the rest of a word: its letters set the same status, an "s" in it
+                            // opens no "string".
+                            while (pos + 1 < size && IsIdentChar(line[pos + 1])) ++pos;
+                        }
+                }
+                if (pos == npos) break;
+                if (!active) {
+                    LineData(i)[pos] = ' ';
+                    SetStatus(i, WithExcluded(Status(i)));
+                }
+                ++pos;
             }
-            if (pos == npos) break;
-            if (!active) {
-                LineData(i)[pos] = ' ';
-                SetStatus(i, WithExcluded(Status(i)));
-            }
-            ++pos;
         }
+    } catch (const std::bad_alloc&) {
+        throw EOwnHandledError("Out of memory at " + FileRowOfLine(i));
     }
     if (pendingString != npos) SyntaxError(pendingLine);
     if (FDirectiveHandler) {

@@ -535,8 +535,9 @@ TEST(ProjectRun, ReportsSeeOnlyElementsOfReportedModules) {
         EXPECT_EQ(h->Modules, (std::vector<std::string>{"Main"}));
         EXPECT_EQ(h->Labels, showLocals ? (std::vector<std::string>{"Global", "Local"})
                                         : (std::vector<std::string>{"Global"}));
-        // Other, System, the placeholder of Other, and the labels taken out.
-        EXPECT_EQ(h->PurgedOwned, showLocals ? 5 : 6);
+        // Other, System, the placeholder of Other, the labels taken out and the System's three methods of
+        // IInterface.
+        EXPECT_EQ(h->PurgedOwned, showLocals ? 8 : 9);
         EXPECT_EQ(h->Predefined, 0);
         EXPECT_EQ(h->FreeLaterElements.Count, 0);
     }

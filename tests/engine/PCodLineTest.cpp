@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -298,6 +299,28 @@ TEST(CodeLinesScan, DirectiveErrorsNameRowAndFile) {
     // The name as the source spells it, its bytes beyond printable ASCII escaped.
     EXPECT_EQ(f.Scan({"{$I m\xE9s\x7F.inc}"}), Lines{"error: Cannot find m\\xE9s\\x7F.inc referenced at Unit1 row 1"});
     EXPECT_EQ(f.Scan({"{$IFDEF NEVER}{$I missing.inc}{$ENDIF}"}), Lines{"   "});
+}
+
+// Memory that runs out while the scan reads (an include file too large) ends the run at the file and row.
+TEST(CodeLinesScan, MemoryRunningOutNamesTheRow) {
+    struct TStarvedModule : ILinesOwner {
+        std::string Name = "Unit1";
+        const std::string& OwnerName() const override { return Name; }
+        std::string LineFileName(int) const override { return "/src/Unit1.pas"; }
+        std::string OwnFileName() const override { return "/src/Unit1.pas"; }
+        void TakeFormFile(std::string) override {}
+        void AddResourceFile(const std::string&) override {}
+        bool ReadInclude(int, std::size_t, std::string_view) override { throw std::bad_alloc(); }
+    } module;
+    TDirectiveHandler handler("", Switches(true), "", 21);
+    TCodeLines lines(&module, 21, &handler, false, true, true, false, "");
+    lines.LoadFromText("unit Unit1;\r\ninterface\r\nx; {$I big.inc}\r\nend.");
+    try {
+        lines.Scan();
+        FAIL() << "no error";
+    } catch (const EOwnHandledError& e) {
+        EXPECT_STREQ(e.what(), "Out of memory at /src/Unit1.pas row 3");
+    }
 }
 
 TEST(CodeLinesScan, MultiByteTrailByteDoesNotClose) {

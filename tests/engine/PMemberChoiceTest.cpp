@@ -104,3 +104,51 @@ TEST(MemberChoice, TheIndexesChooseAmongAnArrayPropertysDeclarations) {
                  {"J := PD[cRed].Hx;"}, {"J := PD['a'].Hx;"}, {"J := PD[1].Hx;", 0, 2},
                  {"J := PS['a'].Hx;"}});
 }
+
+// The members a with statement opens are those of the type of its whole target, after the target's last
+// operation (a cast, then ^, a field, an index or a call), as outside with; the names of an index are read
+// before the target's members are in scope. TObject's ClassType and ClassParent give TClass, whose members
+// are TObject's only. UTypes' globals NX (an EBY) and Make (an EBX) stand beside the record's fields NX (an
+// EBX) and Make (an EBY) and the class function TKW.Make (an EBY). Free Pascal 3.2 (-Mdelphi) builds each
+// cell with UHelp and without URival, and none without UHelp.
+TEST(MemberChoice, AWithTargetHasTheTypeOfItsWholeDesignator) {
+    const std::string types = LongStringUnit(
+        "UTypes",
+        "type\r\n  EBX = class\r\n  end;\r\n  EBY = class\r\n  end;\r\n"
+        "  TRecW = record\r\n    NX: EBX;\r\n    Make: EBY;\r\n  end;\r\n  PRecW = ^TRecW;\r\n"
+        "  TArrW = array[0..1] of TRecW;\r\n  PArrW = ^TArrW;\r\n"
+        "  TClsW = class\r\n  public\r\n    R: TRecW;\r\n    function GetR: TRecW;\r\n  end;\r\n"
+        "  TWrapW = record\r\n    R: TRecW;\r\n  end;\r\n"
+        "  TKW = class\r\n  public\r\n    class function Make: EBY;\r\n  end;\r\n  TKWB = class(TKW)\r\n  end;\r\n"
+        "  TKWClass = class of TKW;\r\n  TKWBClass = class of TKWB;\r\n"
+        "function GetClsW: TClsW;\r\nfunction GetPtrW: Pointer;\r\nfunction Make: EBX;\r\n"
+        "var\r\n  NX: EBY;\r\n  PtrW: Pointer;\r\n  RW: TRecW;\r\n  OW: TObject;\r\n  WW: TWrapW;\r\n  AW: TArrW;\r\n",
+        "function TClsW.GetR: TRecW;\r\nbegin\r\n  Result := R;\r\nend;\r\n"
+        "class function TKW.Make: EBY;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function GetClsW: TClsW;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function GetPtrW: Pointer;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function Make: EBX;\r\nbegin\r\n  Result := nil;\r\nend;");
+    ExpectCells(types, HxHelperUnit("URival", "", {"EBY"}),
+                "  OKW: TKW;\r\n  OKB: TKWB;\r\n  KW: TKWClass;\r\n  KB: TKWBClass;\r\n",
+                {// A cast, then ^, a field, an index or a call; a call, then a field; as; a plain cast.
+                 {"with PRecW(PtrW)^ do J := NX.Hx;"}, {"with PRecW(GetPtrW)^ do J := NX.Hx;"},
+                 {"with PRecW(@RW)^ do J := NX.Hx;"}, {"with TClsW(OW).R do J := NX.Hx;"},
+                 {"with TWrapW(WW).R do J := NX.Hx;"}, {"with PArrW(PtrW)^[1] do J := NX.Hx;"},
+                 {"with TArrW(AW)[0] do J := NX.Hx;"}, {"with TClsW(OW).GetR do J := NX.Hx;"},
+                 {"with GetClsW.R do J := NX.Hx;"}, {"with (OW as TClsW).R do J := NX.Hx;"},
+                 {"with TRecW(RW) do J := NX.Hx;"},
+                 // The index's names are the scope's around the with statement.
+                 {"with AW[Make.Hx] do J := 0;"},
+                 // Nested targets: each after the ones before it.
+                 {"with WW, R do J := NX.Hx;"}, {"with OKW, PRecW(PtrW)^ do J := NX.Hx;"},
+                 {"with OKW.ClassType, PRecW(PtrW)^ do J := NX.Hx;"},
+                 {"with PRecW(PtrW)^, OKW do J := NX.Hx;"},
+                 // TClass opens TObject's members: Make is the unit's function.
+                 {"with OKW.ClassType do J := Make.Hx;"}, {"with TKW.ClassType do J := Make.Hx;"},
+                 {"with KW.ClassType do J := Make.Hx;"}, {"with OKB.ClassParent do J := Make.Hx;"},
+                 {"with TKWB.ClassParent do J := Make.Hx;"}, {"with KB.ClassParent do J := Make.Hx;"},
+                 {"with OKW.ClassType.ClassParent do J := Make.Hx;"},
+                 {"with OKW.ClassType.Create do J := Make.Hx;"},
+                 // The class itself, or through a reference: its class function.
+                 {"with OKW do J := Make.Hx;", 0, 2}, {"with KW do J := Make.Hx;", 0, 2}});
+}

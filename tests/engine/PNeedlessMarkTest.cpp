@@ -110,6 +110,28 @@ TEST(NeedlessMark, AnOverloadNamedAsAProceduralValueIsTheOneItsTypeTakes) {
     }
 }
 
+// An overloaded routine passed to the overloads of another: UTypes' GI takes an Integer or a string;
+// UHelp's Take2 takes a TFI, which the first fits, URival's a TFD, which neither fits. Free Pascal builds
+// each call without URival and none without UHelp.
+TEST(NeedlessMark, AnOverloadedRoutinePassedGoesToTheOverloadItFits) {
+    const std::string types = TypesUnit(
+        "  TFI = function(X: Integer): Integer;\r\n  TFD = function(X: Double): string;\r\n"
+        "function GI(X: Integer): Integer; overload;\r\nfunction GI(const S: string): string; overload;\r\n",
+        "function GI(X: Integer): Integer;\r\nbegin\r\n  Result := X;\r\nend;\r\n"
+        "function GI(const S: string): string;\r\nbegin\r\n  Result := S;\r\nend;");
+    const auto unit = [](std::string_view name, const char* result, std::string_view parameter) {
+        const std::string heading = "function Take2(P: " + std::string(parameter) + "): " + result;
+        std::string text = HxHelperUnit(name, heading + "; overload;\r\n", {result});
+        return text.insert(text.rfind("end."), heading + ";\r\nbegin\r\n  Result := nil;\r\nend;\r\n");
+    };
+    for (const char* call : {"Take2(GI)", "Take2(UTypes.GI)"}) {
+        const std::string body = "procedure Run;\r\nvar\r\n  J: Integer;\r\nbegin\r\n  J := " + std::string(call) +
+                                 ".Hx;\r\nend;";
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, unit("UHelp", "EBX", "TFI"), unit("URival", "EBY", "TFD"), body, 2, 0);
+    }
+}
+
 // Set constructors and arrays among open array overloads -------------------------------------------
 
 // A set or open array constructor goes to the containers whose items may be of its items' type, numbers
@@ -360,6 +382,37 @@ TEST(NeedlessMark, AClassReferenceAnObjectOrAnInterfaceGoesToItsOwnKindFirst) {
         SCOPED_TRACE(std::string(taken) + " / " + other + ": " + call);
         ExpectHelperAndRivalMarks(types, unit("UHelp", "EBX", taken), unit("URival", "EBY", other), body, 2, rivalMark);
     }
+}
+
+// The members of IInterface -------------------------------------------------------------------------
+
+// System declares IInterface's QueryInterface (an HResult), _AddRef and _Release (an Integer), reached through
+// an IInterface, an interface declared without an ancestor and IUnknown (the same type). UHelp helps the
+// type of the result, URival string. Free Pascal builds the _AddRef and _Release cells without URival
+// and none without UHelp; its QueryInterface gives a Longint, so that cell follows Delphi's declaration.
+TEST(NeedlessMark, TheMembersOfIInterfaceHaveTheSystemsTypes) {
+    const std::string types = LongStringUnit("UTypes", "type\r\n  IMy = interface\r\n    procedure Z;\r\n  end;", "");
+    const auto unit = [](std::string_view name, std::string_view helped) {
+        const std::string helper = std::string(name) + "H";
+        return LongStringUnit(name,
+                              "uses UTypes;\r\ntype\r\n  " + helper + " = record helper for " + std::string(helped) +
+                                  "\r\n    function Hx: Integer;\r\n  end;",
+                              "function " + helper + ".Hx: Integer;\r\nbegin\r\n  Result := 0;\r\nend;");
+    };
+    const std::string variables =
+        "var\r\n  VA: IInterface;\r\n  VM: IMy;\r\n  VU: IUnknown;\r\n  G: TGUID;\r\n  P: Pointer;\r\n  J: Integer;\r\n";
+    for (const char* read : {"VA._AddRef", "VA._Release", "VM._AddRef", "VU._Release", "(VA as IUnknown)._AddRef",
+                             "IUnknown(VA)._Release", "IInterface(VM)._AddRef"}) {
+        const std::string body = variables + "procedure Run;\r\nbegin\r\n  J := " + read + ".Hx;\r\nend;";
+        SCOPED_TRACE(body);
+        ExpectHelperAndRivalMarks(types, unit("UHelp", "Integer"), unit("URival", "string"), body, 2, 0);
+    }
+    ExpectHelperAndRivalMarks(types, unit("UHelp", "Integer"), unit("URival", "string"),
+                              variables + "procedure Run;\r\nbegin\r\n  with VM do\r\n    J := _Release.Hx;\r\nend;",
+                              2, 0);
+    ExpectHelperAndRivalMarks(types, unit("UHelp", "HResult"), unit("URival", "string"),
+                              variables + "procedure Run;\r\nbegin\r\n  J := VA.QueryInterface(G, P).Hx;\r\nend;", 2,
+                              0);
 }
 
 // A generic method beside a plain overload ----------------------------------------------------------

@@ -414,6 +414,9 @@ TEST(IncludeDirective, FoundOutsideLiteralsAndComments) {
         {"{ // here } {$I d.inc}", {"d;"}},
         {"s := '{'; {$I d.inc} t := '}';", {"s := '{';", "d;", "t := '}';"}},
         {"{$I+} {$I-}", {}},
+        // Several on one line: each file's lines, then the rest of the line.
+        {"a; {$I d.inc} b; {$I U.inc}{$I d.inc} c;", {"a;", "d;", "b;", "u;", "d;", "c;"}},
+        {"{$I d.inc}{$I d.inc}{$I d.inc}", {"d;", "d;", "d;"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Line);

@@ -150,11 +150,11 @@ TEST(Recorders, WithTargetsBeyondTheLimitEndTheRunWithAMessage) {
     for (int i = 0; i < MaxWithTargets; ++i) {
         f.P.WithDepth = i + 1;
         f.P.WithKey = 1;
-        f.P.RecordWithTarget(rec, nullptr, false);
+        f.P.FinishWithTarget(rec);
     }
     f.P.WithDepth = 1000;
     try {
-        f.P.RecordWithTarget(rec, nullptr, false);
+        f.P.FinishWithTarget(rec);
         FAIL() << "no error";
     } catch (const EOwnHandledError& e) {
         EXPECT_NE(std::string(e.what()).find("Nesting deeper than 257 levels"), std::string::npos) << e.what();

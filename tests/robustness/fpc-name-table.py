@@ -2822,6 +2822,45 @@ for member in ('CP', 'CV', 'Create', 'KE'):
         CREF_ROUTINE.replace('{P}', '').replace('{T}', 'KA').replace('{M}', member),
         uses='UH, UK, UG, UA', units={'UK': CREF_UK, 'UG': CREF_UG})
 
+# The type of a with target is the type of its whole designator, after its last operation (the group
+# withtarget): UK declares the record TRecW with a field NX (a TXC), reached through a cast followed by
+# ^, a field or an index, a call followed by a field, as, and nested with lists; UG, listed after UK,
+# declares a global NX (a TZC), which the record's field hides. The names of an index are read before the
+# target's members are in scope: Make there is UG's global (a TXC), not the record's field (a TZC). TObject's ClassType and ClassParent give
+# TClass, whose members are TObject's: there UK's class function TKW.Make (a TZC) is no member, and the
+# name is UG's global Make (a TXC), through an object, a class and a class reference.
+WT_UK = span_unit('UK', 'type\n  TRecW = record\n    NX: TXC;\n    Make: TZC;\n  end;\n  PRecW = ^TRecW;\n'
+                        '  TArrW = array[0..1] of TRecW;\n  PArrW = ^TArrW;\n'
+                        '  TClsW = class\n  public\n    R: TRecW;\n    function GetR: TRecW;\n  end;\n'
+                        '  TWrapW = record\n    R: TRecW;\n  end;\n'
+                        '  TKW = class\n  public\n    class function Make: TZC;\n  end;\n  TKWB = class(TKW)\n  end;\n'
+                        '  TKWClass = class of TKW;\n  TKWBClass = class of TKWB;\n\n'
+                        'function GetClsW: TClsW;\nfunction GetPtrW: Pointer;\n\n'
+                        'var\n  PtrW: Pointer;\n  RW: TRecW;\n  OW: TObject;\n  WW: TWrapW;\n  AW: TArrW;\n',
+                  'function TClsW.GetR: TRecW;\nbegin\n  Result := R;\nend;\n\n'
+                  'class function TKW.Make: TZC;\nbegin\n  Result := nil;\nend;\n\n'
+                  'function GetClsW: TClsW;\nbegin\n  Result := nil;\nend;\n\n'
+                  'function GetPtrW: Pointer;\nbegin\n  Result := nil;\nend;\n')
+WT_UG = span_unit('UG', 'var\n  NX: TZC;\n\nfunction Make: TXC;\n',
+                  'function Make: TXC;\nbegin\n  Result := nil;\nend;\n')
+WT_ROUTINE = ('procedure Run;\nvar\n  OKW: TKW;\n  OKB: TKWB;\n  KW: TKWClass;\n  KB: TKWBClass;\n  I: Integer;\n'
+              'begin\n  OKW := nil;\n  OKB := nil;\n  KW := TKW;\n  KB := TKWB;\n  with {T} do\n    I := {M}.Hx;\nend;')
+WT_CELLS = (('cast-deref', 'PRecW(PtrW)^', 'NX'), ('cast-deref-call', 'PRecW(GetPtrW)^', 'NX'),
+            ('cast-deref-addr', 'PRecW(@RW)^', 'NX'), ('cast-field', 'TClsW(OW).R', 'NX'),
+            ('cast-field-record', 'TWrapW(WW).R', 'NX'), ('cast-deref-index', 'PArrW(PtrW)^[1]', 'NX'),
+            ('cast-index', 'TArrW(AW)[0]', 'NX'), ('cast-call', 'TClsW(OW).GetR', 'NX'),
+            ('call-field', 'GetClsW.R', 'NX'), ('as-field', '(OW as TClsW).R', 'NX'), ('cast', 'TRecW(RW)', 'NX'),
+            ('index-name', 'AW[Make.Hx]', 'NX'), ('nested', 'WW, R', 'NX'), ('nested-cast', 'OKW, PRecW(PtrW)^', 'NX'),
+            ('nested-classtype', 'OKW.ClassType, PRecW(PtrW)^', 'NX'),
+            ('classtype-object', 'OKW.ClassType', 'Make'), ('classtype-class', 'TKW.ClassType', 'Make'),
+            ('classtype-ref', 'KW.ClassType', 'Make'), ('classparent-object', 'OKB.ClassParent', 'Make'),
+            ('classparent-class', 'TKWB.ClassParent', 'Make'), ('classparent-ref', 'KB.ClassParent', 'Make'),
+            ('classtype-parent', 'OKW.ClassType.ClassParent', 'Make'),
+            ('classtype-create', 'OKW.ClassType.Create', 'Make'))
+for wname, target, member in WT_CELLS:
+    pos('withtarget-' + wname, 'withtarget', 'span', 'impl', WT_ROUTINE.replace('{T}', target).replace('{M}', member),
+        uses='UH, UK, UG, UA', units={'UK': WT_UK, 'UG': WT_UG})
+
 # Array properties declared more than once by their index parameters (the group arrayprop; Delphi
 # chooses among them as among a routine's overloads, E2450 where none fits; Free Pascal 3.2 declares only
 # one, so the cells go by the rules): UP's TPO declares the default Items of an Integer, a string, an
@@ -2888,14 +2927,18 @@ NEEDLESS_HX = 'type\n  THNX = class helper for TNX\n    function Hx: Integer;\n 
 NEEDLESS_HX_IMPL = 'function THNX.Hx: Integer;\nbegin\n  Result := 1;\nend;\n'
 
 
-def needless(name, ua, ua_impl, text, where='body', uo=None):
-    """A needless cell: UA's declarations, the user's text, UO's overload (of UA's F) that is taken."""
+def needless(name, ua, ua_impl, text, where='body', uo=None, uo_unit=None):
+    """A needless cell: UA's declarations, the user's text, UO's overload (of UA's F) that is taken, or
+    UO's own text."""
     kind('nl-' + name, 'needless', ua, ua_impl, 'Integer', False, ua_uses='UH', uh=NEEDLESS_UH,
          uh_impl=NEEDLESS_UH_IMPL, only='needless-' + name, **INT_BOUNDS)
     units, uses = {}, ''
     if uo:
         units['UO'] = span_unit('UO', 'function F(%s): Integer; overload;\n' % uo,
                                 'function F(%s): Integer;\nbegin\n  Result := 0;\nend;\n' % uo)
+    if uo_unit:
+        units['UO'] = uo_unit
+    if units:
         uses = 'UH, UO, UA'
     pos('needless-' + name, 'needless', 'needless', where, text, uses=uses, units=units)
 
@@ -2941,6 +2984,33 @@ for nname, nparam, nvars, ncall, nuo in (
         ('text-char-array', 'const A: array of Char', '', "F('ab')", 'const S: string')):
     needless_value(nname, nparam, nvars, ncall, nuo)
 
+# Needless shapes where System types the value: the members of IInterface (_AddRef and _Release give an
+# Integer), also of an interface declared without an ancestor and of IUnknown, take UO's helper for
+# Integer, not UA's for string; an overloaded routine named as an argument (F(GI)) goes to the overload
+# of F whose procedural parameter one of its overloads fits, UO's F(TFnIN), not UA's F(TFnSN).
+NEEDLESS_STR_HX = 'type\n  TStrHN = record helper for string\n    function Hx: Integer;\n  end;\n'
+NEEDLESS_STR_HX_IMPL = 'function TStrHN.Hx: Integer;\nbegin\n  Result := 1;\nend;\n'
+NEEDLESS_INTF_UO = span_unit('UO', 'type\n  TIntHN = record helper for Integer\n    function Hx: Integer;\n  end;\n'
+                                   '  IMyN = interface\n    procedure Z;\n  end;\n',
+                             'function TIntHN.Hx: Integer;\nbegin\n  Result := 2;\nend;\n')
+for nname, nvar, nread in (('interface-addref', 'VA: IInterface', 'VA._AddRef'),
+                           ('interface-own-release', 'VA: IMyN', 'VA._Release'),
+                           ('interface-as-unknown', 'VA: IInterface', '(VA as IUnknown)._AddRef')):
+    needless(nname, NEEDLESS_STR_HX, NEEDLESS_STR_HX_IMPL,
+             'procedure RunN;\nvar\n  %s;\n  I: Integer;\nbegin\n  VA := nil;\n  I := %s.Hx;\nend;' % (nvar, nread),
+             'impl', uo_unit=NEEDLESS_INTF_UO)
+needless('procedural-overloads', 'type\n  TFnSN = function(const S: string): Integer;\n\n'
+                                 'function F(P: TFnSN): string; overload;\n',
+         "function F(P: TFnSN): string;\nbegin\n  Result := '';\nend;\n",
+         'procedure RunN;\nvar\n  I: Integer;\nbegin\n  I := F(GI);\nend;', 'impl',
+         uo_unit=span_unit('UO', 'type\n  TFnIN = function(X: Integer): Integer;\n\n'
+                                 'function GI(X: Integer): Integer; overload;\n'
+                                 'function GI(const S: string): string; overload;\n'
+                                 'function F(P: TFnIN): Integer; overload;\n',
+                           'function GI(X: Integer): Integer;\nbegin\n  Result := X;\nend;\n\n'
+                           'function GI(const S: string): string;\nbegin\n  Result := S;\nend;\n\n'
+                           'function F(P: TFnIN): Integer;\nbegin\n  Result := 0;\nend;\n'))
+
 # Class references, objects, interfaces and nil among overloads (the group classref): units UO and UC
 # declare F, each with one parameter (a class reference type, TClass, TObject, an interface, IInterface,
 # a Pointer or a Variant), in both orders; UT declares TKA, its class reference TKAClass and the
@@ -2979,7 +3049,8 @@ GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default',
           'interface', 'type name', 'arity', 'directive', 'section', 'conditional', 'with unit', 'helper', 'shape method',
           'shape property', 'shape for-in', 'generic method', 'generic for-in', 'overload method', 'start call',
           'start assign', 'system method', 'hidden', 'scope', 'visibility', 'nested', 'override', 'objarg',
-          'withdecl', 'unitprefix', 'helperpriv', 'procval', 'needless', 'withclassref', 'arrayprop', 'classref']
+          'withdecl', 'unitprefix', 'helperpriv', 'procval', 'needless', 'withclassref', 'arrayprop', 'classref',
+          'withtarget']
 # The statement positions that kinds marked core take (the helpers: their ways have a group of
 # their own).
 CORE = {'stmt-assign-right', 'stmt-if', 'stmt-call-arg', 'stmt-std-arg', 'stmt-call', 'stmt-index', 'stmt-with-body',
