@@ -127,6 +127,11 @@ TAbsBaseElement* TCodeParser::HelpedKey(TAbsBaseElement* type) {
         if (TPascalType* string = StringType()) return string;
     // Char is the target's WideChar or AnsiChar: one type for values and helpers.
     if (t != nullptr && t->TypeKind == tkChar && IsPredefined(t)) return SystemCharType(type);
+    // On the 32-bit compilers Longint is Integer, and LongWord Cardinal.
+    if (TargetVersion >= 2 && type != nullptr) {
+        if (type == WellKnownLongint && WellKnownInteger != nullptr) return WellKnownInteger;
+        if (type == WellKnownLongWord && WellKnownCardinal != nullptr) return WellKnownCardinal;
+    }
     return type;
 }
 
