@@ -615,6 +615,14 @@ void TCodeParser::NoteElementArgument(TAbsElement* element, int argumentIndex, T
     call->Noted.push_back({argumentIndex, element, std::string(name), context});
 }
 
+void TCodeParser::NoteOverloadedArgument(const TAbsSubProg* routine, int argumentIndex, const TAbsSubProg* named,
+                                         int moduleFilter) {
+    if (TOverloadCallParam* argument = OpenArgument(routine, argumentIndex)) {
+        argument->Overloaded = named;
+        argument->OverloadedFilter = moduleFilter;
+    }
+}
+
 void TCodeParser::NoteAnonymousArgument(int argumentIndex, const TAbsSubProg* routine, const TAbsSubProg* signature) {
     if (TOverloadCallParam* entry = WholeArgument(routine, argumentIndex)) {
         entry->Anonymous = signature;

@@ -257,6 +257,10 @@ public:
     // procedural type wanted: no fit where none of its overloads fits the type and none needs no argument
     // (a call, whose result might), exact where one fits, else not known.
     int OverloadedRoutineRank(const TOverloadCallParam& entry, const TAbsElement* wanted);
+    // An overloaded routine (its first overload named, qualified by the unit moduleFilter or -1) is the
+    // argument at argumentIndex of routine's open call.
+    [[gnu::noinline]] void NoteOverloadedArgument(const TAbsSubProg* routine, int argumentIndex,
+                                                  const TAbsSubProg* named, int moduleFilter);
     // An anonymous method is an argument of routine's open call: its parameters and result (signature).
     void NoteAnonymousArgument(int argumentIndex, const TAbsSubProg* routine, const TAbsSubProg* signature);
     // The literal just noted for an argument of routine's open call is the receiver of a member or an

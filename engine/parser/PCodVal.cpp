@@ -122,15 +122,25 @@ TAbsBaseElement* TCodeParser::SystemCharType(TAbsBaseElement* type) {
 
 TAbsBaseElement* TCodeParser::HelpedKey(TAbsBaseElement* type) {
     const auto* t = ElementAs<TPascalType>(type);
-    if (t != nullptr && t->TypeKind == tkLongString && t->DeclaredType == nullptr &&
-        t->StartLocation.Module != PredefinedModule && !t->HasAttribute(eaIsHelper))
-        if (TPascalType* string = StringType()) return string;
-    // Char is the target's WideChar or AnsiChar: one type for values and helpers.
-    if (t != nullptr && t->TypeKind == tkChar && IsPredefined(t)) return SystemCharType(type);
-    // On the 32-bit compilers Longint is Integer, and LongWord Cardinal.
-    if (TargetVersion >= 2 && type != nullptr) {
-        if (type == WellKnownLongint && WellKnownInteger != nullptr) return WellKnownInteger;
-        if (type == WellKnownLongWord && WellKnownCardinal != nullptr) return WellKnownCardinal;
+    if (t == nullptr) return type;
+    switch (t->TypeKind) {
+    case tkLongString:
+        if (t->DeclaredType == nullptr && t->StartLocation.Module != PredefinedModule && !t->HasAttribute(eaIsHelper))
+            if (TPascalType* string = StringType()) return string;
+        break;
+    case tkChar:
+        // Char is the target's WideChar or AnsiChar: one type for values and helpers.
+        if (IsPredefined(t)) return SystemCharType(type);
+        break;
+    case tkInteger:
+        // On the 32-bit compilers Longint is Integer, and LongWord Cardinal.
+        if (TargetVersion >= 2) {
+            if (type == WellKnownLongint && WellKnownInteger != nullptr) return WellKnownInteger;
+            if (type == WellKnownLongWord && WellKnownCardinal != nullptr) return WellKnownCardinal;
+        }
+        break;
+    default:
+        break;
     }
     return type;
 }
