@@ -90,24 +90,16 @@ bool AncestryUnknown(const TAbsElement* type) {
 
 // --- TWithStack
 
-void TWithStack::Push(TAbsElement* target, TAbsElement* type, int depth, int number, const TSourceLocation& location,
+void TWithStack::Push(TAbsElement* target, TAbsElement* type, int depth, const TSourceLocation& location,
                       const TFrameMark& mark) {
     if (FCount >= MaxWithTargets)
         throw EStackOverflow("Nesting deeper than " + std::to_string(MaxWithTargets) + " levels");
-    const TEntry entry{target, type, depth, number, location, mark};
+    const TEntry entry{target, type, depth, location, mark};
     if (static_cast<std::size_t>(FCount) < FEntries.size())
         FEntries[static_cast<std::size_t>(FCount)] = entry;
     else
         FEntries.push_back(entry);
     ++FCount;
-}
-
-int TWithStack::IndexOf(int depth, int number) const {
-    for (int i = 0; i < FCount; ++i) {
-        const TEntry& e = FEntries[static_cast<std::size_t>(i)];
-        if (e.Depth == depth && e.Number == number) return i;
-    }
-    return -1;
 }
 
 void TWithStack::PopWith(int depth) {

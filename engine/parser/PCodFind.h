@@ -89,10 +89,8 @@ public:
     int Count() const { return FCount; }
     bool Empty() const { return FCount == 0; }
     // A push onto a full stack raises EStackOverflow.
-    void Push(TAbsElement* target, TAbsElement* type, int depth, int number, const TSourceLocation& location,
+    void Push(TAbsElement* target, TAbsElement* type, int depth, const TSourceLocation& location,
               const TFrameMark& mark = {});
-    // First entry from the bottom with both values; -1 when none.
-    int IndexOf(int depth, int number) const;
     // Drops the entries of that depth.
     void PopWith(int depth);
     TAbsElement* TargetFromTop(int i) const { return Valid(i) ? FEntries[At(i)].Target : nullptr; }
@@ -107,7 +105,6 @@ private:
         TAbsElement* Target = nullptr;
         TAbsElement* TargetType = nullptr;
         int Depth = 0;
-        int Number = 0;
         TSourceLocation Location;
         TFrameMark Mark;  // the frames when the target was pushed
     };

@@ -1217,11 +1217,9 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         const auto* base = ElementAs<TAbsBaseElement>(e);
         const bool typed = base != nullptr && base->DeclaredType != nullptr;
         const TTypeKind bound = EffectiveTypeKind(d.Value);
-        if (d.CastType != nullptr) {
-            RecordWithTarget(e, d.CastType);
-        } else if (typed && EffectiveTypeKind(e) == tkSimple &&
-                   (bound == tkRecord || bound == tkRecordWithMethods || bound == tkClass || bound == tkObject ||
-                    bound == tkInterface)) {
+        if (typed && EffectiveTypeKind(e) == tkSimple &&
+            (bound == tkRecord || bound == tkRecordWithMethods || bound == tkClass || bound == tkObject ||
+             bound == tkInterface)) {
             // Of a type parameter's type: the type argument the value was reached through.
             RecordWithTarget(e, d.Value);
         } else if (typed || IsTypeElement(e) || IsFunctionElement(e)) {
@@ -1946,7 +1944,7 @@ void TCodeParser::FinishWithTarget(const TAbsBaseElement* type) {
     }
     if (!pending.Recorded && members == nullptr) return;
     try {
-        WithTargets.Push(pending.Target, members, WithDepth, WithKey,
+        WithTargets.Push(pending.Target, members, WithDepth,
                          pending.Recorded ? pending.Location : GetLocation(),
                          pending.Recorded ? pending.Mark : FFinder->FrameMark());
     } catch (const EStackOverflow& e) {

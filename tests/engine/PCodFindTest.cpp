@@ -208,7 +208,7 @@ TEST_F(Finder, WithTargetsAndTheCache) {
     TPascalConstant* global = Constant("Size", Own, esGlobal);
     Find->ReportDetails = true;
 
-    With.Push(variable, rec, 1, 1, At(Own, 7));
+    With.Push(variable, rec, 1, At(Own, 7));
     TAbsElement* withTarget = nullptr;
     EXPECT_EQ(Find->FindIdentifier("Size", false, false, 0, -1, GeneralKinds, nullptr, -1, At(Own, 8), true, false,
                                    Kind, withTarget),
@@ -228,13 +228,11 @@ TEST_F(Finder, WithTargetsAndTheCache) {
 
 TEST(WithStack, HoldsAtMost257Targets) {
     TWithStack with;
-    for (int i = 0; i < MaxWithTargets; ++i) with.Push(nullptr, nullptr, i, 1, NullLocation);
-    EXPECT_THROW(with.Push(nullptr, nullptr, 300, 1, NullLocation), EStackOverflow);
+    for (int i = 0; i < MaxWithTargets; ++i) with.Push(nullptr, nullptr, i, NullLocation);
+    EXPECT_THROW(with.Push(nullptr, nullptr, 300, NullLocation), EStackOverflow);
     EXPECT_EQ(with.Count(), MaxWithTargets);
     with.PopWith(MaxWithTargets - 1);
     EXPECT_EQ(with.Count(), MaxWithTargets - 1);
-    EXPECT_EQ(with.IndexOf(5, 1), 5);
-    EXPECT_EQ(with.IndexOf(5, 2), -1);
 }
 
 TEST(KindSets, NamedSets) {
