@@ -1097,7 +1097,8 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     if (noted && (e == nullptr || (IsSubProg(e) && base->HasDirective(drOverload)))) {
         NoteElementArgument(nullptr, d.ArgumentIndex, d.Previous, d.Name, d.FirstPart, d.Routine);
         noted = e == nullptr;
-        if (e != nullptr) NoteOverloadedArgument(d.Routine, d.ArgumentIndex, static_cast<TAbsSubProg*>(e), d.ModuleFilter);
+        if (e != nullptr)
+            NoteOverloadedArgument(d.Routine, d.ArgumentIndex, static_cast<TAbsSubProg*>(e), d.ModuleFilter);
     }
     // The type of the element's value, read once for the qualifier and the value below.
     const TAbsElement* const found = e;

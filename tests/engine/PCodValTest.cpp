@@ -173,13 +173,6 @@ TEST(ValueTypes, UntypedConstantsAndInlineVariables) {
 // On the 32-bit compilers Longint is Integer and LongWord Cardinal, for values and helpers alike (Free Pascal
 // builds these with UHelp, without URival, and none without UHelp).
 TEST(ValueTypes, LongintIsIntegerAndLongWordCardinal) {
-    const auto unit = [](std::string_view name, std::string_view helped) {
-        const std::string helper = std::string(name) + "H";
-        return LongStringUnit(name,
-                              "type\r\n  " + helper + " = record helper for " + std::string(helped) +
-                                  "\r\n    function Hx: Integer;\r\n  end;",
-                              "function " + helper + ".Hx: Integer;\r\nbegin\r\n  Result := 0;\r\nend;");
-    };
     const std::string types = LongStringUnit("UTypes", "", "");
     const std::string body = "procedure Run;\r\nvar\r\n  I: Integer;\r\n  L: Longint;\r\n  C: Cardinal;\r\n"
                              "  W: LongWord;\r\n  J: Integer;\r\nbegin\r\n  J := %s.Hx;\r\nend;";
@@ -192,7 +185,8 @@ TEST(ValueTypes, LongintIsIntegerAndLongWordCardinal) {
         std::string text = body;
         text.replace(text.find("%s"), 2, c.Value);
         SCOPED_TRACE(std::string(c.Helped) + ": " + c.Value);
-        ExpectHelperAndRivalMarks(types, unit("UHelp", c.Helped), unit("URival", "Int64"), text, 2, 0);
+        ExpectHelperAndRivalMarks(types, HxRecordHelperUnit("UHelp", c.Helped), HxRecordHelperUnit("URival", "Int64"),
+                                  text, 2, 0);
     }
 }
 

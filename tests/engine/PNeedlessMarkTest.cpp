@@ -392,27 +392,22 @@ TEST(NeedlessMark, AClassReferenceAnObjectOrAnInterfaceGoesToItsOwnKindFirst) {
 // and none without UHelp; its QueryInterface gives a Longint, so that cell follows Delphi's declaration.
 TEST(NeedlessMark, TheMembersOfIInterfaceHaveTheSystemsTypes) {
     const std::string types = LongStringUnit("UTypes", "type\r\n  IMy = interface\r\n    procedure Z;\r\n  end;", "");
-    const auto unit = [](std::string_view name, std::string_view helped) {
-        const std::string helper = std::string(name) + "H";
-        return LongStringUnit(name,
-                              "uses UTypes;\r\ntype\r\n  " + helper + " = record helper for " + std::string(helped) +
-                                  "\r\n    function Hx: Integer;\r\n  end;",
-                              "function " + helper + ".Hx: Integer;\r\nbegin\r\n  Result := 0;\r\nend;");
-    };
     const std::string variables =
-        "var\r\n  VA: IInterface;\r\n  VM: IMy;\r\n  VU: IUnknown;\r\n  G: TGUID;\r\n  P: Pointer;\r\n  J: Integer;\r\n";
+        "var\r\n  VA: IInterface;\r\n  VM: IMy;\r\n  VU: IUnknown;\r\n  G: TGUID;\r\n  P: Pointer;\r\n"
+        "  J: Integer;\r\n";
     for (const char* read : {"VA._AddRef", "VA._Release", "VM._AddRef", "VU._Release", "(VA as IUnknown)._AddRef",
                              "IUnknown(VA)._Release", "IInterface(VM)._AddRef"}) {
         const std::string body = variables + "procedure Run;\r\nbegin\r\n  J := " + read + ".Hx;\r\nend;";
         SCOPED_TRACE(body);
-        ExpectHelperAndRivalMarks(types, unit("UHelp", "Integer"), unit("URival", "string"), body, 2, 0);
+        ExpectHelperAndRivalMarks(types, HxRecordHelperUnit("UHelp", "Integer"), HxRecordHelperUnit("URival", "string"),
+                                  body, 2, 0);
     }
-    ExpectHelperAndRivalMarks(types, unit("UHelp", "Integer"), unit("URival", "string"),
+    ExpectHelperAndRivalMarks(types, HxRecordHelperUnit("UHelp", "Integer"), HxRecordHelperUnit("URival", "string"),
                               variables + "procedure Run;\r\nbegin\r\n  with VM do\r\n    J := _Release.Hx;\r\nend;",
                               2, 0);
-    ExpectHelperAndRivalMarks(types, unit("UHelp", "HResult"), unit("URival", "string"),
-                              variables + "procedure Run;\r\nbegin\r\n  J := VA.QueryInterface(G, P).Hx;\r\nend;", 2,
-                              0);
+    ExpectHelperAndRivalMarks(types, HxRecordHelperUnit("UHelp", "HResult"), HxRecordHelperUnit("URival", "string"),
+                              variables + "procedure Run;\r\nbegin\r\n  J := VA.QueryInterface(G, P).Hx;\r\nend;",
+                              2, 0);
 }
 
 // A generic method beside a plain overload ----------------------------------------------------------

@@ -91,6 +91,15 @@ inline std::string HxHelperUnit(std::string_view unit, std::string_view declarat
     return LongStringUnit(unit, interface, bodies);
 }
 
+// A unit (using UTypes) with a record helper (function Hx) for helped, a System type's name or UTypes'.
+inline std::string HxRecordHelperUnit(std::string_view unit, std::string_view helped) {
+    const std::string helper = std::string(unit) + "H";
+    return LongStringUnit(unit,
+                          "uses UTypes;\r\ntype\r\n  " + helper + " = record helper for " + std::string(helped) +
+                              "\r\n    function Hx: Integer;\r\n  end;",
+                          "function " + helper + ".Hx: Integer;\r\nbegin\r\n  Result := 0;\r\nend;");
+}
+
 // As ExpectHelperAndRivalMarks for a rival that competes with UHelp for the name (a helper of the same
 // type, a namesake of the same kind): the unit listed later gets mark, the other 0.
 inline void ExpectLaterUnitMarks(const std::string& types, const std::string& help, const std::string& rival,
