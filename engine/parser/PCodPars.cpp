@@ -1823,6 +1823,9 @@ bool TCodeParser::DeclaresRival(int module, const TAbsElement* read) const {
     // overloads of both units, as now, unless the two take the same parameters.
     const auto* routine = ElementAs<TAbsSubProg>(read);
     const bool overloaded = routine != nullptr && routine->HasDirective(drOverload);
+    // An alias of the same type (TFoo = UA.TFoo) is what it stands for.
+    const auto* readType = ElementAs<TPascalType>(read);
+    const TAbsBaseElement* type = readType != nullptr ? AliasedType(const_cast<TPascalType*>(readType)) : nullptr;
     const TPascalElements::TName name(read->Name);
     for (const int slot : {csConstants, csVariables, csFunctions, csProcedures, csTypes}) {
         const TPascalElements* table = Context.Table(slot);
@@ -1835,6 +1838,9 @@ bool TCodeParser::DeclaresRival(int module, const TAbsElement* read) const {
                 continue;
             const auto* other = ElementAs<TAbsSubProg>(e);
             if (overloaded && other != nullptr && other->HasDirective(drOverload) && !SameParameters(routine, other))
+                continue;
+            if (const auto* t = ElementAs<TPascalType>(e);
+                type != nullptr && t != nullptr && AliasedType(const_cast<TPascalType*>(t)) == type)
                 continue;
             return true;
         }

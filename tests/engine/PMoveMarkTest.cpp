@@ -29,8 +29,9 @@ struct TMoveCase {
 
 const char* const UzTypes = "type\r\n  TBaseX = class\r\n  end;\r\n  TOtherX = class\r\n  end;";
 
-std::string UnitOf(std::string_view name, std::string_view declarations, std::string_view bodies) {
-    return LongStringUnit(name, "uses UT;\r\n" + std::string(declarations), bodies);
+std::string UnitOf(std::string_view name, std::string_view uses, std::string_view declarations,
+                   std::string_view bodies) {
+    return LongStringUnit(name, "uses " + std::string(uses) + ";\r\n" + std::string(declarations), bodies);
 }
 
 // UUse's implementation reads UAProc in a routine of its own after the case's code.
@@ -42,11 +43,11 @@ void ExpectMoveMarks(const TMoveCase& c, bool namesake) {
         const std::string user =
             LongStringUnit("UUse", (rivalAfter ? "uses UT, UA, UZ;\r\n" : "uses UT, UZ, UA;\r\n") + std::string(c.Interface),
                            std::string(c.Implementation) + "\r\nprocedure NeedUA;\r\nbegin\r\n  UAProc;\r\nend;");
-        const std::string ua = UnitOf("UA", "procedure UAProc;\r\n" + std::string(namesake ? c.Namesake : ""),
+        const std::string ua = UnitOf("UA", "UT", "procedure UAProc;\r\n" + std::string(namesake ? c.Namesake : ""),
                                       "procedure UAProc;\r\nbegin\r\nend;\r\n" + std::string(namesake ? c.NamesakeBody : ""));
-        const std::string uz = UnitOf("UZ", c.Rival, c.RivalBody);
+        const std::string uz = UnitOf("UZ", "UT, UA", c.Rival, c.RivalBody);
         const std::string ut = LongStringUnit("UT", UzTypes, "");
-        const std::string ui = UnitOf("UI", "const\r\n  KMv = 3;", "");
+        const std::string ui = UnitOf("UI", "UT", "const\r\n  KMv = 3;", "");
         const auto modules = f.ParseModules({{"UUse", user}, {"UT", ut}, {"UA", ua}, {"UZ", uz}, {"UI", ui}});
         const int expected = !namesake ? 2 : rivalAfter ? c.After : c.Before;
         EXPECT_EQ(TParserFixture::Mark(*modules[0], "UA"), expected);
@@ -119,6 +120,8 @@ TEST(MoveMark, AMoveThatKeepsEveryNameStaysAdvised) {
          "procedure FMv(X: Integer);\r\nbegin\r\nend;\r\n\r\nprocedure Run;\r\nbegin\r\n  FMv(1);\r\nend;", 2, 2},
         {"an implementation unit's", "const\r\n  KMv = 'a';", "", "const\r\n  KMv = 1;", "", "",
          "uses UI;\r\n\r\nprocedure Run;\r\nbegin\r\n  Writeln(KMv);\r\nend;", 2, 2},
+        {"an alias of the same type", "type\r\n  TSame = class\r\n  end;", "", "type\r\n  TSame = UA.TSame;", "", "",
+         "procedure Run;\r\nvar\r\n  S: TSame;\r\nbegin\r\n  S := nil;\r\nend;", 2, 2},
         {"a helper for another type", "type\r\n  THa = class helper for TOtherX\r\n    function Hx: Integer;\r\n  end;",
          "function THa.Hx: Integer;\r\nbegin\r\n  Result := 1;\r\nend;",
          "type\r\n  THz = class helper for TBaseX\r\n    function Hx: Integer;\r\n  end;",
