@@ -151,7 +151,9 @@ public:
 private:
     bool ValidModule(std::intptr_t m) const { return m >= 0 && m < M.Count(); }
     TEntryClass Classify(bool isInterface, TUsesMark v, bool ownerIsUnit, int owner, int m) const;
-    void WriteEntry(const std::string& name, const TEntryClass& c, std::string_view suffix);
+    // reason: why an entry the implementation alone needs stays in the interface (empty: none).
+    void WriteEntry(const std::string& name, const TEntryClass& c, std::string_view suffix,
+                    std::string_view reason = {});
 };
 
 TEntryClass TUsesListWalk::Classify(bool isInterface, TUsesMark v, bool ownerIsUnit, int owner, int m) const {
@@ -169,15 +171,17 @@ TEntryClass TUsesListWalk::Classify(bool isInterface, TUsesMark v, bool ownerIsU
     return {"unnecessary", "==> ", true};
 }
 
-void TUsesListWalk::WriteEntry(const std::string& name, const TEntryClass& c, std::string_view suffix) {
+void TUsesListWalk::WriteEntry(const std::string& name, const TEntryClass& c, std::string_view suffix,
+                               std::string_view reason) {
+    const std::string status = std::string(c.Status) + std::string(reason) + std::string(suffix);
     if (R.Format == rfXML) {
         R.Xml->OpenElement("item");
         R.Xml->WriteElement("module", name);
-        R.Xml->WriteElement("status", std::string(c.Status) + std::string(suffix));
+        R.Xml->WriteElement("status", status);
         R.Xml->CloseElement();
         return;
     }
-    const std::string text = "  " + std::string(c.Marker) + name + " " + std::string(c.Status) + std::string(suffix);
+    const std::string text = "  " + std::string(c.Marker) + name + " " + status;
     if (R.Format == rfText) R.AddLine(text);
     else if (c.Warning) R.AddLine(HtmlFontText(TrimLeftBlanks(text), R.ClassAttention, 0, true));
     else R.AddLine(HtmlEncode(TrimLeftBlanks(text)));
@@ -236,8 +240,15 @@ int TUsesListWalk::Walk(bool isInterface, int owner, int ownerKind, bool write, 
                 }
             }
             if (c.Warning) ++warnings;
-            if (write && (c.Warning || !warningsOnly))
-                WriteEntry(uses[k], c, InitializationSuffixes[static_cast<std::size_t>(R.InitializationCode(mi))]);
+            if (write && (c.Warning || !warningsOnly)) {
+                // An entry kept in the interface because moved it would re-bind a name: the name and its unit.
+                const TKeptEntry* kept = isInterface && ownerIsUnit && v == 1 ? M.KeptEntry(owner, k) : nullptr;
+                const std::string reason = kept != nullptr ? " (moving it would re-bind " + kept->Name + " of " +
+                                                                 M.GetModuleName(kept->Module) + ")"
+                                                           : std::string();
+                WriteEntry(uses[k], c, InitializationSuffixes[static_cast<std::size_t>(R.InitializationCode(mi))],
+                           reason);
+            }
         }
     }
     if (write) R.AddEmptyLine();

@@ -239,6 +239,7 @@ void TBaseCodeParser::ParseImplementation(std::string_view source, int moduleInd
     CheckFinalEnd();
     CloseOpenRoutine();
     CheckForwardDeclarations();
+    ImplementationPassEnded();
 }
 
 void TBaseCodeParser::CheckFinalEnd() const {

@@ -226,11 +226,14 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                 int otherKind = 0;
                 TAbsElement* otherTarget = nullptr;
                 const TPascalType* helper = FHelperReached;
+                // The global the target's member hides is not read.
+                const std::size_t reads = InterfaceReads.size();
                 if (Lookup(name, written, false, arity, -1, kinds, qualifier, moduleFilter, location, false, otherKind,
                            otherTarget)) {
                     if (auto* hits = Context.Elements(csWithHits)) hits->Append(hit);
                     if (auto* where = Context.Locations(csWithHitLocations)) where->Add(location, 0);
                 }
+                InterfaceReads.resize(reads);
                 FHelperReached = helper;
             }
             return hit;
@@ -387,6 +390,7 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
         }
     }
     if (chosen == nullptr) return nullptr;
+    if (NoteInterfaceReads && chosen->Interface >= 0) InterfaceReads.push_back(chosen->Element);
     kind = chosen->Kind;
     return chosen->Element;
 }
@@ -955,13 +959,17 @@ const TPascalType* TCodeFinder::HelperInForce(const TAbsElement* type) const {
         return -1;
     };
     const TPascalType* inForce = nullptr;
-    int best = -1, steps = 0;
+    int best = -1, steps = 0, interfaced = 0;
     // The list holds the last declared first: of one module's helpers the first met is in force.
-    for (const TPascalType* h = helped->Helpers; h != nullptr && steps < 65536; h = h->NextHelper, ++steps)
-        if (const int r = rank(h); r > best) {
+    for (const TPascalType* h = helped->Helpers; h != nullptr && steps < 65536; h = h->NextHelper, ++steps) {
+        const int r = rank(h);
+        if (r >= 0 && r < interfaceCount) ++interfaced;
+        if (r > best) {
             best = r;
             inForce = h;
         }
+    }
+    if (NoteInterfaceReads && interfaced > 1 && best < interfaceCount) InterfaceReads.push_back(inForce);
     return inForce;
 }
 

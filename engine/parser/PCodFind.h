@@ -153,6 +153,11 @@ public:
     const TStringList* AliasTargets;
     int CacheCount = 0;
     bool ReportDetails = false;
+    // In an implementation pass: the interfaced declarations that plain names reached through the interface
+    // uses clause, and the helpers in force from it where another unit of that clause helps their type too,
+    // in the order read (repeats kept): what moving an interface entry to the implementation may re-bind.
+    bool NoteInterfaceReads = false;
+    mutable std::vector<const TAbsElement*> InterfaceReads;
     // The class, object and record bodies being read, innermost last (the parser's).
     const std::vector<const TAbsElement*>* TypeBodies = nullptr;
     // The generic parameters in scope, innermost last (the parser's): each hides its namesakes.

@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <unordered_set>
 
 #include "PCodPars.h"
 
@@ -35,6 +36,9 @@ TCodeParser::TCodeParser(std::string_view moduleName, TProgressEvent onProgress,
 void TCodeParser::ModuleIndexSet() {
     BeforeUnits = true;
     FFinder->ModuleIndex = ModuleIndex;
+    // What the implementation reads through the interface uses, for KeepRebindingMoves.
+    FFinder->NoteInterfaceReads = State == psImplementation;
+    FFinder->InterfaceReads.clear();
     FFinder->ClearCache();
     FFinder->ForgetHelperMisses();
     FFinder->ForgetUnitPrefixes();
@@ -1802,6 +1806,74 @@ void TCodeParser::MarkUnitUsed(int moduleIndex) {
     default:
         break;
     }
+}
+
+// --- Moves that would re-bind a name ----------------------------------------------------------------
+
+bool TCodeParser::DeclaresRival(int module, const TAbsElement* read) const {
+    // A helper for the same type, which would be in force instead.
+    if (const auto* helper = ElementAs<TPascalType>(read);
+        helper != nullptr && helper->HasAttribute(eaIsHelper) && helper->HelpedType != nullptr) {
+        int steps = 0;
+        for (const TPascalType* h = helper->HelpedType->Helpers; h != nullptr && steps < 65536;
+             h = h->NextHelper, ++steps)
+            if (h->GetModuleIndex() == module && h->GetScope() == esInterfaced) return true;
+    }
+    // A name is looked up whatever its kind. Where both are overloaded the arguments choose among the
+    // overloads of both units, as now, unless the two take the same parameters.
+    const auto* routine = ElementAs<TAbsSubProg>(read);
+    const bool overloaded = routine != nullptr && routine->HasDirective(drOverload);
+    // An alias of the same type (TFoo = UA.TFoo) is what it stands for.
+    const auto* readType = ElementAs<TPascalType>(read);
+    const TAbsBaseElement* type = readType != nullptr ? AliasedType(const_cast<TPascalType*>(readType)) : nullptr;
+    const TPascalElements::TName name(read->Name);
+    for (const int slot : {csConstants, csVariables, csFunctions, csProcedures, csTypes}) {
+        const TPascalElements* table = Context.Table(slot);
+        if (table == nullptr) continue;
+        for (const TAbsElement* e : table->Namesakes(name)) {
+            const auto* rival = ElementAs<TAbsBaseElement>(e);
+            if (rival == nullptr || rival->GetModuleIndex() != module || rival->GetScope() != esInterfaced) continue;
+            // A type's nested constant or type, or a scoped enumeration's value, is no name of the unit.
+            if (const auto* typed = ElementAs<TAbsTypedElement>(e); typed != nullptr && typed->Outer != nullptr)
+                continue;
+            const auto* other = ElementAs<TAbsSubProg>(e);
+            if (overloaded && other != nullptr && other->HasDirective(drOverload) && !SameParameters(routine, other))
+                continue;
+            if (const auto* t = ElementAs<TPascalType>(e);
+                type != nullptr && t != nullptr && AliasedType(const_cast<TPascalType*>(t)) == type)
+                continue;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TCodeParser::KeepRebindingMoves() {
+    std::vector<const TAbsElement*>& reads = FFinder->InterfaceReads;
+    FFinder->NoteInterfaceReads = false;
+    const int count = InterfaceUses != nullptr && InterfaceUsesMarks != nullptr ? InterfaceUses->Count() : 0;
+    auto markAt = [this](int i) {
+        return i < InterfaceUsesMarks->Count ? reinterpret_cast<TUsesMark>((*InterfaceUsesMarks)[i]) : TUsesMark{0};
+    };
+    int firstMoved = 0;
+    while (firstMoved < count && markAt(firstMoved) != 2) ++firstMoved;
+    if (firstMoved == count) reads.clear();
+    std::unordered_set<const TAbsElement*> seen;
+    for (const TAbsElement* read : reads) {
+        if (!seen.insert(read).second) continue;
+        // Moved to the start of the implementation uses, an entry comes before every interface unit: it
+        // re-binds a name read from a unit listed after it (the last entry of its module decides).
+        const int module = read->GetModuleIndex();
+        int decided = count - 1;
+        while (decided > firstMoved && InterfaceUses->Object(decided) != module) --decided;
+        for (int i = firstMoved; i < decided; ++i) {
+            const int unit = static_cast<int>(InterfaceUses->Object(i));
+            if (markAt(i) != 2 || unit < 0 || unit == module || !DeclaresRival(unit, read)) continue;
+            SetMark(InterfaceUsesMarks, i, 1);
+            if (Modules != nullptr) Modules->KeepInInterface(ModuleIndex, i, read->Name, module);
+        }
+    }
+    reads.clear();
 }
 
 TReferenceTag TCodeParser::LoopTag(TReferenceTag tag) const {

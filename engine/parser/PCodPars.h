@@ -442,6 +442,11 @@ protected:
     // Name resolution drops what it cached about the module's scopes.
     void ClearFinderCache() { FFinder->ClearCache(); }
     void ModuleIndexSet() override;
+    void ImplementationPassEnded() override { KeepRebindingMoves(); }
+    // At the end of an implementation pass: an interface entry marked 2 whose unit declares a name that the
+    // implementation read from a unit listed after it (or a helper for a type whose helper in force comes
+    // from one) is kept in the interface (1): moved in front of that unit, it would re-bind the name.
+    void KeepRebindingMoves();
 
     // Name resolution of the type and member parsers: every name they resolve goes through these.
     // A (dotted) name from the current identifier, resolved as a type and recorded as a use; the
@@ -646,6 +651,9 @@ private:
     void RecordCreateFreeRelease(TDesignator& d, TAbsElement* element);
     TReferenceTag LoopTag(TReferenceTag tag) const;
     void SetMark(TDynPointerArray* marks, int index, TUsesMark mark);
+    // Whether module declares a namesake of read, an element of another unit, that a name would reach
+    // before read (or, read a helper, a helper for its type that would be in force instead).
+    bool DeclaresRival(int module, const TAbsElement* read) const;
 
     int TypeNesting = 0;
     // The class, object and record bodies being read, innermost last; the finder sees their members.

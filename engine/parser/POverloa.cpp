@@ -32,6 +32,19 @@ void TOverloadCallParam::ParseValue(std::string_view text) {
     }
 }
 
+bool SameParameters(const TAbsSubProg* a, const TAbsSubProg* b) {
+    if (a->GetParamCount() != b->GetParamCount()) return false;
+    for (int i = 0; i < a->GetParamCount(); ++i) {
+        const TPascalParameter* x = a->GetParam(i);
+        const TPascalParameter* y = b->GetParam(i);
+        if (x == nullptr || y == nullptr || x->GetParamKind() != y->GetParamKind() || x->TypeKind != y->TypeKind ||
+            !SameDeclaredType(x->DeclaredType, y->DeclaredType) || x->ElementTypeKind != y->ElementTypeKind ||
+            !SameDeclaredType(x->ElementType, y->ElementType))
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 // The member table of a routine's class, tested from the most derived classes up.
@@ -50,20 +63,6 @@ int CandidateSlot(const TAbsSubProg* f) {
     if (ElementIs<TPascalClassProcedure>(f)) return csMethodProcedures;
     if (ElementIs<TPascalInterfaceProcedure>(f)) return csInterfaceProcedures;
     return csProcedures;
-}
-
-// The parameters of a and b have the same kinds and types, pairwise (their names may differ).
-bool SameParameters(const TAbsSubProg* a, const TAbsSubProg* b) {
-    if (a->GetParamCount() != b->GetParamCount()) return false;
-    for (int i = 0; i < a->GetParamCount(); ++i) {
-        const TPascalParameter* x = a->GetParam(i);
-        const TPascalParameter* y = b->GetParam(i);
-        if (x == nullptr || y == nullptr || x->GetParamKind() != y->GetParamKind() || x->TypeKind != y->TypeKind ||
-            !SameDeclaredType(x->DeclaredType, y->DeclaredType) || x->ElementTypeKind != y->ElementTypeKind ||
-            !SameDeclaredType(x->ElementType, y->ElementType))
-            return false;
-    }
-    return true;
 }
 
 // A hash of what SameParameters compares: types constructed of one generic hash alike.

@@ -130,6 +130,9 @@ struct TCandidateModules {
 // A routine of no class, record or interface (a nested routine too).
 bool IsPlainRoutine(const TAbsSubProg* routine);
 
+// The parameters of a and b have the same kinds and types, pairwise (their names may differ).
+bool SameParameters(const TAbsSubProg* a, const TAbsSubProg* b);
+
 // The overloads of first's table that share its name and (ancestor) owner and accept n arguments,
 // in table order, less those that another owner's candidate with the same parameters hides (an
 // override or a redeclaration in a descendant). With modules, plain routines (which have no owner) of

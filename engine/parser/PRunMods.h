@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "PCodElem.h"
 #include "PNamspac.h"
@@ -38,6 +39,9 @@ public:
     virtual std::string FormFileName(int index) const = 0;
     // Marks of a parse on its module; an unknown index is ignored.
     virtual void MarkEmptyInterface(int index) = 0;
+    // Interface uses entry entry is kept there (mark 1, not 2): moved to the implementation, its unit
+    // would re-bind name, which the implementation reads from module, a unit listed after it.
+    virtual void KeepInInterface(int index, int entry, std::string_view name, int module) = 0;
     // A routine or module block whose body starts at line (its end is set to the same line); it is
     // implemented from then on. Routines end in the reverse order of their starts.
     virtual void AddRoutineStart(int index, int line, TAbsElement* routine) = 0;

@@ -851,6 +851,24 @@ void TSourceModuleList::MarkEmptyInterface(int index) {
     if (TSourceModule* module = FindModule(index)) module->EmptyInterface = true;
 }
 
+void TSourceModuleList::KeepInInterface(int index, int entry, std::string_view name, int module) {
+    TSourceModule* owner = FindModule(index);
+    if (owner == nullptr) return;
+    auto& kept = owner->KeptEntries;
+    const auto at = std::lower_bound(kept.begin(), kept.end(), entry,
+                                     [](const TKeptEntry& k, int e) { return k.Entry < e; });
+    if (at == kept.end() || at->Entry != entry) kept.insert(at, TKeptEntry{entry, std::string(name), module});
+}
+
+const TKeptEntry* TSourceModuleList::KeptEntry(int index, int entry) const {
+    const TSourceModule* owner = FindModule(index);
+    if (owner == nullptr) return nullptr;
+    const auto& kept = owner->KeptEntries;
+    const auto at = std::lower_bound(kept.begin(), kept.end(), entry,
+                                     [](const TKeptEntry& k, int e) { return k.Entry < e; });
+    return at != kept.end() && at->Entry == entry ? &*at : nullptr;
+}
+
 void TSourceModuleList::AddRoutineStart(int index, int line, TAbsElement* routine) {
     if (TSourceModule* module = FindModule(index)) {
         void* start = reinterpret_cast<void*>(static_cast<std::intptr_t>(line));

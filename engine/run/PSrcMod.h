@@ -61,6 +61,14 @@ struct TModuleRunData {
     TProgressEvent OnProgress;
 };
 
+// An interface uses entry that only the implementation needs, kept in the interface because its move
+// would re-bind a name the implementation reads: the entry, the name and the module declaring it now.
+struct TKeptEntry {
+    std::int32_t Entry = -1;
+    std::string Name;
+    std::int32_t Module = -1;
+};
+
 class TSourceModule final : public ILinesOwner {
 public:
     // Stores the inputs and appends the module to run.Modules, which gives its ModuleIndex.
@@ -104,6 +112,8 @@ public:
     TStringList ImplementationUsesNames;
     TDynPointerArray InterfaceUsesMarks{64, 64};
     TDynPointerArray ImplementationUsesMarks{64, 64};
+    // The interface entries kept there although the implementation alone needs them, in entry order.
+    std::vector<TKeptEntry> KeptEntries;
     TStringList SearchFolders;
     std::string MainFolder;
     TStringList ExcludedFileNames;
@@ -237,6 +247,9 @@ public:
     const TStringList& GetImplementationUses(int index) const;
     const TDynPointerArray& GetInterfaceUsesMarks(int index) const;
     const TDynPointerArray& GetImplementationUsesMarks(int index) const;
+    // Why the interface entry is kept there although the implementation alone needs it; null when it
+    // is not such an entry.
+    const TKeptEntry* KeptEntry(int index, int entry) const;
     void ListFiles(TStringList& list) const;
     // Line of the module's "implementation" keyword; -1 outside the list.
     int ImplementationLine(int index) const override;
@@ -253,6 +266,7 @@ public:
     std::string FormContextLinesAt(const TSourceLocation& l) const override;
     std::string FormFileName(int index) const override;
     void MarkEmptyInterface(int index) override;
+    void KeepInInterface(int index, int entry, std::string_view name, int module) override;
     void AddRoutineStart(int index, int line, TAbsElement* routine) override;
     void SetRoutineEnd(int index, const TAbsElement* routine, int line) override;
 

@@ -208,6 +208,32 @@ TEST(UsesReport, WarningsOnlyDropsQuietBlocksWhole) {
     EXPECT_EQ(xml.Text(), "<report name=\"Uses Report\">\r\n</report>\r\n");
 }
 
+TEST(UsesReport, AnEntryKeptInTheInterfaceByItsMoveNamesTheNameItWouldRebind) {
+    // UC's implementation alone needs UA and UD, but reads UB's TEv and UD's KMv, which UA declares too.
+    TUsesRun run(false);
+    run.AddModule("UC", mkUnit, true, true, false, false);  // 0
+    run.AddModule("UA", mkUnit, true, true, true, false);   // 1
+    run.AddModule("UB", mkUnit, true, true, false, false);  // 2
+    run.AddModule("UD", mkUnit, true, true, false, false);  // 3
+    run.Uses(0, true, {{"UA", 1, 1}, {"UB", 2, 1}, {"UD", 3, 2}});
+    run.Modules.KeepInInterface(0, 0, "TEv", 2);
+    run.Modules.KeepInInterface(0, 0, "KMv", 3);
+    for (const int m : {1, 2, 3, 0}) run.ParseOrder.Add(run.Modules.GetModuleName(m), m);
+    const std::string status = "in interface (moving it would re-bind TEv of UB) (has initialization)";
+    const std::string kept = "UA " + status;
+    const TStringList text = UsesLines(run.Owner, rfText, 1);
+    EXPECT_TRUE(Has(text, "      " + kept));
+    EXPECT_TRUE(Has(text, "      UB in interface"));
+    EXPECT_TRUE(Has(text, "  --> UD in implementation"));
+    EXPECT_EQ(run.Owner.Handler.GetReportHits(rkUses, 1), 1);
+    EXPECT_TRUE(Has(UsesLines(run.Owner, rfHTML, 1), kept + "<BR>"));
+    const std::string xml = UsesLines(run.Owner, rfXML, 1).Text();
+    const std::size_t ua = xml.find("<module>UA</module>");
+    ASSERT_NE(ua, std::string::npos);
+    EXPECT_EQ(xml.find("<status>", ua), xml.find("<status>" + status + "</status>", ua));
+    EXPECT_NE(xml.find("<status>in interface</status>"), std::string::npos);
+}
+
 TEST(UsesReport, ProjectSectionsFollowTheUsedUnitsAlsoWhenUsageIsHidden) {
     TUsesRun run;
     // Sections 2 and 3 alone still gather from the module pass; section 1 stores 0.

@@ -139,7 +139,11 @@ hidden cells). Bare, the helper sees a private field of its own unit only; throu
 both visibilities in any unit, as these targets' compilers read it (Free Pascal does not: rule). The group procval reads UA's overloaded F(Integer) beside UR's F(string) as a value
 of a procedural type that takes UA's only: assigned, passed and through @ (UA needed, UR no mark).
 The group needless holds shapes where the build needs no unit (one kind each, no rival columns): a
-mark for UA there is listed, not failed. The group classref passes a class reference, a class named as
+mark for UA there is listed, not failed. The group move reads, in the implementation of a unit whose implementation alone
+needs UA, a type in a method heading, a routine called, a constant, a variable and a helper's member that
+UZ declares, UZ listed after UA and before it, with and without UA's namesake (three kinds per shape, see
+below): the moved/ variant tells whether the move to the implementation, in front of UZ, re-binds the
+name. The group classref passes a class reference, a class named as
 a value, an object, an interface and nil among the overloads of UC (the one taken) and UO, the units
 in both orders (kind span: UA needed, UR no mark).
 
@@ -310,6 +314,8 @@ Pairs left out, because the language does not accept that kind there:
     Pascal takes the ancestor's), the other calls on a TBase only for a plain override and a
     reintroduction; each object and interface argument in one or both orders of the units;
   - the group needless takes one kind per shape, each at its one position.
+  - the group move takes three kinds per shape: UA's namesake read last (UZ before UA), UA's namesake of
+    the other type listed first (UZ after UA) and no namesake (both orders).
 
 Cells Free Pascal 3.2 cannot read are checked by the rules (the name is declared only in UA, so UA
 is needed, in the interface when the name stands there; in a hidden cell UA is not needed):
@@ -3041,6 +3047,46 @@ for cname, call, taken, other in CREF_CALLS:
         pos('classref-%s-%s' % (cname, order), 'classref', 'span', 'impl', CREF_TEXT.replace('{CALL}', call),
             uses=uses, units=units)
 
+# Moves that would re-bind a name (the group move): the user's implementation alone needs UA (UAProc),
+# and reads a name that UZ declares: a type in a method heading, a routine called, a constant, a variable
+# and a helper's member (UZ's helper for THBase in force). Moved to the implementation uses, UA comes
+# before every unit of the interface clause. In the position move-<shape>-later UZ is listed after UA,
+# whose namesake (kind mv-<shape>) is of another type (a helper without the member): moved, UA's would be
+# read and the build fails, so UA is needed in the interface. In move-<shape>-earlier UZ is listed before
+# UA, whose namesake is read (kind mv-<shape>-read, UZ's of the other type): the move keeps it (the
+# heading's type is the interface's too). Kind mv-<shape>-none declares no namesake in UA: in both
+# orders UZ's name is read and the move keeps it.
+MOVE_SHAPES = (
+    ('heading', 'type\n  TEv = procedure(Sender: TObject) of object;\n', '',
+     'type\n  TEv = procedure(Sender: TObject) of object;\n', '',
+     'type\n  THolder = class\n    function GetEv: TEv;\n  end;',
+     'function THolder.GetEv: TEv;\nbegin\n  UAProc;\n  Result := nil;\nend;'),
+    ('call', 'procedure FMv(X: Integer);\n', 'procedure FMv(X: Integer);\nbegin\nend;\n',
+     'procedure FMv(const S: string);\n', 'procedure FMv(const S: string);\nbegin\nend;\n', '',
+     'procedure Run;\nbegin\n  UAProc;\n  FMv(1);\nend;'),
+    ('const', 'const\n  KMv = 1;\n', '', "const\n  KMv = 'a';\n", '', '',
+     'procedure Run;\nvar\n  I: Integer;\nbegin\n  UAProc;\n  I := KMv;\n  Take(I);\nend;'),
+    ('var', 'var\n  VMv: Integer;\n', '', 'var\n  VMv: string;\n', '', '',
+     'procedure Run;\nvar\n  I: Integer;\nbegin\n  UAProc;\n  I := VMv;\n  Take(I);\nend;'),
+    ('helper', 'type\n  THMv{U} = class helper for THBase\n    function Hx: Integer;\n  end;\n',
+     'function THMv{U}.Hx: Integer;\nbegin\n  Result := 1;\nend;\n',
+     'type\n  THMv{U} = class helper for THBase\n    function Hy: Integer;\n  end;\n',
+     'function THMv{U}.Hy: Integer;\nbegin\n  Result := 2;\nend;\n', '',
+     'procedure Run;\nvar\n  I: Integer;\nbegin\n  UAProc;\n  I := ObjH.Hx;\n  Take(I);\nend;'))
+MOVE_UA = 'procedure UAProc;\n'
+MOVE_UA_IMPL = 'procedure UAProc;\nbegin\nend;\n'
+for mname, read, read_impl, other, other_impl, mintf, mimpl in MOVE_SHAPES:
+    def move_unit(unit, intf, impl):
+        return span_unit(unit, intf.replace('{U}', unit), impl.replace('{U}', unit))
+    later, earlier = 'move-%s-later' % mname, 'move-%s-earlier' % mname
+    for kname, ua, ua_impl, uz, uz_impl, only in (
+            ('', other, other_impl, read, read_impl, later), ('-read', read, read_impl, other, other_impl, earlier),
+            ('-none', '', '', read, read_impl, later + ' ' + earlier)):
+        kind('mv-' + mname + kname, 'move', MOVE_UA + ua.replace('{U}', 'UA'), MOVE_UA_IMPL + ua_impl.replace('{U}', 'UA'),
+             'Integer', False, ua_uses='UH', units={'UZ': move_unit('UZ', uz, uz_impl)}, only=only, **INT_BOUNDS)
+    pos(later, 'move', 'move', 'intf', mintf, impl=mimpl, uses='UH, UA, UZ')
+    pos(earlier, 'move', 'move', 'intf', mintf, impl=mimpl, uses='UH, UZ, UA')
+
 # The rival columns: each cell of these groups also runs with UR listed before UA and after it.
 RIVALS = (None, 'rb', 'ra')
 RIVAL_GROUPS = {'helper', 'shape method', 'shape property', 'shape for-in', 'generic method', 'generic for-in',
@@ -3050,7 +3096,7 @@ GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default',
           'shape property', 'shape for-in', 'generic method', 'generic for-in', 'overload method', 'start call',
           'start assign', 'system method', 'hidden', 'scope', 'visibility', 'nested', 'override', 'objarg',
           'withdecl', 'unitprefix', 'helperpriv', 'procval', 'needless', 'withclassref', 'arrayprop', 'classref',
-          'withtarget']
+          'withtarget', 'move']
 # The statement positions that kinds marked core take (the helpers: their ways have a group of
 # their own).
 CORE = {'stmt-assign-right', 'stmt-if', 'stmt-call-arg', 'stmt-std-arg', 'stmt-call', 'stmt-index', 'stmt-with-body',

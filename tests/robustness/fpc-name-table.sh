@@ -69,6 +69,11 @@
 # ClassType and ClassParent (TClass: TObject's members) of an object, a class and a class reference beside
 # the class's own class function; the needless cells add the methods of IInterface and an overloaded
 # routine passed to another routine's overloads.
+# The move cells read, in the implementation of a unit whose implementation alone needs UA, a type in a
+# method heading, a routine called, a constant, a variable and a helper's member that UZ declares, UZ listed
+# after UA (UA declaring the name for another type: moved in front of UZ, UA's would be read, so the
+# interface needs UA) and before it (UA's name is the one read), and the same without UA's namesake (the
+# move keeps every name: UA is needed in the implementation only).
 # Cells Free Pascal 3.2 cannot read (attributes, inline declarations, anonymous methods, a few $IF
 # and handler names, a helper's member on an Integer sum, div, mod or shl, or a comparison, class of
 # and ^ with a type named through its outer type, a generic declared forward, a plain name as a
