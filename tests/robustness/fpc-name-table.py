@@ -2328,6 +2328,18 @@ shape('sys-ord', {'Iq': 'Ord(HV)'}, **SYS)
 shape('sys-chr', {'C': 'Chr(HIn)'}, **SYS)
 shape('sys-trunc-double', {'q': 'Trunc(HDb)'}, **SYS)
 shape('sys-trunc-extended', {'q': 'Trunc(HEx)'}, **SYS)
+# System's integer types declared as others: an alias (Int32, UInt8) is its base, QueryInterface's HResult (a
+# Longint in Free Pascal) reaches Integer's helper; so, by Delphi's declarations, do the distinct HResult and
+# NativeInt and the alias IntPtr on this 32-bit target (Free Pascal gives a distinct type no base's helper,
+# and its NativeInt and IntPtr are 64 bits wide here).
+SYS_INT = 'var\n  LV: %s;'
+SYS_INT_STMT = 'LV := 0;\n  {USE}'
+for sname, stype, letter, srule in (('int32', 'Int32', 'I', ''), ('uint8', 'UInt8', 'Y', ''),
+                                    ('hresult', 'HRESULT', 'I', 'I'), ('nativeint', 'NativeInt', 'I', 'I'),
+                                    ('intptr', 'IntPtr', 'I', 'I')):
+    shape('sys-%s' % sname, {letter: 'LV'}, 'local', SYS_INT % stype, stmt=SYS_INT_STMT, rule=srule, **SYS)
+shape('sys-queryinterface', {'I': 'LI.QueryInterface(LG, LP)'}, 'local',
+      'var\n  LI: IInterface;\n  LG: TGUID;\n  LP: Pointer;', stmt='LI := nil;\n  {USE}', **SYS)
 shape('sys-round-double', {'q': 'Round(HDb)'}, **SYS)
 shape('sys-round-extended', {'q': 'Round(HEx)'}, **SYS)
 shape('sys-int-double', {'x': 'Int(HDb)'}, **SYS)
