@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "PIdeOpt.h"
 #include "PObjPool.h"
 #include "predefined/PDefBP7.h"
 #include "predefined/PDefD1.h"
@@ -128,6 +129,54 @@ void DeclareRootInterfaceMembers(TPascalType* root) {
     }
 }
 
+// System's integer types declared as others, which the tables give no base: an alias (Name = Base) is its
+// base, a distinct type (Name = type Base) a type of its own whose owner is its base (its values reach the
+// base's helper where none of their own is in scope). As Delphi declares them for the target; Longint and
+// LongWord are Integer and Cardinal on these targets.
+void DeclareIntegerBases() {
+    const std::string_view platform = TargetPlatform(LoaderTarget);
+    const bool win64 = platform == "Win64";
+    const bool osx = platform == "OSX32";
+    const struct {
+        std::string_view Name, Base;
+        bool Distinct;
+    } bases[] = {
+        {"NativeInt", win64 ? "Int64" : "Integer", true},
+        {"NativeUInt", win64 ? "UInt64" : "Cardinal", true},
+        {"IntPtr", "NativeInt", false},
+        {"UIntPtr", "NativeUInt", false},
+        {"HRESULT", "Integer", true},
+        {"CppLongInt", "Integer", true},
+        {"CppULongInt", "Cardinal", true},
+        {"UCS4Char", "Cardinal", true},
+        {"Int8", "Shortint", false},
+        {"Int16", "Smallint", false},
+        {"Int32", "Integer", false},
+        {"UInt8", "Byte", false},
+        {"UInt16", "Word", false},
+        {"UInt32", "Cardinal", false},
+        {"TVarType", "Word", false},
+        {"TVarOp", "Integer", false},
+        // A handle is as wide as a pointer on Windows from XE2 on; a thread's ID on OS X.
+        {"THandle", LoaderTarget >= 18 && !osx ? "NativeUInt" : "Cardinal", false},
+        {"HRSRC", "THandle", false},
+        {"TResourceHandle", "HRSRC", false},
+        {"HINST", "THandle", false},
+        {"HMODULE", "HINST", false},
+        {"HGLOBAL", "THandle", false},
+        {"TThreadID", osx ? "NativeUInt" : "Cardinal", false},
+    };
+    for (const auto& [name, baseName, distinct] : bases) {
+        TPascalType* type = FirstType(name);
+        TPascalType* base = type != nullptr ? FirstType(baseName) : nullptr;
+        if (base == nullptr || base == type || type->DeclaredType != nullptr || type->Owner != nullptr) continue;
+        type->DeclaredType = base;
+        if (!distinct) continue;
+        type->SetAttribute(eaDistinctType, true);
+        type->Owner = base;
+    }
+}
+
 }  // namespace
 
 void ClearWellKnownElements() {
@@ -176,6 +225,7 @@ void LoadPredefined(const TParseContext& context, TTargetVersion target) {
     if (TPascalType* unknown = FirstType("IUnknown"); unknown != nullptr && rootInterface != nullptr &&
                                                        unknown != rootInterface && unknown->DeclaredType == nullptr)
         unknown->DeclaredType = rootInterface;
+    DeclareIntegerBases();
     // TArray<T> = array of T: the tables give the generic array no type parameter.
     if (TPascalType* array = FirstType("TArray"); array != nullptr && array->TypeKind == tkDynamicArray)
         array->GenericArity = 1;

@@ -293,12 +293,14 @@ int LiteralRank(const TOverloadCallParam& entry, const TValueShape& p) {
     if (p.Class == vcUntyped) return UntypedRank;
     if (p.Class == vcUnknown || p.Class == vcRecord || p.Class == vcSubrange) return Unsure;
     if (entry.Kind == okNil) {
-        // nil: any pointer, class, interface, class reference, procedural type or dynamic array.
-        if (p.Class == vcClass) return ExactRank;
+        // nil: an untyped Pointer, then any other pointer, class, interface, class reference, procedural type
+        // or dynamic array.
+        if (UntypedPointer(p.Type)) return ExactRank;
+        if (p.Class == vcClass) return ExactRank + 1;
         if (p.Class == vcVariant) return VariantRank;  // after any pointer (Free Pascal: TObject before Variant)
         if (p.Class == vcOther && p.Type != nullptr &&
             (p.Kind == tkPointer || p.Kind == tkClassRef || p.Kind == tkProcedure || p.Kind == tkDynamicArray))
-            return ExactRank;
+            return ExactRank + 1;
         if (IsScalarClass(p.Class) && p.Class != vcString) return NoFit;
         if (p.Class == vcOther && (p.Kind == tkStaticArray || p.Kind == tkSet || p.Kind == tkRecord || p.Kind == tkFile ||
                                    p.Kind == tkUntypedFile) && p.Type != nullptr)
@@ -497,7 +499,13 @@ bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElem
             return true;
         }
         const auto* read = ElementAs<TAbsTypedElement>(ArgumentType(entry));
-        if (read == nullptr || read->TypeKind != tkProcedure) return closed && value != nullptr;
+        if (read == nullptr || read->TypeKind != tkProcedure) {
+            // A call with arguments is its result, here of a type known that is none ("F()" may be F).
+            if (closed && routine != nullptr && routine->GetRequiredParamCount() > 0 && read != nullptr &&
+                !UnknownType(read))
+                rank = NoFit;
+            return closed && value != nullptr;
+        }
         value = read;
     }
     if (value == nullptr) {
@@ -511,34 +519,32 @@ bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElem
         return true;
     }
     int fits = ProceduralFit(value, wanted);
-    // A function named without arguments that needs none may be called for its result instead: either
-    // may be meant where the function fits, and its result may fit where it does not.
+    // A function named without arguments that needs none may be called for its result instead: a result
+    // of its own type goes first (as Free Pascal takes it), then the function; a procedural result may be
+    // the value where the function fits or not, as may a result not known.
     const TAbsSubProg* const own = value == routine ? routine : SignatureOf(value);
     if (!closed && own != nullptr && ElementIs<TAbsPascalFunction>(own) && own->GetRequiredParamCount() == 0) {
         const TAbsBaseElement* result = ValueType(own);
         const auto* typed = ElementAs<TAbsTypedElement>(result);
-        if (fits == 1 || UnknownType(result) || typed == nullptr)
+        if (UnknownType(result) || typed == nullptr)
             fits = -1;
-        else if (fits == 0 && typed->TypeKind == tkProcedure && (result == wanted || ProceduralFit(result, wanted) != 0))
-            fits = -1;
+        else if (typed->TypeKind == tkProcedure)
+            fits = fits == 1 || result == wanted || ProceduralFit(result, wanted) != 0 ? -1 : fits;
+        else if (fits == 1)
+            fits = 2;
     }
-    rank = fits == 0 ? NoFit : fits == 1 ? ExactRank : Unsure;
+    rank = fits == 0 ? NoFit : fits == 1 ? ExactRank : fits == 2 ? ExactRank + 1 : Unsure;
     return true;
 }
 
 int TCodeParser::OverloadedRoutineRank(const TOverloadCallParam& entry, const TAbsElement* wanted) {
     const TAbsSubProg* const signature = SignatureOf(wanted);
     if (signature == nullptr) return Unsure;
-    auto* const first = const_cast<TAbsSubProg*>(entry.Overloaded);
     std::vector<TAbsSubProg*> overloads;
-    TCandidateModules scratch;
-    if (IsPlainRoutine(first)) {
-        CollectPlainCandidates(Context, first, -1, ModuleIndex, InterfaceUses, ImplementationUses, overloads, scratch,
-                               entry.OverloadedFilter, CurrentRoutine());
-    } else {
-        CollectOverloadCandidates(Context, first, signature->GetParamCount(), overloads);
+    NamedOverloads(entry, signature->GetParamCount(), overloads);
+    if (!IsPlainRoutine(entry.Overloaded)) {
         std::vector<TAbsSubProg*> bare;
-        CollectOverloadCandidates(Context, first, 0, bare);
+        NamedOverloads(entry, 0, bare);
         overloads.insert(overloads.end(), bare.begin(), bare.end());
     }
     int rank = NoFit;
@@ -550,6 +556,46 @@ int TCodeParser::OverloadedRoutineRank(const TOverloadCallParam& entry, const TA
         if (fits > 0 && rank == NoFit) rank = ExactRank;
     }
     return overloads.empty() ? Unsure : rank;
+}
+
+void TCodeParser::NamedOverloads(const TOverloadCallParam& entry, int n, std::vector<TAbsSubProg*>& list) {
+    auto* const first = const_cast<TAbsSubProg*>(entry.Overloaded);
+    TCandidateModules scratch;
+    if (IsPlainRoutine(first))
+        CollectPlainCandidates(Context, first, -1, ModuleIndex, InterfaceUses, ImplementationUses, list, scratch,
+                               entry.OverloadedFilter, CurrentRoutine());
+    else
+        CollectOverloadCandidates(Context, first, n, list);
+}
+
+bool TCodeParser::NamedRoutineNeedsArguments(const TOverloadCallParam& entry, const TAbsElement* last) {
+    if (entry.Closed || entry.Addressed || entry.Reached || entry.Operands != 1) return false;
+    if (const auto* routine = ElementAs<TAbsSubProg>(last)) return routine->GetRequiredParamCount() > 0;
+    if (last != nullptr || entry.Overloaded == nullptr || entry.Overloaded->GetRequiredParamCount() == 0) return false;
+    // Of a method, the overloads that take no argument; of a plain routine, all of them.
+    std::vector<TAbsSubProg*> overloads;
+    NamedOverloads(entry, 0, overloads);
+    if (!IsPlainRoutine(entry.Overloaded)) return overloads.empty();
+    return !overloads.empty() && std::all_of(overloads.begin(), overloads.end(),
+                                             [](const TAbsSubProg* m) { return m->GetRequiredParamCount() > 0; });
+}
+
+int TCodeParser::PointerArgumentRank(const TAbsElement* argument, const TAbsElement* parameter) {
+    if (argument == parameter) return ExactRank;
+    if (UntypedPointer(parameter)) return UntypedPointer(argument) ? ExactRank : PointerRank;
+    if (UntypedPointer(argument)) return ExactRank + 1;
+    const TAbsBaseElement* const own = PointedType(argument);
+    const TAbsBaseElement* const wanted = PointedType(parameter);
+    if (UnknownType(own) || UnknownType(wanted) || Generic(own) || Generic(wanted)) return Unsure;
+    return own == wanted ? ExactRank : NoFit;
+}
+
+int TCodeParser::TextPointerRank(const TAbsElement* pointer) {
+    if (UntypedPointer(pointer)) return KindRank + 2;
+    const auto* pointed = ElementAs<TAbsTypedElement>(PointedType(pointer));
+    if (pointed == nullptr || UnknownType(pointed) || Generic(pointed)) return KindRank;
+    if (pointed->TypeKind != tkChar) return NoFit;
+    return pointed == SystemCharType(StringKindType(tkChar)) ? KindRank : KindRank + 1;
 }
 
 TOverloadCall* TCodeParser::PendingCallOf(const TAbsSubProg* routine) {
@@ -866,6 +912,10 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
         if ((literal.Kind == okChar || literal.Kind == okText || literal.Kind == okString) && !ofItems && open)
             if (const auto* item = ElementAs<TAbsTypedElement>(items()); item != nullptr && item->TypeKind == tkChar)
                 return KindRank;
+        // Text for a pointer: to the characters of the target's Char first.
+        if ((literal.Kind == okChar || literal.Kind == okText || literal.Kind == okString) && !ofItems &&
+            wanted.Class == vcOther && wanted.Kind == tkPointer && wanted.Type != nullptr)
+            return TextPointerRank(wanted.Type);
         const int rank = LiteralRank(literal, wanted);
         // A character literal is a Char: another character type ranks after it.
         if (rank == ExactRank && literal.Kind == okChar && wanted.Class == vcChar && wanted.Type != nullptr)
@@ -958,6 +1008,9 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
         int rank = Unsure;
         if (ProceduralRank(entry, last, param.Type, reference, rank)) return rank;
     }
+    // A routine named alone that needs arguments is no value of another type: it would be called.
+    if (whole && NamedRoutineNeedsArguments(entry, last) && param.Class != vcUnknown && !UntypedPointer(param.Type))
+        return NoFit;
     // The argument's type at the end of its alias chain, as the parameter's (Char is WideChar or AnsiChar);
     // the same for every candidate of the call.
     const auto argumentShape = [&] {
@@ -1004,6 +1057,23 @@ int TCodeParser::ArgumentRank(const TOverloadCallParam& entry, const TAbsSubProg
         return StringOperandOf(argument.Type) == StringOperandOf(param.Type) ? FamilyRank : KindRank;
     if (reference && param.Type != nullptr && (whole || (IsScalarClass(param.Class) && param.Class != vcClass)))
         return VariableRank(argument, param, whole);
+    // A pointer for a pointer: of its own type, or to the same type (PChar for PWideChar), then an untyped
+    // Pointer, never one to another type; an untyped Pointer for a Pointer, then for any typed one.
+    if (!reference && argument.Class == vcOther && argument.Kind == tkPointer && param.Class == vcOther &&
+        param.Kind == tkPointer && param.Type != nullptr) {
+        const int rank = PointerArgumentRank(argument.Type, param.Type);
+        return rank == NoFit && !whole ? Unsure : rank;
+    }
+    // A static array of characters for a pointer: to its own characters only.
+    if (!reference && whole && argument.Class == vcOther && argument.Kind == tkStaticArray && param.Class == vcOther &&
+        param.Kind == tkPointer && param.Type != nullptr)
+        if (const auto* item = ElementAs<TAbsTypedElement>(SystemCharType(ItemType(argument.Type)));
+            item != nullptr && item->TypeKind == tkChar && item->IsPredefined()) {
+            if (UntypedPointer(param.Type)) return PointerRank;
+            const auto* pointed = ElementAs<TAbsTypedElement>(PointedType(param.Type));
+            if (pointed == nullptr || UnknownType(pointed) || Generic(pointed)) return Unsure;
+            return pointed == item ? KindRank : NoFit;
+        }
     if (argument.Class == vcRecord && argument.Type != param.Type && !Generic(argument.Type) &&
         (IsScalarClass(param.Class) || param.Class == vcOther || param.Class == vcVariant))
         return ImplicitRank(argument.Type, [&](TAbsBaseElement* result) {

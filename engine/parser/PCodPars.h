@@ -257,6 +257,17 @@ public:
     // procedural type wanted: no fit where none of its overloads fits the type and none needs no argument
     // (a call, whose result might), exact where one fits, else not known.
     int OverloadedRoutineRank(const TOverloadCallParam& entry, const TAbsElement* wanted);
+    // The overloads of an overloaded routine named alone (entry.Overloaded): of a plain routine all, of a
+    // method those that accept n arguments.
+    void NamedOverloads(const TOverloadCallParam& entry, int n, std::vector<TAbsSubProg*>& list);
+    // The argument is a routine named alone (last; an overloaded one: entry.Overloaded) that cannot be called
+    // without arguments (no overload can).
+    bool NamedRoutineNeedsArguments(const TOverloadCallParam& entry, const TAbsElement* last);
+    // The rank of a value of the pointer type argument for a parameter of the pointer type parameter.
+    int PointerArgumentRank(const TAbsElement* argument, const TAbsElement* parameter);
+    // The rank of a text literal for a parameter of the pointer type pointer: to the target's Char first,
+    // then to the other character type, then an untyped Pointer; a pointer to another type takes none.
+    int TextPointerRank(const TAbsElement* pointer);
     // An overloaded routine (its first overload named, qualified by the unit moduleFilter or -1) is the
     // argument at argumentIndex of routine's open call.
     [[gnu::noinline]] void NoteOverloadedArgument(const TAbsSubProg* routine, int argumentIndex,

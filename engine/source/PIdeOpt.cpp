@@ -22,6 +22,12 @@ std::string IdeProjectOptionsExtension(TTargetVersion target) {
     return {};
 }
 
+std::string_view TargetPlatform(TTargetVersion target) {
+    if (target == 19 || target == 22) return "Win64";
+    if (target == 20 || target == 23) return "OSX32";
+    return "Win32";
+}
+
 namespace {
 
 // Option files are read whole: long search paths are common.
@@ -129,13 +135,6 @@ void ReadConfigurationDproj(const TXmlFileSimpleReader& xml, const std::string& 
     defaultNamespace = xml.ReadValue("DCC_DefaultNamespace", "", first, last);
     for (const auto& [element, letter] : DprojSwitchElements)
         SetDprojSwitch(switches, letter, xml.ReadValue(element, "", first, last));
-}
-
-// The platform a target compiles for, as project files name it.
-std::string_view TargetPlatform(TTargetVersion target) {
-    if (target == 19 || target == 22) return "Win64";
-    if (target == 20 || target == 23) return "OSX32";
-    return "Win32";
 }
 
 // The properties of a project file as its build sets them, group after group.

@@ -9,6 +9,8 @@
 
 namespace vordin {
 
+// The platform a target compiles for, as project files name it: "Win32", "Win64" or "OSX32".
+std::string_view TargetPlatform(TTargetVersion target);
 // The IDE project option file of a target: ".opt", ".dof", ".bdsproj", ".dproj"; empty when it has none.
 std::string IdeProjectOptionsExtension(TTargetVersion target);
 // Reads the option file beside a ".dpr" main file (found whatever its letter case, the main file's path

@@ -190,6 +190,50 @@ TEST(ValueTypes, LongintIsIntegerAndLongWordCardinal) {
     }
 }
 
+// System's integer types declared as others reach their base's helper where they have none of their own
+// (a distinct type's own helper is the one in force), as Delphi declares them for the target: NativeInt is
+// Integer wide on the 32-bit targets and Int64 on the 64-bit ones (22), a handle a NativeUInt on Windows from
+// XE2 on and a Cardinal on OS X (23), where a thread's ID is a NativeUInt. Free Pascal builds the cells of
+// the aliases (Int32, UInt8, TVarType) and of QueryInterface (a Longint there) with UHelp, without URival,
+// and none without UHelp; it gives its distinct types (HResult, NativeInt, UCS4Char) no base's helper.
+TEST(ValueTypes, SystemsIntegerTypesReachTheirBasesHelper) {
+    const std::string types = LongStringUnit("UTypes", "", "");
+    const std::string body =
+        "procedure Run;\r\nvar\r\n  H: HResult;\r\n  N: NativeInt;\r\n  NU: NativeUInt;\r\n  IP: IntPtr;\r\n"
+        "  UP: UIntPtr;\r\n  TH: THandle;\r\n  HM: HMODULE;\r\n  U4: UCS4Char;\r\n  CL: CppLongInt;\r\n"
+        "  I32: Int32;\r\n  U8: UInt8;\r\n  VT: TVarType;\r\n  TI: TThreadID;\r\n  VA: IInterface;\r\n"
+        "  G: TGUID;\r\n  P: Pointer;\r\n  I: Integer;\r\n  J: Integer;\r\nbegin\r\n  J := %s.Hx;\r\nend;";
+    const struct {
+        const char* Helped;
+        const char* Rival;
+        const char* Value;
+        TTargetVersion Target = 21;
+    } cells[] = {
+        {"Integer", "string", "H"},        {"Integer", "string", "VA.QueryInterface(G, P)"},
+        {"Integer", "Int64", "N"},         {"Integer", "Int64", "IP"},
+        {"Cardinal", "Integer", "NU"},     {"Cardinal", "Integer", "UP"},
+        {"Cardinal", "Integer", "TH"},     {"Cardinal", "Integer", "HM"},
+        {"Cardinal", "Integer", "U4"},     {"Integer", "Int64", "CL"},
+        {"Integer", "Int64", "I32"},       {"Byte", "Integer", "U8"},
+        {"Word", "Integer", "VT"},         {"Cardinal", "Integer", "TI"},
+        // A helper of its own comes first; a helper for an alias is one for its base.
+        {"NativeInt", "Integer", "N"},     {"HResult", "Integer", "H"},
+        {"THandle", "Cardinal", "TH"},     {"Int32", "Int64", "I"},
+        {"Int64", "Integer", "N", 22},     {"Int64", "Integer", "IP", 22},
+        {"UInt64", "Cardinal", "NU", 22},  {"UInt64", "Cardinal", "TH", 22},
+        {"Integer", "Int64", "H", 22},     {"Cardinal", "UInt64", "TH", 23},
+        {"Cardinal", "Integer", "TI", 23}, {"Integer", "Int64", "N", 17},
+        {"Cardinal", "Integer", "TH", 17},
+    };
+    for (const auto& c : cells) {
+        std::string text = body;
+        text.replace(text.find("%s"), 2, c.Value);
+        SCOPED_TRACE(std::string(c.Helped) + ": " + c.Value + " on " + std::to_string(c.Target));
+        ExpectHelperAndRivalMarks(types, HxRecordHelperUnit("UHelp", c.Helped), HxRecordHelperUnit("URival", c.Rival),
+                                  text, 2, 0, c.Target);
+    }
+}
+
 // System declares TArray<T> from Delphi 2009 on (target 15).
 TEST(ValueTypes, SystemsGenericArray) {
     for (TTargetVersion target : {TTargetVersion{15}, TTargetVersion{16}, TTargetVersion{21}})

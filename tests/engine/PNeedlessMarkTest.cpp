@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -36,6 +37,31 @@ std::string OverloadsUnit(std::string_view types, std::initializer_list<const ch
             bodies += std::string(heading) + ";\r\nbegin\r\n  Result := nil;\r\nend;\r\n";
         }
     return TypesUnit(interface, bodies);
+}
+
+// A unit (using UTypes) with a class helper (Hx) for result and the overloaded function of the heading
+// (its name and parameters) that gives it.
+std::string ResultHelperUnit(std::string_view unit, const char* result, std::string_view heading) {
+    const std::string declaration = "function " + std::string(heading) + ": " + result;
+    std::string text = HxHelperUnit(unit, declaration + "; overload;\r\n", {result});
+    return text.insert(text.rfind("end."), declaration + ";\r\nbegin\r\n  Result := nil;\r\nend;\r\n");
+}
+
+// A case of overloads of one name in UHelp and URival: the parameter of UHelp's (its result EBX), of
+// URival's (EBY), the call and URival's mark (UHelp's is 2).
+using TOverloadCase = std::tuple<const char*, const char*, const char*, int>;
+
+// Each case as "J := call.Hx;" in a routine after the declarations (with J), on the target.
+void ExpectOverloadCases(const std::string& types, std::string_view name, std::string_view declarations,
+                         std::span<const TOverloadCase> cases, vordin::TTargetVersion target = 21) {
+    for (const auto& [taken, other, call, rivalMark] : cases) {
+        const std::string body =
+            std::string(declarations) + "procedure Run;\r\nbegin\r\n  J := " + call + ".Hx;\r\nend;";
+        SCOPED_TRACE(std::string(taken) + " / " + other + ": " + call);
+        const std::string heading = std::string(name) + "(";
+        ExpectHelperAndRivalMarks(types, ResultHelperUnit("UHelp", "EBX", heading + taken + ")"),
+                                  ResultHelperUnit("URival", "EBY", heading + other + ")"), body, 2, rivalMark, target);
+    }
 }
 
 // Each cell's statement in a routine with the variables given.
@@ -119,16 +145,12 @@ TEST(NeedlessMark, AnOverloadedRoutinePassedGoesToTheOverloadItFits) {
         "function GI(X: Integer): Integer; overload;\r\nfunction GI(const S: string): string; overload;\r\n",
         "function GI(X: Integer): Integer;\r\nbegin\r\n  Result := X;\r\nend;\r\n"
         "function GI(const S: string): string;\r\nbegin\r\n  Result := S;\r\nend;");
-    const auto unit = [](std::string_view name, const char* result, std::string_view parameter) {
-        const std::string heading = "function Take2(P: " + std::string(parameter) + "): " + result;
-        std::string text = HxHelperUnit(name, heading + "; overload;\r\n", {result});
-        return text.insert(text.rfind("end."), heading + ";\r\nbegin\r\n  Result := nil;\r\nend;\r\n");
-    };
     for (const char* call : {"Take2(GI)", "Take2(UTypes.GI)"}) {
         const std::string body = "procedure Run;\r\nvar\r\n  J: Integer;\r\nbegin\r\n  J := " + std::string(call) +
                                  ".Hx;\r\nend;";
         SCOPED_TRACE(body);
-        ExpectHelperAndRivalMarks(types, unit("UHelp", "EBX", "TFI"), unit("URival", "EBY", "TFD"), body, 2, 0);
+        ExpectHelperAndRivalMarks(types, ResultHelperUnit("UHelp", "EBX", "Take2(P: TFI)"),
+                                  ResultHelperUnit("URival", "EBY", "Take2(P: TFD)"), body, 2, 0);
     }
 }
 
@@ -361,13 +383,8 @@ TEST(NeedlessMark, AClassReferenceAnObjectOrAnInterfaceGoesToItsOwnKindFirst) {
         "  TKA = class\r\n  end;\r\n  TKB = class(TKA)\r\n  end;\r\n  TKAClass = class of TKA;\r\n"
         "  TKBClass = class of TKB;\r\n  IIn = interface\r\n  end;\r\n  TEn = (enA, enB);\r\n  TEnSet = set of TEn;\r\n",
         "");
-    const auto unit = [](std::string_view name, const char* result, std::string_view parameter) {
-        const std::string heading = "function F(" + std::string(parameter) + "): " + result;
-        std::string text = HxHelperUnit(name, heading + "; overload;\r\n", {result});
-        return text.insert(text.rfind("end."), heading + ";\r\nbegin\r\n  Result := nil;\r\nend;\r\n");
-    };
     const std::string variables = "var\r\n  K: TKAClass;\r\n  KB: TKBClass;\r\n  O: TKA;\r\n  FI: IIn;\r\n  J: Integer;\r\n";
-    const std::tuple<const char*, const char*, const char*, int> cases[] = {
+    const TOverloadCase cases[] = {
         {"C: TKAClass", "C: TClass", "F(K)", 0}, {"C: TClass", "O: TObject", "F(K)", 0},
         {"C: TKAClass", "C: TClass", "F(TKA)", 0}, {"C: TClass", "O: TObject", "F(TKA)", 0},
         {"P: Pointer", "O: TObject", "F(K)", 0}, {"C: TClass", "P: Pointer", "F(K)", 0},
@@ -377,11 +394,86 @@ TEST(NeedlessMark, AClassReferenceAnObjectOrAnInterfaceGoesToItsOwnKindFirst) {
         {"const S: string", "const A: array of Char", "F('ab')", 0},
         {"C: TKAClass", "C: TClass", "F(KB)", 2}, {"C: TKAClass", "C: TClass", "F(Unknown)", 2},
         {"X: TObject", "const X: IInterface", "F(Unknown)", 2}};
-    for (const auto& [taken, other, call, rivalMark] : cases) {
-        const std::string body = variables + "procedure Run;\r\nbegin\r\n  J := " + call + ".Hx;\r\nend;";
-        SCOPED_TRACE(std::string(taken) + " / " + other + ": " + call);
-        ExpectHelperAndRivalMarks(types, unit("UHelp", "EBX", taken), unit("URival", "EBY", other), body, 2, rivalMark);
-    }
+    ExpectOverloadCases(types, "F", variables, cases);
+}
+
+// Typed pointers among overloads ----------------------------------------------------------------------
+
+// UHelp declares F with the parameter that the argument goes to (its result EBX), URival F with the
+// other (EBY). Free Pascal takes a typed pointer to its own type (or a cast to it), then to an untyped
+// Pointer, never to a pointer to another type; an untyped Pointer and nil to a Pointer first; a
+// character array to the pointer to its characters; text to the pointer to the characters of the target's
+// Char (its Delphi mode with AnsiChar, its Unicode mode with WideChar; Delphi's PChar is PWideChar here).
+// Between two typed pointers nil and an untyped Pointer do not tell (Free Pascal takes the later unit's,
+// Delphi finds the call ambiguous), nor does a value of a type not known.
+TEST(NeedlessMark, ATypedPointerGoesToItsOwnPointerTypeFirst) {
+    const std::string types = TypesUnit(
+        "  TXR = record\r\n    A: Integer;\r\n  end;\r\n  TYR = record\r\n    B: Integer;\r\n  end;\r\n"
+        "  PXR = ^TXR;\r\n  PYR = ^TYR;\r\n  TAArr = array[0..3] of AnsiChar;\r\n  TWArr = array[0..3] of WideChar;\r\n"
+        "  TCArr = array[0..3] of Char;\r\n",
+        "");
+    const std::string variables = "var\r\n  Q: PXR;\r\n  V: Pointer;\r\n  PA: PAnsiChar;\r\n  PW: PWideChar;\r\n"
+                                  "  PC: PChar;\r\n  AA: TAArr;\r\n  AW: TWArr;\r\n  AC: TCArr;\r\n  J: Integer;\r\n";
+    const TOverloadCase cases[] = {
+        {"P: PXR", "P: PYR", "F(Q)", 0},
+        {"P: PXR", "P: PYR", "F(PXR(V))", 0},
+        {"P: PXR", "P: Pointer", "F(Q)", 0},
+        {"P: Pointer", "P: PYR", "F(Q)", 0},
+        {"P: Pointer", "P: PXR", "F(V)", 0},
+        {"P: Pointer", "P: PXR", "F(nil)", 0},
+        {"P: PAnsiChar", "P: PWideChar", "F(PA)", 0},
+        {"P: PWideChar", "P: PAnsiChar", "F(PW)", 0},
+        {"P: PWideChar", "P: PAnsiChar", "F(PC)", 0},
+        {"P: PAnsiChar", "P: PWideChar", "F(AA)", 0},
+        {"P: PWideChar", "P: PAnsiChar", "F(AW)", 0},
+        {"P: PWideChar", "P: PAnsiChar", "F(AC)", 0},
+        {"P: PWideChar", "P: PAnsiChar", "F('abc')", 0},
+        {"P: PWideChar", "P: PAnsiChar", "F('a')", 0},
+        {"P: PWideChar", "P: PXR", "F('abc')", 0},
+        {"P: PAnsiChar", "P: Pointer", "F('abc')", 0},
+        {"P: PXR", "P: PYR", "F(nil)", 2},
+        {"P: PXR", "P: PYR", "F(V)", 2},
+        {"P: PAnsiChar", "P: PWideChar", "F(nil)", 2},
+        {"P: PXR", "P: PYR", "F(Unknown)", 2},
+    };
+    ExpectOverloadCases(types, "F", variables, cases);
+    // Before Delphi 2009 (here 2007) Char is AnsiChar: text and a Char array go to PAnsiChar.
+    const TOverloadCase ansi[] = {{"P: PAnsiChar", "P: PWideChar", "F('abc')", 0},
+                                  {"P: PAnsiChar", "P: PWideChar", "F(AC)", 0}};
+    ExpectOverloadCases(types, "F", variables, ansi, 13);
+}
+
+// A routine passed to overloads --------------------------------------------------------------------
+
+// UTypes' FI needs an argument, so it is no value of another type than a procedural one; its G0 needs
+// none, so it may be called: a result of the parameter's own type comes before the procedural type it
+// fits, and that before a result that converts (Free Pascal's order). GI and TMO.M are overloaded, each
+// overload with an argument. A call's result is no routine.
+TEST(NeedlessMark, ARoutinePassedGoesToTheOverloadItFits) {
+    const std::string types = TypesUnit(
+        "  TFI = function(X: Integer): Integer;\r\n  TF0 = function: Integer;\r\n"
+        "  TFIO = function(X: Integer): Integer of object;\r\n  TMO = class\r\n"
+        "    function M(X: Integer): Integer; overload;\r\n    function M(const S: string): Integer; overload;\r\n"
+        "  end;\r\nfunction FI(X: Integer): Integer;\r\nfunction G0: Integer;\r\n"
+        "function GI(X: Integer): Integer; overload;\r\nfunction GI(const S: string): Integer; overload;\r\n",
+        "function FI(X: Integer): Integer;\r\nbegin\r\n  Result := X;\r\nend;\r\n"
+        "function G0: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
+        "function GI(X: Integer): Integer;\r\nbegin\r\n  Result := X;\r\nend;\r\n"
+        "function GI(const S: string): Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
+        "function TMO.M(X: Integer): Integer;\r\nbegin\r\n  Result := X;\r\nend;\r\n"
+        "function TMO.M(const S: string): Integer;\r\nbegin\r\n  Result := 0;\r\nend;");
+    const TOverloadCase cases[] = {
+        {"P: TFI", "I: Integer", "GG(FI)", 0},
+        {"P: TFI", "const S: string", "GG(FI)", 0},
+        {"P: TFI", "const V: Variant", "GG(FI)", 0},
+        {"P: TFI", "I: Integer", "GG(UTypes.FI)", 0},
+        {"P: TFI", "I: Integer", "GG(GI)", 0},
+        {"P: TFIO", "I: Integer", "GG(MO.M)", 0},
+        {"I: Integer", "P: TF0", "GG(G0)", 0},
+        {"P: TF0", "I: Int64", "GG(G0)", 0},
+        {"I: Integer", "P: TFI", "GG(FI(1))", 0},
+    };
+    ExpectOverloadCases(types, "GG", "var\r\n  MO: TMO;\r\n  J: Integer;\r\n", cases);
 }
 
 // The members of IInterface -------------------------------------------------------------------------

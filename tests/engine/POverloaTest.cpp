@@ -263,7 +263,9 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
         // A routine or a procedural variable goes to the procedural type of its parameters and result,
         // a method only to one "of object", and both to a "reference to" one (Delphi's rule: Free Pascal
         // reads no "reference to"). A function that needs no argument may be called for its result
-        // instead, and "@F" is an untyped pointer: either overload may take them.
+        // instead: a result of the parameter's own type goes first, then the function, then a result that
+        // converts (Free Pascal's order); a routine that needs arguments is no value of another type.
+        // "@F" is an untyped pointer: either overload may take it.
         {fpoI, fpoS, "FPO(GetInt);", 2, 0},
         {fpoI, fpoS, "FPO(GetStr);", 0, 2},
         {fpoI, fpoS, "FPO(VI);", 2, 0},
@@ -277,7 +279,10 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
         {"procedure FPO(F: TFIR)", fpoS, "FPO(CO.M);", 2, 0},
         {"procedure FPO(F: TFIR)", fpoS, "FPO(GetInt);", 2, 0},
         {fpoI, "procedure FPO(X: Int64)", "FPO(VI);", 2, 0},
-        {fpoI, "procedure FPO(X: Int64)", "FPO(GetInt);", 2, 2},
+        {fpoI, "procedure FPO(X: Int64)", "FPO(GetInt);", 2, 0},
+        {fpoI, "procedure FPO(X: Integer)", "FPO(GetInt);", 0, 2},
+        {"procedure FPT(F: TFII)", "procedure FPT(X: Integer)", "FPT(Twice);", 2, 0},
+        {"procedure FPT(F: TFII)", "procedure FPT(const V: Variant)", "FPT(Twice);", 2, 0},
         {fpoI, "procedure FPO(X: Int64)", "FPO(GetInt());", 2, 2},
         // An item, the target of a pointer or a value in parentheses of a procedural type is of that type.
         {fpoI, fpoS, "FPO(AFI[0]);", 2, 0},

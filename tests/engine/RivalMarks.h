@@ -22,13 +22,13 @@ struct TRivalCase {
 
 // Parses unit UUse, whose implementation is usesAndBody's uses clause and code, beside UTypes, UHelp
 // and URival, once with URival listed before UHelp and once after it, and checks the marks of UHelp
-// and URival from UUse's implementation: marks(rivalFirst) gives them for each order.
+// and URival from UUse's implementation: marks(rivalFirst) gives them for each order (on the target).
 template <typename TMarks>
 void ExpectMarksInBothOrders(const std::string& types, const std::string& help, const std::string& rival,
-                             const std::string& body, TMarks marks) {
+                             const std::string& body, TMarks marks, TTargetVersion target = 21) {
     for (const bool rivalFirst : {true, false}) {
         SCOPED_TRACE(rivalFirst ? "URival first" : "UHelp first");
-        TSystemFixture f(21);
+        TSystemFixture f(target);
         const std::string uses = rivalFirst ? "uses UTypes, URival, UHelp;\r\n" : "uses UTypes, UHelp, URival;\r\n";
         const auto modules = f.ParseModules({
             {"UUse", LongStringUnit("UUse", "", uses + body)},
@@ -44,8 +44,9 @@ void ExpectMarksInBothOrders(const std::string& types, const std::string& help, 
 
 // The same marks in both orders.
 inline void ExpectHelperAndRivalMarks(const std::string& types, const std::string& help, const std::string& rival,
-                                      const std::string& body, int helpMark, int rivalMark) {
-    ExpectMarksInBothOrders(types, help, rival, body, [&](bool) { return std::pair{helpMark, rivalMark}; });
+                                      const std::string& body, int helpMark, int rivalMark,
+                                      TTargetVersion target = 21) {
+    ExpectMarksInBothOrders(types, help, rival, body, [&](bool) { return std::pair{helpMark, rivalMark}; }, target);
 }
 
 // Parses unit UUse, whose implementation is body after a uses clause of UTypes and of one unit H<T> for

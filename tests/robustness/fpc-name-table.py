@@ -2334,6 +2334,18 @@ shape('sys-ord', {'Iq': 'Ord(HV)'}, **SYS)
 shape('sys-chr', {'C': 'Chr(HIn)'}, **SYS)
 shape('sys-trunc-double', {'q': 'Trunc(HDb)'}, **SYS)
 shape('sys-trunc-extended', {'q': 'Trunc(HEx)'}, **SYS)
+# System's integer types declared as others: an alias (Int32, UInt8) is its base, QueryInterface's HResult (a
+# Longint in Free Pascal) reaches Integer's helper; so, by Delphi's declarations, do the distinct HResult and
+# NativeInt and the alias IntPtr on this 32-bit target (Free Pascal gives a distinct type no base's helper,
+# and its NativeInt and IntPtr are 64 bits wide here).
+SYS_INT = 'var\n  LV: %s;'
+SYS_INT_STMT = 'LV := 0;\n  {USE}'
+for sname, stype, letter, srule in (('int32', 'Int32', 'I', ''), ('uint8', 'UInt8', 'Y', ''),
+                                    ('hresult', 'HRESULT', 'I', 'I'), ('nativeint', 'NativeInt', 'I', 'I'),
+                                    ('intptr', 'IntPtr', 'I', 'I')):
+    shape('sys-%s' % sname, {letter: 'LV'}, 'local', SYS_INT % stype, stmt=SYS_INT_STMT, rule=srule, **SYS)
+shape('sys-queryinterface', {'I': 'LI.QueryInterface(LG, LP)'}, 'local',
+      'var\n  LI: IInterface;\n  LG: TGUID;\n  LP: Pointer;', stmt='LI := nil;\n  {USE}', **SYS)
 shape('sys-round-double', {'q': 'Round(HDb)'}, **SYS)
 shape('sys-round-extended', {'q': 'Round(HEx)'}, **SYS)
 shape('sys-int-double', {'x': 'Int(HDb)'}, **SYS)
@@ -2969,8 +2981,8 @@ needless('protected-ancestor-value', NEEDLESS_HX, NEEDLESS_HX_IMPL,
          'type\n  TDN = class(TProtN)\n    procedure Run;\n  end;\n\nprocedure TDN.Run;\nvar\n  B: TProtN;\n'
          '  I: Integer;\nbegin\n  B := nil;\n  I := B.NX.Hx;\nend;', 'impl')
 
-# Needless shapes of class references, objects, interfaces and nil: a class reference (a variable of
-# TClass, or a class named as a value) goes to TClass, never to TObject, and to TClass before a
+# Needless shapes of class references, objects, interfaces, pointers and nil: a class reference (a
+# variable of TClass, or a class named as a value) goes to TClass, never to TObject, and to TClass before a
 # Pointer; an object to TObject before an interface or a Pointer; an interface to its own type before
 # IInterface; nil to TObject before a Variant; 'ab' to a string before an open array of Char.
 def needless_value(name, param, variables, call, uo):
@@ -2987,7 +2999,17 @@ for nname, nparam, nvars, ncall, nuo in (
         ('object-pointer', 'P: Pointer', '  O: THObjN;\n', 'F(O)', 'X: TObject'),
         ('interface-root', 'const X: IInterface', '  II: IInvokable;\n', 'F(II)', 'const X: IInvokable'),
         ('nil-variant', 'const V: Variant', '', 'F(nil)', 'X: TObject'),
-        ('text-char-array', 'const A: array of Char', '', "F('ab')", 'const S: string')):
+        ('text-char-array', 'const A: array of Char', '', "F('ab')", 'const S: string'),
+        # A typed pointer goes to its own type, never to a pointer to another type, then to an untyped
+        # Pointer; an untyped Pointer and nil to a Pointer first; a character array to the pointer to its
+        # characters; text to no pointer to another type.
+        ('pointer-other', 'P: PByte', '  Q: PInteger;\n', 'F(Q)', 'P: PInteger'),
+        ('pointer-typed-untyped', 'P: Pointer', '  Q: PInteger;\n', 'F(Q)', 'P: PInteger'),
+        ('pointer-untyped', 'P: PInteger', '  V: Pointer;\n', 'F(V)', 'P: Pointer'),
+        ('pointer-nil', 'P: PInteger', '', 'F(nil)', 'P: Pointer'),
+        ('pchar-other', 'P: PWideChar', '  Q: PAnsiChar;\n', 'F(Q)', 'P: PAnsiChar'),
+        ('pchar-array', 'P: PWideChar', '  A: array[0..3] of AnsiChar;\n', 'F(A)', 'P: PAnsiChar'),
+        ('pchar-text-pointer', 'P: PInteger', '', "F('abc')", 'P: PAnsiChar')):
     needless_value(nname, nparam, nvars, ncall, nuo)
 
 # Needless shapes where System types the value: the members of IInterface (_AddRef and _Release give an
@@ -3016,6 +3038,23 @@ needless('procedural-overloads', 'type\n  TFnSN = function(const S: string): Int
                            'function GI(X: Integer): Integer;\nbegin\n  Result := X;\nend;\n\n'
                            'function GI(const S: string): string;\nbegin\n  Result := S;\nend;\n\n'
                            'function F(P: TFnIN): Integer;\nbegin\n  Result := 0;\nend;\n'))
+
+# Needless shapes of routines passed: a routine that needs arguments goes only to a procedural type; a
+# function of no argument to its result's own type before the procedural type it fits, and to that before a
+# type its result converts to.
+NEEDLESS_FN_UO = ('type\n  TFnIN = function(X: Integer): Integer;\n  TFn0N = function: Integer;\n\n'
+                  'function FIN(X: Integer): Integer;\nfunction G0N: Integer;\n')
+NEEDLESS_FN_UO_IMPL = ('function FIN(X: Integer): Integer;\nbegin\n  Result := X;\nend;\n\n'
+                       'function G0N: Integer;\nbegin\n  Result := 0;\nend;\n\n')
+for nname, nparam, nuo in (('routine-arguments', 'X: Integer', 'P: TFnIN'),
+                           ('routine-result-first', 'P: TFn0A', 'X: Integer'),
+                           ('routine-converted-result', 'X: Int64', 'P: TFn0N')):
+    ncall = 'F(FIN)' if 'TFnIN' in nuo else 'F(G0N)'
+    needless(nname, 'type\n  TFn0A = function: Integer;\n\nfunction F(%s): string; overload;\n' % nparam,
+             "function F(%s): string;\nbegin\n  Result := '';\nend;\n" % nparam,
+             'procedure RunN;\nvar\n  I: Integer;\nbegin\n  I := %s;\nend;' % ncall, 'impl',
+             uo_unit=span_unit('UO', NEEDLESS_FN_UO + 'function F(%s): Integer; overload;\n' % nuo,
+                               NEEDLESS_FN_UO_IMPL + 'function F(%s): Integer;\nbegin\n  Result := 0;\nend;\n' % nuo))
 
 # Class references, objects, interfaces and nil among overloads (the group classref): units UO and UC
 # declare F, each with one parameter (a class reference type, TClass, TObject, an interface, IInterface,
