@@ -646,7 +646,7 @@ void TCodeLines::Scan() {
             }
         }
     } catch (const std::bad_alloc&) {
-        throw EOwnHandledError("Out of memory at " + FileRowOfLine(i));
+        throw EOwnHandledError(std::string(OutOfMemoryText) + " at " + FileRowOfLine(i));
     }
     if (pendingString != npos) SyntaxError(pendingLine);
     if (FDirectiveHandler) {
