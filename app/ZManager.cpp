@@ -200,17 +200,6 @@ void WriteWrittenReports(TExtendedIniFile& ini, const std::vector<TWrittenReport
 
 }  // namespace
 
-std::string CurrentExceptionText() {
-    std::string text;
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-    }
-    return text.empty() ? std::string("Unknown exception") : text;
-}
-
 std::string RunOutcomeText(const std::string& error, std::int64_t linesParsed) {
     if (!error.empty()) return std::string(SplitLines(error).front());
     return "Done: " + std::to_string(linesParsed) + " lines parsed";
@@ -390,8 +379,9 @@ void TProjectHandler::Run() {
     try {
         RunSteps();
     } catch (...) {
-        NoteWrittenReports();
+        // The run's data goes first: memory that ran out is free again for what follows.
         ReleaseRunData();
+        NoteWrittenReports();
         throw;
     }
     ReleaseRunData();

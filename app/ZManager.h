@@ -32,10 +32,6 @@ using TShellProgressEvent = std::function<void(std::int32_t current, std::int32_
 // Shows the error text of a run to the user.
 using TRunErrorEvent = std::function<void(const std::string& text)>;
 
-// The message of the exception being handled (call it in a catch block); never empty, so that a
-// failure never reads as success.
-std::string CurrentExceptionText();
-
 // Why fileName cannot be opened as a project file (it is a Pascal source or another kind of file, its
 // content is not INI text, or it cannot be read), with what to do instead; empty when it can.
 std::string ProjectFileRefusal(const std::string& fileName);

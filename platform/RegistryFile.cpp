@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <sstream>
 
@@ -316,6 +317,8 @@ std::string ReadUserRegistryString(std::string_view key, std::string_view name) 
             registry.ReadString(key, name, value);
         });
         return value;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         return {};
     }
@@ -356,6 +359,8 @@ std::string MapWineDrives(std::string_view paths) {
             from = to + 1;
         }
         return out;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
         return std::string(paths);
     }

@@ -37,4 +37,11 @@ public:
     EIncludeBroken();
 };
 
+// The message of memory that ran out (std::bad_alloc); short enough to need no memory of its own.
+inline constexpr const char* OutOfMemoryText = "Out of memory";
+
+// The message of the exception being handled (call it in a catch block); never empty, so that a
+// failure never reads as success. Memory that ran out, also while the text is made, is OutOfMemoryText.
+std::string CurrentExceptionText() noexcept;
+
 }  // namespace vordin

@@ -1,6 +1,7 @@
 #include "support/GThread.h"
 
-#include <exception>
+#include <new>
+#include <system_error>
 
 #include "platform/VordinError.h"
 #include "support/GErrors.h"
@@ -23,7 +24,12 @@ TSimpleThread::~TSimpleThread() {
 
 void TSimpleThread::Start() {
     if (Thread.joinable()) throw EVordinError("Thread already started");
-    Thread = std::thread([this] { Execute(); });
+    try {
+        Thread = std::thread([this] { Execute(); });
+    } catch (const std::system_error&) {
+        // The system gives no memory for the thread's stack (nor, rarely, another thread).
+        throw std::bad_alloc();
+    }
 }
 
 bool TSimpleThread::Finished() const {
@@ -36,12 +42,9 @@ void TSimpleThread::Execute() {
     std::string error;
     try {
         if (Proc) Proc();
-    } catch (const std::exception& e) {
-        failed = true;
-        error = e.what();
     } catch (...) {
         failed = true;
-        error = "Unknown exception";
+        error = CurrentExceptionText();
     }
     {
         std::lock_guard guard(Lock);

@@ -34,7 +34,8 @@ struct TWaitResult {
 };
 
 // Runs one procedure on a thread of its own. No exception leaves the thread: one that escapes the
-// procedure ends it and is kept as Failed and Error. The destructor waits for the thread to end.
+// procedure ends it and is kept as Failed and Error (memory that ran out as "Out of memory"). The
+// destructor waits for the thread to end.
 class TSimpleThread {
 public:
     TSimpleThread(TThreadProc proc, bool createSuspended);
@@ -42,7 +43,8 @@ public:
     TSimpleThread& operator=(const TSimpleThread&) = delete;
     virtual ~TSimpleThread();
 
-    // Starts a thread created suspended; only once.
+    // Starts a thread created suspended; only once. Raises std::bad_alloc when the system cannot start
+    // one (no memory for its stack).
     void Start();
     bool Finished() const;
     // Asks the thread to stop; the procedure decides when it looks (IsThreadTerminated).

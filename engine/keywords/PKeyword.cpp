@@ -61,13 +61,11 @@ struct TKeywordState {
     }
 };
 
+// Built at the first query (a run's set-up), where memory that runs out ends the run with a message.
 TKeywordState& State() {
     static TKeywordState state;
     return state;
 }
-
-// Fills the dictionaries during start-up rather than at the first query.
-[[maybe_unused]] const TKeywordState& StartUpState = State();
 
 }  // namespace
 

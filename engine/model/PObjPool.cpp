@@ -57,6 +57,15 @@ void TElementPools::Reset() {
     Variables.Reset();
 }
 
+namespace {
+
+// Set once every pool is built: pools whose building ran out of memory are reset without being built.
+TElementPools* BuiltPools = nullptr;
+
+}  // namespace
+
+TElementPools::TElementPools() { BuiltPools = this; }
+
 TElementPools& ElementPools() {
     static TElementPools pools;
     return pools;
@@ -64,7 +73,9 @@ TElementPools& ElementPools() {
 
 void CreatePools() { ElementPools(); }
 
-void ResetPools() { ElementPools().Reset(); }
+void ResetPools() {
+    if (BuiltPools) BuiltPools->Reset();
+}
 
 TPascalClassField* TakeClassField(std::string_view name, const TSourceLocation& location, int scope, int visibility,
                                   bool classVariable) {

@@ -91,6 +91,7 @@ struct TElementPools {
     TElementPool<TPascalType> Types{2048, 64};
     TElementPool<TPascalVariable> Variables{8192, 64};
 
+    TElementPools();
     void Reset();
 };
 
@@ -98,7 +99,8 @@ struct TElementPools {
 TElementPools& ElementPools();
 // Builds the pools when they do not exist yet.
 void CreatePools();
-// Clears every object handed out, pool by pool, and starts each pool again from its first object.
+// Clears every object handed out, pool by pool, and starts each pool again from its first object;
+// builds no pools.
 void ResetPools();
 
 // The takers: the pool's next object with its name, location (SetLocation) and scope set.

@@ -136,25 +136,26 @@ void TCodeParser::ParseSection() {
         ParseRoutine(Keyword);
         break;
     case kwInitialization:
-        State = psInitialization;
+        // A library's initialization and finalization parts (Free Pascal's) read as its main block.
+        if (!IsLibrary) State = psInitialization;
         OpenModuleBlock(bkInitialization);
         ClearFinderCache();
         NextToken();
         Advance = false;
         ParseStatementList();
         ResolvePendingCalls();
-        // Only a unit has an initialization part; its "end" closes the module.
-        if (!IsProgram && !IsLibrary && !IsPackage) {
+        // A unit or a library has an initialization part; its "end" closes the module.
+        if (!IsProgram && !IsPackage) {
             InitializationRead = true;
             NoteModuleEnd();
         }
         break;
     case kwFinalization: {
-        // Only a finalization after a unit's "initialization" part is one of the module's: the "end"
+        // Only a finalization after the module's "initialization" part is one of the module's: the "end"
         // of another closes no module.
-        const bool afterInitialization = InitializationRead && State == psInitialization;
+        const bool afterInitialization = InitializationRead && (State == psInitialization || IsLibrary);
         CloseOpenRoutine();
-        State = psFinalization;
+        if (!IsLibrary) State = psFinalization;
         OpenModuleBlock(bkFinalization);
         ClearFinderCache();
         NextToken();
@@ -173,9 +174,9 @@ void TCodeParser::ParseSection() {
         BeforeUnits = false;
         break;
     case kwEnd:
-        // The "end" of a unit without module blocks or of a package; a program or library ends with
-        // its main block, and a routine heading still open has no body yet.
-        if (!IsProgram && !IsLibrary && State != psInterface && Routines.Count == 0) NoteModuleEnd();
+        // The "end" of a unit without module blocks, of a package or of a library without a main block;
+        // a program ends with its main block, and a routine heading still open has no body yet.
+        if (!IsProgram && State != psInterface && Routines.Count == 0) NoteModuleEnd();
         break;
     default:
         break;  // every other word: the loop skips it

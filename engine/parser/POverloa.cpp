@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <new>
 
 #include "PCodElem.h"
 #include "PPasElem.h"
@@ -27,6 +28,8 @@ void TOverloadCallParam::ParseValue(std::string_view text) {
     }
     try {
         IntValue = static_cast<std::int32_t>(EvaluateIntExpression(text));
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         IntValue = 0;
     }

@@ -1,7 +1,5 @@
 #include "PManager.h"
 
-#include <exception>
-
 #include "PCache.h"
 #include "PCodDir.h"
 #include "PCodElem.h"
@@ -12,6 +10,7 @@
 #include "PPreDef.h"
 #include "PPropag.h"
 #include "engine/keywords/PKeyword.h"
+#include "platform/Allocator.h"
 #include "platform/PathNames.h"
 #include "platform/ShellMessages.h"
 #include "support/BFile.h"
@@ -31,18 +30,6 @@ std::unique_ptr<TStringList> SortedUniqueList() {
     list->Sorted = true;
     list->Duplicates = TDuplicates::dupIgnore;
     return list;
-}
-
-// The message of an exception that ends a run; never empty, so a failure never reads as success.
-std::string RunErrorText(const std::exception_ptr& error) {
-    std::string text;
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-    }
-    return text.empty() ? std::string("Unknown exception") : text;
 }
 
 }  // namespace
@@ -240,10 +227,7 @@ void TCodeHandler::LoadMainModule(TSourceModule& module) {
     if (module.Run.FilesParsed < 0 || module.Run.FilesParsed > 2) return;  // an unknown depth parses nothing
     std::string path;
     if (!module.Locate(path)) return;
-    module.Files.Add(path);
-    module.FileData1.Append(nullptr);
-    module.FileData2.Append(nullptr);
-    ++module.FileCount;
+    module.AddFile(path);
     module.LineCounter = 0;
     ProgressCurrentLine = 0;
     module.Reported = true;
@@ -252,6 +236,8 @@ void TCodeHandler::LoadMainModule(TSourceModule& module) {
 }
 
 void TCodeHandler::Run() {
+    // A run after one that ran out of memory keeps its reserve again.
+    KeepMemoryReserve();
     ParsedLines = 0;
     ErrorText.clear();
     SpeedText.clear();
@@ -276,12 +262,12 @@ void TCodeHandler::Run() {
     try {
         RunSteps();
     } catch (...) {
-        ErrorText = RunErrorText(std::current_exception());
+        ErrorText = CurrentExceptionText();
         try {
             PostProgress(0, 0);
         } catch (...) {
             // A stop request that arrived after the error replaces it.
-            ErrorText = RunErrorText(std::current_exception());
+            ErrorText = CurrentExceptionText();
         }
     }
 }

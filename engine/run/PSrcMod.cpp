@@ -4,6 +4,7 @@
 #include <coroutine>
 #include <exception>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -73,6 +74,13 @@ TSourceModule::TSourceModule(int level, std::string_view name, std::string_view 
 }
 
 TSourceModule::~TSourceModule() = default;
+
+void TSourceModule::AddFile(const std::string& path) {
+    Files.Add(path);
+    FileData1.Append(nullptr);
+    FileData2.Append(nullptr);
+    ++FileCount;
+}
 
 int TSourceModule::IndexOfModule(std::string_view name) const {
     return Run.Modules ? Run.Modules->IndexOf(name) : -1;
@@ -164,10 +172,7 @@ bool TSourceModule::ReadInclude(int line, std::size_t pos, std::string_view name
     }
     ++open;
     OpenFiles.push_back(std::move(opened));
-    Files.Add(path);
-    FileData1.Append(nullptr);
-    FileData2.Append(nullptr);
-    ++FileCount;
+    AddFile(path);
     LoadFiles(path, true);
     Status("Loading ", std::string(PathName(file)));
     return true;
@@ -215,6 +220,8 @@ bool TSourceModule::Locate(std::string& path) {
                 return true;
             }
         }
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         // An unreadable folder or a name the file system refuses only makes the candidate fail.
     }
@@ -322,35 +329,43 @@ void TSourceModule::LoadSource(const std::string& fileName, bool useCache) {
 }
 
 void TSourceModule::LoadFiles(const std::string& fileName, bool useCache) {
-    AdviseLargePages();
-    std::string storage;
-    std::vector<std::string_view> lines;
-    const std::string_view text = LoadText(fileName, useCache, storage, lines);
-    Status("Loading ", std::string(PathName(fileName)));
-    const int k = FileCount - 1;
-    if (k >= 0 && k < Files.Count()) Files.SetObject(k, static_cast<std::intptr_t>(lines.size()));
-    if (!lines.empty()) {
-        const int mark = ByteOrderMarkLengthOfText(lines[0]);
-        if (mark > 0) {
-            ByteOrderMark = lines[0].substr(0, static_cast<std::size_t>(mark));
-            lines[0].remove_prefix(static_cast<std::size_t>(mark));
+    // Memory that runs out ends the run at the file (named as errors name it) and the row being stored,
+    // the first while the file is read.
+    std::size_t i = 0;
+    try {
+        AdviseLargePages();
+        std::string storage;
+        std::vector<std::string_view> lines;
+        const std::string_view text = LoadText(fileName, useCache, storage, lines);
+        Status("Loading ", std::string(PathName(fileName)));
+        const int k = FileCount - 1;
+        if (k >= 0 && k < Files.Count()) Files.SetObject(k, static_cast<std::intptr_t>(lines.size()));
+        if (!lines.empty()) {
+            const int mark = ByteOrderMarkLengthOfText(lines[0]);
+            if (mark > 0) {
+                ByteOrderMark = lines[0].substr(0, static_cast<std::size_t>(mark));
+                lines[0].remove_prefix(static_cast<std::size_t>(mark));
+            }
         }
-    }
-    CollectSearchStrings(lines);
-    CollectRepeatedLines(lines);
-    SourceLines.Reserve(SourceLines.Count() + static_cast<int>(lines.size()), text.size() + 2 * lines.size());
-    // A tab is one blank: a line is as long as its bytes.
-    std::string blanked;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        ++LineCounter;
-        std::string_view line = lines[i];
-        if (line.find('\t') != std::string_view::npos) {
-            blanked.assign(line);
-            std::replace(blanked.begin(), blanked.end(), '\t', ' ');
-            line = blanked;
+        CollectSearchStrings(lines);
+        CollectRepeatedLines(lines);
+        SourceLines.Reserve(SourceLines.Count() + static_cast<int>(lines.size()), text.size() + 2 * lines.size());
+        // A tab is one blank: a line is as long as its bytes.
+        std::string blanked;
+        for (; i < lines.size(); ++i) {
+            ++LineCounter;
+            std::string_view line = lines[i];
+            if (line.find('\t') != std::string_view::npos) {
+                blanked.assign(line);
+                std::replace(blanked.begin(), blanked.end(), '\t', ' ');
+                line = blanked;
+            }
+            AddSourceLine(TrimView(line), k, static_cast<int>(i));
+            if (i % 100 == 0) Progress(LineCounter, 0);
         }
-        AddSourceLine(TrimView(line), k, static_cast<int>(i));
-        if (i % 100 == 0) Progress(LineCounter, 0);
+    } catch (const std::bad_alloc&) {
+        throw EOwnHandledError(std::string(OutOfMemoryText) + " at " + (FileCount > 1 ? fileName : UnitName()) +
+                               " row " + std::to_string(i + 1));
     }
 }
 
@@ -467,6 +482,20 @@ private:
 
 void TWalkStep::await_suspend(THandle caller) { caller.promise().Walk->Push(Release()); }
 
+// Runs a pass of the module's parser over its text. Memory that runs out while the text is packed or
+// parsed ends the run at the file and row the parser reads (the module's first row before its first pass).
+template <typename TPass>
+void RunParserPass(TSourceModule& m, TPass pass) {
+    try {
+        pass(m.CodeParser());
+    } catch (const std::bad_alloc&) {
+        const TCodeParser* parser = m.Parser.get();
+        const bool begun = parser && parser->ModuleIndex == m.ModuleIndex;
+        throw EOwnHandledError(std::string(OutOfMemoryText) + " at " +
+                               (begun ? parser->PlaceText() : m.UnitName() + " row 1"));
+    }
+}
+
 // "<file> row <row>" of a uses entry of the module (of its interface uses, or of its implementation
 // uses with implementation set).
 std::string UsesEntryPlace(TSourceModule& m, int entry, bool implementation = false) {
@@ -493,10 +522,15 @@ TSourceModule& CreateUsedModule(TSourceModule& user, const std::string& name, bo
         throw EOwnHandledError("More than " + std::to_string(MaxModules) + " modules in one run (at " +
                                EscapedText(name) + " in " + EscapedText(user.Name) + ") at " +
                                UsesEntryPlace(user, entry, implementationUses));
-    // The module list holds the new module; the run's cleanup frees it.
-    auto* unit = new TSourceModule(user.Level + 1, name, "", user.MainFolder, false, false, user.Run);
-    if (user.Files.Count() > 0) unit->UserFile = user.Files[0];
-    return *unit;
+    // The module list holds the new module; the run's cleanup frees it. Memory that runs out names the entry.
+    try {
+        auto* unit = new TSourceModule(user.Level + 1, name, "", user.MainFolder, false, false, user.Run);
+        if (user.Files.Count() > 0) unit->UserFile = user.Files[0];
+        return *unit;
+    } catch (const std::bad_alloc&) {
+        throw EOwnHandledError(std::string(OutOfMemoryText) + " at " +
+                               UsesEntryPlace(user, entry, implementationUses));
+    }
 }
 
 // The module of a uses entry of user among the modules already made; -1 when there is none. A unit
@@ -511,6 +545,8 @@ bool FindModuleFile(TSourceModule& m, const std::string& name, std::string& path
     try {
         return FindUnitFile(name, m.MainFolder, m.SearchFolders, m.Run.Target, false, false, path,
                             m.Run.ExcludedSearchFolders, &m.ExcludedFileNames);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         return false;  // a name the file system refuses is not found
     }
@@ -522,26 +558,29 @@ bool LoadModule(TSourceModule& m) {
     if (!m.IsInParseScope()) return false;
     std::string path;
     if (!m.Locate(path)) return false;
-    m.Files.Add(path);
-    m.FileData1.Append(nullptr);
-    m.FileData2.Append(nullptr);
-    ++m.FileCount;
-    m.LineCounter = 0;
-    ProgressCurrentLine = 0;
-    m.CheckReportScope();
-    m.CodeParser().SetReportDetails(m.Reported);
-    m.LoadSource(path, false);
-    if (m.SourceLines.Count() == 0)
-        throw EOwnHandledError("Unexpected end of the file at " + m.UnitName() + " row 1: the file is empty");
-    m.SourceLines.Scan();
-    for (int i = 0; i < m.ResourceFiles.Count(); ++i) {
-        std::string found;
-        if (FindModuleFile(m, m.ResourceFiles[i], found)) m.ResourceFiles[i] = found;
+    // Memory that runs out where the steps below do not name a row (the module's set-up, its resource
+    // files) names the module's first.
+    try {
+        m.AddFile(path);
+        m.LineCounter = 0;
+        ProgressCurrentLine = 0;
+        m.CheckReportScope();
+        m.CodeParser().SetReportDetails(m.Reported);
+        m.LoadSource(path, false);
+        if (m.SourceLines.Count() == 0)
+            throw EOwnHandledError("Unexpected end of the file at " + m.UnitName() + " row 1: the file is empty");
+        m.SourceLines.Scan();
+        for (int i = 0; i < m.ResourceFiles.Count(); ++i) {
+            std::string found;
+            if (FindModuleFile(m, m.ResourceFiles[i], found)) m.ResourceFiles[i] = found;
+        }
+        m.LineCounter = 0;
+        ProgressCurrentLine = 0;
+        m.ReadInterfaceUses();
+        if (m.IsUnit() && m.Level == 0 && m.Run.FilesParsed == 1) m.ReadImplementationUses();
+    } catch (const std::bad_alloc&) {
+        throw EOwnHandledError(std::string(OutOfMemoryText) + " at " + m.UnitName() + " row 1");
     }
-    m.LineCounter = 0;
-    ProgressCurrentLine = 0;
-    m.ReadInterfaceUses();
-    if (m.IsUnit() && m.Level == 0 && m.Run.FilesParsed == 1) m.ReadImplementationUses();
     return true;
 }
 
@@ -644,9 +683,11 @@ TWalkStep TModuleWalk::ParseInterface(TSourceModule& m) {
             co_await UseUnit(m, false, i, TNeed::InterfaceOfInterface);
     }
     if (m.InterfaceParsed) co_return;  // done by a call further in
-    const std::string& text = m.SourceLines.Text();
-    m.CodeParser().ConditionNames = m.SourceLines.ConditionNames();
-    m.CodeParser().ParseInterface(text, m.ModuleIndex, m.IsMainPackage, m.IsMainProgram);
+    RunParserPass(m, [&m](TCodeParser& parser) {
+        const std::string& text = m.SourceLines.Text();
+        parser.ConditionNames = m.SourceLines.ConditionNames();
+        parser.ParseInterface(text, m.ModuleIndex, m.IsMainPackage, m.IsMainProgram);
+    });
     if (m.Run.ParseOrder) m.Run.ParseOrder->Add(m.Name, m.ModuleIndex);
     m.InterfaceParsed = true;
 }
@@ -663,11 +704,12 @@ TWalkStep TModuleWalk::ParseImplementation(TSourceModule& m) {
     if (m.ImplementationParsed) co_return;
     m.Status("Parsing unit implementation: ", m.Name);
     m.Progress(0, 0);
-    const std::string& text = m.SourceLines.Text();
-    TCodeParser& parser = m.CodeParser();
-    parser.ConditionNames = m.SourceLines.ConditionNames();
-    parser.ParseImplementation(text, m.ModuleIndex);
-    m.ImplementationLine = parser.ImplementationLine;
+    RunParserPass(m, [&m](TCodeParser& parser) {
+        const std::string& text = m.SourceLines.Text();
+        parser.ConditionNames = m.SourceLines.ConditionNames();
+        parser.ParseImplementation(text, m.ModuleIndex);
+    });
+    m.ImplementationLine = m.CodeParser().ImplementationLine;
     m.ReleaseText();
     m.ImplementationParsed = true;
 }
@@ -727,8 +769,9 @@ void AddDirectUnitNames(const TStringList& uses) {
 void TSourceModule::ReadInterfaceUses() {
     if (!IsInParseScope()) return;
     if (!InterfaceUsesRead && SourceLines.Count() > 0 && !SourceLines.TextsReleased()) {
-        const std::string& text = SourceLines.Text();
-        CodeParser().ReadUsesClauses(text, ModuleIndex, true, IsMainPackage, IsMainProgram);
+        RunParserPass(*this, [this](TCodeParser& parser) {
+            parser.ReadUsesClauses(SourceLines.Text(), ModuleIndex, true, IsMainPackage, IsMainProgram);
+        });
         InterfaceUsesRead = true;
     }
     if (Level == 0) AddDirectUnitNames(InterfaceUses);
@@ -738,8 +781,9 @@ void TSourceModule::ReadImplementationUses() {
     if (!IsInParseScope() || !IsUnit()) return;
     if (((Level == 0 && Run.FilesParsed == 1) || InterfaceParsed) && !ImplementationUsesRead &&
         SourceLines.Count() > 0 && !SourceLines.TextsReleased()) {
-        const std::string& text = SourceLines.Text();
-        CodeParser().ReadUsesClauses(text, ModuleIndex, false, false, false);
+        RunParserPass(*this, [this](TCodeParser& parser) {
+            parser.ReadUsesClauses(SourceLines.Text(), ModuleIndex, false, false, false);
+        });
         ImplementationUsesRead = true;
     }
     if (Level == 0) AddDirectUnitNames(ImplementationUses);
@@ -767,6 +811,8 @@ void TSourceModule::LoadForm(const std::string& fileName) {
         FormLoaded = true;
     } catch (const ECancelled&) {
         throw;  // a stop during the load is the user's stop, not a broken file
+    } catch (const std::bad_alloc&) {
+        throw;  // memory that ran out, not a broken file
     } catch (...) {
         throw EOwnHandledError("Error loading " + fileName);
     }
@@ -813,7 +859,13 @@ void TSourceModule::AddSourceLine(std::string_view text, int fileIndex, int file
 
 int TSourceModuleList::Add(std::string_view name, TSourceModule* module) {
     const int index = FList.Add(name, reinterpret_cast<std::intptr_t>(module));
-    FIndex.emplace(FoldedText(name), index);
+    try {
+        FIndex.emplace(FoldedText(name), index);
+    } catch (...) {
+        // A module whose construction fails this way is not listed (it is not made).
+        FList.Delete(index);
+        throw;
+    }
     return index;
 }
 

@@ -132,6 +132,8 @@ public:
     bool EmptyInterface = false;
     std::string ByteOrderMark;
 
+    // Appends a file to Files, with its data slots, and counts it (FileCount).
+    void AddFile(const std::string& path);
     void ReleaseText() { SourceLines.ReleaseTexts(); }
     void FreeParser() { Parser.reset(); }
     // Module index of the run's module of that name; -1 when none.

@@ -192,7 +192,14 @@ char* TCodeLines::LineData(int index) { return FBuffer.data() + FSpans[static_ca
 void TCodeLines::EraseInLine(int index, std::size_t at, std::size_t count) {
     TSpan& s = FSpans[static_cast<std::size_t>(index)];
     char* const d = FBuffer.data() + s.Start;
-    std::memmove(d + at, d + at + count, s.Size - at - count);
+    // The shorter side moves: the text before the cut (the line then starts later) or the rest, so a
+    // directive cut at the start of a long rest of a line moves a few bytes.
+    if (at < s.Size - at - count) {
+        std::memmove(d + count, d, at);
+        s.Start += count;
+    } else {
+        std::memmove(d + at, d + at + count, s.Size - at - count);
+    }
     s.Size -= count;
 }
 
@@ -205,7 +212,7 @@ void TCodeLines::InsertInLine(int index, std::size_t at, std::string_view text) 
 
 void TCodeLines::Pack() const {
     if (!FMoved) {
-        // Lines only shortened or deleted lie in order, each no further on than when it was packed:
+        // Lines only shortened or deleted lie in order, each inside the bytes it held when packed:
         // moving them to the front overwrites nothing still to be read.
         char* const d = FBuffer.data();
         std::size_t at = 0;
@@ -639,7 +646,7 @@ void TCodeLines::Scan() {
             }
         }
     } catch (const std::bad_alloc&) {
-        throw EOwnHandledError("Out of memory at " + FileRowOfLine(i));
+        throw EOwnHandledError(std::string(OutOfMemoryText) + " at " + FileRowOfLine(i));
     }
     if (pendingString != npos) SyntaxError(pendingLine);
     if (FDirectiveHandler) {

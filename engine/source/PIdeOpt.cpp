@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <new>
 
 #include "PFile.h"
 #include "platform/PathNames.h"
@@ -388,6 +389,8 @@ bool ReadIdeProjectOptions(std::string_view mainFile, TTargetVersion target, TSt
             ReadDprojOptions(fileName, target, switches, searchPath, unitAliases, defines, defaultNamespace);
         }
         return true;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         return false;
     }

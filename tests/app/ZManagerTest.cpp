@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -158,6 +159,7 @@ TEST(ProjectRun, AnyExceptionOnTheReportWorkerEndsAsTheRunsError) {
     } cases[] = {
         {"standard", [] { throw std::runtime_error("disk gone"); }, false, "disk gone", true},
         {"not standard", [] { throw 42; }, false, "Unknown exception", true},
+        {"memory", [] { throw std::bad_alloc(); }, false, "Out of memory", true},
         // The repeated Status report fails too: the exception leaves the worker.
         {"escaping", [] { throw 42; }, true, "Unknown exception", false},
     };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -301,17 +304,26 @@ TEST(CodeLinesScan, DirectiveErrorsNameRowAndFile) {
     EXPECT_EQ(f.Scan({"{$IFDEF NEVER}{$I missing.inc}{$ENDIF}"}), Lines{"   "});
 }
 
+namespace {
+
+// A module of one file, /src/Unit1.pas, whose include directives Include reads (true: an empty file).
+struct TOneFileModule : ILinesOwner {
+    std::string Name = "Unit1";
+    std::function<bool()> Include;
+    const std::string& OwnerName() const override { return Name; }
+    std::string LineFileName(int) const override { return "/src/Unit1.pas"; }
+    std::string OwnFileName() const override { return "/src/Unit1.pas"; }
+    void TakeFormFile(std::string) override {}
+    void AddResourceFile(const std::string&) override {}
+    bool ReadInclude(int, std::size_t, std::string_view) override { return Include(); }
+};
+
+}  // namespace
+
 // Memory that runs out while the scan reads (an include file too large) ends the run at the file and row.
 TEST(CodeLinesScan, MemoryRunningOutNamesTheRow) {
-    struct TStarvedModule : ILinesOwner {
-        std::string Name = "Unit1";
-        const std::string& OwnerName() const override { return Name; }
-        std::string LineFileName(int) const override { return "/src/Unit1.pas"; }
-        std::string OwnFileName() const override { return "/src/Unit1.pas"; }
-        void TakeFormFile(std::string) override {}
-        void AddResourceFile(const std::string&) override {}
-        bool ReadInclude(int, std::size_t, std::string_view) override { throw std::bad_alloc(); }
-    } module;
+    TOneFileModule module;
+    module.Include = []() -> bool { throw std::bad_alloc(); };
     TDirectiveHandler handler("", Switches(true), "", 21);
     TCodeLines lines(&module, 21, &handler, false, true, true, false, "");
     lines.LoadFromText("unit Unit1;\r\ninterface\r\nx; {$I big.inc}\r\nend.");
@@ -321,6 +333,33 @@ TEST(CodeLinesScan, MemoryRunningOutNamesTheRow) {
     } catch (const EOwnHandledError& e) {
         EXPECT_STREQ(e.what(), "Out of memory at /src/Unit1.pas row 3");
     }
+}
+
+// Include directives on one line take time in proportion to their number: cutting each out of the rest
+// of the line moves the text before it, a blank, not that rest.
+TEST(CodeLinesScan, IncludeDirectivesOnOneLineTakeTimeInProportion) {
+    TOneFileModule module;
+    module.Include = [] { return true; };
+    TDirectiveHandler handler("", Switches(true), "", 21);
+    const auto fastest = [&](int directives) {
+        std::string line;
+        for (int i = 0; i < directives; ++i) line += "{$I e.inc}";
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            TCodeLines lines(&module, 21, &handler, false, true, true, false, "");
+            lines.LoadFromText("unit Unit1;\r\n" + line + " x;\r\nend.");
+            const auto start = std::chrono::steady_clock::now();
+            lines.Scan();
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            // A line before each directive's file, the rest of the line after the last.
+            EXPECT_EQ(lines.Count(), directives + 3);
+            EXPECT_EQ(lines.GetLine(directives + 1), "  x;");
+        }
+        return best;
+    };
+    const double quarter = fastest(25000);
+    const double whole = fastest(100000);
+    EXPECT_LT(whole, 8 * quarter) << "25,000 directives " << quarter << " s, 100,000 " << whole << " s";
 }
 
 TEST(CodeLinesScan, MultiByteTrailByteDoesNotClose) {

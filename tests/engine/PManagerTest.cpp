@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -511,6 +512,7 @@ TEST(CodeHandlerRun, AnyErrorEndsTheRunWithItsMessage) {
         {[] { throw std::runtime_error("disk gone"); }, "disk gone"},
         {[] { throw EIncludeBroken(); }, "Unknown exception"},  // an empty message must not read as success
         {[] { throw 42; }, "Unknown exception"},
+        {[] { throw std::bad_alloc(); }, "Out of memory"},
     };
     for (const auto& c : cases) {
         auto h = MakeHandler("", RunOptions(dir / "Main.dpr", 7));

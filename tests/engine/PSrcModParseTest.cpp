@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -391,6 +392,26 @@ TEST(ModuleParse, CutEmptyAndWideFilesEndWithAnError) {
          "", "Unexpected end of the file at Main row 5: \"end.\" expected"},
         {"program with an initialization part", "program Main;\r\ninitialization\r\nend.\r\n", "",
          "Unexpected end of the file at Main row 3: \"end.\" expected"},
+        {"program of declarations only", "program Main;\r\nvar X: Integer;\r\nend.\r\n", "",
+         "Unexpected end of the file at Main row 3: \"end.\" expected"},
+        // A library needs no main block; the compilers read its final end after its exports or declarations.
+        {"library ending with its exports",
+         "library Main;\r\nuses U;\r\nprocedure F;\r\nbegin\r\nend;\r\nexports F;\r\nend.\r\n", unit, ""},
+        {"library of declarations only", "library Main;\r\nvar X: Integer;\r\nend.\r\n", "", ""},
+        {"library with a main block in a branch not taken",
+         "library Main;\r\n{$IFDEF NEVER}\r\nbegin\r\n{$ENDIF}\r\nend.\r\n", "", ""},
+        {"library with a main block in a branch taken",
+         "library Main;\r\n{$IFNDEF NEVER}\r\nbegin\r\n{$ENDIF}\r\nend.\r\n", "", ""},
+        {"library with initialization and finalization parts",
+         "library Main;\r\ninitialization\r\n  X;\r\nfinalization\r\n  X;\r\nend.\r\n", "", ""},
+        {"library whose routine takes its final end", "library Main;\r\nprocedure F;\r\nbegin\r\nend.\r\n", "",
+         "Unexpected end of the file at Main row 4: \"end.\" expected"},
+        {"library with an extra end", "library Main;\r\nvar X: Integer;\r\nend\r\nend.\r\n", "",
+         "Unexpected end of the file at Main row 4: \"end.\" expected"},
+        {"library without its final end", "library Main;\r\nvar X: Integer;\r\nend\r\n", "",
+         "Unexpected end of the file at Main row 3: \"end.\" expected"},
+        {"library with a finalization but no initialization", "library Main;\r\nfinalization\r\nend.\r\n", "",
+         "Unexpected end of the file at Main row 3: \"end.\" expected"},
         {"unit whose initialization's inner block takes its final end", "program Main;\r\nuses U;\r\nbegin\r\nend.\r\n",
          "unit U;\r\ninterface\r\nimplementation\r\ninitialization\r\n  begin\r\nend.\r\n",
          "Unexpected end of the file at U row 6: \"end.\" expected"},
@@ -599,6 +620,44 @@ TEST(ModuleParse, SecondPassOfATemplateIncludeMarksItsUnits) {
     const TSourceModule& main = *h->Modules->GetModule(0);
     EXPECT_EQ(reinterpret_cast<TUsesMark>(main.InterfaceUsesMarks[0]), 1);
     EXPECT_EQ(reinterpret_cast<TUsesMark>(main.InterfaceUsesMarks[1]), 1);
+}
+
+// Memory that runs out (std::bad_alloc raised where the run reports its status or progress) while a
+// module's text is read, scanned or parsed ends the run with "Out of memory" at the file and row.
+TEST(ModuleParse, MemoryRunningOutNamesTheFileAndRow) {
+    TRunScope s;
+    s.Dir.Write("Main.dpr", "program Main;\r\nuses U;\r\nbegin\r\nend.\r\n");
+    s.Dir.Write("U.pas", "unit U;\r\ninterface\r\n{$I d.inc}\r\nconst K = 1;\r\nimplementation\r\nend.\r\n");
+    s.Dir.Write("d.inc", "const D = 1;\r\n");
+    const struct {
+        std::string Status;  // memory runs out at its Count-th report, or after it at a progress from Row on
+        int Count, Row;
+        std::string Error;   // <dir> stands for the folder
+    } cases[] = {
+        {"Loading U.pas", 1, 0, "Out of memory at U row 1"},
+        {"Loading d.inc", 1, 0, "Out of memory at <dir>/d.inc row 1"},
+        // The scan goes on after the include file: at its directive.
+        {"Loading U.pas", 2, 0, "Out of memory at U row 3"},
+        // The parser's place (progress counts the lines with the include file's).
+        {"Parsing unit interface: U", 1, 4, "Out of memory at <dir>/d.inc row 1"},
+        {"Parsing unit interface: U", 1, 5, "Out of memory at U row 4"},
+        {"Parsing unit implementation: U", 1, 6, "Out of memory at U row 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Status + " " + std::to_string(c.Count));
+        auto h = s.Handler(s.Options("Main.dpr"));
+        int seen = 0;
+        h->OnStatus = [&](const std::string& prefix, const std::string& name) {
+            if (prefix + name == c.Status && ++seen == c.Count && c.Row == 0) throw std::bad_alloc();
+        };
+        h->OnProgress = [&](std::int32_t current, std::int32_t) {
+            if (seen == c.Count && c.Row > 0 && current >= c.Row) throw std::bad_alloc();
+        };
+        h->Run();
+        std::string error = c.Error;
+        if (const auto at = error.find("<dir>"); at != std::string::npos) error.replace(at, 5, s.Dir.Path());
+        EXPECT_EQ(h->ErrorText, error);
+    }
 }
 
 TEST(ModuleParse, StopsAndBrokenForms) {

@@ -241,10 +241,22 @@ TEST(UsesMarks, ReferencesAreRecordedOnTheElements) {
 
 TEST(UsesMarks, MainBlocksOfProgramsAndLibrariesMarkAsTheMainFile) {
     const char* unit = "unit UB;\r\ninterface\r\nvar Counter: Integer;\r\nimplementation\r\nend.\r\n";
-    for (const char* heading : {"program P;", "library P;"}) {
-        SCOPED_TRACE(heading);
+    // A library may also end without a main block, or with initialization and finalization parts
+    // (as Free Pascal reads it).
+    const struct {
+        const char* Heading;
+        const char* Body;
+    } cases[] = {
+        {"program P;", "begin\r\n  Counter := 1;\r\nend."},
+        {"library P;", "begin\r\n  Counter := 1;\r\nend."},
+        {"library P;", "procedure F;\r\nbegin\r\n  Counter := 1;\r\nend;\r\nexports F;\r\nend."},
+        {"library P;", "initialization\r\n  Counter := 1;\r\nend."},
+        {"library P;", "initialization\r\nfinalization\r\n  Counter := 1;\r\nend."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Body);
         TParserFixture f;
-        const std::string main = std::string(heading) + "\r\nuses UB;\r\nbegin\r\n  Counter := 1;\r\nend.\r\n";
+        const std::string main = std::string(c.Heading) + "\r\nuses UB;\r\n" + c.Body + "\r\n";
         auto modules = f.ParseModules({{"P", main}, {"UB", unit}}, TModuleFile::Project);
         EXPECT_EQ(TParserFixture::Mark(*modules[0], "UB"), 1);
         EXPECT_EQ(modules[0]->Parser->State, psMainFile);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -25,4 +26,22 @@ TEST(Allocator, TunedHeapServesGrowingRunsOnSeveralThreads) {
     for (int t = 0; t < 4; ++t) threads.emplace_back(run);
     run();
     for (std::thread& t : threads) t.join();
+}
+
+// A block the system refuses, also once the heap takes small steps, raises std::bad_alloc; so does one
+// refused after the reserve was kept again.
+TEST(Allocator, RefusedBlockRaises) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer refuses such a block its own way";
+#endif
+    TuneAllocator();
+    const auto take = [](std::size_t size) {
+        char* volatile block = new char[size];  // volatile: the pair is not optimised away
+        delete[] block;
+    };
+    constexpr std::size_t huge = std::size_t{1} << 50;
+    EXPECT_THROW(take(huge), std::bad_alloc);
+    KeepMemoryReserve();
+    EXPECT_THROW(take(huge), std::bad_alloc);
+    EXPECT_NO_THROW(take(1000));
 }

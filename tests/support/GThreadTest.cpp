@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -127,6 +128,10 @@ TEST(WaitThread, EscapingExceptionIsKeptNotRaised) {
     r = RunInWaitThread([] { throw 42; }, [] { return false; });
     EXPECT_TRUE(r.Failed);
     EXPECT_FALSE(r.Error.empty());
+
+    r = RunInWaitThread([] { throw std::bad_alloc(); }, {});
+    EXPECT_TRUE(r.Failed);
+    EXPECT_EQ(r.Error, "Out of memory");
 
     r = RunInWaitThread([] {}, [] { return false; });
     EXPECT_FALSE(r.Failed);

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "tests/tools/AnalyzeProject.h"
 #include "tests/tools/AnalyzeRun.h"
 #include "platform/Allocator.h"
+#include "support/GErrors.h"
 
 using namespace vordin::tools;
 
@@ -22,10 +24,7 @@ int Usage() {
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    vordin::TuneAllocator();
+int Main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--project") {
         if (argc != 3) return Usage();
         const int rc = vordin::RunProjectMode(argv[2], std::cout);
@@ -59,4 +58,17 @@ int main(int argc, char** argv) {
     const TAnalyzeResult result = Analyze(args);
     PrintResult(stdout, result);
     return result.Error.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vordin::TuneAllocator();
+    // Memory that runs out where the run does not catch it ends the run as a failed one.
+    try {
+        return Main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::printf("ERROR\t%s\n", vordin::OutOfMemoryText);
+        return 1;
+    }
 }

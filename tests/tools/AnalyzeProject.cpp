@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/ShellMessages.h"
 #include "settings/ZAppOpt.h"
 #include "support/BFile.h"
+#include "support/GErrors.h"
 #include "support/GThread.h"
 #include "tests/tools/AnalyzeRun.h"
 
@@ -68,6 +70,11 @@ int RunProjectMode(const std::string& vdp, std::ostream& out) {
         out << tools::ResultText(result);
         WriteWrittenReports(*project, out);
         return result.Error.empty() ? 0 : 1;
+    } catch (const std::bad_alloc&) {
+        // A failed run (its lines, when they found no memory, are not printed).
+        out << "ERROR\t" << OutOfMemoryText << "\n";
+        if (project) WriteWrittenReports(*project, out);
+        return 1;
     } catch (const std::exception& e) {
         // A project file with more than one bad value gives an error of a line each.
         out << tools::ErrorLine(e.what());

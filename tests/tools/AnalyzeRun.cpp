@@ -1,10 +1,12 @@
 #include "tests/tools/AnalyzeRun.h"
 
 #include <chrono>
+#include <new>
 
 #include "PManager.h"
 #include "POptions.h"
 #include "platform/ShellMessages.h"
+#include "support/GErrors.h"
 
 namespace vordin::tools {
 
@@ -37,19 +39,29 @@ TAnalyzeResult Analyze(const TAnalyzeArgs& args) {
     options.AppendDelphiLibPath = false;
 
     TAnalyzeResult result;
-    TCodeHandler handler("", options, false, "ZEBOFF", nullptr, nullptr, nullptr, nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    handler.Run();
-    result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.Error = handler.ErrorText;
-    result.Lines = ParsedLines.load();
-    AddRunUsesLines(handler, result.UsesLines);
-    if (args.ListFiles && handler.ParseOrder && handler.Modules)
-        for (int i = 0; i < handler.ParseOrder->Count(); ++i)
-            if (const TSourceModule* m = handler.Modules->FindModule(static_cast<int>(handler.ParseOrder->Object(i))))
-                if (!m->OwnFileName().empty()) result.Files.push_back(m->OwnFileName());
-    handler.FreeParsers();
-    handler.Cleanup();
+    try {
+        TCodeHandler handler("", options, false, "ZEBOFF", nullptr, nullptr, nullptr, nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        handler.Run();
+        result.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result.Error = std::move(handler.ErrorText);
+        result.Lines = ParsedLines.load();
+        AddRunUsesLines(handler, result.UsesLines);
+        if (args.ListFiles && handler.ParseOrder && handler.Modules)
+            for (int i = 0; i < handler.ParseOrder->Count(); ++i) {
+                const int module = static_cast<int>(handler.ParseOrder->Object(i));
+                if (const TSourceModule* m = handler.Modules->FindModule(module); m && !m->OwnFileName().empty())
+                    result.Files.push_back(m->OwnFileName());
+            }
+        handler.FreeParsers();
+        handler.Cleanup();
+    } catch (const std::bad_alloc&) {
+        // The run's data is freed by now; the lines gathered go too, the run's own error stays.
+        std::vector<std::string>().swap(result.UsesLines);
+        std::vector<std::string>().swap(result.Files);
+        if (result.Error.empty()) result.Error = OutOfMemoryText;
+        result.Lines = ParsedLines.load();
+    }
     return result;
 }
 
