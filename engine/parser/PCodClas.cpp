@@ -333,7 +333,6 @@ void TCodeParser::ParseObjectType(TPascalType* type) {
     TTypeBodyGuard body(*this, type);
     TVisibilityScope visibility(*this, viPublic);
     type->TypeKind = tkObject;
-    ResolvePointerBases(type);
     NextToken();
     bool ancestors = false, members = false;
     for (;;) {
@@ -404,7 +403,6 @@ void TCodeParser::ParseRecordType(TPascalType* type) {
     TTypeBodyGuard body(*this, type);
     TVisibilityScope visibility(*this, viDefault);
     ApplyTypeKind(tkRecord);
-    if (type) ResolvePointerBases(type);
     DeclaredNames.Clear();
     NextToken();
     if (TokenKind == tkSemicolon) {

@@ -1575,6 +1575,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
             return;
         case tkComma:
             AfterAddressOf = false;
+            afterDesignator = false;  // a "(" after it opens a group, not a call
             if (parens == 0 && brackets == 0) ++commas;
             if (parens == 0 && brackets == 0 && routine != nullptr && mode == 2) {
                 // An index of an array property declared more than once.
@@ -1583,8 +1584,10 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
             } else if (parens == 0 && brackets == 0 && indexTypes != nullptr) {
                 indexTypes->push_back(types.Result());  // one dimension's
                 types.Restart();
+            } else if (InWithList && mode == 0 && parens == 0 && brackets == 0) {
+                FinishWithTarget(types.Result());
+                types.Restart();  // the next target is a value of its own
             } else {
-                if (InWithList && mode == 0 && parens == 0 && brackets == 0) FinishWithTarget(types.Result());
                 types.Comma();
             }
             if (InWithList && mode == 0 && parens == 0 && brackets == 0) {

@@ -398,8 +398,7 @@ public:
     TPascalType* FindPendingClass(std::string_view name, int arity, const TSourceLocation& location);
     TPascalType* FindPendingInterface(std::string_view name, int arity, const TSourceLocation& location);
     TPascalType* FindPendingDispInterface(std::string_view name, int arity, const TSourceLocation& location);
-    void ResolvePointerBases(TPascalType* type);
-    void ResolveEarlyTypeReferences(TPascalType* type);
+    bool ResolveEarlyTypeReferences(TPascalType* type);  // false: no reference of its name waited
 
     // Classes, objects, records and interfaces (PCodClas.cpp).
     void ParseClassType(TPascalType* type);

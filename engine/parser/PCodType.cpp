@@ -58,6 +58,8 @@ void TCodeParser::ParseTypeSection(TPascalType* owner) {
             if (IsStrictReserved() || (owner && IsVisibilityWord())) {
                 Advance = false;  // the body reads the word
                 ContextCode = 0;
+                // A pointer's base is declared in its section (a class's nested sections are the outer one's).
+                if (owner == nullptr) PendingPointerBases.Clear();
                 return;
             }
             ParseTypeDeclaration(owner);
@@ -102,9 +104,12 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* owner) {
     for (int i = PendingPointerBases.Count() - 1; i >= 0 && arity == 0; --i) {
         if (!FastSameText(PendingPointerBases[i], name)) continue;
         if (auto* q = ElementAs<TPascalType>(reinterpret_cast<TAbsElement*>(PendingPointerBases.Object(i)))) {
+            // A base not declared yet has its reference where the name was read.
+            const TAbsBaseElement* const early = q->ElementType;
             q->ElementType = p;
             PendingPointerBases.Delete(i);
-            p->AddTaggedReference(q->StartLocation, rtRead);
+            if (early == nullptr || early->IsPredefined() || !ResolveEarlyTypeReferences(p))
+                p->AddTaggedReference(q->StartLocation, rtRead);
         }
     }
     if (owner) {
@@ -285,7 +290,11 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
             result = ResolveTypeReference();
             // Type arguments the name took (TArray<string>), or that follow it.
             std::vector<TAbsBaseElement*> arguments = std::move(TypeArgumentsRead);
-            if (caret && !result) PendingPointerBases.Add(name, reinterpret_cast<std::intptr_t>(declared));
+            // A base not found yet, or found only as a type of the table (a predefined one, one not declared
+            // yet), is the type of its name that the section declares later, of whatever kind.
+            if (caret && declaredType != nullptr && arguments.empty() &&
+                (result == nullptr || !result->HasSourceLocation()))
+                PendingPointerBases.Add(name, reinterpret_cast<std::intptr_t>(declared));
             if (TokenIs("string")) {
                 ParseStringType();
                 break;
@@ -1036,32 +1045,14 @@ void TCodeParser::ResolveAttributeName() {
     }
 }
 
-void TCodeParser::ResolvePointerBases(TPascalType* type) {
-    TPascalElements* types = Context.Table(csTypes);
-    if (!types) return;
-    // A base without source location is a type of the table (predefined, unknown or a form's class), so
-    // the type's name has such a namesake; a predefined one hidden by another leaves a predefined first one.
-    bool unlocated = false;
-    for (const TAbsElement* e : types->Namesakes(type->Name))
-        if (e != nullptr && !e->HasSourceLocation()) unlocated = true;
-    if (!unlocated) return;
-    for (TAbsElement* item : types->Items()) {
-        auto* p = ElementAs<TPascalType>(item);
-        if (!p || p->TypeKind != tkPointer) continue;
-        auto* base = p->ElementType;
-        if (!base || base->HasSourceLocation() || !FastSameText(base->Name, type->Name)) continue;
-        p->ElementType = type;
-        if (p->HasSourceLocation()) type->AddTaggedReference(p->StartLocation, rtRead);
-    }
-}
-
-void TCodeParser::ResolveEarlyTypeReferences(TPascalType* type) {
+bool TCodeParser::ResolveEarlyTypeReferences(TPascalType* type) {
     for (int i = 0; i < EarlyTypeReferences.Count(); ++i) {
         if (!FastSameText(EarlyTypeReferences.GetText(i), type->Name)) continue;
         type->AddTaggedReference(EarlyTypeReferences.GetLocation(i), InLoop() ? rtReadInLoop : rtRead);
         EarlyTypeReferences.Delete(i);
-        return;
+        return true;
     }
+    return false;
 }
 
 }  // namespace vordin

@@ -203,17 +203,25 @@ TEST(TypeParser, SemicolonAfterAMember) {
     EXPECT_EQ(Type(f, "IA")->TypeKind, tkInterface);
 }
 
+// Of every kind, and also named like a System type: the pointer's base, with one reference there.
 TEST(TypeParser, PointerBaseDeclaredLater) {
-    TTypeFixture f;
-    f.AddAndParse("U", Unit("U",
-                            "type\r\n"
-                            "  PFoo = ^TFoo;\r\n"
-                            "  TFoo = record A: Integer; end;\r\n"));
-    TPascalType* foo = Type(f, "TFoo");
-    EXPECT_EQ(Type(f, "PFoo")->ElementType, foo);
-    ASSERT_EQ(foo->GetReferenceCount(), 1);
-    EXPECT_EQ(foo->GetReference(0).Line, 3);
-    EXPECT_TRUE(f.Modules.GetModule(0)->Parser->PendingPointerBases.Empty());
+    for (const char* declaration : {"TFoo = record A: Integer; end;", "TFoo = array[0..1] of Integer;",
+                                    "TFoo = class end;", "TFoo = (fA, fB);", "TFoo = set of Byte;",
+                                    "TFoo = function: Integer;", "TFoo = ^Integer;", "TFoo = object end;",
+                                    "TDateTime = array of Integer;"}) {
+        SCOPED_TRACE(declaration);
+        TTypeFixture f;
+        const std::string name = std::string(declaration).substr(0, 9) == "TDateTime" ? "TDateTime" : "TFoo";
+        f.AddAndParse("U", Unit("U",
+                                "type\r\n"
+                                "  PFoo = ^" + name + ";\r\n"
+                                "  " + declaration + "\r\n"));
+        TPascalType* foo = Type(f, name);
+        EXPECT_EQ(Type(f, "PFoo")->ElementType, foo);
+        ASSERT_EQ(foo->GetReferenceCount(), 1);
+        EXPECT_EQ(foo->GetReference(0).Line, 3);
+        EXPECT_TRUE(f.Modules.GetModule(0)->Parser->PendingPointerBases.Empty());
+    }
 }
 
 TEST(TypeParser, ClassBodies) {

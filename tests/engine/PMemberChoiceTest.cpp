@@ -18,12 +18,12 @@ const std::string HelpUnit = HxHelperUnit("UHelp", "", {"EBX"});
 
 // Each cell's statement in a routine with the variables given.
 void ExpectCells(const std::string& types, const std::string& rival, std::string_view variables,
-                 std::initializer_list<TRivalCase> cells) {
+                 std::initializer_list<TRivalCase> cells, const std::string& help = HelpUnit) {
     for (const TRivalCase& c : cells) {
         const std::string body = "procedure Run;\r\nvar\r\n  J: Integer;\r\n" + std::string(variables) +
                                  "begin\r\n  " + c.Body + "\r\nend;";
         SCOPED_TRACE(body);
-        ExpectHelperAndRivalMarks(types, HelpUnit, rival, body, c.Mark, c.Rival);
+        ExpectHelperAndRivalMarks(types, help, rival, body, c.Mark, c.Rival);
     }
 }
 
@@ -108,22 +108,29 @@ TEST(MemberChoice, TheIndexesChooseAmongAnArrayPropertysDeclarations) {
 // The members a with statement opens are those of the type of its whole target, after the target's last
 // operation (a cast, then ^, a field, an index or a call), as outside with; the names of an index are read
 // before the target's members are in scope. TObject's ClassType and ClassParent give TClass, whose members
-// are TObject's only. UTypes' globals NX (an EBY) and Make (an EBX) stand beside the record's fields NX (an
-// EBX) and Make (an EBY) and the class function TKW.Make (an EBY). Free Pascal 3.2 (-Mdelphi) builds each
-// cell with UHelp and without URival, and none without UHelp.
+// are TObject's only. A later target of a list has the type it has alone, and its arguments are read with
+// the earlier targets' members. UTypes' globals NX (an EBY) and Make (an EBX) stand beside the record's
+// fields NX (an EBX; TRecV's an EBY) and Make (an EBY) and the class function TKW.Make (an EBY). Free Pascal
+// 3.2 (-Mdelphi) builds each cell with the unit marked and without the other, and none without it.
 TEST(MemberChoice, AWithTargetHasTheTypeOfItsWholeDesignator) {
     const std::string types = LongStringUnit(
         "UTypes",
         "type\r\n  EBX = class\r\n  end;\r\n  EBY = class\r\n  end;\r\n"
         "  TRecW = record\r\n    NX: EBX;\r\n    Make: EBY;\r\n  end;\r\n  PRecW = ^TRecW;\r\n"
         "  TArrW = array[0..1] of TRecW;\r\n  PArrW = ^TArrW;\r\n"
-        "  TClsW = class\r\n  public\r\n    R: TRecW;\r\n    function GetR: TRecW;\r\n  end;\r\n"
+        "  TDynW = array of TRecW;\r\n  TRecV = record\r\n    NX: EBY;\r\n  end;\r\n"
+        "  TClsW = class\r\n  public\r\n    R: TRecW;\r\n    NX: EBX;\r\n    function GetR: TRecW;\r\n  end;\r\n"
         "  TWrapW = record\r\n    R: TRecW;\r\n  end;\r\n"
         "  TKW = class\r\n  public\r\n    class function Make: EBY;\r\n  end;\r\n  TKWB = class(TKW)\r\n  end;\r\n"
         "  TKWClass = class of TKW;\r\n  TKWBClass = class of TKWB;\r\n"
+        "  TOW = class\r\n  public\r\n    Idx: string;\r\n    function GetRI(I: Integer): TRecV; overload;\r\n"
+        "    function GetRI(const S: string): TRecW; overload;\r\n  end;\r\n"
         "function GetClsW: TClsW;\r\nfunction GetPtrW: Pointer;\r\nfunction Make: EBX;\r\n"
-        "var\r\n  NX: EBY;\r\n  PtrW: Pointer;\r\n  RW: TRecW;\r\n  OW: TObject;\r\n  WW: TWrapW;\r\n  AW: TArrW;\r\n",
+        "var\r\n  NX: EBY;\r\n  PtrW: Pointer;\r\n  RW: TRecW;\r\n  OW: TObject;\r\n  WW: TWrapW;\r\n  AW: TArrW;\r\n"
+        "  RV: TRecV;\r\n  OA: TOW;\r\n  Idx: Integer;\r\n",
         "function TClsW.GetR: TRecW;\r\nbegin\r\n  Result := R;\r\nend;\r\n"
+        "function TOW.GetRI(I: Integer): TRecV;\r\nbegin\r\nend;\r\n"
+        "function TOW.GetRI(const S: string): TRecW;\r\nbegin\r\nend;\r\n"
         "class function TKW.Make: EBY;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
         "function GetClsW: TClsW;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
         "function GetPtrW: Pointer;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
@@ -143,6 +150,20 @@ TEST(MemberChoice, AWithTargetHasTheTypeOfItsWholeDesignator) {
                  {"with WW, R do J := NX.Hx;"}, {"with OKW, PRecW(PtrW)^ do J := NX.Hx;"},
                  {"with OKW.ClassType, PRecW(PtrW)^ do J := NX.Hx;"},
                  {"with PRecW(PtrW)^, OKW do J := NX.Hx;"},
+                 // A later target of a list is typed as alone, behind one with a field NX of the rival's type;
+                 // before it, that one's field is read.
+                 {"with RV, (RW) do J := NX.Hx;"}, {"with RV, (WW).R do J := NX.Hx;"},
+                 {"with RV, (AW[1]) do J := NX.Hx;"}, {"with RV, (TClsW(OW)) do J := NX.Hx;"},
+                 {"with RV, (OW as TClsW).R do J := NX.Hx;"}, {"with RV, (PRecW(PtrW))^ do J := NX.Hx;"},
+                 {"with RV, TDynW(PtrW)[1] do J := NX.Hx;"}, {"with RV, PArrW(PtrW)^[1] do J := NX.Hx;"},
+                 {"with RV, TArrW(AW)[0] do J := NX.Hx;"}, {"with RV, OKW, (RW) do J := NX.Hx;"},
+                 {"with OKW, RV, TArrW(AW)[0] do J := NX.Hx;"}, {"with WW, (RW) do J := NX.Hx;"},
+                 {"with (RV), (RW) do J := NX.Hx;"}, {"with RV, PArrW(@AW)^[1] do J := NX.Hx;"},
+                 {"with (RW), RV do J := NX.Hx;", 0, 2}, {"with TArrW(AW)[0], RV do J := NX.Hx;", 0, 2},
+                 {"with (TClsW(OW)), OKW, RV do J := NX.Hx;", 0, 2},
+                 // A later target's arguments are read with the earlier targets' members: OA's Idx, a string.
+                 {"with OA, GetRI(Idx) do J := NX.Hx;"}, {"with OA, GetRI(OA.Idx) do J := NX.Hx;"},
+                 {"with OA, GetRI('a') do J := NX.Hx;"}, {"with OA, GetRI(1) do J := NX.Hx;", 0, 2},
                  // TClass opens TObject's members: Make is the unit's function.
                  {"with OKW.ClassType do J := Make.Hx;"}, {"with TKW.ClassType do J := Make.Hx;"},
                  {"with KW.ClassType do J := Make.Hx;"}, {"with OKB.ClassParent do J := Make.Hx;"},
@@ -151,4 +172,28 @@ TEST(MemberChoice, AWithTargetHasTheTypeOfItsWholeDesignator) {
                  {"with OKW.ClassType.Create do J := Make.Hx;"},
                  // The class itself, or through a reference: its class function.
                  {"with OKW do J := Make.Hx;", 0, 2}, {"with KW do J := Make.Hx;", 0, 2}});
+}
+
+// A pointer declared before the type it points to, in the same type section, reaches that type whatever its
+// kind (an array, a pointer, a class, a procedural type, an enumeration, a set; one named like a System type):
+// its items, members, call result and helper, in with and outside. Free Pascal 3.2 (-Mdelphi) builds each
+// cell with the unit marked and without the other, and none without it.
+TEST(MemberChoice, APointerDeclaredBeforeItsBaseReachesIt) {
+    const std::string types = LongStringUnit(
+        "UTypes",
+        "type\r\n  EBX = class\r\n  end;\r\n  EBY = class\r\n  end;\r\n"
+        "  PElems = ^TElems;\r\n  PPElems = ^PElems;\r\n  PClsF = ^TClsF;\r\n  PFnF = ^TFnF;\r\n"
+        "  PEnumF = ^TEnumF;\r\n  PSetF = ^TSetF;\r\n  PEnumG = ^TEnumG;\r\n  PDateF = ^TDateTime;\r\n"
+        "  TElem = record\r\n    NX: EBX;\r\n  end;\r\n  TElems = array[0..10] of TElem;\r\n"
+        "  TClsF = class\r\n  public\r\n    NX: EBX;\r\n  end;\r\n  TFnF = function: EBX;\r\n"
+        "  TEnumF = (eF1, eF2);\r\n  TSetF = set of TEnumF;\r\n  TEnumG = (eG1, eG2);\r\n"
+        "  TDateTime = array[0..1] of TElem;\r\n"
+        "var\r\n  NX: EBY;\r\n  A: PElems;\r\n  PtrF: Pointer;\r\n  N: Integer;\r\n",
+        "");
+    ExpectCells(types, HxHelperUnit("URival", "", {"EBY"}, {"TEnumG"}), "",
+                {{"with A^[N] do J := NX.Hx;"}, {"with PElems(PtrF)^[N] do J := NX.Hx;"}, {"J := A^[N].NX.Hx;"},
+                 {"with PPElems(PtrF)^^[N] do J := NX.Hx;"}, {"with PClsF(PtrF)^ do J := NX.Hx;"},
+                 {"J := PFnF(PtrF)^().Hx;"}, {"with PDateF(PtrF)^[1] do J := NX.Hx;"}, {"J := PEnumF(PtrF)^.Hx;"},
+                 {"J := PSetF(PtrF)^.Hx;"}, {"J := PEnumG(PtrF)^.Hx;", 0, 2}},
+                HxHelperUnit("UHelp", "", {"EBX"}, {"TEnumF", "TSetF"}));
 }

@@ -78,17 +78,21 @@ inline void ExpectHelpedTypeMarks(const std::string& types, const std::vector<st
     }
 }
 
-// A unit with a class helper (function Hx) for each type of helped, and declarations before them; it
-// uses UTypes.
+// A unit with a class helper (function Hx) for each type of helped, a record helper for each type of
+// records, and declarations before them; it uses UTypes.
 inline std::string HxHelperUnit(std::string_view unit, std::string_view declarations,
-                                std::initializer_list<const char*> helped) {
+                                std::initializer_list<const char*> helped,
+                                std::initializer_list<const char*> records = {}) {
     std::string interface = "uses UTypes;\r\n" + std::string(declarations) + "type\r\n", bodies;
     int n = 0;
-    for (const char* type : helped) {
+    const auto add = [&](std::string_view kind, const char* type) {
         const std::string name = std::string(unit) + "H" + std::to_string(++n);
-        interface += "  " + name + " = class helper for " + type + "\r\n    function Hx: Integer;\r\n  end;\r\n";
+        interface += "  " + name + " = " + std::string(kind) + " helper for " + type +
+                     "\r\n    function Hx: Integer;\r\n  end;\r\n";
         bodies += "function " + name + ".Hx: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n";
-    }
+    };
+    for (const char* type : helped) add("class", type);
+    for (const char* type : records) add("record", type);
     return LongStringUnit(unit, interface, bodies);
 }
 

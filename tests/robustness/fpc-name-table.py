@@ -2846,7 +2846,12 @@ for member in ('CP', 'CV', 'Create', 'KE'):
 # declares a global NX (a TZC), which the record's field hides. The names of an index are read before the
 # target's members are in scope: Make there is UG's global (a TXC), not the record's field (a TZC). TObject's ClassType and ClassParent give
 # TClass, whose members are TObject's: there UK's class function TKW.Make (a TZC) is no member, and the
-# name is UG's global Make (a TXC), through an object, a class and a class reference.
+# name is UG's global Make (a TXC), through an object, a class and a class reference. UV adds parenthesised
+# targets, a cast then an index of a dynamic array, and casts to pointers declared before the array and
+# the class they point to, then ^. Each form also stands second and third in a list,
+# behind UV's RV, whose field NX is a TZC: a later target has the type it has alone. A later target's call
+# reads its argument with the earlier targets' members: Idx is OA's field (a string, not UV's global Integer),
+# so TOA.GetRI of a string gives a TRecW (NX a TXC), GetRI of an Integer a TRecV (NX a TZC).
 WT_UK = span_unit('UK', 'type\n  TRecW = record\n    NX: TXC;\n    Make: TZC;\n  end;\n  PRecW = ^TRecW;\n'
                         '  TArrW = array[0..1] of TRecW;\n  PArrW = ^TArrW;\n'
                         '  TClsW = class\n  public\n    R: TRecW;\n    function GetR: TRecW;\n  end;\n'
@@ -2878,6 +2883,25 @@ WT_CELLS = (('cast-deref', 'PRecW(PtrW)^', 'NX'), ('cast-deref-call', 'PRecW(Get
 for wname, target, member in WT_CELLS:
     pos('withtarget-' + wname, 'withtarget', 'span', 'impl', WT_ROUTINE.replace('{T}', target).replace('{M}', member),
         uses='UH, UK, UG, UA', units={'UK': WT_UK, 'UG': WT_UG})
+WT_UV = ('unit UV;\n\ninterface\n\nuses\n  UH, UK;\n\ntype\n  PArrV = ^TArrV;\n  PClsV = ^TClsN;\n'
+         '  TDynW = array of TRecW;\n  TRecV = record\n    NX: TZC;\n'
+         '  end;\n  TClsN = class\n  public\n    NX: TXC;\n  end;\n  TArrV = array[0..1] of TRecW;\n'
+         '  TOA = class\n  public\n    Idx: string;\n'
+         '    function GetRI(I: Integer): TRecV; overload;\n    function GetRI(const S: string): TRecW; overload;\n'
+         '  end;\n\nvar\n  RV: TRecV;\n  OA: TOA;\n  Idx: Integer;\n\nimplementation\n\n'
+         'function TOA.GetRI(I: Integer): TRecV;\nbegin\n  Result.NX := nil;\nend;\n\n'
+         'function TOA.GetRI(const S: string): TRecW;\nbegin\n  Result.NX := nil;\nend;\n\nend.\n')
+WT_LIST_CELLS = (('paren', '(RW)', 'NX'), ('paren-field', '(WW).R', 'NX'), ('paren-index', '(AW[1])', 'NX'),
+                 ('paren-cast', '(TClsN(OW))', 'NX'), ('paren-deref', '(PRecW(PtrW))^', 'NX'),
+                 ('cast-dyn-index', 'TDynW(PtrW)[1]', 'NX'), ('cast-forward-index', 'PArrV(PtrW)^[1]', 'NX'),
+                 ('cast-forward-class', 'PClsV(PtrW)^', 'NX'))
+WT_CALLS = (('list-call-field', 'OA, GetRI(Idx)', 'NX'), ('list-call-qualified', 'OA, GetRI(OA.Idx)', 'NX'),
+            ('list-call-literal', "OA, GetRI('a')", 'NX'), ('list3-call-field', 'OA, RV, GetRI(Idx)', 'NX'))
+WT_FORMS = WT_CELLS + WT_LIST_CELLS
+for wname, target, member in (WT_LIST_CELLS + tuple(('list2-' + n, 'RV, ' + t, m) for n, t, m in WT_FORMS)
+                              + tuple(('list3-' + n, 'RV, WW, ' + t, m) for n, t, m in WT_FORMS) + WT_CALLS):
+    pos('withtarget-' + wname, 'withtarget', 'span', 'impl', WT_ROUTINE.replace('{T}', target).replace('{M}', member),
+        uses='UH, UK, UV, UG, UA', units={'UK': WT_UK, 'UV': WT_UV, 'UG': WT_UG})
 
 # Array properties declared more than once by their index parameters (the group arrayprop; Delphi
 # chooses among them as among a routine's overloads, E2450 where none fits; Free Pascal 3.2 declares only

@@ -65,10 +65,15 @@
 # the member or declaration read gives UA's helper's type, the others UR's. The withtarget cells read a
 # record's field through with over a target typed by its whole designator (a cast followed by ^, a field,
 # an index or a call, a call followed by a field, as, an index whose names the record's fields must not
-# hide, nested lists) beside a later unit's global of its name, and a unit's function through with over
-# ClassType and ClassParent (TClass: TObject's members) of an object, a class and a class reference beside
-# the class's own class function; the needless cells add the methods of IInterface and an overloaded
-# routine passed to another routine's overloads.
+# hide, nested lists, parentheses, a cast to a pointer declared before its base) beside a later unit's
+# global of its name, and a unit's function through with over ClassType and ClassParent (TClass: TObject's
+# members) of an object, a class and a class reference beside the class's own class function; each form
+# also second and third in a list, behind a target whose field of the name is of the rival's type, and a
+# later target's call whose argument names an earlier target's field; the needless cells add the methods
+# of IInterface, an overloaded routine passed to another routine's overloads, typed pointers, nil, a
+# character array and text among overloads of pointers to other types, and routines passed where their
+# arguments or result decide the overload. The system cells add System's integer types declared as
+# others (Int32, UInt8, QueryInterface's HResult; by the rules HResult, NativeInt and IntPtr).
 # The move cells read, in the implementation of a unit whose implementation alone needs UA, a type in a
 # method heading, a routine called, a constant, a variable and a helper's member that UZ declares, UZ listed
 # after UA (UA declaring the name for another type: moved in front of UZ, UA's would be read, so the
