@@ -241,7 +241,7 @@ int TUsesListWalk::Walk(bool isInterface, int owner, int ownerKind, bool write, 
             }
             if (c.Warning) ++warnings;
             if (write && (c.Warning || !warningsOnly)) {
-                // An entry kept in the interface because moved it would re-bind a name: the name and its unit.
+                // An entry kept in the interface because its move would re-bind a name: the name and its unit.
                 const TKeptEntry* kept = isInterface && ownerIsUnit && v == 1 ? M.KeptEntry(owner, k) : nullptr;
                 const std::string reason = kept != nullptr ? " (moving it would re-bind " + kept->Name + " of " +
                                                                  M.GetModuleName(kept->Module) + ")"
