@@ -129,11 +129,12 @@ void DeclareRootInterfaceMembers(TPascalType* root) {
     }
 }
 
-// System's integer types declared as others, which the tables give no base: an alias (Name = Base) is its
-// base, a distinct type (Name = type Base) a type of its own whose owner is its base (its values reach the
-// base's helper where none of their own is in scope). As Delphi declares them for the target; Longint and
-// LongWord are Integer and Cardinal on these targets.
-void DeclareIntegerBases() {
+// System's types declared as others, which the tables give no base: an alias (Name = Base) is its base, a
+// distinct type (Name = type Base) a type of its own whose owner is its base (its values reach the base's
+// helper where none of their own is in scope). As Delphi declares them for the target; Longint and LongWord
+// are Integer and Cardinal on these targets. The fundamental types (Single, Double, Extended, Real48, Comp,
+// Currency, the strings and characters) stay apart.
+void DeclareTypeBases() {
     const std::string_view platform = TargetPlatform(LoaderTarget);
     const bool win64 = platform == "Win64";
     const bool osx = platform == "OSX32";
@@ -165,11 +166,25 @@ void DeclareIntegerBases() {
         {"HMODULE", "HINST", false},
         {"HGLOBAL", "THandle", false},
         {"TThreadID", osx ? "NativeUInt" : "Cardinal", false},
+        // Real is Double from Delphi 4 on; before, the six-byte real of its own (Real48 later).
+        {"Real", LoaderTarget >= 4 ? "Double" : "", false},
+        {"TDateTime", "Double", true},
+        {"TDate", "TDateTime", true},
+        {"TTime", "TDateTime", true},
+        {"UCS2Char", "WideChar", false},
+        {"PUCS2Char", "PWideChar", false},
+        // PChar points to the target's Char; Delphi 1 has no PAnsiChar.
+        {"PChar", LoaderTarget >= 15 ? "PWideChar" : "PAnsiChar", false},
+        // type string before Delphi 2009, then strings of a code page (type AnsiString(65001)).
+        {"UTF8String", "AnsiString", true},
+        {"RawByteString", "AnsiString", true},
     };
     for (const auto& [name, baseName, distinct] : bases) {
-        TPascalType* type = FirstType(name);
+        TPascalType* type = baseName.empty() ? nullptr : FirstType(name);
         TPascalType* base = type != nullptr ? FirstType(baseName) : nullptr;
         if (base == nullptr || base == type || type->DeclaredType != nullptr || type->Owner != nullptr) continue;
+        // The .NET tables declare TDateTime as a record.
+        if (type->TypeKind == tkRecord || type->TypeKind == tkRecordWithMethods) continue;
         type->DeclaredType = base;
         if (!distinct) continue;
         type->SetAttribute(eaDistinctType, true);
@@ -225,7 +240,7 @@ void LoadPredefined(const TParseContext& context, TTargetVersion target) {
     if (TPascalType* unknown = FirstType("IUnknown"); unknown != nullptr && rootInterface != nullptr &&
                                                        unknown != rootInterface && unknown->DeclaredType == nullptr)
         unknown->DeclaredType = rootInterface;
-    DeclareIntegerBases();
+    DeclareTypeBases();
     // TArray<T> = array of T: the tables give the generic array no type parameter.
     if (TPascalType* array = FirstType("TArray"); array != nullptr && array->TypeKind == tkDynamicArray)
         array->GenericArity = 1;

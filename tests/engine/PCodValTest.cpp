@@ -190,19 +190,26 @@ TEST(ValueTypes, LongintIsIntegerAndLongWordCardinal) {
     }
 }
 
-// System's integer types declared as others reach their base's helper where they have none of their own
-// (a distinct type's own helper is the one in force), as Delphi declares them for the target: NativeInt is
-// Integer wide on the 32-bit targets and Int64 on the 64-bit ones (22), a handle a NativeUInt on Windows from
-// XE2 on and a Cardinal on OS X (23), where a thread's ID is a NativeUInt. Free Pascal builds the cells of
-// the aliases (Int32, UInt8, TVarType) and of QueryInterface (a Longint there) with UHelp, without URival,
-// and none without UHelp; it gives its distinct types (HResult, NativeInt, UCS4Char) no base's helper.
-TEST(ValueTypes, SystemsIntegerTypesReachTheirBasesHelper) {
+// System's types declared as others reach their base's helper where they have none of their own (a distinct
+// type's own helper is the one in force), as Delphi declares them for the target: NativeInt is Integer wide on
+// the 32-bit targets and Int64 on the 64-bit ones (22), a handle a NativeUInt on Windows from XE2 on and a
+// Cardinal on OS X (23), where a thread's ID is a NativeUInt. Real is Double (from Delphi 4 on), TDateTime a
+// type Double and TDate and TTime types TDateTime, UCS2Char is WideChar, PChar the target's PWideChar (from
+// Delphi 2009 on) or PAnsiChar (13), UTF8String and RawByteString types AnsiString; the fundamental types
+// (Single, Extended, Currency, Comp, Real48) reach no Double helper. Free Pascal builds the cells of the
+// aliases (Int32, UInt8, TVarType, UCS2Char, PUCS2Char) and of QueryInterface (a Longint there) with UHelp,
+// without URival, and none without UHelp; it gives its distinct types (HResult, NativeInt, UCS4Char,
+// TDateTime, its Real) no base's helper, and its PChar is a PAnsiChar.
+TEST(ValueTypes, SystemsTypesReachTheirBasesHelper) {
     const std::string types = LongStringUnit("UTypes", "", "");
     const std::string body =
         "procedure Run;\r\nvar\r\n  H: HResult;\r\n  N: NativeInt;\r\n  NU: NativeUInt;\r\n  IP: IntPtr;\r\n"
         "  UP: UIntPtr;\r\n  TH: THandle;\r\n  HM: HMODULE;\r\n  U4: UCS4Char;\r\n  CL: CppLongInt;\r\n"
         "  I32: Int32;\r\n  U8: UInt8;\r\n  VT: TVarType;\r\n  TI: TThreadID;\r\n  VA: IInterface;\r\n"
-        "  G: TGUID;\r\n  P: Pointer;\r\n  I: Integer;\r\n  J: Integer;\r\nbegin\r\n  J := %s.Hx;\r\nend;";
+        "  G: TGUID;\r\n  P: Pointer;\r\n  I: Integer;\r\n  J: Integer;\r\n  RL: Real;\r\n  DT: TDateTime;\r\n"
+        "  DA: TDate;\r\n  TM: TTime;\r\n  D: Double;\r\n  SG: Single;\r\n  EX: Extended;\r\n  CU: Currency;\r\n"
+        "  CO: Comp;\r\n  R48: Real48;\r\n  U2: UCS2Char;\r\n  W: WideChar;\r\n  PU: PUCS2Char;\r\n  PC: PChar;\r\n"
+        "  U8S: UTF8String;\r\n  RB: RawByteString;\r\n  AN: AnsiString;\r\nbegin\r\n  J := %s.Hx;\r\nend;";
     const struct {
         const char* Helped;
         const char* Rival;
@@ -216,14 +223,32 @@ TEST(ValueTypes, SystemsIntegerTypesReachTheirBasesHelper) {
         {"Cardinal", "Integer", "U4"},     {"Integer", "Int64", "CL"},
         {"Integer", "Int64", "I32"},       {"Byte", "Integer", "U8"},
         {"Word", "Integer", "VT"},         {"Cardinal", "Integer", "TI"},
+        {"Double", "Integer", "RL"},       {"Double", "Extended", "DT"},
+        {"Double", "Single", "DA"},        {"Double", "Integer", "TM"},
+        {"TDateTime", "Double", "DA"},     {"WideChar", "AnsiChar", "U2"},
+        {"Char", "Integer", "U2"},         {"PWideChar", "Integer", "PU"},
+        {"PWideChar", "PAnsiChar", "PC"},  {"AnsiString", "string", "U8S"},
+        {"AnsiString", "WideString", "RB"},
         // A helper of its own comes first; a helper for an alias is one for its base.
         {"NativeInt", "Integer", "N"},     {"HResult", "Integer", "H"},
         {"THandle", "Cardinal", "TH"},     {"Int32", "Int64", "I"},
+        {"TDateTime", "Double", "DT"},     {"TDate", "TDateTime", "DA"},
+        {"TTime", "Double", "TM"},         {"UTF8String", "AnsiString", "U8S"},
+        {"Real", "Integer", "D"},          {"UCS2Char", "Integer", "W"},
+        {"PChar", "PAnsiChar", "PU"},
+        // The fundamental types stay apart, and a base reaches no helper of its distinct types.
+        {"Single", "Double", "SG"},        {"Extended", "Double", "EX"},
+        {"Currency", "Double", "CU"},      {"Comp", "Double", "CO"},
+        {"Real48", "Double", "R48"},       {"Double", "TDateTime", "D"},
+        {"AnsiString", "UTF8String", "AN"},
         {"Int64", "Integer", "N", 22},     {"Int64", "Integer", "IP", 22},
         {"UInt64", "Cardinal", "NU", 22},  {"UInt64", "Cardinal", "TH", 22},
         {"Integer", "Int64", "H", 22},     {"Cardinal", "UInt64", "TH", 23},
         {"Cardinal", "Integer", "TI", 23}, {"Integer", "Int64", "N", 17},
-        {"Cardinal", "Integer", "TH", 17},
+        {"Cardinal", "Integer", "TH", 17}, {"Double", "Extended", "RL", 22},
+        {"Double", "Integer", "DA", 22},   {"Double", "Integer", "RL", 13},
+        {"Double", "Integer", "DT", 13},   {"WideChar", "Integer", "U2", 13},
+        {"PAnsiChar", "PWideChar", "PC", 13}, {"AnsiString", "WideString", "U8S", 13},
     };
     for (const auto& c : cells) {
         std::string text = body;

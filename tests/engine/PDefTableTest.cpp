@@ -943,6 +943,30 @@ TEST(PredefinedTables, DelphiXE2Win32) {
     EXPECT_EQ(insert->GetParam(1)->DeclaredType, t.Find(csTypes, "OpenString"));
 }
 
+// The loader gives System's types declared as others their base as Delphi declares it for the target: Real
+// is the six-byte real of its own before Delphi 4 and Double from it on, PChar a PAnsiChar before Delphi 2009
+// (Delphi 1 has no PAnsiChar) and a PWideChar from it on; the distinct types (TDateTime, UTF8String) have
+// their base as owner too. .NET's TDateTime is a record, and the fundamental types have no base.
+TEST(PredefinedTables, TypesDeclaredAsOthersGetTheirBase) {
+    CheckSpots({
+        {.Target = 3, .Slot = csTypes, .Name = "Real", .Type = ""},
+        {.Target = 4, .Slot = csTypes, .Name = "Real", .Type = "Double"},
+        {.Target = 21, .Slot = csTypes, .Name = "Real", .Type = "Double"},
+        {.Target = 21, .Slot = csTypes, .Name = "Real48", .Type = ""},
+        {.Target = 22, .Slot = csTypes, .Name = "Extended", .Type = ""},
+        {.Target = 2, .Slot = csTypes, .Name = "TDateTime", .Owner = "Double", .Type = "Double"},
+        {.Target = 8, .Slot = csTypes, .Name = "TDateTime", .Type = "", .Kind = tkRecordWithMethods},
+        {.Target = 15, .Slot = csTypes, .Name = "TTime", .Owner = "TDateTime", .Type = "TDateTime"},
+        {.Target = 1, .Slot = csTypes, .Name = "PChar", .Type = ""},
+        {.Target = 13, .Slot = csTypes, .Name = "PChar", .Type = "PAnsiChar"},
+        {.Target = 15, .Slot = csTypes, .Name = "PChar", .Type = "PWideChar"},
+        {.Target = 6, .Slot = csTypes, .Name = "UCS2Char", .Type = "WideChar"},
+        {.Target = 15, .Slot = csTypes, .Name = "PUCS2Char", .Type = "PWideChar"},
+        {.Target = 7, .Slot = csTypes, .Name = "UTF8String", .Owner = "AnsiString", .Type = "AnsiString"},
+        {.Target = 21, .Slot = csTypes, .Name = "RawByteString", .Owner = "AnsiString", .Type = "AnsiString"},
+    });
+}
+
 TEST(PredefinedTables, DelphiXE2Win64AndOSX) {
     CheckSpots({
         // Win64: one GetCurrent and one CompareTo; no TObject member keeps the asm body.

@@ -55,12 +55,12 @@ the name stands there, as the build reads UA's name although UR's would build.
 The rival columns: every cell of the helper group and of the shape groups (shape, generic,
 overload, start and system) also runs with unit UR, which declares a helper with the same members
 (and BaseNum) for another type: Integer where the value is a string, a Char, a floating type, a
-Boolean, an enumeration, a set, a subrange of Integer, a Byte, an Int64, an Extended or a Pointer;
-string where it is an Integer, a dynamic array, a distinct type of string (TMyStrH = type string),
-an AnsiString, a WideString, a ShortString, a UTF8String or a RawByteString, and TMyStrH where it
-is a string (a helper of its own: a distinct type is its own type for helpers); Char (WideChar)
-where it is an AnsiChar; for the pairs where both types count (an enumeration and its subrange,
-Char and string), the other one of the pair; another record and another
+Boolean, an enumeration, a set, a subrange of Integer, a Byte, an Int64, an Extended, a Pointer, a
+WideChar or a PWideChar; string where it is an Integer, a dynamic array, a distinct type of string
+(TMyStrH = type string), an AnsiString, a WideString, a ShortString, a UTF8String or a RawByteString,
+and TMyStrH where it is a string (a helper of its own: a distinct type is its own type for
+helpers); Char (WideChar) where it is an AnsiChar; for the pairs where both types count (an
+enumeration and its subrange, Char and string), the other one of the pair; another record and another
 class where it is a record, a class or TObject (a helper for a descendant does not serve its
 ancestor); another instantiation of the same generic where it is an instantiation (TBoxV<string> for
 TBoxV<Integer>). Where a shape's value comes from a generic of several type parameters or an
@@ -1306,6 +1306,9 @@ helper('helper-ansichar', '', 'AnsiChar', 'AnsiChar', "'a'", R_CHAR, head=UNICOD
 helper('helper-int64', '', 'Int64', 'Int64', '1', R_INT, shapes_only=True)
 helper('helper-extended', '', 'Extended', 'Extended', '1.5', R_INT, shapes_only=True)
 helper('helper-pointer', '', 'Pointer', 'Pointer', 'nil', R_INT, shapes_only=True)
+# WideChar and PWideChar, whose rival is for Integer, for System's types declared as them (UCS2Char, PChar).
+helper('helper-widechar', '', 'WideChar', 'WideChar', "'a'", R_INT, head=UNICODE_HEAD, shapes_only=True)
+helper('helper-pwidechar', '', 'PWideChar', 'PWideChar', 'nil', R_INT, head=UNICODE_HEAD, shapes_only=True)
 # A helper for a record whose Multiply gives the record beside an Implicit to another record (whose
 # own Multiply a conversion would reach), the rival's type.
 helper('helper-vector', '', 'TVecRH', 'TVecRH', '(X: 1)', ('TRecBH', 'TRecBH', 'record'), shapes_only=True)
@@ -1824,7 +1827,8 @@ HK_LETTERS = dict(S='helper-string', U='helper-ustring', C='helper-char', I='hel
                   a='helper-ansistring', w='helper-widestring', h='helper-shortstring', u='helper-utf8string',
                   r='helper-rawbytestring', c='helper-ansichar', q='helper-int64', x='helper-extended',
                   p='helper-pointer', e='helper-enum-colsub', z='helper-colsub', k='helper-char-string',
-                  s='helper-string-char', v='helper-vector', L='helper-record-own', M='helper-class-own')
+                  s='helper-string-char', v='helper-vector', L='helper-record-own', M='helper-class-own',
+                  Q='helper-widechar', P='helper-pwidechar')
 ALL_HK = 'SUCIFETARONBGJKYDW'
 REP = 'SIERO'
 SHAPE_USES = [('method', 'I := {V}.Num;', ''), ('property', 'I := {V}.W;', ''),
@@ -2338,12 +2342,20 @@ shape('sys-trunc-extended', {'q': 'Trunc(HEx)'}, **SYS)
 # Longint in Free Pascal) reaches Integer's helper; so, by Delphi's declarations, do the distinct HResult and
 # NativeInt and the alias IntPtr on this 32-bit target (Free Pascal gives a distinct type no base's helper,
 # and its NativeInt and IntPtr are 64 bits wide here).
+# The other types declared as others: UCS2Char is WideChar and PUCS2Char PWideChar, and in the mode where Char
+# is WideChar PChar is PWideChar, in both compilers; by Delphi's declarations Real is Double, TDateTime a type
+# Double, TDate and TTime types TDateTime, UTF8String and RawByteString types AnsiString, and reach their
+# base's helper (Free Pascal's Real and distinct types do not).
 SYS_INT = 'var\n  LV: %s;'
-SYS_INT_STMT = 'LV := 0;\n  {USE}'
-for sname, stype, letter, srule in (('int32', 'Int32', 'I', ''), ('uint8', 'UInt8', 'Y', ''),
-                                    ('hresult', 'HRESULT', 'I', 'I'), ('nativeint', 'NativeInt', 'I', 'I'),
-                                    ('intptr', 'IntPtr', 'I', 'I')):
-    shape('sys-%s' % sname, {letter: 'LV'}, 'local', SYS_INT % stype, stmt=SYS_INT_STMT, rule=srule, **SYS)
+SYS_INT_STMT = 'LV := %s;\n  {USE}'
+for sname, stype, letter, srule, sinit in (
+        ('int32', 'Int32', 'I', '', '0'), ('uint8', 'UInt8', 'Y', '', '0'), ('hresult', 'HRESULT', 'I', 'I', '0'),
+        ('nativeint', 'NativeInt', 'I', 'I', '0'), ('intptr', 'IntPtr', 'I', 'I', '0'),
+        ('ucs2char', 'UCS2Char', 'Q', '', "'a'"), ('pucs2char', 'PUCS2Char', 'P', '', 'nil'),
+        ('pchar', 'PChar', 'P', '', 'nil'), ('real', 'Real', 'F', 'F', '0'), ('tdatetime', 'TDateTime', 'F', 'F', '0'),
+        ('tdate', 'TDate', 'F', 'F', '0'), ('ttime', 'TTime', 'F', 'F', '0'),
+        ('utf8string', 'UTF8String', 'a', 'a', "''"), ('rawbytestring', 'RawByteString', 'a', 'a', "''")):
+    shape('sys-%s' % sname, {letter: 'LV'}, 'local', SYS_INT % stype, stmt=SYS_INT_STMT % sinit, rule=srule, **SYS)
 shape('sys-queryinterface', {'I': 'LI.QueryInterface(LG, LP)'}, 'local',
       'var\n  LI: IInterface;\n  LG: TGUID;\n  LP: Pointer;', stmt='LI := nil;\n  {USE}', **SYS)
 shape('sys-round-double', {'q': 'Round(HDb)'}, **SYS)
