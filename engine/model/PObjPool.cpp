@@ -64,11 +64,14 @@ TElementPools* BuiltPools = nullptr;
 
 }  // namespace
 
-TElementPools::TElementPools() { BuiltPools = this; }
-
 TElementPools& ElementPools() {
-    static TElementPools pools;
-    return pools;
+    // Only the program's pools: pools built elsewhere (a test's) are not the ones a reset clears.
+    static TElementPools* const pools = [] {
+        static TElementPools built;
+        BuiltPools = &built;
+        return &built;
+    }();
+    return *pools;
 }
 
 void CreatePools() { ElementPools(); }

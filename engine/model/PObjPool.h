@@ -91,7 +91,6 @@ struct TElementPools {
     TElementPool<TPascalType> Types{2048, 64};
     TElementPool<TPascalVariable> Variables{8192, 64};
 
-    TElementPools();
     void Reset();
 };
 

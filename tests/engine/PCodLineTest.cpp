@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <new>
@@ -335,6 +335,17 @@ TEST(CodeLinesScan, MemoryRunningOutNamesTheRow) {
     }
 }
 
+namespace {
+
+// The processor time of the calling thread: other work on the machine does not count.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
 // Include directives on one line take time in proportion to their number: cutting each out of the rest
 // of the line moves the text before it, a blank, not that rest.
 TEST(CodeLinesScan, IncludeDirectivesOnOneLineTakeTimeInProportion) {
@@ -345,12 +356,12 @@ TEST(CodeLinesScan, IncludeDirectivesOnOneLineTakeTimeInProportion) {
         std::string line;
         for (int i = 0; i < directives; ++i) line += "{$I e.inc}";
         double best = 1e9;
-        for (int run = 0; run < 3; ++run) {
+        for (int run = 0; run < 5; ++run) {
             TCodeLines lines(&module, 21, &handler, false, true, true, false, "");
             lines.LoadFromText("unit Unit1;\r\n" + line + " x;\r\nend.");
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadSeconds();
             lines.Scan();
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            best = std::min(best, ThreadSeconds() - start);
             // A line before each directive's file, the rest of the line after the last.
             EXPECT_EQ(lines.Count(), directives + 3);
             EXPECT_EQ(lines.GetLine(directives + 1), "  x;");
