@@ -203,6 +203,72 @@ void TCodeLines::EraseInLine(int index, std::size_t at, std::size_t count) {
     s.Size -= count;
 }
 
+void TCodeLines::MoveGap(std::size_t to) {
+    if (FGapSize > 0) {
+        char* const d = LineData(FGapLine);
+        if (to > FGapAt) std::memmove(d + FGapAt, d + FGapAt + FGapSize, to - FGapAt);
+        else std::memmove(d + to + FGapSize, d + to, FGapAt - to);
+    }
+    FGapAt = to;
+}
+
+void TCodeLines::KeepGapBehind(std::size_t resume) {
+    const std::size_t to = resume > 4 ? resume - 4 : 0;
+    if (to < FGapAt) MoveGap(to);
+    // Read before the line's first place, a blank is what the line start means to the scan.
+    if (FGapAt == 0 && FGapSize > 0) LineData(FGapLine)[FGapSize - 1] = ' ';
+}
+
+void TCodeLines::CutInScan(int index, std::size_t at, std::size_t count, bool behindDot) {
+    if (index != FGapLine) {
+        CloseGap();
+        FGapLine = index;
+        FGapSize = 0;
+    }
+    const std::size_t place = at - FGapSize;
+    MoveGap(place);
+    FGapSize += count;
+    // Otherwise a blank follows the cut: what the scan reads before the bytes after it stops at that blank.
+    if (behindDot) KeepGapBehind(place);
+}
+
+std::size_t TCodeLines::InsertInScan(int index, std::size_t at, std::string_view text, std::size_t resume) {
+    if (index != FGapLine) {
+        CloseGap();
+        FGapLine = index;
+        FGapAt = at;
+        FGapSize = 0;
+    }
+    TSpan& s = FSpans[static_cast<std::size_t>(index)];
+    if (FGapSize < text.size()) {
+        // The line moves to the end of the buffer with a gap as large as the line, so that insertions
+        // in the line move it a few times in all.
+        const std::size_t gap = std::max(text.size(), s.Size);
+        const std::size_t rest = s.Size - FGapAt - FGapSize;
+        const std::size_t start = FBuffer.size();
+        FBuffer.resize(start + FGapAt + gap + rest);
+        char* const d = FBuffer.data();
+        std::memcpy(d + start, d + s.Start, FGapAt);
+        std::memcpy(d + start + FGapAt + gap, d + s.Start + FGapAt + FGapSize, rest);
+        s = {start, FGapAt + gap + rest};
+        FGapSize = gap;
+        FPacked = false;
+        FMoved = true;
+    }
+    MoveGap(at);
+    std::memcpy(LineData(index) + at, text.data(), text.size());
+    FGapAt += text.size();
+    FGapSize -= text.size();
+    KeepGapBehind(resume);
+    return resume + FGapSize;
+}
+
+void TCodeLines::CloseOpenGap() {
+    if (FGapSize > 0) EraseInLine(FGapLine, FGapAt, FGapSize);
+    FGapLine = -1;
+    FGapSize = 0;
+}
+
 void TCodeLines::InsertInLine(int index, std::size_t at, std::string_view text) {
     // A longer line moves to the end of the buffer.
     std::string line(Line(index));
@@ -342,14 +408,18 @@ TCodeLines::TCommentEnd TCodeLines::CutComment(int i, std::size_t pos, std::size
         if (body) body->assign(first, from, q);
         const std::size_t after = from + q + closer.size();
         if (after == first.size() || first[after] != '.') {
-            LineData(i)[pos] = ' ';
-            EraseInLine(i, pos + 1, after - pos - 1);
+            // The blank is the closer's last byte.
+            LineData(i)[after - 1] = ' ';
+            CutInScan(i, pos, after - 1 - pos, false);
+            end.Pos = after - 1;
         } else {
-            EraseInLine(i, pos, after - pos);
+            CutInScan(i, pos, after - pos, true);
+            end.Pos = after;
         }
     } else {
         if (body) body->assign(first.substr(from));
         SetLineSize(i, pos);
+        CloseGap();
         int j = i + 1;
         for (; j < FCount; ++j) {
             const std::string_view line = Line(j);
@@ -437,6 +507,7 @@ void TCodeLines::PlaceIncludedLines(const TCommentEnd& end, int first) {
         ++FCount;
     }
     SetLineSize(end.Line, end.Pos);
+    CloseGap();
     MoveAddedLines(first, end.Line + 1);
 }
 
@@ -453,9 +524,10 @@ void TCodeLines::NoteSwitches(int line, std::size_t pos) {
 }
 
 void TCodeLines::MoveConditionNames(int line, std::size_t from, std::ptrdiff_t by) {
-    // The scan records names in the order of the text: those of the line are the last ones.
+    // The scan records names in the order of the text: those of the line are the last ones, in order.
     for (auto it = FConditionNames.rbegin(); it != FConditionNames.rend() && it->Line >= line; ++it) {
-        if (it->Line != line || it->Pos < from) continue;
+        if (it->Line != line) continue;
+        if (it->Pos < from) break;
         const std::ptrdiff_t moved = static_cast<std::ptrdiff_t>(it->Pos) + by;
         it->Pos = static_cast<std::size_t>(std::max(moved, static_cast<std::ptrdiff_t>(from)));
     }
@@ -522,10 +594,15 @@ std::size_t TCodeLines::SkipPlain(int i, std::size_t pos, bool active, bool noPe
 
 void TCodeLines::Scan() {
     // Scanning rewrites lines: a text built before or during it is out of date afterwards.
+    // A line left by an error is closed up too.
     struct TTextOutdated {
-        bool& Packed;
-        ~TTextOutdated() { Packed = false; }
-    } textOutdated{FPacked};
+        TCodeLines& Lines;
+        ~TTextOutdated() {
+            Lines.CloseGap();
+            Lines.FPacked = false;
+        }
+    } textOutdated{*this};
+    FGapLine = -1;
     FStatuses.assign(static_cast<std::size_t>(FCount) + 5, stBlank);
     FConditionNames.clear();
     FOpenBlockLines.clear();
@@ -557,8 +634,9 @@ void TCodeLines::Scan() {
                     TCommentEnd end;
                     if (next(opener) == '$') {
                         std::string text;
+                        const std::size_t place = pos - Gap(i);
                         end = CutComment(i, pos, opener + 1, closer, false, active, &text);
-                        HandleDirective(i, pos, end, text, active);
+                        HandleDirective(i, place, end, text, active);
                     } else {
                         end = CutComment(i, pos, opener, closer, true, active, nullptr);
                     }
@@ -582,7 +660,9 @@ void TCodeLines::Scan() {
                     }
                     case '/':
                         if (next(1) == '/' && FTarget >= 2) {
-                            ScanLineComment(i, pos, active);
+                            const std::size_t place = pos - Gap(i);
+                            CloseGap();
+                            ScanLineComment(i, place, active);
                             pos = npos;
                         }
                         break;
@@ -591,7 +671,7 @@ void TCodeLines::Scan() {
                         if (active && FTarget >= 2 && size - pos >= 6 &&
                             FastSameText(Line(i).substr(pos + 1, 5), "tring") && !IsIdentChar(next(6)) &&
                             (pos == 0 || !IsIdentChar(line[pos - 1]))) {
-                            pendingString = pos + 6;
+                            pendingString = pos + 6 - Gap(i);
                             pendingLine = i;
                             pos += 5;
                         }
@@ -602,10 +682,16 @@ void TCodeLines::Scan() {
                     case ']':
                         if (active && pendingString != npos) {
                             if (!FDirectiveHandler || !FDirectiveHandler->IsSwitchOn("H+")) {
-                                const std::size_t at = std::min(pendingString, LineSize(pendingLine));
-                                InsertInLine(pendingLine, at, "[255]");
+                                const std::size_t gap = Gap(pendingLine);
+                                const std::size_t at = std::min(pendingString, LineSize(pendingLine) - gap);
                                 MoveConditionNames(pendingLine, at, 5);
-                                if (pendingLine == i) ++pos;
+                                if (pendingLine == i) {
+                                    // The scan goes on two places further, as over the inserted text.
+                                    pos = InsertInScan(i, at, "[255]", pos - gap + 2) - 1;
+                                } else {
+                                    CloseGap();
+                                    InsertInLine(pendingLine, at, "[255]");
+                                }
                             }
                             pendingString = npos;
                         }
@@ -617,6 +703,7 @@ void TCodeLines::Scan() {
                         if (pos >= 3 && FastSameText(Line(i).substr(pos - 3, 3), "end") &&
                             (pos == 3 || !IsIdentChar(line[pos - 4]))) {
                             SetLineSize(i, pos + 1);
+                            CloseGap();
                             while (FCount > i + 1) DeleteLine(FCount - 1);
                             FStatuses.resize(static_cast<std::size_t>(i) + 2);
                             return;

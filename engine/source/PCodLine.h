@@ -129,7 +129,7 @@ private:
 
     struct TCommentEnd {
         int Line;         // line holding the closer
-        std::size_t Pos;  // where scanning goes on in that line
+        std::size_t Pos;  // where scanning goes on in that line's bytes
     };
 
     std::string_view Line(int index) const;
@@ -137,6 +137,24 @@ private:
     std::size_t LineSize(int index) const { return FSpans[static_cast<std::size_t>(index)].Size; }
     void SetLineSize(int index, std::size_t size) { FSpans[static_cast<std::size_t>(index)].Size = size; }
     void EraseInLine(int index, std::size_t at, std::size_t count);
+    // The scan edits a line through a gap in its bytes (FGapLine): cut text joins the gap, which moves only
+    // over text the scan has passed, so each byte moves a bounded number of times; the line is closed up
+    // when the scan edits another line, needs the line whole or ends. Gap gives how far a place of the
+    // line's text lies before its byte (0 for other lines).
+    std::size_t Gap(int index) const { return index == FGapLine ? FGapSize : 0; }
+    // Cuts count bytes from byte at of line index (all at or after the gap); a dot follows the cut when
+    // behindDot: what the scan reads before the dot stays next to it.
+    void CutInScan(int index, std::size_t at, std::size_t count, bool behindDot);
+    // Inserts text at place at of line index; returns the byte of place resume, where the scan goes on.
+    std::size_t InsertInScan(int index, std::size_t at, std::string_view text, std::size_t resume);
+    void MoveGap(std::size_t to);
+    // The gap moves to lie four places or more before place resume, or at the line start ending in a blank,
+    // so the bytes the scan reads before any later place are the text before it or stand for the line start.
+    void KeepGapBehind(std::size_t resume);
+    void CloseGap() {
+        if (FGapLine >= 0) CloseOpenGap();
+    }
+    void CloseOpenGap();
     void InsertInLine(int index, std::size_t at, std::string_view text);
     bool IsInBuffer(std::string_view text) const;
     // Rebuilds the buffer as the lines in order, each ended by CR LF.
@@ -179,6 +197,9 @@ private:
     mutable std::vector<TSpan> FSpans;
     mutable bool FPacked = true;
     mutable bool FMoved = false;  // a line lies at the end of the buffer, out of order
+    int FGapLine = -1;
+    std::size_t FGapAt = 0;    // the place in the line's text where the gap lies
+    std::size_t FGapSize = 0;
     std::vector<std::int32_t> FFileIndexes;
     std::vector<std::int32_t> FFileLines;
     std::vector<TCodeLineStatus> FStatuses;

@@ -373,6 +373,87 @@ TEST(CodeLinesScan, IncludeDirectivesOnOneLineTakeTimeInProportion) {
     EXPECT_LT(whole, 8 * quarter) << "25,000 directives " << quarter << " s, 100,000 " << whole << " s";
 }
 
+// A line of many comments, directives or short strings takes time in proportion to its length: a cut or
+// an insertion moves the bytes passed since the last one, not the rest of the line.
+TEST(CodeLinesScan, ManyCutsOnOneLineTakeTimeInProportion) {
+    const struct {
+        const char* piece;
+        bool longStrings;
+        int quarter;  // repetitions; the line of four times as many is timed against it
+    } cases[] = {
+        {"{}", true, 100000},
+        {"{$DEFINE X}", true, 50000},
+        {"a(*$IF Defined(X) and (K > 1)*)'x'{$IFEND}.", true, 5000},
+        {"string{};", false, 20000},
+    };
+    for (const auto& c : cases) {
+        TDirectiveHandler handler("", Switches(c.longStrings), "", 21);
+        const auto fastest = [&](int repetitions) {
+            std::string line;
+            for (int i = 0; i < repetitions; ++i) line += c.piece;
+            double best = 1e9;
+            for (int run = 0; run < 5; ++run) {
+                TCodeLines lines(nullptr, 21, &handler, false, false, true, false, "");
+                lines.LoadFromText("unit Unit1;\r\n" + line + " x;\r\nend.");
+                const double start = ThreadSeconds();
+                lines.Scan();
+                best = std::min(best, ThreadSeconds() - start);
+                EXPECT_EQ(lines.GetLine(1).substr(lines.GetLine(1).size() - 3), " x;");
+            }
+            return best;
+        };
+        const double quarter = fastest(c.quarter);
+        const double whole = fastest(4 * c.quarter);
+        EXPECT_LT(whole, 8 * quarter) << c.piece << ": " << c.quarter << " " << quarter << " s, " << 4 * c.quarter
+                                      << " " << whole << " s";
+    }
+}
+
+// On a line of many cuts each repetition of a piece leaves the same text, with the places of its condition
+// names and switches at the same columns.
+TEST(CodeLinesScan, PlacesOnALineOfManyCuts) {
+    const struct {
+        const char* piece;
+        bool longStrings;
+        const char* scanned;  // what each repetition leaves
+        Lines places;         // "name@column" in it; T+/T- a $T switch, S+/S- $SCOPEDENUMS
+    } cases[] = {
+        {"a{$IF K > 1}{$IFEND}", true, "a  ", {"K@1"}},
+        {"U{$IF K > 1}{$IFEND}.X", true, "U .X", {"K@1"}},
+        {"(*$IF A.B > 1*)'x'{$ELSE}'y'{$IFEND}end", true, "     'y' end", {"A.B@0"}},
+        {"string{$IF K > 1}{$IFEND};", false, "string[255]  ;", {"K@11"}},
+        {"str{$IF K > 1}{$IFEND}ing{}=", false, "str  ing =", {"K@3"}},
+        {"{$T+}t{$SCOPEDENUMS ON}s{$T-}{$SCOPEDENUMS OFF}", true, " t s  ", {"T+@0", "S+@2", "T-@4", "S-@5"}},
+        {"{$IFDEF X}{$IF K > 1}{$IFEND}a{$ELSE}{$IF L > 1}{$IFEND}b{$ENDIF}", true, "       b ", {"L@5"}},
+    };
+    constexpr int repetitions = 300;
+    for (const auto& c : cases) {
+        std::string line, scanned;
+        Lines expected;
+        for (int i = 0; i < repetitions; ++i) {
+            line += c.piece;
+            for (const std::string& place : c.places) {
+                const std::size_t at = place.find('@');
+                expected.push_back(place.substr(0, at + 1) +
+                                   std::to_string(scanned.size() + std::stoul(place.substr(at + 1))));
+            }
+            scanned += c.scanned;
+        }
+        TScanFixture f(21, c.longStrings);
+        TCodeLines& code = f.Make({line + " x;"}).SourceLines;
+        code.Scan();
+        EXPECT_EQ(code.GetLine(0), scanned + " x;") << c.piece;
+        Lines places;
+        for (const TConditionName& name : code.ConditionNames()) {
+            const std::string what = !name.Name.empty()       ? name.Name
+                                     : name.TypedAddress != 0 ? (name.TypedAddress > 0 ? "T+" : "T-")
+                                                              : (name.ScopedEnums > 0 ? "S+" : "S-");
+            places.push_back(what + "@" + std::to_string(name.Offset));
+        }
+        EXPECT_EQ(places, expected) << c.piece;
+    }
+}
+
 TEST(CodeLinesScan, MultiByteTrailByteDoesNotClose) {
     const std::string text = "a {x\x83}y} b";
     EXPECT_EQ(ScanLines({text}), Lines{"a  y} b"});
