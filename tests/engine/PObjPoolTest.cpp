@@ -58,6 +58,15 @@ TEST(ElementPool, GrowsByItsStepAndNeverMovesObjects) {
     EXPECT_EQ(pool.TakeNext(), taken[0]);
 }
 
+// Pools built beside the program's (a test's) are not the ones a reset clears.
+TEST_F(ElementPoolTest, OtherPoolsLeaveTheResetToTheProgramsPools) {
+    TPascalVariable* taken = TakeVariable("A", At(1, 2), esGlobal);
+    std::make_unique<TElementPools>().reset();
+    ResetPools();
+    EXPECT_EQ(ElementPools().Variables.Used(), 0);
+    EXPECT_TRUE(taken->Name.empty());
+}
+
 TEST_F(ElementPoolTest, ResetHandsOutTheSameObjectsCleared) {
     TPascalVariable* first = TakeVariable("A", At(1, 2), esGlobal);
     TPascalType type;
