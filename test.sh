@@ -13,6 +13,18 @@ step build ./build.sh
 step tests ctest --test-dir build --output-on-failure -j "$(nproc)"
 
 if [ "${VORDIN_SANITIZE_RUN:-0}" = 1 ]; then
+  # The fuzz targets run beside the sanitizer builds and tests: after a minute only the analysis chain
+  # runs, on one processor, until its time is up. Its output follows when it has ended.
+  fuzz_pid= fuzz_start=0 fuzz_log=
+  trap 'step_failed; [ -z "$fuzz_pid" ] || kill -- -"$fuzz_pid" 2>/dev/null; rm -f ${fuzz_log:+"$fuzz_log"}' EXIT
+  if command -v clang++ >/dev/null; then
+    step "fuzz build (clang)" env BUILD_DIR=build-fuzz BUILD_TARGETS=fuzz_targets CXX=clang++ ./build.sh \
+      -DVORDIN_FUZZ=ON -DVORDIN_TESTS=OFF
+    echo "== fuzz: started, beside the steps below"
+    fuzz_log=$(mktemp) fuzz_start=$SECONDS
+    setsid ctest --test-dir build-fuzz --output-on-failure -j "$(nproc)" -L fuzz >"$fuzz_log" 2>&1 &
+    fuzz_pid=$!
+  fi
   # Each sanitizer build builds only what its tests run: no gui tests under ASan+UBSan, only the
   # support and platform tests (the thread tests) under ThreadSanitizer, only the fuzz targets.
   step "ASan+UBSan build" env BUILD_DIR=build-asan ./build.sh -DVORDIN_SANITIZE=address,undefined \
@@ -22,9 +34,17 @@ if [ "${VORDIN_SANITIZE_RUN:-0}" = 1 ]; then
     -DVORDIN_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug
   step "ThreadSanitizer tests" ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L 'support|platform' \
     -R 'Thread'
-  if command -v clang++ >/dev/null; then
-    step "fuzz build (clang)" env BUILD_DIR=build-fuzz BUILD_TARGETS=fuzz_targets CXX=clang++ ./build.sh \
-      -DVORDIN_FUZZ=ON -DVORDIN_TESTS=OFF
-    step "fuzz" ctest --test-dir build-fuzz --output-on-failure -j "$(nproc)" -L fuzz
+  if [ -n "$fuzz_pid" ]; then
+    fuzz_rc=0
+    wait "$fuzz_pid" || fuzz_rc=$?
+    fuzz_pid=
+    echo "== fuzz (output of the run beside the steps above)"
+    cat "$fuzz_log"
+    rm -f "$fuzz_log"
+    if [ "$fuzz_rc" != 0 ]; then
+      step_record fuzz "failed after $((SECONDS - fuzz_start)) s"
+      exit "$fuzz_rc"
+    fi
+    step_record fuzz "$((SECONDS - fuzz_start)) s"
   fi
 fi
