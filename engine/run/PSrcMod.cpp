@@ -903,12 +903,21 @@ void TSourceModuleList::MarkEmptyInterface(int index) {
     if (TSourceModule* module = FindModule(index)) module->EmptyInterface = true;
 }
 
+namespace {
+
+// Where the kept entry of that entry is, or belongs, in a module's list (in entry order).
+template <typename TKept>
+auto KeptEntryPlace(TKept& kept, int entry) {
+    return std::lower_bound(kept.begin(), kept.end(), entry, [](const TKeptEntry& k, int e) { return k.Entry < e; });
+}
+
+}  // namespace
+
 void TSourceModuleList::KeepInInterface(int index, int entry, std::string_view name, int module) {
     TSourceModule* owner = FindModule(index);
     if (owner == nullptr) return;
     auto& kept = owner->KeptEntries;
-    const auto at = std::lower_bound(kept.begin(), kept.end(), entry,
-                                     [](const TKeptEntry& k, int e) { return k.Entry < e; });
+    const auto at = KeptEntryPlace(kept, entry);
     if (at == kept.end() || at->Entry != entry) kept.insert(at, TKeptEntry{entry, std::string(name), module});
 }
 
@@ -916,8 +925,7 @@ const TKeptEntry* TSourceModuleList::KeptEntry(int index, int entry) const {
     const TSourceModule* owner = FindModule(index);
     if (owner == nullptr) return nullptr;
     const auto& kept = owner->KeptEntries;
-    const auto at = std::lower_bound(kept.begin(), kept.end(), entry,
-                                     [](const TKeptEntry& k, int e) { return k.Entry < e; });
+    const auto at = KeptEntryPlace(kept, entry);
     return at != kept.end() && at->Entry == entry ? &*at : nullptr;
 }
 
