@@ -802,19 +802,18 @@ bool TCodeParser::CallResultFollows(const TDesignator& d) const {
 }
 
 bool TCodeParser::ProceduralCallFollows(TDesignator& d, bool named) {
-    TTokenKind after = d.AfterArguments;
     if (named) {
+        // A named procedural variable's value is its result already; the expression reads its arguments
+        // unless the value goes on after them.
+        const TTokenKind after = d.AfterArguments;
         if (ProceduralTypeOf(d.Current) == nullptr) return false;
+        if (after != tkDot && after != tkLeftBracket && after != tkCaret && after != tkLeftParen) return false;
     } else {
-        if (ProceduralResult(d.Value) == nullptr) return false;
-        TTokenKind next;
-        std::string_view text;
-        PeekToken(next, text);
-        LookAhead.CountArguments(&after);
+        // A procedural value reached (PF^, A[0], a call's result) is called: its value is the result.
+        TAbsBaseElement* result = ProceduralResult(d.Value);
+        if (result == nullptr) return false;
+        d.Value = result;
     }
-    if (after != tkDot && after != tkLeftBracket && after != tkCaret && after != tkLeftParen) return false;
-    // A named procedural variable's value is its result already.
-    if (!named) d.Value = ProceduralResult(d.Value);
     d.Qualifier = d.Value;
     d.AfterArguments = tkEndOfInput;
     return true;
@@ -2013,6 +2012,8 @@ void TCodeParser::FinishWithTarget(const TAbsBaseElement* type) {
     // The type of the whole designator, after its last operation; where that is not known, the type of
     // the last element reached.
     TAbsElement* members = type != nullptr ? const_cast<TAbsBaseElement*>(type) : pending.Type;
+    // A procedural value is called, once (with P^ do, with G() do of a G returning one): its result's members.
+    if (TAbsBaseElement* result = ProceduralResult(members)) members = result;
     // A class reference opens its class, as the class's name does (with KA do Make: TKA.Make).
     if (const auto* reference = ElementAs<TPascalType>(AliasedType(ElementAs<TAbsBaseElement>(members)));
         reference != nullptr && reference->TypeKind == tkClassRef) {

@@ -809,9 +809,9 @@ private:
     TAbsBaseElement* PointedType(const TAbsElement* type);
     // The result of a call of a value of a procedural type; null for other types.
     TAbsBaseElement* ProceduralResult(const TAbsElement* type);
-    // At the "(" of a call of the procedural value the designator reached (named: of the procedural
-    // variable just resolved, whose value is its result already): its arguments, and the result goes on
-    // the designator when a ".", "[", "^" or another call follows them.
+    // At the "(" of a call of the procedural value the designator reached: its arguments, and the result
+    // goes on the designator; named: of the procedural variable just resolved, whose value is its result
+    // already, only when a ".", "[", "^" or another call follows them.
     bool ProceduralCallFollows(TDesignator& d, bool named);
     // Gives a pointer type of System without a base the type its name points to.
     void SetPointerBase(TAbsTypedElement* pointer);

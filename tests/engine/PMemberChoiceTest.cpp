@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ParserFixture.h"
 #include "RivalMarks.h"
@@ -18,7 +19,7 @@ const std::string HelpUnit = HxHelperUnit("UHelp", "", {"EBX"});
 
 // Each cell's statement in a routine with the variables given.
 void ExpectCells(const std::string& types, const std::string& rival, std::string_view variables,
-                 std::initializer_list<TRivalCase> cells, const std::string& help = HelpUnit) {
+                 const std::vector<TRivalCase>& cells, const std::string& help = HelpUnit) {
     for (const TRivalCase& c : cells) {
         const std::string body = "procedure Run;\r\nvar\r\n  J: Integer;\r\n" + std::string(variables) +
                                  "begin\r\n  " + c.Body + "\r\nend;";
@@ -125,17 +126,28 @@ TEST(MemberChoice, AWithTargetHasTheTypeOfItsWholeDesignator) {
         "  TKWClass = class of TKW;\r\n  TKWBClass = class of TKWB;\r\n"
         "  TOW = class\r\n  public\r\n    Idx: string;\r\n    function GetRI(I: Integer): TRecV; overload;\r\n"
         "    function GetRI(const S: string): TRecW; overload;\r\n  end;\r\n"
+        "  TFnW = function(I: Integer): TRecW;\r\n  TMFnW = function(I: Integer): TRecW of object;\r\n"
+        "  PFnW = ^TFnW;\r\n  PMFnW = ^TMFnW;\r\n  PPFnW = ^PFnW;\r\n  TFnFnW = function(I: Integer): TFnW;\r\n"
+        "  TFn0W = function: TRecW;\r\n  TFnFn0W = function: TFn0W;\r\n  TFnV = function(I: Integer): TRecV;\r\n"
+        "  THoldW = record\r\n    PF: PFnW;\r\n    PM: PMFnW;\r\n  end;\r\n"
         "function GetClsW: TClsW;\r\nfunction GetPtrW: Pointer;\r\nfunction Make: EBX;\r\n"
+        "function GetPF: PFnW;\r\nfunction GetFn(I: Integer): TFnW;\r\n"
         "var\r\n  NX: EBY;\r\n  PtrW: Pointer;\r\n  RW: TRecW;\r\n  OW: TObject;\r\n  WW: TWrapW;\r\n  AW: TArrW;\r\n"
-        "  RV: TRecV;\r\n  OA: TOW;\r\n  Idx: Integer;\r\n",
+        "  RV: TRecV;\r\n  OA: TOW;\r\n  Idx: Integer;\r\n"
+        "  F: TFnW;\r\n  M: TMFnW;\r\n  PF: PFnW;\r\n  PM: PMFnW;\r\n  PPF: PPFnW;\r\n  H: THoldW;\r\n"
+        "  AF: array[0..1] of TFnW;\r\n  FF: TFnFnW;\r\n  P0: ^TFn0W;\r\n  FF0: TFnFn0W;\r\n"
+        "  PV: ^TFnV;\r\n",
         "function TClsW.GetR: TRecW;\r\nbegin\r\n  Result := R;\r\nend;\r\n"
         "function TOW.GetRI(I: Integer): TRecV;\r\nbegin\r\nend;\r\n"
         "function TOW.GetRI(const S: string): TRecW;\r\nbegin\r\nend;\r\n"
         "class function TKW.Make: EBY;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
         "function GetClsW: TClsW;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
         "function GetPtrW: Pointer;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
-        "function Make: EBX;\r\nbegin\r\n  Result := nil;\r\nend;");
-    ExpectCells(types, HxHelperUnit("URival", "", {"EBY"}),
+        "function Make: EBX;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function GetPF: PFnW;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function GetFn(I: Integer): TFnW;\r\nbegin\r\n  Result := nil;\r\nend;");
+    const std::string rival = HxHelperUnit("URival", "", {"EBY"});
+    ExpectCells(types, rival,
                 "  OKW: TKW;\r\n  OKB: TKWB;\r\n  KW: TKWClass;\r\n  KB: TKWBClass;\r\n",
                 {// A cast, then ^, a field, an index or a call; a call, then a field; as; a plain cast.
                  {"with PRecW(PtrW)^ do J := NX.Hx;"}, {"with PRecW(GetPtrW)^ do J := NX.Hx;"},
@@ -172,6 +184,19 @@ TEST(MemberChoice, AWithTargetHasTheTypeOfItsWholeDesignator) {
                  {"with OKW.ClassType.Create do J := Make.Hx;"},
                  // The class itself, or through a reference: its class function.
                  {"with OKW do J := Make.Hx;", 0, 2}, {"with KW do J := Make.Hx;", 0, 2}});
+    // A call of a procedural value (reached through ^, ^^, a field, an index or a call; a method pointer; a
+    // variable called directly) has its result's type, alone, later in a list and outside with; a
+    // procedural target is called.
+    std::vector<std::string> bodies;
+    for (const std::string value : {"PF^(1)", "PM^(1)", "H.PF^(1)", "H.PM^(1)", "PPF^^(1)", "F(1)", "M(1)",
+                                    "GetPF^(1)", "GetPF()^(1)", "AF[0](1)", "GetFn(1)(2)", "FF(1)(2)", "P0^", "FF0()"})
+        for (const std::string& form : {"with " + value + " do J := NX.Hx;", "with RV, " + value + " do J := NX.Hx;",
+                                        "J := " + value + ".NX.Hx;"})
+            bodies.push_back(form);
+    // The result of the rival's type, and a target before one with a field of the name.
+    std::vector<TRivalCase> cells = {{"with PV^(1) do J := NX.Hx;", 0, 2}, {"with PF^(1), RV do J := NX.Hx;", 0, 2}};
+    for (const std::string& body : bodies) cells.push_back({body.c_str()});
+    ExpectCells(types, rival, "", cells);
 }
 
 // A pointer declared before the type it points to, in the same type section, reaches that type whatever its
