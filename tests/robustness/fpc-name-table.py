@@ -2914,6 +2914,26 @@ for wname, target, member in (WT_LIST_CELLS + tuple(('list2-' + n, 'RV, ' + t, m
                               + tuple(('list3-' + n, 'RV, WW, ' + t, m) for n, t, m in WT_FORMS) + WT_CALLS):
     pos('withtarget-' + wname, 'withtarget', 'span', 'impl', WT_ROUTINE.replace('{T}', target).replace('{M}', member),
         uses='UH, UK, UV, UG, UA', units={'UK': WT_UK, 'UV': WT_UV, 'UG': WT_UG})
+# Calls of procedural values: UF declares functions, method pointers and functions of no parameters of
+# TRecW, pointers to them (one a record's field, one to a pointer), an array of them, functions whose result
+# is one and a function returning a pointer to one. A call after ^, ^^, a field, an index or a call, a
+# variable called directly, and a target of a procedural type (which with calls) have the result's type.
+WT_UF = ('unit UF;\n\ninterface\n\nuses\n  UH, UK;\n\ntype\n  TFnF = function(I: Integer): TRecW;\n'
+         '  TMFnF = function(I: Integer): TRecW of object;\n  PFnF = ^TFnF;\n  PMFnF = ^TMFnF;\n  PPFnF = ^PFnF;\n'
+         '  TFnFnF = function(I: Integer): TFnF;\n  TFn0F = function: TRecW;\n  TFnFn0F = function: TFn0F;\n'
+         '  THoldF = record\n    PF: PFnF;\n  end;\n\nfunction GetPF: PFnF;\nfunction GetFn(I: Integer): TFnF;\n\n'
+         'var\n  F: TFnF;\n  M: TMFnF;\n  PF: PFnF;\n  PM: PMFnF;\n  PPF: PPFnF;\n  HF: THoldF;\n'
+         '  AF: array[0..1] of TFnF;\n  FF: TFnFnF;\n  P0: ^TFn0F;\n  FF0: TFnFn0F;\n\nimplementation\n\n'
+         'function GetPF: PFnF;\nbegin\n  Result := nil;\nend;\n\n'
+         'function GetFn(I: Integer): TFnF;\nbegin\n  Result := nil;\nend;\n\nend.\n')
+WT_PROC_CELLS = (('proc-deref-call', 'PF^(1)'), ('method-deref-call', 'PM^(1)'), ('field-deref-call', 'HF.PF^(1)'),
+                 ('deref2-call', 'PPF^^(1)'), ('proc-call', 'F(1)'), ('method-call', 'M(1)'),
+                 ('call-deref-call', 'GetPF^(1)'), ('call-parens-deref-call', 'GetPF()^(1)'),
+                 ('index-call', 'AF[0](1)'), ('call-call', 'GetFn(1)(2)'), ('proc-call-call', 'FF(1)(2)'),
+                 ('deref-proc', 'P0^'), ('call-proc', 'FF0()'))
+for wname, target in WT_PROC_CELLS + tuple(('list2-' + n, 'RV, ' + t) for n, t in WT_PROC_CELLS):
+    pos('withtarget-' + wname, 'withtarget', 'span', 'impl', WT_ROUTINE.replace('{T}', target).replace('{M}', 'NX'),
+        uses='UH, UK, UV, UF, UG, UA', units={'UK': WT_UK, 'UV': WT_UV, 'UF': WT_UF, 'UG': WT_UG})
 
 # Array properties declared more than once by their index parameters (the group arrayprop; Delphi
 # chooses among them as among a routine's overloads, E2450 where none fits; Free Pascal 3.2 declares only

@@ -65,8 +65,9 @@
 # the member or declaration read gives UA's helper's type, the others UR's. The withtarget cells read a
 # record's field through with over a target typed by its whole designator (a cast followed by ^, a field,
 # an index or a call, a call followed by a field, as, an index whose names the record's fields must not
-# hide, nested lists, parentheses, a cast to a pointer declared before its base) beside a later unit's
-# global of its name, and a unit's function through with over ClassType and ClassParent (TClass: TObject's
+# hide, nested lists, parentheses, a cast to a pointer declared before its base, a call of a procedural
+# value after ^, ^^, a field, an index or a call, of a method pointer and of a variable, a target of a
+# procedural type) beside a later unit's global of its name, and a unit's function through with over ClassType and ClassParent (TClass: TObject's
 # members) of an object, a class and a class reference beside the class's own class function; each form
 # also second and third in a list, behind a target whose field of the name is of the rival's type, and a
 # later target's call whose argument names an earlier target's field; the needless cells add the methods
