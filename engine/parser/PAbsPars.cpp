@@ -265,6 +265,7 @@ constexpr TSyntaxErrorInfo SyntaxErrors[] = {
     {255, "var sections", "unexpected token; no value after an inline \":=\""},
     {256, "var sections", "end of input"},
     {257, "var sections", "\"threadvar\" inside a routine"},
+    {258, "section loop", "a word where a declaration, a section or the module's block is expected"},
 };
 
 }  // namespace

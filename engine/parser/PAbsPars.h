@@ -27,13 +27,13 @@ struct TSyntaxErrorInfo {
     const char* Condition;
 };
 
-// Every syntax error number of the Pascal parser (1 to 257), in ascending order; numbers that are
+// Every syntax error number of the Pascal parser (1 to 258), in ascending order; numbers that are
 // never raised have no entry.
 std::span<const TSyntaxErrorInfo> SyntaxErrorTable();
 // The entry of a number; null when there is none.
 const TSyntaxErrorInfo* FindSyntaxError(int number);
 
-inline constexpr int LastSyntaxError = 257;
+inline constexpr int LastSyntaxError = 258;
 
 class TAbstractParser {
 public:

@@ -263,10 +263,42 @@ void TBaseCodeParser::ParseSections(bool stopAtImplementation) {
             if (stopAtImplementation && TokenIs("implementation")) return;
             ReportProgress();
             ParseSection();
+        } else if (TokenKind == tkIdentifier || TokenKind == tkLeftBracket) {
+            ReadOtherModuleText();
         }
         if (Advance) NextToken();
     }
     ReportProgress();
+}
+
+// A word no strict reserved word starts, or "[", where the section loop stands: a package's heading
+// and its requires and contains lists, attributes ([assembly: ...]). Any other word stands where the
+// compilers expect a declaration or the module's block, and ends the run; after the module's "end",
+// and for the last word of a text cut short, the final end's check speaks.
+void TBaseCodeParser::ReadOtherModuleText() {
+    if (ModuleEndRead) return;
+    if (TokenKind == tkLeftBracket) {
+        ReadBracketText();
+        return;
+    }
+    if (IsPackage && (TokenIs("package") || TokenIs("requires") || TokenIs("contains"))) {
+        while (TokenKind != tkEndOfInput && TokenKind != tkSemicolon) NextToken();
+        return;
+    }
+    TTokenKind next;
+    std::string_view text;
+    PeekToken(next, text);
+    if (next == tkEndOfInput) return;
+    const char* expected = "a declaration or \"begin\" expected";
+    if (IsPackage)
+        expected = "\"requires\", \"contains\" or \"end\" expected";
+    else if (State == psInterface)
+        expected = "a declaration or \"implementation\" expected";
+    else if (State == psImplementation)
+        expected = "a declaration, \"initialization\", \"begin\" or \"end\" expected";
+    else if (IsLibrary)
+        expected = "a declaration, \"begin\" or \"end\" expected";
+    SyntaxError(258, expected);
 }
 
 void TBaseCodeParser::CheckForwardDeclarations() {

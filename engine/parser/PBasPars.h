@@ -198,6 +198,8 @@ public:
 protected:
     // The section loop; returns at "implementation" (left current) when stopAtImplementation is set.
     void ParseSections(bool stopAtImplementation);
+    // The section loop's token that is neither a strict reserved word nor one it steps over.
+    void ReadOtherModuleText();
     // A module's text that ends before its closing "end." is cut short.
     void CheckFinalEnd() const;
     // Hook for name resolution: the pass's module index is known (called by every pass).

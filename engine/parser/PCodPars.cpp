@@ -55,19 +55,26 @@ void TCodeParser::ParseSection() {
     if (Keyword != kwInterface && Keyword != kwUnit && Keyword != kwProgram && Keyword != kwLibrary)
         BeforeUnits = Keyword == kwImplementation;
     switch (Keyword) {
+    case kwAsm:
     case kwBegin: {
-        // The main block of a program or library references as the main file does.
+        // The main block of a program or library references as the main file does; an asm block stands
+        // for it as Free Pascal reads it (program P; asm end.), as for a unit's initialization.
         const bool mainFile = IsProgram || IsLibrary;
         OpenModuleBlock(mainFile ? bkMainBlock : bkInitialization);
         if (!mainFile) State = psInitialization;
-        NextToken();
         Advance = false;
-        ClearFinderCache();
-        if (!TokenIs("end")) {
-            ParseStatementList();
-            ResolvePendingCalls();
-        } else if (ReportDetails && !IsLibrary) {
-            if (TSourceLocationArray* empty = Context.Locations(csEmptyBlocks)) empty->Add(GetLocation(), 0);
+        if (Keyword == kwAsm) {
+            ClearFinderCache();
+            ParseAsmBlock();
+        } else {
+            NextToken();
+            ClearFinderCache();
+            if (!TokenIs("end")) {
+                ParseStatementList();
+                ResolvePendingCalls();
+            } else if (ReportDetails && !IsLibrary) {
+                if (TSourceLocationArray* empty = Context.Locations(csEmptyBlocks)) empty->Add(GetLocation(), 0);
+            }
         }
         NoteModuleEnd();
         CloseOpenRoutine();

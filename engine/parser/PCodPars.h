@@ -183,6 +183,7 @@ public:
     // The directive code of the current word (0 when it is none), with its bits set on routine.
     int ParseRoutineDirective(TAbsSubProg* routine);
     void ParseExternalClause(TAbsSubProg* routine);
+    void ParseDirectivesAfterDeclaration(TAbsSubProg* routine);
     void ParseExternalOption(TAbsSubProg* routine);
     bool IsOverloaded(const TAbsSubProg* routine) const;
     // The overload of routine's kind (element class, class method or not, enclosing routine) whose

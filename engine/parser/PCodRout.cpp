@@ -117,12 +117,14 @@ void TCodeParser::ParseInterfaceRoutine(bool isFunction) {
                 if (code == kwForward) {
                     NextIsSemicolon();
                     CloseRoutine();
+                    ParseDirectivesAfterDeclaration(routine);
                     return;
                 }
                 if (code == kwExternal) {
                     routine->SetAttribute(eaImplemented, true);
                     routine->ImplementationStart = heading;
                     ParseExternalClause(routine);
+                    ParseDirectivesAfterDeclaration(routine);
                     return;
                 }
             } else if (TokenKind == tkColon) {
@@ -190,12 +192,14 @@ void TCodeParser::ParseRoutine(int headingWord, bool classHeading) {
             if (code == kwForward) {
                 NextIsSemicolon();
                 CloseRoutine();
+                ParseDirectivesAfterDeclaration(d);
                 return;
             }
             if (code == kwExternal) {
                 d->SetAttribute(eaImplemented, true);
                 d->ImplementationStart = heading;
                 ParseExternalClause(d);
+                ParseDirectivesAfterDeclaration(d);
                 return;
             }
         } else if (TokenKind == tkColon) {
@@ -501,6 +505,20 @@ int TCodeParser::ParseRoutineDirective(TAbsSubProg* routine) {
     default: break;
     }
     return code;
+}
+
+// Directive words after the ";" that ends a forward or external declaration, each with its ";"
+// (forward; overload;), as the compilers read them; any other token is left current.
+void TCodeParser::ParseDirectivesAfterDeclaration(TAbsSubProg* routine) {
+    while (Advance && TokenKind == tkSemicolon) {
+        NextToken();
+        Advance = false;
+        if (TokenKind != tkIdentifier) return;
+        const int code = GetDirectiveCode(TokenText);
+        if (code == kwNone || (code != kwLibrary && IsStrictReservedWord(TokenText))) return;
+        ParseRoutineDirective(routine);
+        NextIsSemicolon();
+    }
 }
 
 void TCodeParser::ParseExternalClause(TAbsSubProg* routine) {

@@ -460,6 +460,85 @@ TEST(ModuleParse, CutEmptyAndWideFilesEndWithAnError) {
     }
 }
 
+// At module level a word stands only where a construct of the compilers holds it: a heading, a
+// package's lists, the directives after a forward or external declaration, attributes, an asm block.
+// Any other word (a stray word before "uses", a statement where a library's declarations stand) ends
+// the run with its file and row, as the compilers stop there; code they read stays read.
+TEST(ModuleParse, StrayWordsAtModuleLevelEndTheRun) {
+    const std::string program = "a declaration or \"begin\" expected";
+    const std::string library = "a declaration, \"begin\" or \"end\" expected";
+    const struct {
+        const char* Name;
+        const char* File;  // the main file
+        int Target;
+        std::string Text;
+        std::string Error;  // the message's first line; "" for a clean run
+    } cases[] = {
+        {"stray word before uses", "Main.dpr", 21, "program Main;\r\nxuses SysUtils, Classes;\r\nbegin\r\nend.\r\n",
+         "(xuses) at Main row 2: " + program},
+        {"stray byte before uses", "Main.dpr", 21, "program Main;\r\n\x96uses UA;\r\nbegin\r\nend.\r\n",
+         "(\\x96uses) at Main row 2: " + program},
+        {"words between the uses clause and var", "Main.dpr", 21,
+         "program Main;\r\nuses UA;\r\nfoo bar baz;\r\nvar X: Integer;\r\nbegin\r\nend.\r\n",
+         "(foo) at Main row 3: " + program},
+        {"call after a routine", "Main.dpr", 21, "program Main;\r\nprocedure F;\r\nbegin\r\nend;\r\nF;\r\nbegin\r\nend.\r\n",
+         "(F) at Main row 5: " + program},
+        {"directive without a heading", "Main.dpr", 21, "program Main;\r\noverload;\r\nbegin\r\nend.\r\n",
+         "(overload) at Main row 2: " + program},
+        {"stray word in an interface", "Main.pas", 21, "unit Main;\r\ninterface xuses UA;\r\nimplementation\r\nend.\r\n",
+         "(xuses) at Main row 2: a declaration or \"implementation\" expected"},
+        {"stray word in an implementation", "Main.pas", 21, "unit Main;\r\ninterface\r\nimplementation\r\nfoo;\r\nend.\r\n",
+         "(foo) at Main row 4: a declaration, \"initialization\", \"begin\" or \"end\" expected"},
+        {"library's call", "Main.dpr", 21, "library Main;\r\nerror('compile with DLL');\r\nend.\r\n",
+         "(error) at Main row 2: " + library},
+        {"library's word", "Main.dpr", 21, "library Main;\r\nX;\r\nend.\r\n", "(X) at Main row 2: " + library},
+        {"library's assignment", "Main.dpr", 21, "library Main;\r\nuses UA;\r\nUAUsed := 1;\r\nend.\r\n",
+         "(UAUsed) at Main row 3: " + library},
+        {"stray word in a package", "Main.dpk", 21, "package Main;\r\nrequires rtl;\r\nfoo;\r\ncontains UA;\r\nend.\r\n",
+         "(foo) at Main row 3: \"requires\", \"contains\" or \"end\" expected"},
+        {"initialization before Delphi", "Main.pas", 0, "unit Main;\r\ninterface\r\nimplementation\r\ninitialization\r\nend.\r\n",
+         "(initialization) at Main row 4: a declaration, \"initialization\", \"begin\" or \"end\" expected"},
+        {"text that stops an older compiler", "Main.dpr", 7,
+         "program Main;\r\n{$IF CompilerVersion < 21}\r\n  Unsupported Compiler Version\r\n{$IFEND}\r\nbegin\r\nend.\r\n",
+         "(Unsupported) at Main row 3: " + program},
+        // Read as the compilers read them.
+        {"text for an older compiler", "Main.dpr", 21,
+         "program Main;\r\n{$IF CompilerVersion < 21}\r\n  Unsupported Compiler Version\r\n{$IFEND}\r\nbegin\r\nend.\r\n", ""},
+        {"library ending with its exports", "Main.dpr", 21,
+         "library Main;\r\nprocedure F;\r\nbegin\r\nend;\r\nexports F;\r\nend.\r\n", ""},
+        {"library without a block", "Main.dpr", 21, "library Main;\r\nend.\r\n", ""},
+        {"library of declarations", "Main.dpr", 21, "library Main;\r\nuses UA;\r\nvar X: Integer;\r\nend.\r\n", ""},
+        {"library with a main block", "Main.dpr", 21, "library Main;\r\nuses UA;\r\nbegin\r\n  UAUsed := 1;\r\nend.\r\n", ""},
+        {"package's lists", "Main.dpk", 21, "package Main;\r\nrequires rtl, vcl;\r\ncontains UA in 'UA.pas';\r\nend.\r\n", ""},
+        {"program's parameters", "Main.dpr", 21, "program Main(Input, Output);\r\nuses UA in 'UA.pas';\r\nbegin\r\nend.\r\n", ""},
+        {"unit heading's hints", "Main.pas", 21,
+         "unit Main platform deprecated 'use V';\r\ninterface\r\nimplementation\r\nend.\r\n", ""},
+        {"directives after forward", "Main.dpr", 21,
+         "program Main;\r\nprocedure F; forward; overload;\r\nprocedure F(A: Integer); overload;\r\nbegin\r\nend;\r\n"
+         "procedure F;\r\nbegin\r\nend;\r\nbegin\r\nend.\r\n",
+         ""},
+        {"directives after external", "Main.pas", 21,
+         "unit Main;\r\ninterface\r\nprocedure F; external 'lib' name 'f'; overload; deprecated 'use G';\r\n"
+         "implementation\r\nprocedure G; external 'lib';\r\nplatform;\r\nend.\r\n",
+         ""},
+        {"assembly attributes", "Main.dpr", 8,
+         "program Main;\r\nuses UA;\r\n[assembly: AssemblyTitle('x')]\r\nbegin\r\nend.\r\n", ""},
+        {"asm main block", "Main.dpr", 21, "program Main;\r\nuses UA;\r\nasm\r\n  mov eax, UAUsed\r\nend.\r\n", ""},
+        {"asm initialization", "Main.pas", 21, "unit Main;\r\ninterface\r\nimplementation\r\nasm\r\n  nop\r\nend.\r\n", ""},
+        {"text after the final end", "Main.dpr", 21, "program Main;\r\nbegin\r\nend .\r\nnotes\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRunScope s;
+        s.Dir.Write(c.File, c.Text);
+        s.Dir.Write("UA.pas", "unit UA;\r\ninterface\r\nvar UAUsed: Integer;\r\nimplementation\r\nend.\r\n");
+        auto h = s.Handler(s.Options(c.File, c.Target));
+        h->Run();
+        const std::string error = c.Error.empty() ? "" : "Syntax error type #258 " + c.Error;
+        EXPECT_EQ(h->ErrorText.substr(0, h->ErrorText.find("\r\n")), error);
+    }
+}
+
 // A relative include name inside an include file is found from that file's folder, the folder of the
 // unit being parsed or a search folder.
 TEST(ModuleParse, NestedIncludesFromTheUnitsFolderAndTheSearchFolders) {

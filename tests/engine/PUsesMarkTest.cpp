@@ -242,13 +242,15 @@ TEST(UsesMarks, ReferencesAreRecordedOnTheElements) {
 TEST(UsesMarks, MainBlocksOfProgramsAndLibrariesMarkAsTheMainFile) {
     const char* unit = "unit UB;\r\ninterface\r\nvar Counter: Integer;\r\nimplementation\r\nend.\r\n";
     // A library may also end without a main block, or with initialization and finalization parts
-    // (as Free Pascal reads it).
+    // (as Free Pascal reads it); an asm block may stand for the main block (as Free Pascal reads it).
     const struct {
         const char* Heading;
         const char* Body;
     } cases[] = {
         {"program P;", "begin\r\n  Counter := 1;\r\nend."},
+        {"program P;", "asm\r\n  mov eax, Counter\r\nend."},
         {"library P;", "begin\r\n  Counter := 1;\r\nend."},
+        {"library P;", "asm\r\n  mov eax, Counter\r\nend."},
         {"library P;", "procedure F;\r\nbegin\r\n  Counter := 1;\r\nend;\r\nexports F;\r\nend."},
         {"library P;", "initialization\r\n  Counter := 1;\r\nend."},
         {"library P;", "initialization\r\nfinalization\r\n  Counter := 1;\r\nend."},
@@ -261,12 +263,14 @@ TEST(UsesMarks, MainBlocksOfProgramsAndLibrariesMarkAsTheMainFile) {
         EXPECT_EQ(TParserFixture::Mark(*modules[0], "UB"), 1);
         EXPECT_EQ(modules[0]->Parser->State, psMainFile);
     }
-    // The begin block of a unit is its initialization: mark 2.
-    TParserFixture f;
-    auto modules = f.ParseModules(
-        {{"UA", "unit UA;\r\ninterface\r\nuses UB;\r\nimplementation\r\nbegin\r\n  Counter := 1;\r\nend.\r\n"},
-         {"UB", unit}});
-    EXPECT_EQ(TParserFixture::Mark(*modules[0], "UB"), 2);
+    // The begin block of a unit is its initialization: mark 2; so is an asm block in its place.
+    for (const char* block : {"begin\r\n  Counter := 1;\r\nend.\r\n", "asm\r\n  mov eax, Counter\r\nend.\r\n"}) {
+        SCOPED_TRACE(block);
+        TParserFixture f;
+        auto modules = f.ParseModules(
+            {{"UA", std::string("unit UA;\r\ninterface\r\nuses UB;\r\nimplementation\r\n") + block}, {"UB", unit}});
+        EXPECT_EQ(TParserFixture::Mark(*modules[0], "UB"), 2);
+    }
 }
 
 TEST(UsesMarks, DottedUnitNamesInStatementsAndDeclarations) {

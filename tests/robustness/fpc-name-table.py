@@ -1399,15 +1399,16 @@ ATTR_UA = '  TMyAttr = class(TCustomAttribute)\n  end;\n  TMarkAttribute = class
 # procedure; decl, the nested routine's declarations, outer the procedure's). uses: the user's uses
 # list with UA (default UH, UA); twin: UZ is written (twin: the kind's namesake unit; other: a
 # helper of the helped type without UA's members). The positions of the group hidden have a
-# namesake that hides the name.
+# namesake that hides the name. block asm: the program's main block (prog) or UB's initialization
+# (init) is an asm block, the text its instruction.
 POSITIONS = []
 
 
 def pos(name, group, needs, where, text, check='fpc', impl='', stmt='', decl='', outer='', uses='', twin='',
-        values=None, rule_kinds=(), units=None, unknown=False):
+        values=None, rule_kinds=(), units=None, unknown=False, block='begin'):
     POSITIONS.append(dict(id=name, group=group, needs=set(needs.split()), where=where, text=text, check=check,
                           impl=impl, stmt=stmt, decl=decl, outer=outer, uses=uses, twin=twin, values=values,
-                          rule_kinds=set(rule_kinds), units=units or {}, unknown=unknown))
+                          rule_kinds=set(rule_kinds), units=units or {}, unknown=unknown, block=block))
 
 
 # The control: the user names only what UH gives (of UA's types for an enumeration or a type), so
@@ -1487,6 +1488,9 @@ pos('variant-type', 'case label', 'ordtype', 'intf',
 pos('asm-body', 'asm', 'asm', 'impl', 'procedure AsmRun; assembler;\nasm\n  {ASM}\nend;', check='asm')
 pos('asm-stmt', 'asm', 'asm', 'body', 'asm\n    {ASM}\n  end;', check='asm')
 pos('asm-later-line', 'asm', 'asm', 'body', 'asm\n    xor eax, eax\n    {ASM}\n  end;', check='asm')
+# The module's own block written as an asm block: a program's main block, a unit's initialization.
+pos('asm-main-block', 'asm', 'asm', 'prog', '{ASM}', check='asm', block='asm')
+pos('asm-unit-block', 'asm', 'asm', 'init', '{ASM}', check='asm', block='asm')
 # Declarations.
 pos('decl-const', 'declaration', 'const', 'intf', 'const\n  C = {E};')
 pos('decl-const-expr', 'declaration', 'const', 'intf', 'const\n  C = Ord({E}) + 1;')
@@ -3253,7 +3257,7 @@ def ub_text(p, subs, variant, rival):
         locals_ = text + '\n'
         stmt = fill(p['stmt'], subs)
     elif where == 'init':
-        section = '\ninitialization\n  %s\n' % text
+        section = '\n%s\n  %s\n' % ('asm' if p['block'] == 'asm' else 'initialization', text)
     elif where == 'fin':
         # A finalization part follows an initialization part (Delphi takes no finalization alone).
         section = '\ninitialization\n\nfinalization\n  %s\n' % text
@@ -3280,8 +3284,8 @@ def program_text(p, subs, variant, rival):
         return 'program P;\n\nuses\n  UB;\n\nbegin\nend.\n'
     uses, _ = uses_of(p, variant, rival)
     decl = fill(p['decl'], subs)
-    return 'program P;\n\nuses\n  %s;\n\n%sbegin\n  %s\nend.\n' % (uses, decl + '\n' if decl else '',
-                                                               fill(p['text'], subs) or 'SelX := SelX;')
+    return 'program P;\n\nuses\n  %s;\n\n%s%s\n  %s\nend.\n' % (uses, decl + '\n' if decl else '', p['block'],
+                                                             fill(p['text'], subs) or 'SelX := SelX;')
 
 
 def cells():
