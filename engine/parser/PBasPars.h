@@ -153,7 +153,6 @@ public:
     // Types declared as another name of a class or interface still forward: their kind follows the
     // completion of that type.
     std::int32_t ForwardAliases = 0;
-    TStringList PendingPointerBases;
     // The names of the module's $IF and $ELSEIF expressions with the offsets of their directives in
     // the text of the passes, handed over by the run: each is due when the section loop of a pass
     // reads the first token after its directive.

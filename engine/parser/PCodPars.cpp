@@ -1896,6 +1896,12 @@ void TCodeParser::RecordBadCase(TAbsElement* element, std::string_view name) {
     if (TBadCaseArray* badCases = Context.BadCases()) badCases->Add(name, GetLocation(), element);
 }
 
+// A name read elsewhere than here (a pointer's base read where its type section ends).
+void TCodeParser::RecordBadCaseAt(TAbsElement* element, std::string_view name, const TSourceLocation& at) {
+    if (!ReportDetails || name.empty() || element->Name == name || !FastSameText(element->Name, name)) return;
+    if (TBadCaseArray* badCases = Context.BadCases()) badCases->Add(name, at, element);
+}
+
 namespace {
 
 bool ThroughClassReference(const TAbsElement* previous) { return DeclaredTypeKind(previous) == tkClassRef; }

@@ -91,6 +91,18 @@ public:
     TWithStack WithTargets;
     // Type names that could not be resolved, with the place of the reference.
     TStringSourceLocationArray EarlyTypeReferences;
+    // Pointer types declared before their base (PFoo = ^TFoo), of the type sections open, the innermost
+    // section's from PointerSectionFirst on. Visible: the name was a type declared outside the section,
+    // which takes the pointer where the section ends without a type of that name.
+    struct TPendingPointerBase {
+        std::string Name;
+        TPascalType* Pointer;
+        TSourceLocation At;  // the base's reference: where it was read, of one not visible the pointer's start
+        bool Visible;
+    };
+    std::vector<TPendingPointerBase> PendingPointerBases;
+    std::size_t PointerSectionFirst = 0;
+    TSourceLocation TypeSectionStart = NullLocation;  // of the innermost type section
 
     // Token pull that joins a dotted unit name of the uses clauses into one token.
     void NextToken() override;
@@ -400,6 +412,12 @@ public:
     TPascalType* FindPendingInterface(std::string_view name, int arity, const TSourceLocation& location);
     TPascalType* FindPendingDispInterface(std::string_view name, int arity, const TSourceLocation& location);
     bool ResolveEarlyTypeReferences(TPascalType* type);  // false: no reference of its name waited
+    // Whether a pointer's base name read now waits for the end of its section: it names a type declared
+    // outside the section, which a later declaration of the section would hide.
+    bool PointerBaseWaits(std::string_view name);
+    // The end of a type section: its pointers that wait for a visible base take it; those that wait for
+    // a name not found go on waiting in the section around (nested) or are dropped.
+    void EndPointerSection(bool nested);
 
     // Classes, objects, records and interfaces (PCodClas.cpp).
     void ParseClassType(TPascalType* type);
@@ -643,6 +661,7 @@ private:
     void RecordResolved(TDesignator& d, TAbsElement* element, bool written, TAbsElement* withTarget);
     void RecordByParameter(TDesignator& d, TAbsElement* element);
     void RecordBadCase(TAbsElement* element, std::string_view name);
+    void RecordBadCaseAt(TAbsElement* element, std::string_view name, const TSourceLocation& at);
     // A name read as a value without a statement around it (asm operands, conditional expressions):
     // a reference on its element and the mark of its unit.
     void RecordReadName(TAbsElement* element, std::string_view name);

@@ -49,6 +49,17 @@ TCodeParser::TTypeNestingGuard::TTypeNestingGuard(TCodeParser& parser) : FParser
 
 void TCodeParser::ParseTypeSection(TPascalType* owner) {
     ContextCode = 1;
+    // A pointer's base is declared in its own section; a class's or record's nested one is a section too.
+    struct TSectionGuard {
+        TCodeParser& Parser;
+        std::size_t First;
+        TSourceLocation Start;
+        ~TSectionGuard() {
+            Parser.PointerSectionFirst = First;
+            Parser.TypeSectionStart = Start;
+        }
+    } section{*this, std::exchange(PointerSectionFirst, PendingPointerBases.size()),
+              std::exchange(TypeSectionStart, GetLocation())};
     NextToken();
     if (IsStrictReserved()) SyntaxError(246);
     for (;;) {
@@ -58,8 +69,7 @@ void TCodeParser::ParseTypeSection(TPascalType* owner) {
             if (IsStrictReserved() || (owner && IsVisibilityWord())) {
                 Advance = false;  // the body reads the word
                 ContextCode = 0;
-                // A pointer's base is declared in its section (a class's nested sections are the outer one's).
-                if (owner == nullptr) PendingPointerBases.Clear();
+                EndPointerSection(owner != nullptr);
                 return;
             }
             ParseTypeDeclaration(owner);
@@ -100,17 +110,17 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* owner) {
         for (std::size_t i = firstParameter; i < GenericParams.size(); ++i)
             parameters.push_back(ElementAs<TAbsBaseElement>(GenericParams[i]));
     }
-    // A pointer base named before its type (PFoo = ^TFoo) is written without type arguments.
-    for (int i = PendingPointerBases.Count() - 1; i >= 0 && arity == 0; --i) {
-        if (!FastSameText(PendingPointerBases[i], name)) continue;
-        if (auto* q = ElementAs<TPascalType>(reinterpret_cast<TAbsElement*>(PendingPointerBases.Object(i)))) {
-            // A base not declared yet has its reference where the name was read.
-            const TAbsBaseElement* const early = q->ElementType;
-            q->ElementType = p;
-            PendingPointerBases.Delete(i);
-            if (early == nullptr || early->IsPredefined() || !ResolveEarlyTypeReferences(p))
-                p->AddTaggedReference(q->StartLocation, rtRead);
-        }
+    // A pointer base named before its type (PFoo = ^TFoo) in this section is written without type arguments.
+    for (std::size_t i = PendingPointerBases.size(); arity == 0 && i-- > PointerSectionFirst;) {
+        if (!FastSameText(PendingPointerBases[i].Name, name)) continue;
+        TPascalType* q = PendingPointerBases[i].Pointer;
+        const TSourceLocation at = PendingPointerBases[i].At;
+        // A base not declared yet has its reference where the name was read.
+        const TAbsBaseElement* const early = q->ElementType;
+        q->ElementType = p;
+        PendingPointerBases.erase(PendingPointerBases.begin() + static_cast<std::ptrdiff_t>(i));
+        if (early == nullptr || early->IsPredefined() || !ResolveEarlyTypeReferences(p))
+            p->AddTaggedReference(at, rtRead);
     }
     if (owner) {
         p->Outer = owner;
@@ -286,15 +296,25 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
                 ParseNamedSubrange();
                 break;
             }
-            const std::string name = TokenText;
+            // A pointer's base name (PFoo = ^TFoo) may wait for the end of its type section.
+            const bool base = caret && declaredType != nullptr;
+            std::string name;
+            if (base) name = TokenText;
+            // The type of its name that the section declares later, of whatever kind, hides one declared
+            // outside it: such a base is looked up where the section ends.
+            if (base && PointerBaseWaits(name)) {
+                PendingPointerBases.push_back({std::move(name), declaredType, GetLocation(), true});
+                NextToken();
+                ParseHints(nullptr);
+                break;
+            }
             result = ResolveTypeReference();
             // Type arguments the name took (TArray<string>), or that follow it.
             std::vector<TAbsBaseElement*> arguments = std::move(TypeArgumentsRead);
             // A base not found yet, or found only as a type of the table (a predefined one, one not declared
-            // yet), is the type of its name that the section declares later, of whatever kind.
-            if (caret && declaredType != nullptr && arguments.empty() &&
-                (result == nullptr || !result->HasSourceLocation()))
-                PendingPointerBases.Add(name, reinterpret_cast<std::intptr_t>(declared));
+            // yet), waits too, with the type found until then.
+            if (base && arguments.empty() && (result == nullptr || !result->HasSourceLocation()))
+                PendingPointerBases.push_back({std::move(name), declaredType, declaredType->StartLocation, false});
             if (TokenIs("string")) {
                 ParseStringType();
                 break;
@@ -1043,6 +1063,45 @@ void TCodeParser::ResolveAttributeName() {
         previous = e;
         moduleFilter = -1;
     }
+}
+
+bool TCodeParser::PointerBaseWaits(std::string_view name) {
+    TTokenKind next;
+    std::string_view text;
+    PeekToken(next, text);
+    if (next != tkSemicolon && next != tkIdentifier) return false;  // a dotted name, type arguments
+    int kind = 0;
+    TAbsElement* withTarget = nullptr;
+    // Looked up without a read: the name is read where the section ends.
+    std::vector<const TAbsElement*>& reads = FFinder->InterfaceReads;
+    const std::size_t noted = reads.size();
+    const TAbsElement* seen = FFinder->FindIdentifier(name, false, false, 0, -1, TypeKinds, nullptr, -1, GetLocation(),
+                                                      false, true, kind, withTarget);
+    reads.resize(noted);
+    return seen != nullptr && seen->HasSourceLocation() &&
+           !(seen->GetModuleIndex() == ModuleIndex && LocationAtOrAfter(seen->StartLocation, TypeSectionStart));
+}
+
+void TCodeParser::EndPointerSection(bool nested) {
+    std::size_t kept = PointerSectionFirst;
+    for (std::size_t i = kept; i < PendingPointerBases.size(); ++i) {
+        TPendingPointerBase& b = PendingPointerBases[i];
+        if (!b.Visible) {
+            if (nested && kept++ != i) PendingPointerBases[kept - 1] = std::move(b);
+            continue;
+        }
+        int kind = 0;
+        TAbsElement* withTarget = nullptr;
+        auto* base = ElementAs<TAbsBaseElement>(FFinder->FindIdentifier(b.Name, false, false, 0, -1, TypeKinds, nullptr,
+                                                                         -1, b.At, false, true, kind, withTarget));
+        if (base == nullptr) continue;
+        b.Pointer->ElementType = AliasedType(base);
+        base->AddTaggedReference(b.At, rtRead);
+        RecordBadCaseAt(base, b.Name, b.At);
+        MarkHelperReached();
+        MarkUnitUsed(base->GetModuleIndex());
+    }
+    PendingPointerBases.resize(kept);
 }
 
 bool TCodeParser::ResolveEarlyTypeReferences(TPascalType* type) {

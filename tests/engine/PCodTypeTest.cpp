@@ -220,7 +220,7 @@ TEST(TypeParser, PointerBaseDeclaredLater) {
         EXPECT_EQ(Type(f, "PFoo")->ElementType, foo);
         ASSERT_EQ(foo->GetReferenceCount(), 1);
         EXPECT_EQ(foo->GetReference(0).Line, 3);
-        EXPECT_TRUE(f.Modules.GetModule(0)->Parser->PendingPointerBases.Empty());
+        EXPECT_TRUE(f.Modules.GetModule(0)->Parser->PendingPointerBases.empty());
     }
 }
 

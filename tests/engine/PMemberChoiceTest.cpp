@@ -222,3 +222,53 @@ TEST(MemberChoice, APointerDeclaredBeforeItsBaseReachesIt) {
                  {"J := PSetF(PtrF)^.Hx;"}, {"J := PEnumG(PtrF)^.Hx;", 0, 2}},
                 HxHelperUnit("UHelp", "", {"EBX"}, {"TEnumF", "TSetF"}));
 }
+
+// A pointer declared before its base points to the type of that name its section declares later, which
+// hides URival's namesake (NX an EBY): a record, a class, an array, a function type, in a routine's local
+// section (also beside the module's own namesake) and in a class's nested one, read through with, ^, the
+// implicit dereference and a parameter; URival is not needed there. Where the section does not declare
+// it (a later section does, the base is qualified by its unit, none does, only the section around a
+// class's nested one does) the base is URival's TRecV (NX an EBX), and URival is needed. Free Pascal 3.2
+// (-Mdelphi) builds each cell in both orders, none without UHelp, and without URival the first ones only.
+TEST(MemberChoice, APointersSectionDeclaresItsBaseBeforeAUnitsNamesake) {
+    const std::string types =
+        LongStringUnit("UTypes", "type\r\n  EBX = class\r\n  end;\r\n  EBY = class\r\n  end;\r\n", "");
+    const std::string rival = HxHelperUnit(
+        "URival",
+        "type\r\n  TRec = record\r\n    NX: EBY;\r\n  end;\r\n  TCls = class\r\n  public\r\n    NX: EBY;\r\n  end;\r\n"
+        "  TArr = array[0..1] of EBY;\r\n  TFn = function: EBY;\r\n  TRecV = record\r\n    NX: EBX;\r\n  end;\r\n",
+        {"EBY"});
+    const std::string record = "  PRec = ^TRec;\n  TRec = record\n    NX: EBX;\n  end;\n";
+    const std::string nested = "type\n  TC = class\n  public\n    type\n      P{T} = ^{T};\n{N}  public\n    P: P{T};\n"
+                               "    procedure Run;\n  end;\n{O}procedure TC.Run;\nvar\n  J: Integer;\nbegin\n"
+                               "  J := P^.NX.Hx;\nend;\n";
+    const auto fill = [](std::string text, std::string_view type, std::string_view inner, std::string_view outer) {
+        for (const auto& [key, value] : {std::pair{"{T}", type}, {"{N}", inner}, {"{O}", outer}})
+            for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, 3, value);
+        return text;
+    };
+    const auto run = [](std::string_view pointer, std::string_view statements) {
+        return "procedure Run(P: " + std::string(pointer) + ");\nvar\n  J: Integer;\nbegin\n  " +
+               std::string(statements) + "\nend;\n";
+    };
+    const std::string local = "procedure Run;\ntype\n" + record + "var\n  P: PRec;\n  J: Integer;\nbegin\n  P := nil;\n"
+                              "  J := P^.NX.Hx;\nend;\n";
+    const std::string later = "  TRecV = record\n    NX: EBY;\n  end;\n";
+    const std::pair<std::string, int> cells[] = {
+        {"type\n" + record + run("PRec", "with P^ do J := NX.Hx;\n  J := P^.NX.Hx;\n  J := P.NX.Hx;"), 0},
+        {"type\n  PCls = ^TCls;\n  TCls = class\n  public\n    NX: EBX;\n  end;\n" + run("PCls", "J := P^.NX.Hx;"), 0},
+        {"type\n  PArr = ^TArr;\n  TArr = array[0..1] of EBX;\n" + run("PArr", "J := P^[1].Hx;"), 0},
+        {"type\n  PFn = ^TFn;\n  TFn = function: EBX;\n" + run("PFn", "J := P^().Hx;"), 0},
+        {local, 0},
+        {"type\n  TRec = record\n    NX: EBY;\n  end;\n" + local, 0},
+        {fill(nested, "TRec", "      TRec = record\n        NX: EBX;\n      end;\n", ""), 0},
+        {"type\n  PRecV = ^TRecV;\ntype\n" + later + run("PRecV", "J := P^.NX.Hx;"), 2},
+        {"type\n  PRecV = ^URival.TRecV;\n" + later + run("PRecV", "J := P^.NX.Hx;"), 2},
+        {"type\n  PRecV = ^TRecV;\n  TRecO = record\n    NX: EBY;\n  end;\n" + run("PRecV", "J := P^.NX.Hx;"), 2},
+        {fill(nested, "TRecV", "", later), 2},
+    };
+    for (const auto& [code, rivalMark] : cells) {
+        SCOPED_TRACE(code);
+        ExpectHelperAndRivalMarks(types, HelpUnit, rival, Crlf(code), 2, rivalMark);
+    }
+}

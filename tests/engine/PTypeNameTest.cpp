@@ -295,16 +295,6 @@ TEST(TypeNames, ForwardClassesNestedTypesOfGenericsAndOwnPrefixes) {
     }
 }
 
-// Line breaks of a Pascal text written with "\n" become "\r\n".
-std::string Crlf(std::string_view text) {
-    std::string s;
-    for (const char c : text) {
-        if (c == '\n') s += '\r';
-        s += c;
-    }
-    return s;
-}
-
 // A dotted name is resolved part by part: the name after a type is one declared in it (nested in it
 // or an ancestor, seen through a construction of a generic, a value of an enumeration), never a
 // namesake of the last part elsewhere. UTypes declares TPOuter.TInner and the others with string

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,16 @@
 #include "ParserFixture.h"
 
 namespace vordin::test {
+
+// Line breaks of a Pascal text written with "\n" become "\r\n".
+inline std::string Crlf(std::string_view text) {
+    std::string s;
+    for (const char c : text) {
+        if (c == '\n') s += '\r';
+        s += c;
+    }
+    return s;
+}
 
 // A case of a value-type table: the code, the marks expected of UHelp and URival, declarations before it.
 struct TRivalCase {

@@ -2939,6 +2939,42 @@ for wname, target in WT_PROC_CELLS + tuple(('list2-' + n, 'RV, ' + t) for n, t i
     pos('withtarget-' + wname, 'withtarget', 'span', 'impl', WT_ROUTINE.replace('{T}', target).replace('{M}', 'NX'),
         uses='UH, UK, UV, UF, UG, UA', units={'UK': WT_UK, 'UV': WT_UV, 'UF': WT_UF, 'UG': WT_UG})
 
+# A pointer declared before its base (the group ptrbase) points to the type of that name its type section
+# declares later, which hides a namesake of a used unit: UF declares TRec (NX a TZC), TCls, TArr and TFn (of
+# TZC), the section a record, a class, an array or a function type of that name of TXC, read through with,
+# ^, the implicit dereference, a parameter of the pointer type, in a routine's local section and in a
+# class's nested one. UF's TRecL (NX a TXC) is read where the section does not declare the base: a later
+# section's namesake (TZC), a base qualified by its unit, none at all, and a class's nested section whose
+# base only the section around declares. UF stands before UA and after it.
+PB_UF = span_unit('UF', 'type\n  TRec = record\n    NX: TZC;\n  end;\n  TCls = class\n  public\n    NX: TZC;\n  end;\n'
+                        '  TArr = array[0..1] of TZC;\n  TFn = function: TZC;\n  TRecL = record\n    NX: TXC;\n  end;\n')
+PB_REC = '  PRec = ^TRec;\n  TRec = record\n    NX: TXC;\n  end;\n'
+PB_LATER = '  TRecL = record\n    NX: TZC;\n  end;\n'
+PB_RUN = 'procedure Run;\nvar\n  P: {P};\n  I: Integer;\nbegin\n  P := nil;\n  {S}\nend;'
+PB_DEREF = 'I := P^.NX.Hx;'
+PB_NESTED = ('type\n  TC = class\n  public\n    type\n      {P} = ^{B};\n{N}  public\n    P: {P};\n    procedure Run;\n  end;\n'
+             '{O}\nprocedure TC.Run;\nvar\n  I: Integer;\nbegin\n  I := P^.NX.Hx;\nend;')
+# Name, the type section, the pointer type and the statement of Run.
+PB_SHAPES = (
+    ('record-with', PB_REC, 'PRec', 'with P^ do\n    I := NX.Hx;'), ('record-deref', PB_REC, 'PRec', PB_DEREF),
+    ('record-implicit', PB_REC, 'PRec', 'I := P.NX.Hx;'),
+    ('class', '  PCls = ^TCls;\n  TCls = class\n  public\n    NX: TXC;\n  end;\n', 'PCls', PB_DEREF),
+    ('array', '  PArr = ^TArr;\n  TArr = array[0..1] of TXC;\n', 'PArr', 'I := P^[1].Hx;'),
+    ('procedural', '  PFn = ^TFn;\n  TFn = function: TXC;\n', 'PFn', 'I := P^().Hx;'),
+    ('later-section', '  PRecL = ^TRecL;\n\ntype\n' + PB_LATER, 'PRecL', PB_DEREF),
+    ('unit-qualified', '  PRecL = ^UF.TRecL;\n' + PB_LATER, 'PRecL', PB_DEREF),
+    ('visible', '  PRecL = ^TRecL;\n' + PB_LATER.replace('TRecL', 'TRecO'), 'PRecL', PB_DEREF))
+PB_CELLS = tuple((name, 'type\n' + section + '\n' + PB_RUN.replace('{P}', pointer).replace('{S}', statement))
+                 for name, section, pointer, statement in PB_SHAPES) + (
+    ('param', 'type\n' + PB_REC + '\nprocedure Run(Q: PRec);\nvar\n  I: Integer;\nbegin\n  I := Q^.NX.Hx;\nend;'),
+    ('local', PB_RUN.replace('var\n', 'type\n' + PB_REC + 'var\n').replace('{P}', 'PRec').replace('{S}', PB_DEREF)),
+    ('nested', PB_NESTED.replace('{P}', 'PRec').replace('{B}', 'TRec').replace('{O}', '')
+     .replace('{N}', '      TRec = record\n        NX: TXC;\n      end;\n')),
+    ('nested-outer', PB_NESTED.replace('{P}', 'PRecL').replace('{B}', 'TRecL').replace('{N}', '').replace('{O}', PB_LATER)))
+for pname, text in PB_CELLS:
+    for order, uses in (('uf', 'UH, UF, UA'), ('ua', 'UH, UA, UF')):
+        pos('ptrbase-%s-%s' % (pname, order), 'ptrbase', 'span', 'impl', text, uses=uses, units={'UF': PB_UF})
+
 # Array properties declared more than once by their index parameters (the group arrayprop; Delphi
 # chooses among them as among a routine's overloads, E2450 where none fits; Free Pascal 3.2 declares only
 # one, so the cells go by the rules): UP's TPO declares the default Items of an Integer, a string, an
@@ -3195,7 +3231,7 @@ GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default',
           'shape property', 'shape for-in', 'generic method', 'generic for-in', 'overload method', 'start call',
           'start assign', 'system method', 'hidden', 'scope', 'visibility', 'nested', 'override', 'objarg',
           'withdecl', 'unitprefix', 'helperpriv', 'procval', 'needless', 'withclassref', 'arrayprop', 'classref',
-          'withtarget', 'move']
+          'withtarget', 'ptrbase', 'move']
 # The statement positions that kinds marked core take (the helpers: their ways have a group of
 # their own).
 CORE = {'stmt-assign-right', 'stmt-if', 'stmt-call-arg', 'stmt-std-arg', 'stmt-call', 'stmt-index', 'stmt-with-body',

@@ -70,7 +70,10 @@
 # procedural type) beside a later unit's global of its name, and a unit's function through with over ClassType and ClassParent (TClass: TObject's
 # members) of an object, a class and a class reference beside the class's own class function; each form
 # also second and third in a list, behind a target whose field of the name is of the rival's type, and a
-# later target's call whose argument names an earlier target's field; the needless cells add the methods
+# later target's call whose argument names an earlier target's field; the ptrbase cells read a record's field
+# (an item, a call's result) through a pointer declared before its base, which its section declares beside a
+# used unit's namesake (of the rival's type; also in a routine's local and a class's nested section), and
+# the unit's type where the section does not declare it; the needless cells add the methods
 # of IInterface, an overloaded routine passed to another routine's overloads, typed pointers, nil, a
 # character array and text among overloads of pointers to other types, and routines passed where their
 # arguments or result decide the overload. The system cells add System's integer types declared as
