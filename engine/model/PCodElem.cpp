@@ -430,6 +430,11 @@ bool TPascalParameter::OccursAt(const TSourceLocation& location) const {
 
 // --- TPascalConstant
 
+void TPascalConstant::Clear() {
+    TAbsPascalVariable::Clear();
+    Aliased = nullptr;
+}
+
 bool TPascalConstant::IsReferencedInInterface(const IModuleInfo& modules) const {
     if (TAbsPascalVariable::IsReferencedInInterface(modules)) return true;
     return Attributes.Has(eaEnumConstant) && Owner != nullptr &&
@@ -582,6 +587,13 @@ TAbsBaseElement* AliasedType(TAbsBaseElement* element) {
         element = type->DeclaredType;
     }
     return nullptr;
+}
+
+const TAbsElement* AliasedDeclaration(const TAbsElement* element) {
+    if (const auto* type = ElementAs<TPascalType>(element)) return AliasedType(const_cast<TPascalType*>(type));
+    if (const auto* constant = ElementAs<TPascalConstant>(element); constant != nullptr && constant->Aliased != nullptr)
+        return constant->Aliased;
+    return element;
 }
 
 const TAbsTypedElement* ProceduralTypeOf(const TAbsElement* e) {

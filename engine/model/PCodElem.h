@@ -719,7 +719,12 @@ class TPascalConstant : public TAbsPascalVariable {
 public:
     static constexpr TElementClass ClassIdOf = ecPascalConstant;
 
+    // Of an untyped constant whose value is another's name alone (K = UA.K, of an untyped constant or an
+    // enumeration value): the one at the end of that chain, which it stands for.
+    TPascalConstant* Aliased = nullptr;
+
     TPascalConstant() { FClass = ClassIdOf; }
+    void Clear() override;
     bool IsReferencedInInterface(const IModuleInfo& modules) const override;
     bool IsTyped() const { return DeclaredType != nullptr || TypeKind != tkSimple; }
 };
@@ -931,6 +936,9 @@ TTypeKind EffectiveTypeKind(const TAbsElement* element);
 // element itself when it is no type naming another type. A distinct type (TMid = type TBase) ends the
 // chain; a chain longer than the walk's bound gives null (a type not known).
 TAbsBaseElement* AliasedType(TAbsBaseElement* element);
+// What a name stands for: of a type the end of its chain of aliases (AliasedType), of a constant declared
+// as another's name the one at the end of that chain (TPascalConstant::Aliased); else the element itself.
+const TAbsElement* AliasedDeclaration(const TAbsElement* element);
 // The procedural type of a variable (its declared type's, or its own when written out); null for others.
 const TAbsTypedElement* ProceduralTypeOf(const TAbsElement* e);
 // The same type, or types constructed of one generic (whatever their arguments).

@@ -1833,9 +1833,8 @@ bool TCodeParser::DeclaresRival(int module, const TAbsElement* read) const {
     // overloads of both units, as now, unless the two take the same parameters.
     const auto* routine = ElementAs<TAbsSubProg>(read);
     const bool overloaded = routine != nullptr && routine->HasDirective(drOverload);
-    // An alias of the same type (TFoo = UA.TFoo) is what it stands for.
     const auto* readType = ElementAs<TPascalType>(read);
-    const TAbsBaseElement* type = readType != nullptr ? AliasedType(const_cast<TPascalType*>(readType)) : nullptr;
+    const TAbsElement* meant = nullptr;  // what read stands for, once a namesake needs it
     const TPascalElements::TName name(read->Name);
     for (const int slot : {csConstants, csVariables, csFunctions, csProcedures, csTypes}) {
         const TPascalElements* table = Context.Table(slot);
@@ -1849,9 +1848,14 @@ bool TCodeParser::DeclaresRival(int module, const TAbsElement* read) const {
             const auto* other = ElementAs<TAbsSubProg>(e);
             if (overloaded && other != nullptr && other->HasDirective(drOverload) && !SameParameters(routine, other))
                 continue;
+            // A type of another generic arity is another type (TFoo, TFoo<T>).
             if (const auto* t = ElementAs<TPascalType>(e);
-                type != nullptr && t != nullptr && AliasedType(const_cast<TPascalType*>(t)) == type)
+                readType != nullptr && t != nullptr && t->GenericArity != readType->GenericArity)
                 continue;
+            // An alias of the same type (TFoo = UA.TFoo), constant or enumeration value (K = UA.K) is what
+            // it stands for.
+            if (meant == nullptr) meant = AliasedDeclaration(read);
+            if (meant != nullptr && AliasedDeclaration(e) == meant) continue;
             return true;
         }
     }
@@ -2167,12 +2171,16 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
         TExpressionType Types;
         int Tokens = 0;
         bool OneCharacter = false;  // the first token is a text literal of one character
+        TPascalConstant* Named = nullptr;  // the constant that the first token's name alone reaches
         ~TConstantType() {
             TAbsBaseElement* type = Types.Result();
             // A constant of one character ('a') is a Char to Free Pascal; Delphi may read it as a string.
             if (Constant != nullptr && OneCharacter && Tokens == 1)
                 type = Parser.EitherType(type, Parser.StringType());
             if (Constant != nullptr && Constant->CreatedClass == nullptr) Constant->CreatedClass = ElementAs<TPascalType>(type);
+            // Another constant's name alone: this one stands for it (a resource string is one of its own).
+            if (Constant != nullptr && Named != nullptr && Tokens == 1 && !Constant->HasAttribute(eaResourceString))
+                Constant->Aliased = Named->Aliased != nullptr ? Named->Aliased : Named;
             if (ValueType != nullptr) *ValueType = type;
         }
     } value{*this, constant != nullptr && !constant->IsTyped() ? constant : nullptr, valueType, TExpressionType(*this)};
@@ -2252,10 +2260,16 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                 if (auto* routine = ElementAs<TAbsSubProg>(named); procedural && routine != nullptr &&
                                                                    routine->HasDirective(drOverload))
                     ResolveProceduralConstant(routine, TokenKind == tkSemicolon ? type : nullptr);
-                if (TokenKind == tkLeftParen && (ElementIs<TAbsSubProg>(named) || IsTypeElement(named)))
+                if (TokenKind == tkLeftParen && (ElementIs<TAbsSubProg>(named) || IsTypeElement(named))) {
                     callee = named;
-                else
+                } else {
                     types.Operand(ValueRead, IsUntypedConstant(named));
+                    if (auto* constant =
+                            value.Constant != nullptr && value.Tokens == 0 ? ElementAs<TPascalConstant>(named) : nullptr;
+                        constant != nullptr && constant != target &&
+                        (IsUntypedConstant(constant) || constant->HasAttribute(eaEnumConstant)))
+                        value.Named = constant;
+                }
                 // The designator ends before a word after its operator (K + Name).
                 operand = PrevTokenKind == tkOperator && TokenKind == tkIdentifier;
             }

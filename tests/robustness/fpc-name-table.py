@@ -6,8 +6,9 @@ Usage:
       Writes one folder per cell below WORK_DIR and the list WORK_DIR/cells.txt, one line per cell
       (only the cells whose id the regular expression in the environment's ONLY finds, if it is set),
       tab separated: cell id, position, kind, check (fpc: Free Pascal decides whether the unit is
-      needed; asm: the same, unless Free Pascal cannot assemble the cell; rule: Free Pascal cannot
-      read the cell, the rules of the language decide), user module, where the name stands (intf:
+      needed; asm: the same, unless Free Pascal cannot assemble the cell; code: as fpc, and a moved
+      build that gives the user unit other code than the build with UA needs the interface too;
+      rule: Free Pascal cannot read the cell, the rules of the language decide), user module, where the name stands (intf:
       the interface of the user unit, impl: its implementation, prog: the program), rival column
       (rb: UR listed right before UA, ra: right after it, -: no rival), reading: whether the type
       of the value before the helper's member can be known (known/unknown), or, where UR declares
@@ -41,7 +42,8 @@ Usage:
       the file VERDICTS (see check_verdicts).
 
 Cell states: ok; rule (ok by the rules); WRONG-0 (the build needs UA, mark 0); WRONG-2 (the
-interface needs UA, mark 2); HIDDEN (a cell of the group hidden, where a namesake hides the name so
+interface needs UA, mark 2); WRONG-1 (a cell of the group move where the move keeps the user unit's
+code, mark 1: the move must be advised); HIDDEN (a cell of the group hidden, where a namesake hides the name so
 that the build needs no UA, and UA still gets a mark 1 or 2: a name a declaration hides must credit
 nothing, so this fails); RIVAL (a rival column where the type of the value is known, and UR gets a
 mark: only the helper in force for that type may be credited); error (the driver ended with an
@@ -142,8 +144,10 @@ The group needless holds shapes where the build needs no unit (one kind each, no
 mark for UA there is listed, not failed. The group move reads, in the implementation of a unit whose implementation alone
 needs UA, a type in a method heading, a routine called, a constant, a variable and a helper's member that
 UZ declares, UZ listed after UA and before it, with and without UA's namesake (three kinds per shape, see
-below): the moved/ variant tells whether the move to the implementation, in front of UZ, re-binds the
-name. The group classref passes a class reference, a class named as
+below), and namesakes the compilers read apart or that stand for the same declaration, and the rivals
+beside them (kinds mv-<pair>, UZ after UA and before it): the moved/ variant tells whether the move to
+the implementation, in front of UZ, re-binds the name, by its build and by the user unit's object file
+(check code). The group classref passes a class reference, a class named as
 a value, an object, an interface and nil among the overloads of UC (the one taken) and UO, the units
 in both orders (kind span: UA needed, UR no mark).
 
@@ -315,7 +319,8 @@ Pairs left out, because the language does not accept that kind there:
     reintroduction; each object and interface argument in one or both orders of the units;
   - the group needless takes one kind per shape, each at its one position.
   - the group move takes three kinds per shape: UA's namesake read last (UZ before UA), UA's namesake of
-    the other type listed first (UZ after UA) and no namesake (both orders).
+    the other type listed first (UZ after UA) and no namesake (both orders); each pair of namesakes
+    takes both orders.
 
 Cells Free Pascal 3.2 cannot read are checked by the rules (the name is declared only in UA, so UA
 is needed, in the interface when the name stands there; in a hidden cell UA is not needed):
@@ -3219,8 +3224,47 @@ for mname, read, read_impl, other, other_impl, mintf, mimpl in MOVE_SHAPES:
             ('-none', '', '', read, read_impl, later + ' ' + earlier)):
         kind('mv-' + mname + kname, 'move', MOVE_UA + ua.replace('{U}', 'UA'), MOVE_UA_IMPL + ua_impl.replace('{U}', 'UA'),
              'Integer', False, ua_uses='UH', units={'UZ': move_unit('UZ', uz, uz_impl)}, only=only, **INT_BOUNDS)
-    pos(later, 'move', 'move', 'intf', mintf, impl=mimpl, uses='UH, UA, UZ')
-    pos(earlier, 'move', 'move', 'intf', mintf, impl=mimpl, uses='UH, UZ, UA')
+    pos(later, 'move', 'move', 'intf', mintf, impl=mimpl, uses='UH, UA, UZ', check='code')
+    pos(earlier, 'move', 'move', 'intf', mintf, impl=mimpl, uses='UH, UZ, UA', check='code')
+
+# Namesakes that the compilers read apart (kinds mv-<pair>, in both orders: move-pair-later lists UZ after
+# UA, move-pair-earlier before it): UA declares a name, UZ (which uses UA) one of the same name that the
+# implementation reads where UZ is listed last. A generic and a plain type of one name are two types, of
+# classes and of procedural types alike; a constant that names UA's constant or enumeration value, directly
+# or through another, stands for it: moved, UA leaves every name as it was (the same code). The rivals stay:
+# a generic of the same arity (another field order), a constant that names another value of UA's, a typed
+# constant of UA's value, a resource string of UA's text, a constant of another value: moved, UA's name is
+# read, and the code is another, so the interface needs UA where UZ is listed after it.
+MOVE_RUN = 'procedure Run;\nvar\n  I: Integer;\n%sbegin\n  UAProc;\n  %s\n  Take(I);\nend;'
+MOVE_GCLASS = 'type\n  TGMv%s = class\n    %s\n  end;\n'
+MOVE_GPROC = 'type\n  TGMv%s = procedure(X: %s);\n'
+MOVE_PROCS = 'procedure QMv(X: Integer);\nbegin\n  Take(X);\nend;\n\n'
+MOVE_ENUM = 'type\n  TEMv = (KMv, KOther);\n'
+MOVE_PAIRS = (
+    ('generic-plain', MOVE_GCLASS % ('<T>', 'A: T;'), MOVE_GCLASS % ('', 'A: Integer;'),
+     MOVE_RUN % ('  G: TGMv;\n', 'G := TGMv.Create;\n  I := G.A;')),
+    ('plain-generic', MOVE_GCLASS % ('', 'A: Integer;'), MOVE_GCLASS % ('<T>', 'A: T;'),
+     MOVE_RUN % ('  G: TGMv<Integer>;\n', 'G := TGMv<Integer>.Create;\n  I := G.A;')),
+    ('genproc-plain', MOVE_GPROC % ('<T>', 'T'), MOVE_GPROC % ('', 'Integer'),
+     MOVE_PROCS + MOVE_RUN % ('  G: TGMv;\n', 'G := QMv;\n  I := 1;\n  G(I);')),
+    ('plainproc-generic', MOVE_GPROC % ('', 'Integer'), MOVE_GPROC % ('<T>', 'T'),
+     MOVE_PROCS + MOVE_RUN % ('  G: TGMv<Integer>;\n', 'G := QMv;\n  I := 1;\n  G(I);')),
+    ('generic-generic', MOVE_GCLASS % ('<T>', 'B, A: T;'), MOVE_GCLASS % ('<T>', 'A, B: T;'),
+     MOVE_RUN % ('  G: TGMv<Integer>;\n', 'G := TGMv<Integer>.Create;\n  I := G.A;')),
+    ('reexport-enum', MOVE_ENUM, 'const\n  KMv = UA.KMv;\n', MOVE_RUN % ('', 'I := Ord(KMv);')),
+    ('reexport-const', 'const\n  KMv = 1;\n', 'const\n  KMv = UA.KMv;\n', MOVE_RUN % ('', 'I := KMv;')),
+    ('reexport-chain', 'const\n  KMv = 1;\n', 'const\n  KMx = UA.KMv;\n  KMv = KMx;\n', MOVE_RUN % ('', 'I := KMv;')),
+    ('reexport-other', MOVE_ENUM, 'const\n  KMv = UA.KOther;\n', MOVE_RUN % ('', 'I := Ord(KMv);')),
+    ('reexport-typed', MOVE_ENUM, 'const\n  KMv: TEMv = UA.KMv;\n', MOVE_RUN % ('', 'I := Ord(KMv);')),
+    ('reexport-resource', "const\n  KMv = 'a';\n", 'resourcestring\n  KMv = UA.KMv;\n',
+     MOVE_RUN % ('', 'I := Length(KMv);')),
+    ('const-value', 'const\n  KMv = 1;\n', 'const\n  KMv = 2;\n', MOVE_RUN % ('', 'I := KMv;')))
+for pname, ua, uz, mimpl in MOVE_PAIRS:
+    kind('mv-' + pname, 'move', MOVE_UA + ua, MOVE_UA_IMPL, 'Integer', False, ua_uses='UH',
+         units={'UZ': span_unit('UZ', uz).replace('UH;', 'UH, UA;', 1)}, only='move-pair-later move-pair-earlier',
+         MV=mimpl, **INT_BOUNDS)
+pos('move-pair-later', 'move', 'move', 'intf', '', impl='{MV}', uses='UH, UA, UZ', check='code')
+pos('move-pair-earlier', 'move', 'move', 'intf', '', impl='{MV}', uses='UH, UZ, UA', check='code')
 
 # The rival columns: each cell of these groups also runs with UR listed before UA and after it.
 RIVALS = (None, 'rb', 'ra')
@@ -3486,7 +3530,7 @@ def verdict(check, where, hides, res, rival=False, reading='known'):
     _, built, need_intf, needed, mark, error, rival_mark, read = res[:8]
     if error:
         return 'error', True, error[:160]
-    if check == 'fpc' and built != '1':
+    if check in ('fpc', 'code') and built != '1':
         return 'fixture', True, 'Free Pascal does not compile the cell with the unit'
     unknown = reading == 'unknown'
     hides = hides or reading in ('ur-read', 'member')
@@ -3534,6 +3578,9 @@ def verdict(check, where, hides, res, rival=False, reading='known'):
     if rival_note:
         return state_ok, False, 'the type is not known, UR mark %s' % rival_mark
     if needed == '1' and need_intf == '0' and where != 'prog' and mark == '1':
+        # The move keeps what every name means: it must be advised.
+        if check == 'code' and not by_rule:
+            return 'WRONG-1', True, 'the move keeps the code, mark 1'
         return state_ok, False, 'mark 1 where the implementation would do'
     return state_ok, False, ''
 

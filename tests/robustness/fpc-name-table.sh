@@ -82,7 +82,11 @@
 # method heading, a routine called, a constant, a variable and a helper's member that UZ declares, UZ listed
 # after UA (UA declaring the name for another type: moved in front of UZ, UA's would be read, so the
 # interface needs UA) and before it (UA's name is the one read), and the same without UA's namesake (the
-# move keeps every name: UA is needed in the implementation only).
+# move keeps every name: UA is needed in the implementation only); and namesakes that the compilers read
+# apart or that stand for the same declaration (a generic beside a plain type, a constant naming UA's),
+# beside rivals that stay (a generic of the same arity, a typed constant, another value), UZ after UA
+# and before it. There the moved build must also give UB's object file of the build with UA, else the
+# interface needs UA; a mark 1 where it gives the same code fails.
 # Cells Free Pascal 3.2 cannot read (attributes, inline declarations, anonymous methods, a few $IF
 # and handler names, a helper's member on an Integer sum, div, mod or shl, or a comparison, class of
 # and ^ with a type named through its outer type, a generic declared forward, a plain name as a
@@ -176,9 +180,12 @@ run_cell() {
       fi
       if [ "$reading" != ua-read ]; then
         if build_variant without; then needed=0; else needed=1; fi
-        # The moved build can fail only when the name stands in the interface.
+        # The moved build can fail only when the name stands in the interface. Where the check is code,
+        # a moved build that gives the user unit other code (a name re-bound to another of its type)
+        # needs the interface too.
         if [ "$where" = intf ]; then
-          if build_variant moved; then intf=0; else intf=1; fi
+          if build_variant moved && { [ "$check" != code ] || cmp -s "$dir/with/out/$user.o" "$dir/moved/out/$user.o"; }
+          then intf=0; else intf=1; fi
         elif [ "$user" = UB ]; then
           intf=0
         fi
