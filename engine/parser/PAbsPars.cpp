@@ -294,6 +294,7 @@ void TAbstractParser::StartTokenizer(std::string_view text) {
     Tokenizer->Start(text);
     LookAhead.SetTokenizer(Tokenizer.get());
     PrevTokenKind = tkEndOfInput;
+    TokenUnit = -1;
     TakeToken();
 }
 
@@ -343,6 +344,7 @@ void TAbstractParser::NextToken() {
 void TAbstractParser::NextIdentifierToken() {
     const bool fromTokenizer = LookAhead.Unread == 0;
     TAbstractParser::NextToken();  // the whole name is read here, not joined as a unit name
+    TokenUnit = -1;
     if (TokenKind != tkIdentifier) return;
     if (fromTokenizer) {
         TokenText.assign(Tokenizer->ReadIdentifier());

@@ -58,6 +58,9 @@ public:
     TTokenKind PrevTokenKind = tkEndOfInput;
     std::int32_t TokenLine = 0;
     std::string TokenText;
+    // The module index of the unit the current token names, where the code parser's token pull found it a
+    // unit name (a qualifier, not looked up as an element); -1 otherwise.
+    int TokenUnit = -1;
     // Where the current token's text starts; inside Source unless the text was built (joined strings).
     const char* TokenStart = nullptr;
     TStatementBuf LookAhead;

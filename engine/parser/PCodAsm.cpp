@@ -151,6 +151,11 @@ void TCodeParser::ParseAsmBlock() {
             if (scope == TDotScope::Member) qualifier = dotType;
             if (scope == TDotScope::Unit) moduleFilter = dotUnit;
             if (scope == TDotScope::Unknown || (scope == TDotScope::Member && qualifier == nullptr)) break;
+            if (TokenUnit >= 0 && scope != TDotScope::Member && scope != TDotScope::Unit) {
+                // A unit name that nothing of the module's own scopes hides.
+                unit = TokenUnit;
+                break;
+            }
             int kind = 0;
             TAbsElement* withTarget = nullptr;
             element = FFinder->FindIdentifier(name, false, false, 0, -1, asmKinds, qualifier, moduleFilter,

@@ -197,6 +197,26 @@ TAbsElement* TCodeFinder::FindIdentifier(std::string_view name, bool written, bo
     return found;
 }
 
+TAbsElement* TCodeFinder::FindInMethodScope(const TPascalElements::TName& name, TAbsElement* qualifier,
+                                             bool afterInherited, int arity, int argumentCount, TKindSet kinds,
+                                             int& kind) {
+    // Methods, and routines nested in them, see the members of their class and Self.
+    for (int i = Routines->Count - 1; i >= 0; --i) {
+        const TCurrentSubProg* frame = Routines->Items[static_cast<std::size_t>(i)];
+        if (frame == nullptr || !frame->IsMethod()) continue;
+        TAbsElement* owner = qualifier ? qualifier : frame->Routine->Owner;
+        if (TAbsElement* m = FindMember(name, owner, afterInherited, arity, argumentCount, kinds, kind)) return m;
+        // A helper's methods see the members of the type it helps, reached through the helper.
+        if (TAbsElement* m = FindHelpedMember(name, owner, qualifier != nullptr, afterInherited, arity, argumentCount,
+                                              kinds, kind))
+            return m;
+        if (qualifier == nullptr)
+            if (TAbsElement* m = FindOuterClassMember(name, owner, arity, argumentCount, kinds, kind)) return m;
+        break;
+    }
+    return nullptr;
+}
+
 TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool written, bool afterInherited, int arity,
                                  int argumentCount, TKindSet kinds, TAbsElement* qualifier, int moduleFilter,
                                  const TSourceLocation& location, bool withSearch, int& kind,
@@ -275,21 +295,8 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                     return g;
                 }
             }
-            // Methods, and routines nested in them, see the members of their class and Self.
-            for (int i = Routines->Count - 1; i >= 0; --i) {
-                const TCurrentSubProg* frame = Routines->Items[static_cast<std::size_t>(i)];
-                if (frame == nullptr || !frame->IsMethod()) continue;
-                TAbsElement* owner = qualifier ? qualifier : frame->Routine->Owner;
-                if (TAbsElement* m = FindMember(name, owner, afterInherited, arity, argumentCount, kinds, kind))
-                    return m;
-                // A helper's methods see the members of the type it helps, reached through the helper.
-                if (TAbsElement* m = FindHelpedMember(name, owner, qualifier != nullptr, afterInherited, arity,
-                                                      argumentCount, kinds, kind))
-                    return m;
-                if (qualifier == nullptr)
-                    if (TAbsElement* m = FindOuterClassMember(name, owner, arity, argumentCount, kinds, kind)) return m;
-                break;
-            }
+            if (TAbsElement* m = FindInMethodScope(name, qualifier, afterInherited, arity, argumentCount, kinds, kind))
+                return m;
             TAbsSubProg* routine = Routines->Top()->Routine;
             if (kinds.Has(ekProcedure))
                 if (TAbsElement* p = FindOwnedElement(Context.Table(csProcedures), name, false, arity, -1, routine)) {
@@ -555,15 +562,11 @@ bool TCodeFinder::DeclaredInOwnScope(std::string_view name) {
     TAbsElement* withTarget = nullptr;
     bool found = WithTargets != nullptr && !WithTargets->Empty() &&
                  FindInWithTargets(name, false, -1, -1, kind, withTarget) != nullptr;
-    if (!found && Routines != nullptr && Routines->Count > 0) {
-        found = FindInRoutineFrames(key, nullptr, -1, -1, GeneralKinds, kind) != nullptr;
-        for (int i = Routines->Count - 1; i >= 0 && !found; --i) {
-            const TCurrentSubProg* frame = Routines->Items[static_cast<std::size_t>(i)];
-            if (frame == nullptr || !frame->IsMethod()) continue;
-            found = FindMember(key, frame->Routine->Owner, false, -1, -1, GeneralKinds, kind) != nullptr;
-            break;
-        }
-    }
+    if (!found && Routines != nullptr && Routines->Count > 0)
+        found = FindInRoutineFrames(key, nullptr, -1, -1, GeneralKinds, kind) != nullptr ||
+                FindInMethodScope(key, nullptr, false, -1, -1, GeneralKinds, kind) != nullptr;
+    if (!found)
+        found = FindGenericParam(name) != nullptr || FindNestedInScope(key, false, -1, GeneralKinds, kind) != nullptr;
     static constexpr int globalSlots[] = {csConstants, csVariables, csFunctions, csProcedures, csTypes};
     for (const int slot : globalSlots) {
         if (found) break;
@@ -1089,11 +1092,15 @@ inline std::uint64_t FoldedHashStep(std::uint64_t hash, char c) {
     return (hash ^ FoldByte(static_cast<unsigned char>(c))) * 1099511628211ULL;
 }
 
+// The row of UnitNameParts' bits of first letters and lengths for a name of that first letter.
+inline std::size_t UnitStartRow(std::string_view name) { return FoldByte(static_cast<unsigned char>(name[0])) & 63; }
+
 }  // namespace
 
-bool TCodeFinder::UnitNameContinues(std::string_view prefix) const {
-    // The hashes of every dotted prefix of the names, kept until a list changes (a uses clause read
-    // further) or the module does. Two prefixes of one hash only make the caller look further.
+unsigned TCodeFinder::UnitNameParts(std::string_view prefix) const {
+    // The bits of the hashes of every name and every dotted prefix of one, kept until a list changes (a
+    // uses clause read further) or the module does. A bit that another hash set only makes the caller
+    // look further.
     const auto unchanged = [this](std::size_t i, const TStringList* list) {
         return FUnitPrefixSources[i] == list && FUnitPrefixCounts[i] == (list != nullptr ? list->Items.size() : 0);
     };
@@ -1104,13 +1111,22 @@ bool TCodeFinder::UnitNameContinues(std::string_view prefix) const {
     if (!same) {
         const TStringList* const lists[] = {InterfaceUses, InterfaceUsesNames, ImplementationUses,
                                             ImplementationUsesNames, AliasNames};
-        FUnitPrefixes.clear();
+        FUnitStartBits.fill(0);
+        FUnitNameBits.fill(0);
+        FUnitPrefixBits.fill(0);
         const auto add = [this](std::string_view unit) {
+            if (unit.empty()) return;
+            std::uint64_t& starts = FUnitStartBits[UnitStartRow(unit)];
             std::uint64_t hash = FoldedHashStart;
-            for (const char c : unit) {
-                if (c == '.') FUnitPrefixes.push_back(hash);
-                hash = FoldedHashStep(hash, c);
+            for (std::size_t i = 0; i < unit.size(); ++i) {
+                if (unit[i] == '.') {
+                    starts |= std::uint64_t{1} << std::min<std::size_t>(i, 63);
+                    SetUnitHashBit(FUnitPrefixBits, hash);
+                }
+                hash = FoldedHashStep(hash, unit[i]);
             }
+            starts |= std::uint64_t{1} << std::min<std::size_t>(unit.size(), 63);
+            SetUnitHashBit(FUnitNameBits, hash);
         };
         if (OwnName != nullptr) add(*OwnName);
         for (std::size_t i = 0; i < 5; ++i) {
@@ -1121,13 +1137,14 @@ bool TCodeFinder::UnitNameContinues(std::string_view prefix) const {
         }
         FUnitPrefixSources[5] = OwnName;
         FUnitPrefixCounts[5] = OwnName != nullptr ? OwnName->size() : 0;
-        std::sort(FUnitPrefixes.begin(), FUnitPrefixes.end());
-        FUnitPrefixes.erase(std::unique(FUnitPrefixes.begin(), FUnitPrefixes.end()), FUnitPrefixes.end());
     }
-    if (FUnitPrefixes.empty()) return false;
+    // Most names before a dot share their first letter and length with no unit name or prefix.
+    if (prefix.empty() || (FUnitStartBits[UnitStartRow(prefix)] >> std::min<std::size_t>(prefix.size(), 63) & 1) == 0)
+        return 0;
     std::uint64_t hash = FoldedHashStart;
     for (const char c : prefix) hash = FoldedHashStep(hash, c);
-    return std::binary_search(FUnitPrefixes.begin(), FUnitPrefixes.end(), hash);
+    return (UnitHashBitSet(FUnitNameBits, hash) ? UnitNamed : 0u) |
+           (UnitHashBitSet(FUnitPrefixBits, hash) ? UnitContinues : 0u);
 }
 
 // An alias chain is followed at most as many steps as there are aliases, so a cycle ends with -1.

@@ -178,16 +178,19 @@ public:
     TAbsElement* FindMember(std::string_view name, TAbsElement* type, bool afterInherited, int arity,
                             int argumentCount, TKindSet kinds, int& kind);
     // Whether name is declared in a scope of this module (a with target's member, a local, a member of
-    // the method's class, the module's own declaration), which hides a dotted unit name it starts.
+    // the method's class or of a class it is nested in or helps, a type parameter, a type or constant
+    // nested in a class around, the module's own declaration), which hides a unit name it spells or starts.
     bool DeclaredInOwnScope(std::string_view name);
     // Where the routine frames stand now (for a with target pushed here).
     TFrameMark FrameMark() const;
     // Module index of a unit of this module's uses clauses (aliases followed), or of the module itself
     // by its heading's name; -1 when none.
     int FindUnit(std::string_view name) const;
-    // Whether a unit name the module may name (a uses entry as read or as written, an alias, its own
-    // name) starts with prefix and a dot: a longer dotted name may still be a unit.
-    bool UnitNameContinues(std::string_view prefix) const;
+    // Of the unit names the module may name (a uses entry as read or as written, an alias, its own name):
+    // whether one may be prefix itself (UnitNamed; FindUnit decides) and whether one may start with prefix
+    // and a dot (UnitContinues: a longer dotted name may be a unit). Either may be set for another name.
+    enum TUnitNameParts : unsigned { UnitNamed = 1, UnitContinues = 2 };
+    unsigned UnitNameParts(std::string_view prefix) const;
     TAbsElement* FindNestedType(TPascalElements* table, std::string_view name, const TAbsElement* outer);
     TAbsElement* FindOwnObjectType(TPascalElements* table, std::string_view name, int arity);
     // Given receiver (the type a member is reached through), a member the code cannot see there is passed
@@ -292,6 +295,11 @@ private:
     // the innermost first: a method of a nested type sees them by name.
     TAbsElement* FindOuterClassMember(const TPascalElements::TName& name, const TAbsElement* type, int arity,
                                       int argumentCount, TKindSet kinds, int& kind);
+    // A member of the innermost method's class (of qualifier where given), of the type its helper helps and,
+    // unqualified, a class member of a class it is nested in; null outside methods.
+    [[gnu::always_inline]] inline TAbsElement* FindInMethodScope(const TPascalElements::TName& name,
+                                                                 TAbsElement* qualifier, bool afterInherited, int arity,
+                                                                 int argumentCount, TKindSet kinds, int& kind);
     // The class of the innermost method frame (a routine nested in a method sees it too); none outside.
     const TAbsElement* MethodClass() const;
     // Whether a type of the lookup's scope declares nested types or constants at all (known per
@@ -325,9 +333,19 @@ private:
         }
     };
     mutable std::unordered_map<TOwnerKey, bool, TOwnerKeyHash> FOwnersInScope;  // OwnersInScope's kept answers
-    // UnitNameContinues' hashes of the unit names' dotted prefixes, letter case folded, sorted, for the
-    // lists (and their counts) read.
-    mutable std::vector<std::uint64_t> FUnitPrefixes;
+    // UnitNameParts' bits (one of 4096 per hash, letter case folded) of the unit names and of their dotted
+    // prefixes, for the lists (and their counts) read; and one bit of each one's first letter (its row)
+    // and length.
+    using TUnitHashBits = std::array<std::uint64_t, 64>;
+    mutable TUnitHashBits FUnitStartBits{};
+    mutable TUnitHashBits FUnitNameBits{};
+    mutable TUnitHashBits FUnitPrefixBits{};
+    static void SetUnitHashBit(TUnitHashBits& bits, std::uint64_t hash) {
+        bits[hash >> 58] |= std::uint64_t{1} << (hash >> 52 & 63);
+    }
+    static bool UnitHashBitSet(const TUnitHashBits& bits, std::uint64_t hash) {
+        return (bits[hash >> 58] >> (hash >> 52 & 63) & 1) != 0;
+    }
     mutable std::array<const void*, 6> FUnitPrefixSources{};
     mutable std::array<std::size_t, 6> FUnitPrefixCounts{};
     mutable std::vector<const TAbsBaseElement*> FOwnerPath;               // its walk past the steps read each time

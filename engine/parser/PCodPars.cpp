@@ -267,7 +267,8 @@ void TCodeParser::PullToken() {
     const bool fromBuffer = LookAhead.Unread > 0;
     TAbstractParser::NextToken();
     if (FInChain) [[unlikely]] {
-        // The dots and names of the chain last joined go by as they are.
+        // The dots and names of the chain last joined go by as they are; only its first name may be a unit.
+        TokenUnit = -1;
         if (TokenKind == tkDot || (TokenKind == tkIdentifier && PrevTokenKind == tkDot)) return;
         FInChain = false;
     }
@@ -282,6 +283,28 @@ void TCodeParser::PullToken() {
     if (p + 1 < Source.size() && Source[p] == '.' && Source[p + 1] != '.') JoinFromTokenizer();
 }
 
+// A chain's first name names the unit it spells (TokenUnit), and the parts after it may be joined while
+// a unit name starts with them, unless a name declared in a scope of the module (a with target's
+// member, a local, a member of the method's class, the module's own global) hides the units: the
+// unit names of the uses clauses come before the names the used units declare. The text is copied for
+// the join only when a longer unit name may follow.
+bool TCodeParser::StartUnitChain() {
+    const unsigned parts = FFinder->UnitNameParts(TokenText);
+    if (parts == 0 || FFinder->DeclaredInOwnScope(TokenText)) return false;
+    if ((parts & TCodeFinder::UnitNamed) != 0) TokenUnit = FFinder->FindUnit(TokenText);
+    if ((parts & TCodeFinder::UnitContinues) == 0) return false;
+    FJoined.assign(TokenText);
+    return true;
+}
+
+// The dotted part just added to FJoined: whether it ends a unit name (its module index in unit), and
+// whether a longer unit name may follow.
+bool TCodeParser::ContinueUnitChain(bool& named, int& unit) const {
+    const unsigned parts = FFinder->UnitNameParts(FJoined);
+    named = (parts & TCodeFinder::UnitNamed) != 0 && (unit = FFinder->FindUnit(FJoined)) >= 0;
+    return (parts & TCodeFinder::UnitContinues) != 0;
+}
+
 // The identifier just read from the tokenizer and the dotted parts after it become one token when
 // a dotted prefix names a unit of the uses clauses, the longest such prefix (Lib.Sub.Deep.TB with
 // both Lib.Sub and Lib.Sub.Deep used names Lib.Sub.Deep); otherwise the tokenizer is rewound. The
@@ -290,12 +313,9 @@ void TCodeParser::JoinFromTokenizer() {
     if (IsStrictReservedWord(TokenText)) return;
     FInChain = true;
     TCodeTokenizer::TState end = Tokenizer->SaveState();
-    FJoined.assign(TokenText);
-    bool joining = FFinder->UnitNameContinues(FJoined);
-    // A name declared in a scope of the module hides the units whose names it starts.
-    if (joining && FFinder->DeclaredInOwnScope(FJoined)) joining = false;
+    bool joining = StartUnitChain();
     std::size_t unitLength = 0;
-    int unitLine = 0;
+    int unit = -1, unitLine = 0;
     for (;;) {
         Tokenizer->NextToken();
         if (Tokenizer->TokenKind() != tkDot) break;
@@ -306,12 +326,14 @@ void TCodeParser::JoinFromTokenizer() {
         if (!joining) continue;
         FJoined += '.';
         FJoined.append(Tokenizer->TokenText());
-        if (FFinder->FindUnit(FJoined) >= 0) {
+        bool named = false;
+        joining = ContinueUnitChain(named, unit);
+        if (named) {
             unitLength = FJoined.size();
             unitLine = Tokenizer->Line();
+            TokenUnit = unit;
             end = Tokenizer->SaveState();
         }
-        joining = FFinder->UnitNameContinues(FJoined);
     }
     Tokenizer->RestoreState(end);
     if (unitLength == 0) return;
@@ -325,12 +347,9 @@ void TCodeParser::JoinFromBuffer() {
     const int first = LookAhead.Total - LookAhead.Unread;
     if (IsStrictReservedWord(TokenText)) return;
     FInChain = true;
-    FJoined.assign(TokenText);
-    bool joining = FFinder->UnitNameContinues(FJoined);
-    // A name declared in a scope of the module hides the units whose names it starts.
-    if (joining && FFinder->DeclaredInOwnScope(FJoined)) joining = false;
+    bool joining = StartUnitChain();
     std::size_t unitLength = 0;
-    int unitEnd = first;
+    int unit = -1, unitEnd = first;
     for (int i = first; i + 1 < LookAhead.Total && LookAhead.TokenKind(i) == tkDot; i += 2) {
         const TTokenKind kind = LookAhead.TokenKind(i + 1);
         if (kind == tkEndOfInput || (InAsmBlock && kind != tkIdentifier)) break;
@@ -338,11 +357,13 @@ void TCodeParser::JoinFromBuffer() {
         if (!joining) continue;
         FJoined += '.';
         FJoined.append(LookAhead.TokenText(i + 1));
-        if (FFinder->FindUnit(FJoined) >= 0) {
+        bool named = false;
+        joining = ContinueUnitChain(named, unit);
+        if (named) {
             unitLength = FJoined.size();
             unitEnd = i + 2;
+            TokenUnit = unit;
         }
-        joining = FFinder->UnitNameContinues(FJoined);
     }
     if (unitLength == 0) return;
     FJoined.resize(unitLength);
@@ -460,6 +481,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
         if (receiver == nullptr && TokenKind == tkDot) FollowUnknownReceiver(d);
     } else {
         d.Name.assign(StripAmpersand(TokenText));
+        d.NameUnit = TokenUnit;
         NextToken();
     }
     bool afterDot = false;
@@ -510,6 +532,7 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 break;
             }
             d.Name.assign(StripAmpersand(TokenText));
+            d.NameUnit = TokenUnit;
             break;
         }
         case tkIntegerLiteral:
@@ -1057,6 +1080,8 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         if (e != nullptr) MarkHelperCandidates(d.Name, d.Kinds);
     } else if (d.DotPending && d.Qualifier == nullptr && !d.AtDot) {
         d.DotPending = false;
+    } else if (d.NameUnit >= 0 && d.FirstPart && d.Qualifier == nullptr) {
+        // A unit name that nothing of the module's own scopes hides: no element is looked up.
     } else {
         int kind = 0;
         // Only the name right after "inherited" is an inherited member (inherited F.Name: Name is F's).
@@ -1191,7 +1216,7 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
         // A unit prefix: the next name is looked up in that unit only ("System" has its filter -2
         // already and names the predefined identifiers).
         if (d.FirstPart && (d.ModuleFilter == -1 || d.ModuleFilter == -2)) {
-            if (d.ModuleFilter == -1) d.ModuleFilter = FFinder->FindUnit(d.Name);
+            if (d.ModuleFilter == -1) d.ModuleFilter = d.NameUnit >= 0 ? d.NameUnit : FFinder->FindUnit(d.Name);
             d.DotPending = false;
             // Inside "with" over a value of a type not known the name may be a member of a helper for it.
             if (d.ModuleFilter == -1 && UnknownWithTarget && !InWithList && d.Kinds != TypeKinds)

@@ -534,6 +534,7 @@ private:
         int Arity = 0;  // the generic arity of the name to resolve
         int EmptyCalls = 0;  // the "()" after the name still to resolve
         const TAbsElement* Receiver = nullptr;  // the type the last name resolved was reached through
+        int NameUnit = -1;  // the unit the name names as the token pull joined it (TokenUnit); -1 otherwise
     };
     // The type of an expression, built as its operands and operators are read, one group per
     // parenthesis, set constructor or argument list: what the compilers give the value, operators
@@ -650,6 +651,8 @@ private:
 
     void JoinFromTokenizer();
     void JoinFromBuffer();
+    bool StartUnitChain();
+    bool ContinueUnitChain(bool& named, int& unit) const;
     // Resolve(f) of the designator loop with the kind set of the step.
     void Resolve(TDesignator& d, bool assigned, TKindSet kinds);
     TAbsElement* ResolveIdentifier(TDesignator& d, bool assigned);

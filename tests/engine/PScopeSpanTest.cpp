@@ -1,8 +1,9 @@
 // Names whose declarations span scopes, the innermost first: a routine nested in another is seen only
 // there and in the routines nested in it; an override of an overloaded method keeps its siblings; an
 // object goes to an overload of its class's ancestor before one of an interface it implements; a name
-// declared inside a with statement hides the target's members; a name in scope hides a dotted unit name
-// it starts. Each overload's result (EBX or EBY) has its helper's Hx in UHelp or URival, which are
+// declared inside a with statement hides the target's members; a unit name comes before another used
+// unit's global of that name, and a name of the module's own scopes hides a unit name it spells or
+// starts. Each overload's result (EBX or EBY) has its helper's Hx in UHelp or URival, which are
 // listed in both orders, so only the unit of the declaration the compiler reads is needed.
 #include <gtest/gtest.h>
 
@@ -211,6 +212,127 @@ TEST(ScopeSpan, ANameInScopeHidesTheUnitNameItStarts) {
             EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UHelp", true), c.UnitRead ? 0 : 2) << "UHelp";
             EXPECT_EQ(TParserFixture::Mark(*modules.front(), "URival", true), c.UnitRead ? 2 : 0) << "URival";
             EXPECT_EQ(TParserFixture::Mark(*modules.front(), "Lib.UA", true), c.UnitRead ? 2 : 0) << "Lib.UA";
+        }
+}
+
+// Unit names before the globals of the used units -----------------------------------------------------
+
+// Unit UQ declares NX of type EBX; UG declares a global UQ (and UTypes a with target's field, a record
+// type and an exception class) whose NX is an EBY. UQ.NX is UQ's wherever UG's global stands in the uses
+// clause, UG's without unit UQ, and the nearest declaration's where the module's own scopes declare UQ
+// before it: a local, a parameter, a with target's field, a field of Self, a routine nested in the
+// routine, a field of the class a helper helps, a class variable of the class around the method's, an
+// exception handler's variable, the module's own global.
+TEST(ScopeSpan, AUnitNameComesBeforeAnotherUnitsGlobalOfThatName) {
+    const std::string types = TypesUnit(
+        "  TQRec = record\r\n    NX: EBY;\r\n  end;\r\n  TWQ = record\r\n    UQ: TQRec;\r\n  end;\r\n"
+        "  EQ = class(TObject)\r\n    NX: EBY;\r\n  end;\r\nvar\r\n  WQ: TWQ;",
+        "");
+    const std::string unit = LongStringUnit("UQ", "uses UTypes;\r\nvar\r\n  NX: EBX;", "");
+    const std::string global = LongStringUnit("UG", "uses UTypes;\r\nvar\r\n  UQ: TQRec;", "");
+    enum TRead { Unit, Global, Own };
+    struct TCase {
+        std::string Code;  // {U}: the uses clause
+        TRead Read;
+        bool Program = false;
+    };
+    const std::string run = "{U}procedure Run;\r\nvar\r\n  J: Integer;\r\nbegin\r\n  ";
+    const TCase cases[] = {
+        {run + "J := UQ.NX.Hx;\r\nend;", Unit},
+        {run + "if UQ.NX.Hx > 0 then\r\n    J := 1 + UQ.NX.Hx;\r\nend;", Unit},
+        {run + "UQ.NX.Hx;\r\nend;", Unit},
+        {run + "J := UQ.NX.Hx;\r\nend;\r\nvar\r\n  UQ: TQRec;", Unit},  // declared after the read
+        {"{U}var\r\n  J: Integer;\r\nbegin\r\n  J := UQ.NX.Hx;\r\nend.", Unit, true},
+        {run + "with WQ do\r\n    J := UQ.NX.Hx;\r\nend;", Own},
+        {"{U}procedure Run;\r\nvar\r\n  UQ: TQRec;\r\n  J: Integer;\r\nbegin\r\n  J := UQ.NX.Hx;\r\nend;", Own},
+        {"{U}procedure Run(const UQ: TQRec);\r\nvar\r\n  J: Integer;\r\nbegin\r\n  J := UQ.NX.Hx;\r\nend;", Own},
+        {"{U}type\r\n  TU = class\r\n    UQ: TQRec;\r\n    procedure Go;\r\n  end;\r\nprocedure TU.Go;\r\nvar\r\n"
+         "  J: Integer;\r\nbegin\r\n  J := UQ.NX.Hx;\r\nend;",
+         Own},
+        {"{U}procedure Run;\r\nvar\r\n  J: Integer;\r\n  function UQ: TQRec;\r\n  begin\r\n  end;\r\nbegin\r\n"
+         "  J := UQ.NX.Hx;\r\nend;",
+         Own},
+        {"{U}type\r\n  TU = class\r\n    UQ: TQRec;\r\n  end;\r\n  TUH = class helper for TU\r\n    procedure Go;\r\n"
+         "  end;\r\nprocedure TUH.Go;\r\nvar\r\n  J: Integer;\r\nbegin\r\n  J := UQ.NX.Hx;\r\nend;",
+         Own},
+        {"{U}type\r\n  TOuter = class\r\n    class var UQ: TQRec;\r\n    type\r\n      TIn = class\r\n"
+         "        procedure Go;\r\n      end;\r\n  end;\r\nprocedure TOuter.TIn.Go;\r\nvar\r\n  J: Integer;\r\nbegin\r\n"
+         "  J := UQ.NX.Hx;\r\nend;",
+         Own},
+        {run + "with WQ do\r\n    try\r\n      J := 0;\r\n    except\r\n      on UQ: EQ do\r\n"
+               "        J := UQ.NX.Hx;\r\n    end;\r\nend;",
+         Own},
+        {"{U}var\r\n  UQ: TQRec;\r\n" + run.substr(3) + "J := UQ.NX.Hx;\r\nend;", Own},
+        {"{U}var\r\n  UQ: TQRec;\r\n  J: Integer;\r\nbegin\r\n  J := UQ.NX.Hx;\r\nend.", Own, true},
+    };
+    // The uses clause: UG before UQ, after it, alone (without unit UQ) and UQ without UG.
+    const char* const orders[] = {"UG, UQ", "UQ, UG", "UG", "UQ"};
+    for (const TCase& c : cases)
+        for (const char* order : orders)
+            for (const bool rivalFirst : {true, false}) {
+                const std::string uses =
+                    std::string(rivalFirst ? "uses UTypes, URival, UHelp, " : "uses UTypes, UHelp, URival, ") + order +
+                    ";\r\n";
+                std::string code = c.Code;
+                code.replace(code.find("{U}"), 3, uses);
+                const std::string user =
+                    c.Program ? "{$H+}program P;\r\n" + code + "\r\n" : LongStringUnit("UUse", "", code);
+                SCOPED_TRACE(user);
+                const bool hasUnit = std::string_view(order).find("UQ") != std::string_view::npos;
+                const bool hasGlobal = std::string_view(order).find("UG") != std::string_view::npos;
+                // Without unit UQ, UG's global is the name the module's own scopes leave to the units.
+                const TRead read = c.Read == Unit && !hasUnit ? Global : c.Read;
+                if (read == Global && !hasGlobal) continue;  // UQ named nowhere
+                TSystemFixture f(21);
+                const auto modules = f.ParseModules({{c.Program ? "P" : "UUse", user},
+                                                     {"UTypes", types},
+                                                     {"UHelp", HelpUnit},
+                                                     {"URival", RivalUnit},
+                                                     {"UQ", unit},
+                                                     {"UG", global}},
+                                                    c.Program ? TModuleFile::Project : TModuleFile::Unit);
+                const bool implementation = !c.Program;
+                const int used = c.Program ? 1 : 2;
+                const auto mark = [&](std::string_view name) {
+                    return TParserFixture::Mark(*modules.front(), name, implementation);
+                };
+                EXPECT_EQ(mark("UHelp"), read == Unit ? used : 0) << "UHelp";
+                EXPECT_EQ(mark("URival"), read == Unit ? 0 : used) << "URival";
+                EXPECT_EQ(mark("UQ"), !hasUnit ? -1 : read == Unit ? used : 0) << "UQ";
+                EXPECT_EQ(mark("UG"), !hasGlobal ? -1 : read == Global ? used : 0) << "UG";
+            }
+}
+
+// The same where the name is a constant an interface needs, a type and an asm operand: UQ declares the
+// constant K and the type TQ, UG a global record UQ with a field K and a class UQ with a nested type TQ.
+TEST(ScopeSpan, AUnitNameBeforeAnotherUnitsGlobalInDeclarationsAndAsm) {
+    const std::string unit = LongStringUnit("UQ", "const\r\n  K = 3;\r\ntype\r\n  TQ = Integer;", "");
+    const std::string global = LongStringUnit(
+        "UG", "type\r\n  TGR = record\r\n    K: Integer;\r\n  end;\r\nvar\r\n  UQ: TGR;\r\n", "");
+    const std::string nested =
+        LongStringUnit("UG", "type\r\n  UQ = class\r\n    type\r\n      TQ = string;\r\n  end;", "");
+    struct TCase {
+        const char* Interface;
+        const char* Implementation;
+        int Mark;  // UQ's
+        bool Nested = false;  // UG declares the class UQ
+    };
+    const TCase cases[] = {
+        {"type\r\n  TArr = array[0..UQ.K] of Byte;", "", 1},
+        {"const\r\n  KQ = UQ.K + 1;", "", 1},
+        {"var\r\n  V: UQ.TQ;", "", 1, true},
+        {"", "procedure Run;\r\nvar\r\n  V: UQ.TQ;\r\nbegin\r\n  V := 1;\r\nend;", 2, true},
+        {"", "procedure Run; assembler;\r\nasm\r\n  mov eax, UQ.K\r\nend;", 2},
+    };
+    for (const TCase& c : cases)
+        for (const char* order : {"UG, UQ", "UQ, UG"}) {
+            const std::string user =
+                LongStringUnit("UUse", "uses " + std::string(order) + ";\r\n" + c.Interface, c.Implementation);
+            SCOPED_TRACE(user);
+            TSystemFixture f(21);
+            const auto modules = f.ParseModules({{"UUse", user}, {"UQ", unit}, {"UG", c.Nested ? nested : global}});
+            EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UQ"), c.Mark) << "UQ";
+            EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UG"), 0) << "UG";
         }
 }
 

@@ -133,6 +133,14 @@ local variable and constant, a handler's variable, an inline and a loop variable
 the with (the member is read). unitprefix: Lib.UL.NX (unit Lib.UL used) where Lib is a with
 target's field, a local, a parameter, the module's global or a field of Self (the record read), a
 global of another used unit listed before or after Lib.UL, or nothing (the unit read). The group
+unitname reads UA.NX (in a statement of UB and of the program) and UA.K (in an interface's array bound)
+beside UR's global variable or function UA, a record whose NX and K are strings: the unit names of the
+uses clauses come before the used units' globals, so UA is needed in both rival columns and UR gets no
+mark; and beside a name UA of the module's own scopes declared before the read (a local, a parameter, a
+with target's field, a field of Self, of a helper's helped class, a class variable of the class around the
+method's, a nested routine, a handler's variable inside with, the unit's and the program's global; UA.NX
+their Integer field), which hides the unit: neither UA nor UR may be
+credited there (reading member). The group
 helperpriv reads NX bare and Self.NX in a class helper's method, NX a private or strict private
 field of the helped class (the user's own or UH's; kinds hpriv-*) of a type whose helper UA
 declares (UR's helper is for another type): where the helper sees the field UA is needed, where it
@@ -647,6 +655,30 @@ with_unit('with-unit-member', 'wq wqm', 'UA.NX.Hx')
 with_unit('with-unit-var', 'wq wqm wql', 'UA.Z')
 with_unit('with-class-member', 'wq wqm', 'TQA.NX.Hx')
 with_unit('with-self-member', 'wqm', 'Self.NX.Hx', self_type='THObjQ')
+
+# A name qualified by its unit beside a global of the unit's name in another used unit (the group
+# unitname): UA declares the variable NX and the constant K, the rival UR a variable UA (or a function
+# UA) of a record whose NX and K are strings. The unit names of the uses clauses come before the names
+# the used units declare: UA.NX and UA.K are UA's with UR listed before UA and after it, and UR is
+# never needed; without UA, UR's record would not build there. A name UA that the module's own scopes
+# declare before the read (a local, a parameter, a with target's field, a field of Self, a field of the
+# class a helper helps, a class variable of the class around the method's, a routine nested in the
+# routine, an exception handler's variable inside with, the module's global, the program's) hides the
+# unit (a record of UH whose NX is an Integer): neither UA nor UR may be credited there.
+UNAME_UR = ('unit UR;\n\ninterface\n\ntype\n  TUAR = record\n    NX, K: string;\n  end;\n\n%s\nimplementation\n\n'
+            '%s\nend.\n')
+UNAME_UH = ('type\n  TUAL = record\n    NX: Integer;\n  end;\n  TWUA = record\n    UA: TUAL;\n  end;\n'
+            '  EUAL = class(TObject)\n    NX: Integer;\n  end;\n\nvar\n  WUA: TWUA;\n')
+UNAME_READ = 'unitname-body unitname-prog unitname-intf-bound'
+UNAME_HIDDEN = ('unitname-local unitname-param unitname-with unitname-self unitname-helper unitname-outer '
+                'unitname-nested unitname-handler unitname-global unitname-prog-global')
+for uname, decl, impl, only in (
+        ('var', 'var\n  UA: TUAR;\n', '', UNAME_READ + ' ' + UNAME_HIDDEN),
+        ('func', 'function UA: TUAR;\n', 'function UA: TUAR;\nbegin\n  Result.NX := \'\';\nend;\n', UNAME_READ)):
+    kind('unitname-' + uname, 'unitname', 'var\n  NX: Integer;\n\nconst\n  K = 3;\n', '', 'Integer', False,
+         uh=UNAME_UH, rival=UNAME_UR % (decl, impl), rival_all=True, only=only,
+         reading=lambda position, rival: 'member' if position in UNAME_HIDDEN.split() else 'known',
+         E='UA.NX', K='UA.K', **INT_BOUNDS)
 
 # Helpers: UA declares a helper for a type of UH; the name is the helper's member. UH gives the
 # helped type, a variable HV, a function HF and a record HRec (field F) of it, and an enumerator.
@@ -1807,6 +1839,29 @@ pos('with-unit-class', 'with unit', 'wq', 'body', 'with WQC do\n    SelX := {E};
 pos('with-unit-prog', 'with unit', 'wq', 'prog', 'with WQ do\n    SelX := {E};')
 pos('with-unit-method', 'with unit', 'wqm', 'impl', WQ_METHOD % 'with WQ do\n    SelX := {E};')
 pos('with-unit-method-arg', 'with unit', 'wqm', 'impl', WQ_METHOD % 'with WQ do\n    Take(ArrH[{E}]);')
+# A name qualified by its unit (the kinds unitname-*) in a statement of the implementation, of the
+# program and in an interface's array bound; and where a name of the module's own scopes hides the unit.
+UNAME_READ_IN = 'begin\n  SelX := {E};\nend;'
+for uplace, where, text, stmt, decl in (
+        ('body', 'body', 'SelX := {E};', '', ''),
+        ('prog', 'prog', 'SelX := {E};', '', ''),
+        ('intf-bound', 'intf', 'type\n  TArrU = array[0..{K}] of Byte;', '', ''),
+        ('local', 'local', 'var\n  UA: TUAL;', 'SelX := {E};', ''),
+        ('param', 'impl', 'procedure RunP(const UA: TUAL);\n' + UNAME_READ_IN, '', ''),
+        ('with', 'body', 'with WUA do\n    SelX := {E};', '', ''),
+        ('self', 'impl', 'type\n  TU = class\n    UA: TUAL;\n    procedure Run;\n  end;\n\nprocedure TU.Run;\n'
+         + UNAME_READ_IN, '', ''),
+        ('helper', 'impl', 'type\n  TUH = class\n    UA: TUAL;\n  end;\n  TUHH = class helper for TUH\n'
+         '    procedure Run;\n  end;\n\nprocedure TUHH.Run;\n' + UNAME_READ_IN, '', ''),
+        ('outer', 'impl', 'type\n  TUO = class\n    class var UA: TUAL;\n    type\n      TUI = class\n'
+         '        procedure Run;\n      end;\n  end;\n\nprocedure TUO.TUI.Run;\n' + UNAME_READ_IN, '', ''),
+        ('nested', 'impl', 'procedure RunN;\n\n  function UA: TUAL;\n  begin\n    Result.NX := 0;\n  end;\n\n'
+         + UNAME_READ_IN, '', ''),
+        ('handler', 'body', 'with WUA do\n    try\n      SelX := 0;\n    except\n      on UA: EUAL do\n'
+         '        SelX := {E};\n    end;', '', ''),
+        ('global', 'impl', 'var\n  UA: TUAL;\n\nprocedure RunG;\n' + UNAME_READ_IN, '', ''),
+        ('prog-global', 'prog', 'SelX := {E};', '', 'var\n  UA: TUAL;\n')):
+    pos('unitname-' + uplace, 'unitname', 'unitname', where, text, stmt=stmt, decl=decl)
 # Helpers: each way of reaching a helper's member, on each kind of value of the helped type (the
 # helper kinds also take the value positions above, with E = HV.Num).
 pos('helper-param', 'helper', 'hparam', 'impl', 'procedure RunH(A: {HT});\nvar\n  I: Integer;\nbegin\n  I := A.Num;\nend;')
@@ -3274,8 +3329,8 @@ GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default',
           'interface', 'type name', 'arity', 'directive', 'section', 'conditional', 'with unit', 'helper', 'shape method',
           'shape property', 'shape for-in', 'generic method', 'generic for-in', 'overload method', 'start call',
           'start assign', 'system method', 'hidden', 'scope', 'visibility', 'nested', 'override', 'objarg',
-          'withdecl', 'unitprefix', 'helperpriv', 'procval', 'needless', 'withclassref', 'arrayprop', 'classref',
-          'withtarget', 'ptrbase', 'move']
+          'withdecl', 'unitprefix', 'unitname', 'helperpriv', 'procval', 'needless', 'withclassref', 'arrayprop',
+          'classref', 'withtarget', 'ptrbase', 'move']
 # The statement positions that kinds marked core take (the helpers: their ways have a group of
 # their own).
 CORE = {'stmt-assign-right', 'stmt-if', 'stmt-call-arg', 'stmt-std-arg', 'stmt-call', 'stmt-index', 'stmt-with-body',

@@ -45,7 +45,10 @@
 # before the with; a dotted unit name whose first part a with field, a local, a parameter, a global,
 # a field of Self or another unit's global spells. The declaration read gives a type whose helper UA
 # declares, the others one whose helper UR declares (listed before UA and after it): UA is needed and
-# UR gets no mark. The helperpriv cells read a private or strict private field of a class helper's
+# UR gets no mark. The unitname cells read UA.NX and UA.K beside UR's global variable or function UA
+# (listed before UA and after it): a unit name of the uses clauses comes before the used units' globals,
+# so UA is needed and UR gets no mark; a name UA of the module's own scopes hides the unit, and neither
+# may be credited there. The helperpriv cells read a private or strict private field of a class helper's
 # helped class (the user's or another unit's), bare and through Self: where the helper sees it UA's
 # helper for its type is needed, else no unit may be credited. The procval cells read an overloaded
 # routine of UA as a value of a procedural type that takes it and not UR's overload (assigned, passed,
