@@ -661,9 +661,9 @@ private:
     void RecordCreateFreeRelease(TDesignator& d, TAbsElement* element);
     TReferenceTag LoopTag(TReferenceTag tag) const;
     void SetMark(TDynPointerArray* marks, int index, TUsesMark mark);
-    // Whether module declares a namesake of read, an element of another unit, that a name would reach
-    // before read (or, read a helper, a helper for its type that would be in force instead).
-    bool DeclaresRival(int module, const TAbsElement* read) const;
+    // The modules that declare a namesake of read, an element of another unit, that a name would reach
+    // before read (or, read a helper, a helper for its type that would be in force instead); repeats kept.
+    void RivalModules(const TAbsElement* read, std::vector<int>& modules) const;
 
     int TypeNesting = 0;
     // The class, object and record bodies being read, innermost last; the finder sees their members.
