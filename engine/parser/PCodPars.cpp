@@ -1879,6 +1879,7 @@ void TCodeParser::KeepRebindingMoves() {
             if (markAt(i) != 2 || unit < 0 || unit == module) continue;
             if (!rivalsRead) {
                 RivalModules(read, rivals);
+                if (rivals.empty()) break;
                 rivalsRead = true;
             }
             if (std::find(rivals.begin(), rivals.end(), unit) == rivals.end()) continue;
