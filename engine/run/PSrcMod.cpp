@@ -60,7 +60,12 @@ TSourceModule::TSourceModule(int level, std::string_view name, std::string_view 
                   run.FormsAsDFM, run.SuppressedLines, run.SuppressedLineMarker),
       MainFolder(mainFolder) {
     SearchFolders.Add(MainFolder);
-    SemicolonTextToStrings(Run.SearchDirs, SearchFolders);
+    if (const TStringList* list = Run.SearchFolderList) {
+        SearchFolders.Items.reserve(list->Items.size() + 2);
+        SearchFolders.Items.insert(SearchFolders.Items.end(), list->Items.begin(), list->Items.end());
+    } else {
+        SemicolonTextToStrings(Run.SearchDirs, SearchFolders);
+    }
     SemicolonTextToStrings(Run.ExcludedFiles, ExcludedFileNames);
     if (ExplicitFile.empty()) {
         const int i = UsesInUnitNames.IndexOf(Name);

@@ -39,6 +39,7 @@ struct TModuleRunData {
     TStringList* ParseOrder = nullptr;
     TIncludeFileCache* IncludeCache = nullptr;
     std::string SearchDirs;     // normalised ";" list
+    const TStringList* SearchFolderList = nullptr;  // SearchDirs split (none: each module splits it)
     std::string ExcludedFiles;  // normalised ";" list
     const TStringList* ExcludedSearchFolders = nullptr;  // object 1: subfolders too
     const TStringList* IdExcludeFolders = nullptr;
