@@ -263,6 +263,8 @@ public:
     // The argument is a routine named alone (last; an overloaded one: entry.Overloaded) that cannot be called
     // without arguments (no overload can).
     bool NamedRoutineNeedsArguments(const TOverloadCallParam& entry, const TAbsElement* last);
+    // No overload of entry.Overloaded can be called without arguments.
+    [[gnu::noinline]] bool OverloadsNeedArguments(const TOverloadCallParam& entry);
     // The rank of a value of the pointer type argument for a parameter of the pointer type parameter.
     int PointerArgumentRank(const TAbsElement* argument, const TAbsElement* parameter);
     // The rank of a text literal for a parameter of the pointer type pointer: to the target's Char first,
