@@ -172,6 +172,8 @@ void TCodeHandler::Setup(std::string_view projectFile, const TParserOptions& opt
     PrepareSearchDirs();
     SearchFolderList = std::make_unique<TStringList>();
     SemicolonTextToStrings(SearchDirs, *SearchFolderList);
+    ExcludedFileList = std::make_unique<TStringList>();
+    SemicolonTextToStrings(ExcludedFiles, *ExcludedFileList);
 
     SplitUnitAliases(UnitAliases, *AliasNames, *AliasTargets);
 
@@ -203,6 +205,7 @@ TModuleRunData TCodeHandler::RunData() const {
     run.IncludeCache = IncludeCache.get();
     run.SearchDirs = SearchDirs;
     run.SearchFolderList = SearchFolderList.get();
+    run.ExcludedFileList = ExcludedFileList.get();
     run.ExcludedFiles = ExcludedFiles;
     run.ExcludedSearchFolders = ExcludedSearchFolders.get();
     run.IdExcludeFolders = IdExcludeFolders.get();
@@ -332,6 +335,7 @@ void TCodeHandler::Cleanup() {
     Switches.reset();
     ExcludedSearchFolders.reset();
     SearchFolderList.reset();
+    ExcludedFileList.reset();
     IdExcludeFolders.reset();
 }
 

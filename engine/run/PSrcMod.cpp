@@ -66,7 +66,10 @@ TSourceModule::TSourceModule(int level, std::string_view name, std::string_view 
     } else {
         SemicolonTextToStrings(Run.SearchDirs, SearchFolders);
     }
-    SemicolonTextToStrings(Run.ExcludedFiles, ExcludedFileNames);
+    if (Run.ExcludedFileList != nullptr)
+        ExcludedFileNames.Items = Run.ExcludedFileList->Items;
+    else
+        SemicolonTextToStrings(Run.ExcludedFiles, ExcludedFileNames);
     if (ExplicitFile.empty()) {
         const int i = UsesInUnitNames.IndexOf(Name);
         if (i >= 0 && i < UsesInFileNames.Count()) {
