@@ -320,10 +320,11 @@ TStringList& TSourceModule::IncludeFoldersOf(const std::string& file) {
     const std::string_view folder = PathFolder(file);
     auto [it, added] = IncludeFolders.try_emplace(FoldedText(folder));
     if (added) {
-        it->second.Add(std::string(folder));
-        if (Files.Count() > 0 && !FastSameText(PathFolder(Files[0]), folder))
-            it->second.Add(std::string(PathFolder(Files[0])));
-        for (const auto& item : SearchFolders.Items) it->second.Add(item.Text);
+        auto& items = it->second.Items;
+        items.reserve(SearchFolders.Items.size() + 2);
+        it->second.Add(folder);
+        if (Files.Count() > 0 && !FastSameText(PathFolder(Files[0]), folder)) it->second.Add(PathFolder(Files[0]));
+        items.insert(items.end(), SearchFolders.Items.begin(), SearchFolders.Items.end());
     }
     return it->second;
 }
