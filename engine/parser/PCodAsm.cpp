@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "PCodPars.h"
 #include "PCodElem.h"
@@ -13,13 +15,27 @@ namespace vordin {
 
 namespace {
 
-// Lower-case copy of a short word into buffer; false when the word is too long to be an asm word.
-bool FoldShort(std::string_view word, std::array<char, 12>& buffer, std::string_view& folded) {
-    if (word.empty() || word.size() > buffer.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        buffer[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
-    folded = std::string_view(buffer.data(), word.size());
+// A word of up to sixteen bytes as two numbers, its first byte lowest, ASCII letters in lower case: words
+// compare as numbers. False for an empty or a longer word.
+using TWordKey = std::pair<std::uint64_t, std::uint64_t>;
+constexpr bool WordKey(std::string_view word, TWordKey& key) {
+    if (word.empty() || word.size() > 16) return false;
+    key = {0, 0};
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        const std::uint64_t folded = c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+        (i < 8 ? key.first : key.second) |= folded << (8 * (i % 8));
+    }
     return true;
+}
+
+// The keys of words, sorted.
+template <std::size_t N>
+constexpr std::array<TWordKey, N> SortedKeys(const std::string_view (&words)[N]) {
+    std::array<TWordKey, N> keys{};
+    for (std::size_t i = 0; i < N; ++i) WordKey(words[i], keys[i]);
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 // s is a decimal number from low to high.
@@ -34,7 +50,7 @@ bool NumberIn(std::string_view s, int low, int high) {
 }
 
 // Registers and the words of operands and expressions, which the assembler reads before any
-// declaration of the same name (a name of that spelling is reached only as "&Name"). Sorted.
+// declaration of the same name (a name of that spelling is reached only as "&Name").
 constexpr std::string_view AsmWords[] = {
     "ah",     "al",      "ax",    "bh",       "bl",        "bp",     "bpl",   "bx",    "byte",  "ch",
     "cl",     "cs",      "cx",    "dh",       "di",        "dil",    "dl",    "dmtindex", "dqword", "ds",
@@ -43,22 +59,25 @@ constexpr std::string_view AsmWords[] = {
     "offset", "oword",   "ptr",   "qword",    "rax",       "rbp",    "rbx",   "rcx",   "rdi",   "rdx",
     "rip",    "rsi",     "rsp",   "short",    "si",        "sil",    "sp",    "spl",   "ss",    "st",
     "tbyte",  "tword",   "type",  "vmtoffset", "word",     "xmmword", "ymmword", "zmmword", "zword"};
-static_assert(std::is_sorted(std::begin(AsmWords), std::end(AsmWords)));
+constexpr auto AsmWordKeys = SortedKeys(AsmWords);
 
 // Words that may stand before the opcode of an instruction.
-constexpr std::array<std::string_view, 12> AsmPrefixes = {"lock",  "rep",   "repe",  "repne", "repnz", "repz",
-                                                          "segcs", "segds", "seges", "segfs", "seggs", "segss"};
+constexpr std::string_view AsmPrefixes[] = {"lock",  "rep",   "repe",  "repne", "repnz", "repz",
+                                            "segcs", "segds", "seges", "segfs", "seggs", "segss"};
+constexpr auto AsmPrefixKeys = SortedKeys(AsmPrefixes);
 
 bool IsAsmWord(std::string_view word) {
-    std::array<char, 12> buffer{};
-    std::string_view w;
-    if (!FoldShort(word, buffer, w)) return false;
-    if (std::binary_search(std::begin(AsmWords), std::end(AsmWords), w)) return true;
+    TWordKey key;
+    if (!WordKey(word, key)) return false;
+    if (std::binary_search(AsmWordKeys.begin(), AsmWordKeys.end(), key)) return true;
+    // The byte at i of the word in lower case.
+    const auto at = [&key](std::size_t i) { return static_cast<char>((i < 8 ? key.first : key.second) >> (8 * (i % 8))); };
     // Numbered registers: r8 to r15 with their b, w, d and l parts, mm0 to mm7, xmm, ymm and zmm 0 to
     // 31, cr and dr 0 to 15.
-    if (w.size() >= 2 && w[0] == 'r') {
-        std::string_view n = w.substr(1);
-        if (n.back() == 'b' || n.back() == 'w' || n.back() == 'd' || n.back() == 'l') n.remove_suffix(1);
+    if (word.size() >= 2 && at(0) == 'r') {
+        std::string_view n = word.substr(1);
+        if (const char last = at(word.size() - 1); last == 'b' || last == 'w' || last == 'd' || last == 'l')
+            n.remove_suffix(1);
         return NumberIn(n, 8, 15);
     }
     struct TBank {
@@ -66,15 +85,18 @@ bool IsAsmWord(std::string_view word) {
         int High;
     };
     for (const TBank& bank : {TBank{"xmm", 31}, TBank{"ymm", 31}, TBank{"zmm", 31}, TBank{"mm", 7}, TBank{"cr", 15},
-                              TBank{"dr", 15}})
-        if (w.substr(0, bank.Name.size()) == bank.Name) return NumberIn(w.substr(bank.Name.size()), 0, bank.High);
+                              TBank{"dr", 15}}) {
+        TWordKey name;
+        WordKey(bank.Name, name);
+        const std::uint64_t mask = (std::uint64_t{1} << (8 * bank.Name.size())) - 1;
+        if ((key.first & mask) == name.first) return NumberIn(word.substr(bank.Name.size()), 0, bank.High);
+    }
     return false;
 }
 
 bool IsAsmPrefix(std::string_view word) {
-    std::array<char, 12> buffer{};
-    std::string_view w;
-    return FoldShort(word, buffer, w) && std::find(AsmPrefixes.begin(), AsmPrefixes.end(), w) != AsmPrefixes.end();
+    TWordKey key;
+    return WordKey(word, key) && std::binary_search(AsmPrefixKeys.begin(), AsmPrefixKeys.end(), key);
 }
 
 }  // namespace

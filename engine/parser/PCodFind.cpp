@@ -253,7 +253,7 @@ TAbsElement* TCodeFinder::Lookup(const TPascalElements::TName& name, bool writte
                     if (auto* hits = Context.Elements(csWithHits)) hits->Append(hit);
                     if (auto* where = Context.Locations(csWithHitLocations)) where->Add(location, 0);
                 }
-                InterfaceReads.resize(reads);
+                if (InterfaceReads.size() > reads) InterfaceReads.resize(reads);
                 FHelperReached = helper;
             }
             return hit;

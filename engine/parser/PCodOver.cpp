@@ -572,6 +572,10 @@ bool TCodeParser::NamedRoutineNeedsArguments(const TOverloadCallParam& entry, co
     if (entry.Closed || entry.Addressed || entry.Reached || entry.Operands != 1) return false;
     if (const auto* routine = ElementAs<TAbsSubProg>(last)) return routine->GetRequiredParamCount() > 0;
     if (last != nullptr || entry.Overloaded == nullptr || entry.Overloaded->GetRequiredParamCount() == 0) return false;
+    return OverloadsNeedArguments(entry);
+}
+
+bool TCodeParser::OverloadsNeedArguments(const TOverloadCallParam& entry) {
     // Of a method, the overloads that take no argument; of a plain routine, all of them.
     std::vector<TAbsSubProg*> overloads;
     NamedOverloads(entry, 0, overloads);

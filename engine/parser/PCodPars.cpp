@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <optional>
@@ -1845,14 +1846,15 @@ void TCodeParser::MarkUnitUsed(int moduleIndex) {
 
 // --- Moves that would re-bind a name ----------------------------------------------------------------
 
-bool TCodeParser::DeclaresRival(int module, const TAbsElement* read) const {
+void TCodeParser::RivalModules(const TAbsElement* read, std::vector<int>& modules) const {
+    modules.clear();
     // A helper for the same type, which would be in force instead.
     if (const auto* helper = ElementAs<TPascalType>(read);
         helper != nullptr && helper->HasAttribute(eaIsHelper) && helper->HelpedType != nullptr) {
         int steps = 0;
         for (const TPascalType* h = helper->HelpedType->Helpers; h != nullptr && steps < 65536;
              h = h->NextHelper, ++steps)
-            if (h->GetModuleIndex() == module && h->GetScope() == esInterfaced) return true;
+            if (h->GetScope() == esInterfaced) modules.push_back(h->GetModuleIndex());
     }
     // A name is looked up whatever its kind. Where both are overloaded the arguments choose among the
     // overloads of both units, as now, unless the two take the same parameters.
@@ -1866,7 +1868,7 @@ bool TCodeParser::DeclaresRival(int module, const TAbsElement* read) const {
         if (table == nullptr) continue;
         for (const TAbsElement* e : table->Namesakes(name)) {
             const auto* rival = ElementAs<TAbsBaseElement>(e);
-            if (rival == nullptr || rival->GetModuleIndex() != module || rival->GetScope() != esInterfaced) continue;
+            if (rival == nullptr || rival->GetScope() != esInterfaced) continue;
             // A type's nested constant or type, or a scoped enumeration's value, is no name of the unit.
             if (const auto* typed = ElementAs<TAbsTypedElement>(e); typed != nullptr && typed->Outer != nullptr)
                 continue;
@@ -1881,10 +1883,9 @@ bool TCodeParser::DeclaresRival(int module, const TAbsElement* read) const {
             // it stands for.
             if (meant == nullptr) meant = AliasedDeclaration(read);
             if (meant != nullptr && AliasedDeclaration(e) == meant) continue;
-            return true;
+            modules.push_back(rival->GetModuleIndex());
         }
     }
-    return false;
 }
 
 void TCodeParser::KeepRebindingMoves() {
@@ -1898,6 +1899,7 @@ void TCodeParser::KeepRebindingMoves() {
     while (firstMoved < count && markAt(firstMoved) != 2) ++firstMoved;
     if (firstMoved == count) reads.clear();
     std::unordered_set<const TAbsElement*> seen;
+    std::vector<int> rivals;
     for (const TAbsElement* read : reads) {
         if (!seen.insert(read).second) continue;
         // Moved to the start of the implementation uses, an entry comes before every interface unit: it
@@ -1905,9 +1907,17 @@ void TCodeParser::KeepRebindingMoves() {
         const int module = read->GetModuleIndex();
         int decided = count - 1;
         while (decided > firstMoved && InterfaceUses->Object(decided) != module) --decided;
+        // The units declaring a rival, looked for once per name read.
+        bool rivalsRead = false;
         for (int i = firstMoved; i < decided; ++i) {
             const int unit = static_cast<int>(InterfaceUses->Object(i));
-            if (markAt(i) != 2 || unit < 0 || unit == module || !DeclaresRival(unit, read)) continue;
+            if (markAt(i) != 2 || unit < 0 || unit == module) continue;
+            if (!rivalsRead) {
+                RivalModules(read, rivals);
+                if (rivals.empty()) break;
+                rivalsRead = true;
+            }
+            if (std::find(rivals.begin(), rivals.end(), unit) == rivals.end()) continue;
             SetMark(InterfaceUsesMarks, i, 1);
             if (Modules != nullptr) Modules->KeepInInterface(ModuleIndex, i, read->Name, module);
         }

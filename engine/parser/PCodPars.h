@@ -276,6 +276,8 @@ public:
     // The argument is a routine named alone (last; an overloaded one: entry.Overloaded) that cannot be called
     // without arguments (no overload can).
     bool NamedRoutineNeedsArguments(const TOverloadCallParam& entry, const TAbsElement* last);
+    // No overload of entry.Overloaded can be called without arguments.
+    [[gnu::noinline]] bool OverloadsNeedArguments(const TOverloadCallParam& entry);
     // The rank of a value of the pointer type argument for a parameter of the pointer type parameter.
     int PointerArgumentRank(const TAbsElement* argument, const TAbsElement* parameter);
     // The rank of a text literal for a parameter of the pointer type pointer: to the target's Char first,
@@ -684,9 +686,9 @@ private:
     void RecordCreateFreeRelease(TDesignator& d, TAbsElement* element);
     TReferenceTag LoopTag(TReferenceTag tag) const;
     void SetMark(TDynPointerArray* marks, int index, TUsesMark mark);
-    // Whether module declares a namesake of read, an element of another unit, that a name would reach
-    // before read (or, read a helper, a helper for its type that would be in force instead).
-    bool DeclaresRival(int module, const TAbsElement* read) const;
+    // The modules that declare a namesake of read, an element of another unit, that a name would reach
+    // before read (or, read a helper, a helper for its type that would be in force instead); repeats kept.
+    void RivalModules(const TAbsElement* read, std::vector<int>& modules) const;
 
     int TypeNesting = 0;
     // The class, object and record bodies being read, innermost last; the finder sees their members.

@@ -170,6 +170,10 @@ void TCodeHandler::Setup(std::string_view projectFile, const TParserOptions& opt
     ExcludedFiles = NormalizeSemicolonList(ExcludedFiles);
     UnitAliases = NormalizeSemicolonList(UnitAliases);
     PrepareSearchDirs();
+    SearchFolderList = std::make_unique<TStringList>();
+    SemicolonTextToStrings(SearchDirs, *SearchFolderList);
+    ExcludedFileList = std::make_unique<TStringList>();
+    SemicolonTextToStrings(ExcludedFiles, *ExcludedFileList);
 
     SplitUnitAliases(UnitAliases, *AliasNames, *AliasTargets);
 
@@ -200,6 +204,8 @@ TModuleRunData TCodeHandler::RunData() const {
     run.ParseOrder = ParseOrder.get();
     run.IncludeCache = IncludeCache.get();
     run.SearchDirs = SearchDirs;
+    run.SearchFolderList = SearchFolderList.get();
+    run.ExcludedFileList = ExcludedFileList.get();
     run.ExcludedFiles = ExcludedFiles;
     run.ExcludedSearchFolders = ExcludedSearchFolders.get();
     run.IdExcludeFolders = IdExcludeFolders.get();
@@ -328,6 +334,8 @@ void TCodeHandler::Cleanup() {
     AliasTargets.reset();
     Switches.reset();
     ExcludedSearchFolders.reset();
+    SearchFolderList.reset();
+    ExcludedFileList.reset();
     IdExcludeFolders.reset();
 }
 

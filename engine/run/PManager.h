@@ -100,6 +100,8 @@ public:
     std::string SearchDirs;
     std::string ExcludedSearchDirs;
     std::unique_ptr<TStringList> ExcludedSearchFolders;
+    std::unique_ptr<TStringList> SearchFolderList;  // SearchDirs split
+    std::unique_ptr<TStringList> ExcludedFileList;  // ExcludedFiles split
     std::string ExcludedFiles;
     bool AppendDelphiBrowsingPath = false;
     bool AppendDelphiLibPath = false;

@@ -60,8 +60,16 @@ TSourceModule::TSourceModule(int level, std::string_view name, std::string_view 
                   run.FormsAsDFM, run.SuppressedLines, run.SuppressedLineMarker),
       MainFolder(mainFolder) {
     SearchFolders.Add(MainFolder);
-    SemicolonTextToStrings(Run.SearchDirs, SearchFolders);
-    SemicolonTextToStrings(Run.ExcludedFiles, ExcludedFileNames);
+    if (const TStringList* list = Run.SearchFolderList) {
+        SearchFolders.Items.reserve(list->Items.size() + 2);
+        SearchFolders.Items.insert(SearchFolders.Items.end(), list->Items.begin(), list->Items.end());
+    } else {
+        SemicolonTextToStrings(Run.SearchDirs, SearchFolders);
+    }
+    if (Run.ExcludedFileList != nullptr)
+        ExcludedFileNames.Items = Run.ExcludedFileList->Items;
+    else
+        SemicolonTextToStrings(Run.ExcludedFiles, ExcludedFileNames);
     if (ExplicitFile.empty()) {
         const int i = UsesInUnitNames.IndexOf(Name);
         if (i >= 0 && i < UsesInFileNames.Count()) {
@@ -312,10 +320,11 @@ TStringList& TSourceModule::IncludeFoldersOf(const std::string& file) {
     const std::string_view folder = PathFolder(file);
     auto [it, added] = IncludeFolders.try_emplace(FoldedText(folder));
     if (added) {
-        it->second.Add(std::string(folder));
-        if (Files.Count() > 0 && !FastSameText(PathFolder(Files[0]), folder))
-            it->second.Add(std::string(PathFolder(Files[0])));
-        for (const auto& item : SearchFolders.Items) it->second.Add(item.Text);
+        auto& items = it->second.Items;
+        items.reserve(SearchFolders.Items.size() + 2);
+        it->second.Add(folder);
+        if (Files.Count() > 0 && !FastSameText(PathFolder(Files[0]), folder)) it->second.Add(PathFolder(Files[0]));
+        items.insert(items.end(), SearchFolders.Items.begin(), SearchFolders.Items.end());
     }
     return it->second;
 }

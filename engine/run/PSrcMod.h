@@ -39,7 +39,9 @@ struct TModuleRunData {
     TStringList* ParseOrder = nullptr;
     TIncludeFileCache* IncludeCache = nullptr;
     std::string SearchDirs;     // normalised ";" list
+    const TStringList* SearchFolderList = nullptr;  // SearchDirs split (none: each module splits it)
     std::string ExcludedFiles;  // normalised ";" list
+    const TStringList* ExcludedFileList = nullptr;  // ExcludedFiles split (none: each module splits it)
     const TStringList* ExcludedSearchFolders = nullptr;  // object 1: subfolders too
     const TStringList* IdExcludeFolders = nullptr;
     const TStringList* AliasNames = nullptr;

@@ -375,16 +375,24 @@ TDirectiveHandler::TDirectiveHandler(std::string_view defines, const TStringList
 }
 
 void TDirectiveHandler::Reset() {
-    FSymbols.Clear();
-    TStringList defines;
-    SemicolonTextToTrimmedList(FDefines, defines);
-    for (const auto& item : defines.Items)
-        if (!item.Text.empty()) FSymbols.Add(item.Text);
-    AddPredefinedSymbols(FTarget, FSymbols);
-    if (NeedsMsdosSymbol(FTarget, FSymbols)) FSymbols.Add("MSDOS");
+    // The project's defines with the target's symbols, and the project's switches, are the same at every
+    // reset: sorted in once.
+    if (!FResetLists) {
+        FSymbols.Clear();
+        TStringList defines;
+        SemicolonTextToTrimmedList(FDefines, defines);
+        for (const auto& item : defines.Items)
+            if (!item.Text.empty()) FSymbols.Add(item.Text);
+        AddPredefinedSymbols(FTarget, FSymbols);
+        if (NeedsMsdosSymbol(FTarget, FSymbols)) FSymbols.Add("MSDOS");
+        FSwitchStates.Clear();
+        for (const auto& item : FProjectSwitches.Items) FSwitchStates.Add(item.Text);
+        FResetLists.emplace(TResetLists{FSymbols.Items, FSwitchStates.Items});
+    } else {
+        FSymbols.Items = FResetLists->Symbols;
+        FSwitchStates.Items = FResetLists->SwitchStates;
+    }
     SymbolsChanged();
-    FSwitchStates.Clear();
-    for (const auto& item : FProjectSwitches.Items) FSwitchStates.Add(item.Text);
     ++FSwitchChanges;
     FBlockStack.Clear();
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <string_view>
@@ -104,6 +105,11 @@ private:
     std::string FIFExpressions;
     TStringList FTrueExpressions;
     TStack<TBlock> FBlockStack;
+    // The symbols and switch states after a reset.
+    struct TResetLists {
+        std::vector<TStringItem> Symbols, SwitchStates;
+    };
+    std::optional<TResetLists> FResetLists;
     // Results of $IF expressions by the expression and the symbols defined (each text after its
     // length): an include file's $IF, met again in every unit, is reduced once.
     mutable std::unordered_map<std::string, bool> FIfResults;

@@ -523,6 +523,14 @@ void TCodeLines::NoteSwitches(int line, std::size_t pos) {
     }
 }
 
+bool TCodeLines::LongStrings() {
+    if (const std::uint32_t changes = FDirectiveHandler->SwitchChanges(); changes != FLongStringsAt) {
+        FLongStrings = FDirectiveHandler->IsSwitchOn("H+");
+        FLongStringsAt = changes;
+    }
+    return FLongStrings;
+}
+
 void TCodeLines::MoveConditionNames(int line, std::size_t from, std::ptrdiff_t by) {
     // The scan records names in the order of the text: those of the line are the last ones, in order.
     for (auto it = FConditionNames.rbegin(); it != FConditionNames.rend() && it->Line >= line; ++it) {
@@ -610,6 +618,7 @@ void TCodeLines::Scan() {
     if (FDirectiveHandler) FDirectiveHandler->Reset();
     // The project's options may switch the typed @ operator (or scoped enumerations) on for the whole text.
     FTypedAddress = FScopedEnums = false;
+    FLongStringsAt.reset();
     if (FDirectiveHandler && FCount > 0) NoteSwitches(0, 0);
     bool active = true;
     std::size_t pendingString = npos;  // characters up to and including the "g" of a waiting "string"
@@ -681,7 +690,7 @@ void TCodeLines::Scan() {
                     case '=':
                     case ']':
                         if (active && pendingString != npos) {
-                            if (!FDirectiveHandler || !FDirectiveHandler->IsSwitchOn("H+")) {
+                            if (!FDirectiveHandler || !LongStrings()) {
                                 const std::size_t gap = Gap(pendingLine);
                                 const std::size_t at = std::min(pendingString, LineSize(pendingLine) - gap);
                                 MoveConditionNames(pendingLine, at, 5);

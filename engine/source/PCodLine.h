@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -174,6 +175,8 @@ private:
     void PlaceIncludedLines(const TCommentEnd& end, int first);
     // A place for each switch the parser follows ($T, $SCOPEDENUMS) whose state changed.
     void NoteSwitches(int line, std::size_t pos);
+    // $H+ as the scan stands (a directive handler is set), asked of the handler only when its switches moved.
+    bool LongStrings();
     // The places of condition names on line from position from on move by the count of characters
     // inserted (or, negative, removed) before them; none moves before from.
     void MoveConditionNames(int line, std::size_t from, std::ptrdiff_t by);
@@ -216,6 +219,8 @@ private:
     std::vector<TConditionPlace> FConditionNames;
     bool FTypedAddress = false;  // $T as the scan stands
     bool FScopedEnums = false;   // $SCOPEDENUMS as the scan stands
+    bool FLongStrings = false;   // $H+ at FLongStringsAt
+    std::optional<std::uint32_t> FLongStringsAt;  // the handler's SwitchChanges then
     std::vector<std::string_view> FDirectiveNames;  // scratch for one directive
     std::vector<int> FOpenBlockLines;               // the line of each open conditional block
 

@@ -1041,6 +1041,9 @@ TEST(MarkFixtures, NamesInAsmBlocks) {
         {Body, ";", "  db 'x', \"the end\"\r\n  call GP", 2, 0},
         {Body, ";", "  .noframe\r\n  pop ebx\r\n  .386\r\n  call GP", 2, 0},
         {Body, ";", "  mov EAX, 1\r\n  push eax\r\n  mov eax, 0FFh", 0, 0},
+        {Body, ";", "  mov r8D, 1\r\n  movdqa XMM31, xmm0\r\n  mov eax, Cr0\r\n  movq mm7, mm0", 0, 0},
+        {Body, ";", "  mov eax, R16", 2, 0},
+        {Body, ";", "  mov eax, xmm32", 2, 0},
         {Body, ";", "  jmp @@K1\r\n@@K1:\r\n  jmp @K1\r\n@K1:", 0, 0},
         {Body, ";", "  db 'K1 GP', \"K1 GP\"\r\n  // call GP\r\n  { call GP }\r\n  (* call GP *)", 0, 0},
         {Body, "(K1: Integer);", "  mov eax, K1", 0, 0},
@@ -1052,7 +1055,7 @@ TEST(MarkFixtures, NamesInAsmBlocks) {
         "UDef",
         "type\r\n  TFoo = class\r\n    FA, FB: Integer;\r\n    procedure M; virtual;\r\n  end;\r\n"
         "  TRec = record\r\n    X, Y: Integer;\r\n  end;\r\n"
-        "const\r\n  K1 = 7;\r\n  EAX = 5;\r\n  FFh = 9;\r\nvar\r\n  GV: Integer;\r\n  GR: TRec;\r\n"
+        "const\r\n  K1 = 7;\r\n  EAX = 5;\r\n  FFh = 9;\r\n  R8D = 1;\r\n  XMM31 = 2;\r\n  CR0 = 3;\r\n  MM7 = 4;\r\n  R16 = 5;\r\n  XMM32 = 6;\r\nvar\r\n  GV: Integer;\r\n  GR: TRec;\r\n"
         "procedure GP;\r\nprocedure Push;",
         "procedure TFoo.M;\r\nbegin\r\nend;\r\nprocedure GP;\r\nbegin\r\nend;\r\nprocedure Push;\r\nbegin\r\nend;");
     const std::string other = Unit("UOther", "var\r\n  FB, Y: Integer;");
