@@ -157,6 +157,9 @@ public:
     // the text of the passes, handed over by the run: each is due when the section loop of a pass
     // reads the first token after its directive.
     std::vector<TConditionName> ConditionNames;
+    // The answers of the Declared(X) parts whose place found otherwise than the scan took: the key of
+    // each part's answer and the value found. The run takes them over after each pass.
+    std::vector<std::pair<std::string, bool>> DeclaredAnswers;
 
     // Header pass: reads the interface (or, with interfacePass clear, the implementation) uses
     // clause, or a package's contains clause. moduleIndex is the module's own index, so that an

@@ -27,7 +27,11 @@ void TCodeParser::ResolveConditionNames() {
     const std::int32_t state = State;
     const bool beforeUnits = BeforeUnits && (state != psImplementation || ImplementationUses->Count() > 0);
     if (beforeUnits && state != psImplementation) {
-        while (ConditionNameDue()) ++NextConditionName;
+        // Nothing of the units is seen yet: Declared(X) sees System's names only.
+        while (ConditionNameDue()) {
+            const TConditionName& due = ConditionNames[NextConditionName++];
+            if (due.Declared != 0) CheckDeclared(due, true, true);
+        }
         return;
     }
     // Only the interface's units: the implementation's are hidden from the finder and its cache.
@@ -39,21 +43,27 @@ void TCodeParser::ResolveConditionNames() {
     }
     while (ConditionNameDue()) {
         const TConditionName& due = ConditionNames[NextConditionName++];
-        if (!due.Name.empty()) ResolveConditionName(due.Name, beforeUnits);
+        if (due.Declared != 0) CheckDeclared(due, beforeUnits, false);
+        else if (!due.Name.empty()) ResolveConditionName(due.Name, beforeUnits);
     }
     State = state;
     FFinder->ImplementationUses = uses;
     FFinder->ImplementationUsesNames = names;
 }
 
+void TCodeParser::CheckDeclared(const TConditionName& due, bool beforeUnits, bool systemOnly) {
+    const bool found = ResolveConditionName(due.Name, beforeUnits, false, systemOnly);
+    if (found != (due.Declared > 0)) DeclaredAnswers.emplace_back(due.DeclaredKey, found);
+}
+
 // The longest dotted prefix that names a unit (or System) qualifies the name after it; a name after
 // a dot is a member of the element before it. A name found nowhere credits nothing.
-void TCodeParser::ResolveConditionName(std::string_view name, bool noCache) {
-    int moduleFilter = -1;
+bool TCodeParser::ResolveConditionName(std::string_view name, bool noCache, bool credit, bool systemOnly) {
+    int moduleFilter = systemOnly ? -2 : -1;
     std::size_t start = 0;
     for (std::size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.', dot + 1)) {
         const std::string_view prefix = name.substr(0, dot);
-        const int unit = FastSameText(prefix, "System") ? -2 : FFinder->FindUnit(prefix);
+        const int unit = FastSameText(prefix, "System") ? -2 : systemOnly ? -1 : FFinder->FindUnit(prefix);
         if (unit != -1) {
             moduleFilter = unit;
             start = dot + 1;
@@ -63,7 +73,7 @@ void TCodeParser::ResolveConditionName(std::string_view name, bool noCache) {
     for (bool first = true; start < name.size(); first = false) {
         const std::size_t dot = name.find('.', start);
         const std::string_view part = name.substr(start, dot == std::string_view::npos ? dot : dot - start);
-        if (part.empty() || (!first && qualifier == nullptr)) return;
+        if (part.empty() || (!first && qualifier == nullptr)) return false;
         if (first && dot != std::string_view::npos && ReservedCode(part) == kwString) {
             // string.KHelper: a member of the string type.
             qualifier = StringType();
@@ -75,15 +85,19 @@ void TCodeParser::ResolveConditionName(std::string_view name, bool noCache) {
         TAbsElement* element = FFinder->FindIdentifier(part, false, false, 0, -1, GeneralKinds, qualifier,
                                                        first ? moduleFilter : -1, GetLocation(), first, noCache, kind,
                                                        withTarget);
-        if (withTarget != nullptr) RecordReadName(withTarget, {});
-        if (element == nullptr) return;
-        MarkHelperReached();
-        RecordReadName(element, part);
-        if (dot == std::string_view::npos) return;
+        if (withTarget != nullptr && credit) RecordReadName(withTarget, {});
+        if (element == nullptr) return false;
+        if (credit) {
+            MarkHelperReached();
+            RecordReadName(element, part);
+        }
+        // A name met without its declaration (a unit without source) is not declared.
+        if (dot == std::string_view::npos) return element->HasSourceLocation() || element->IsPredefined();
         qualifier = MemberScope(element);
         if (ElementIs<TPascalType>(element)) qualifier = HelpedKey(static_cast<TAbsBaseElement*>(qualifier));
         start = dot + 1;
     }
+    return false;
 }
 
 }  // namespace vordin

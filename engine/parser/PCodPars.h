@@ -680,7 +680,11 @@ private:
     bool ScopedEnumsOn() const { return SwitchOn(&TConditionName::ScopedEnums); }
     // The last switch of that member's place before the current token; off by default.
     bool SwitchOn(std::int8_t TConditionName::*state) const;
-    void ResolveConditionName(std::string_view name, bool noCache);
+    // Resolves a name of a $IF expression at the current token; false when it finds nothing. With
+    // credit clear it only looks (Declared(X)); with systemOnly it sees System's names only.
+    bool ResolveConditionName(std::string_view name, bool noCache, bool credit = true, bool systemOnly = false);
+    // Checks the answer the scan took for a Declared(X) part against the lookup at its place.
+    void CheckDeclared(const TConditionName& due, bool beforeUnits, bool systemOnly);
     // Reads the token after the current one and joins a dotted unit name.
     void PullToken();
     void RecordCreateFreeRelease(TDesignator& d, TAbsElement* element);

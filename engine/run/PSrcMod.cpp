@@ -495,6 +495,22 @@ void TWalkStep::await_suspend(THandle caller) { caller.promise().Walk->Push(Rele
 // parsed ends the run at the file and row the parser reads (the module's first row before its first pass).
 template <typename TPass>
 void RunParserPass(TSourceModule& m, TPass pass) {
+    // The answers of Declared(X) that the pass found otherwise than the scan took, also of a pass
+    // that ended in an error.
+    struct TTakeAnswers {
+        TSourceModule& Module;
+        ~TTakeAnswers() {
+            if (!Module.Parser) return;
+            auto& answers = Module.Parser->DeclaredAnswers;
+            try {
+                if (Module.Run.DirectiveHandler)
+                    for (const auto& [key, value] : answers) Module.Run.DirectiveHandler->AnswerDeclared(key, value);
+            } catch (const std::bad_alloc&) {
+                // The run ends with the error already on its way.
+            }
+            answers.clear();
+        }
+    } takeAnswers{m};
     try {
         pass(m.CodeParser());
     } catch (const std::bad_alloc&) {

@@ -173,8 +173,9 @@ void ReplaceVersionComparisons(std::vector<TIfToken>& tokens, const TVersionCons
 }
 
 // Evaluates a tokenized $IF expression as the compilers do: NOT before AND before OR and XOR,
-// parentheses to any depth. A part it cannot compute (another comparison, Declared(...), a constant)
-// is false; so is an expression that lacks an operand or does not parse to its end.
+// parentheses to any depth. Declared(X) takes the handler's answer for its place. A part it cannot
+// compute (another comparison, a constant) is false; so is an expression that lacks an operand or does
+// not parse to its end.
 class TIfParser {
 public:
     TIfParser(const std::vector<TIfToken>& tokens, const TDirectiveHandler& handler)
@@ -191,6 +192,12 @@ private:
     bool Is(std::string_view word) const { return FPos < FTokens.size() && FastSameText(FTokens[FPos].Text, word); }
     bool IsAt(std::size_t pos, std::string_view word) const {
         return pos < FTokens.size() && FastSameText(FTokens[pos].Text, word);
+    }
+    // A name or a dotted name (U.X).
+    static bool IsDeclaredName(std::string_view text) {
+        if (text.empty() || text.front() == '.' || text.back() == '.' || (text.front() >= '0' && text.front() <= '9'))
+            return false;
+        return text.find("..") == std::string_view::npos;
     }
     bool AtOperandEnd() const { return FPos >= FTokens.size() || Is("AND") || Is("OR") || Is("XOR") || Is(")"); }
 
@@ -235,6 +242,9 @@ private:
         } else if (Is("DEFINED") && IsAt(FPos + 1, "(") && IsAt(FPos + 3, ")") &&
                    LeadingName(FTokens[FPos + 2].Text).size() == FTokens[FPos + 2].Text.size()) {
             value = FHandler.IsDefined(FTokens[FPos + 2].Text);
+            FPos += 4;
+        } else if (Is("DECLARED") && IsAt(FPos + 1, "(") && IsAt(FPos + 3, ")") && IsDeclaredName(FTokens[FPos + 2].Text)) {
+            value = FHandler.DeclaredValue(FTokens[FPos + 2].Text);
             FPos += 4;
         } else if (Is("TRUE") || Is("FALSE")) {
             value = Is("TRUE");
@@ -291,6 +301,15 @@ std::string IfDefMessage(std::string_view directive) {
 }
 
 }  // namespace
+
+bool ContainsDeclared(std::string_view text) {
+    constexpr std::string_view word = "DECLARED";
+    for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+        if ((text[at] | 0x20) != 'd') continue;
+        if (FastSameText(text.substr(at, word.size()), word)) return true;
+    }
+    return false;
+}
 
 void AddPredefinedSymbols(TTargetVersion target, TStringList& list) {
     static const std::initializer_list<std::string_view> table[24] = {
@@ -647,6 +666,9 @@ void TDirectiveHandler::ReplaceSwitchState(const std::string& off, const std::st
 }
 
 bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const {
+    FDeclaredParts.clear();
+    // Declared(X) answers by place: such an expression is reduced every time.
+    if (ContainsDeclared(expression)) return ReduceIfExpression(expression);
     const auto addKeyPart = [](std::string& key, std::string_view part) {
         key += std::to_string(part.size());
         key += ':';
@@ -667,6 +689,30 @@ bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const 
     if (FIfResults.size() >= MaxIfResults) FIfResults.clear();
     FIfResults.emplace(std::move(key), result);
     return result;
+}
+
+std::string TDirectiveHandler::DeclaredKey(std::string_view place, std::string_view name) {
+    std::string key(place);
+    key += '|';
+    for (const char c : name) key += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return key;
+}
+
+void TDirectiveHandler::AnswerDeclared(const std::string& key, bool value) {
+    const auto [it, added] = FDeclaredAnswers.try_emplace(key, value);
+    if (!added && it->second == value) return;
+    it->second = value;
+    ++FDeclaredAnswerChanges;
+}
+
+bool TDirectiveHandler::DeclaredValue(std::string_view name) const {
+    bool value = false;
+    if (const auto it = FDeclaredAnswers.find(DeclaredKey(FDirectivePlace, name)); it != FDeclaredAnswers.end())
+        value = it->second;
+    else if (DeclaredGuess)
+        value = DeclaredGuess(name);
+    FDeclaredParts.push_back({std::string(name), value});
+    return value;
 }
 
 bool TDirectiveHandler::ReduceIfExpression(std::string_view expression) const {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -41,6 +42,9 @@ bool NeedsMsdosSymbol(TTargetVersion target, const TStringList& list);
 // functions Declared, SizeOf, High, Low and Ord that the expression calls.
 void AddIfExpressionNames(std::string_view expression, std::vector<std::string_view>& names);
 
+// True when the text holds the word Declared in any letter case: a directive that may read Declared(X).
+bool ContainsDeclared(std::string_view text);
+
 // Results of HandleDirective for the scanner.
 enum : int { drNoChange = 0, drInclude = 1, drExclude = 2, drExcludeDone = 3 };
 
@@ -69,6 +73,29 @@ public:
     // Counts the changes of the switch states: a caller that follows one switch asks IsSwitchOn again
     // only when it moved.
     std::uint32_t SwitchChanges() const { return FSwitchChanges; }
+
+    // Declared(X): its answer depends on the place of its directive, which only the parse knows. The
+    // scan takes the answer found there by an earlier run of the analysis, else the guess (System's
+    // names for the target); the parse checks each answer at its place and sets the right one, and a
+    // run whose answers changed is run again.
+    struct TDeclaredPart {
+        std::string Name;
+        bool Value;
+    };
+    // The place of the next directive (its module, file, row, column and occurrence): the key of the
+    // answers of its Declared parts.
+    void SetDirectivePlace(std::string place) { FDirectivePlace = std::move(place); }
+    const std::string& DirectivePlace() const { return FDirectivePlace; }
+    // The Declared parts that the last directive evaluated, with the values taken.
+    const std::vector<TDeclaredPart>& DeclaredParts() const { return FDeclaredParts; }
+    // The key of a part's answer: its place and its name.
+    static std::string DeclaredKey(std::string_view place, std::string_view name);
+    // Sets the answer of a part found at its place; counts a change.
+    void AnswerDeclared(const std::string& key, bool value);
+    std::uint32_t DeclaredAnswerChanges() const { return FDeclaredAnswerChanges; }
+    // True for a name that every place sees (System's); false when unset.
+    std::function<bool(std::string_view)> DeclaredGuess;
+    bool DeclaredValue(std::string_view name) const;
 
 private:
     struct TBlock {
@@ -115,6 +142,10 @@ private:
     mutable std::unordered_map<std::string, bool> FIfResults;
     mutable std::string FSymbolsKey;
     mutable bool FSymbolsKeyValid = false;
+    std::string FDirectivePlace;
+    mutable std::vector<TDeclaredPart> FDeclaredParts;
+    std::unordered_map<std::string, bool> FDeclaredAnswers;
+    std::uint32_t FDeclaredAnswerChanges = 0;
 };
 
 }  // namespace vordin

@@ -365,6 +365,14 @@ int TCodeLines::RowOfLine(int line) const {
     return line >= 0 && line < FCount ? FFileLines[static_cast<std::size_t>(line)] + 1 : line + 1;
 }
 
+std::string TCodeLines::DirectivePlace(int line, std::size_t pos) {
+    // The module's file, the directive's file, row and column, and how often the scan met that place
+    // (an include file read twice).
+    std::string place = FileNameOfLine(0) + '|' + FileRowOfLine(line) + ':' + std::to_string(pos);
+    place += '#' + std::to_string(FDeclaredPlaces[place]++);
+    return place;
+}
+
 std::string TCodeLines::FileRowOfLine(int line) const {
     return FileNameOfLine(line) + " row " + std::to_string(RowOfLine(line));
 }
@@ -478,6 +486,8 @@ void TCodeLines::HandleDirective(int i, std::size_t pos, const TCommentEnd& end,
     int result = drNoChange;
     const int openBefore = FDirectiveHandler->OpenBlocks();
     const std::uint32_t switchesBefore = FDirectiveHandler->SwitchChanges();
+    const bool declared = ContainsDeclared(text);
+    if (declared) FDirectiveHandler->SetDirectivePlace(DirectivePlace(i, pos));
     try {
         FDirectiveNames.clear();
         result = FDirectiveHandler->HandleDirective(text, fileName, &FDirectiveNames);
@@ -490,6 +500,13 @@ void TCodeLines::HandleDirective(int i, std::size_t pos, const TCommentEnd& end,
     if (openAfter > openBefore) FOpenBlockLines.push_back(i);
     else if (openAfter < openBefore && !FOpenBlockLines.empty()) FOpenBlockLines.pop_back();
     for (const std::string_view name : FDirectiveNames) FConditionNames.push_back({i, pos, std::string(name)});
+    if (declared) {
+        for (const auto& part : FDirectiveHandler->DeclaredParts()) {
+            TConditionPlace& place = FConditionNames.emplace_back(TConditionPlace{i, pos, part.Name});
+            place.Declared = part.Value ? 1 : -1;
+            place.DeclaredKey = TDirectiveHandler::DeclaredKey(FDirectiveHandler->DirectivePlace(), part.Name);
+        }
+    }
     if (FDirectiveHandler->SwitchChanges() != switchesBefore) NoteSwitches(i, pos);
     if (result == drInclude) active = true;
     else if (result == drExclude || result == drExcludeDone) active = false;
@@ -549,7 +566,8 @@ std::vector<TConditionName> TCodeLines::ConditionNames() const {
     for (const TConditionPlace& place : FConditionNames) {
         // A place past the end of its line (the line was cut after the directive) is its line end.
         const TSpan& span = FSpans[static_cast<std::size_t>(place.Line)];
-        names.push_back({span.Start + std::min(place.Pos, span.Size), place.Name, place.TypedAddress, place.ScopedEnums});
+        names.push_back({span.Start + std::min(place.Pos, span.Size), place.Name, place.TypedAddress, place.ScopedEnums,
+                         place.Declared, place.DeclaredKey});
     }
     return names;
 }
@@ -613,6 +631,7 @@ void TCodeLines::Scan() {
     FGapLine = -1;
     FStatuses.assign(static_cast<std::size_t>(FCount) + 5, stBlank);
     FConditionNames.clear();
+    FDeclaredPlaces.clear();
     FOpenBlockLines.clear();
     if (FTextsReleased) return;
     if (FDirectiveHandler) FDirectiveHandler->Reset();

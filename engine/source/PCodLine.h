@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "support/BUtils.h"
 #include <vector>
@@ -48,6 +49,8 @@ struct TConditionName {
     std::string Name;    // as written; a dotted name whole
     std::int8_t TypedAddress = 0;  // a switch of $T: 1 on, -1 off
     std::int8_t ScopedEnums = 0;   // a switch of $SCOPEDENUMS: 1 on, -1 off
+    std::int8_t Declared = 0;      // Declared(Name) evaluated by the scan: 1 taken as true, -1 as false
+    std::string DeclaredKey;       // the key of its answer (TDirectiveHandler::AnswerDeclared)
 };
 
 enum TCodeLineStatus : std::uint8_t {
@@ -191,6 +194,7 @@ private:
     int RowOfLine(int line) const;
     // "<file> row <row>", as the parser's errors name a place.
     std::string FileRowOfLine(int line) const;
+    std::string DirectivePlace(int line, std::size_t pos);
     // The error for the conditional blocks still open at the end of the scan.
     [[noreturn]] void EndifMissing(std::string_view message) const;
 
@@ -215,8 +219,11 @@ private:
         std::string Name;
         std::int8_t TypedAddress = 0;
         std::int8_t ScopedEnums = 0;
+        std::int8_t Declared = 0;
+        std::string DeclaredKey;
     };
     std::vector<TConditionPlace> FConditionNames;
+    std::unordered_map<std::string, int> FDeclaredPlaces;  // occurrences of a directive place in this scan
     bool FTypedAddress = false;  // $T as the scan stands
     bool FScopedEnums = false;   // $SCOPEDENUMS as the scan stands
     bool FLongStrings = false;   // $H+ at FLongStringsAt

@@ -565,3 +565,89 @@ TEST(CodeHandlerRun, RepeatedCyclesReleaseEverything) {
     h->Run();
     EXPECT_EQ(h->ErrorText, "The run was not prepared");
 }
+
+// Declared(X) in $IF and $ELSEIF is true where the compilers find X at the directive: the module's
+// own declarations before it, the units of the clauses read before it, System's names, a unit-qualified
+// name. It is false for a name declared later, in a later clause's unit, in a unit without source, or
+// nowhere. The project's list of expressions taken as true comes first. X credits its unit as any
+// name of the expression does. A run whose answers the parse
+// corrects is run again, also when the branch first taken does not parse. The marks agree with Free
+// Pascal's.
+TEST(CodeHandlerRun, DeclaredAnsweredWhereItStands) {
+    struct TCase {
+        const char* Name;
+        std::string Guarded;  // UTypes's interface after its uses clause
+        const char* TypesUses;
+        const char* UserUses;
+        const char* UserReads;
+        std::vector<std::string> Entries;  // UUser's and UTypes's entries
+        const char* TrueExpressions = "";
+        const char* TypesImplementationUses = "";
+    };
+    const std::string guardSize = "type\r\n{$IF NOT DECLARED(TSize)}\r\n  TSize = Cardinal;\r\n{$IFEND}\r\n"
+                                  "  TOther = Integer;";
+    const TCase cases[] = {
+        {"a used unit's type", guardSize, "UBase", "UBase, UTypes", "var V: TSize;",
+         {"UUser:UBase=1 UBase.pas", "UUser:UTypes=0 UTypes.pas", "UTypes:UBase=1 UBase.pas"}},
+        {"the same, UTypes first", guardSize, "UBase", "UTypes, UBase", "var V: TSize;",
+         {"UUser:UTypes=0 UTypes.pas", "UUser:UBase=1 UBase.pas", "UTypes:UBase=1 UBase.pas"}},
+        {"a rival unit before and after", guardSize, "URival, UBase", "UBase, UTypes, URival", "var V: TSize;",
+         {"UUser:UBase=0 UBase.pas", "UUser:UTypes=0 UTypes.pas", "UUser:URival=1 URival.pas",
+          "UTypes:URival=0 URival.pas", "UTypes:UBase=1 UBase.pas"}},
+        {"System's name", "{$IF DECLARED(UnicodeString)}\r\nconst KU = 1;\r\n{$IFEND}", "UBase", "UBase, UTypes",
+         "const C = KU;", {"UUser:UBase=0 UBase.pas", "UUser:UTypes=1 UTypes.pas", "UTypes:UBase=0 UBase.pas"}},
+        {"a unit-qualified name",
+         "type\r\n{$IF NOT DECLARED(UBase.TSize)}\r\n  TSize = Cardinal;\r\n{$IFEND}\r\n  TOther = Integer;", "UBase",
+         "UBase, UTypes", "var V: TSize;",
+         {"UUser:UBase=1 UBase.pas", "UUser:UTypes=0 UTypes.pas", "UTypes:UBase=1 UBase.pas"}},
+        {"the module's own name before", "const K0 = 1;\r\n{$IF DECLARED(K0)}\r\nconst KY = 2;\r\n{$IFEND}", "UBase",
+         "UBase, UTypes", "const C = KY;",
+         {"UUser:UBase=0 UBase.pas", "UUser:UTypes=1 UTypes.pas", "UTypes:UBase=0 UBase.pas"}},
+        {"a name declared later in the module",
+         "type\r\n{$IF NOT DECLARED(TLater)}\r\n  TSize = Cardinal;\r\n{$IFEND}\r\n  TLater = Integer;", "UBase",
+         "UBase, UTypes", "var V: TSize;",
+         {"UUser:UBase=0 UBase.pas", "UUser:UTypes=1 UTypes.pas", "UTypes:UBase=0 UBase.pas"}},
+        {"an implementation unit's name at the interface", guardSize, "", "UBase, UTypes", "var V: TSize;",
+         {"UUser:UBase=0 UBase.pas", "UUser:UTypes=1 UTypes.pas", "UTypes:UBase=0 UBase.pas"}, "", "UBase"},
+        {"a unit without source", guardSize, "UMissing", "UBase, UTypes", "var V: TSize;",
+         {"UUser:UBase=0 UBase.pas", "UUser:UTypes=1 UTypes.pas", "UTypes:UMissing=0 -"}},
+        {"inside the uses clause, before its units", "", "UBase {$IF NOT DECLARED(TSize)}, UAlt{$IFEND}",
+         "UBase, UTypes", "var V: TSize;",
+         {"UUser:UBase=1 UBase.pas", "UUser:UTypes=0 UTypes.pas", "UTypes:UBase=0 UBase.pas",
+          "UTypes:UAlt=0 UAlt.pas"}},
+        {"$ELSEIF", "type\r\n{$IF Defined(NEVER)}\r\n{$ELSEIF NOT DECLARED(TSize)}\r\n  TSize = Cardinal;\r\n{$IFEND}\r\n"
+                    "  TOther = Integer;", "UBase", "UBase, UTypes", "var V: TSize;",
+         {"UUser:UBase=1 UBase.pas", "UUser:UTypes=0 UTypes.pas", "UTypes:UBase=1 UBase.pas"}},
+        {"the project's list first", guardSize, "UBase", "UBase, UTypes", "var V: TSize;",
+         {"UUser:UBase=0 UBase.pas", "UUser:UTypes=1 UTypes.pas", "UTypes:UBase=1 UBase.pas"},
+         "NOT DECLARED(TSize)"},
+        {"the branch first taken does not parse",
+         "{$IF DECLARED(TSize)}\r\ntype TMine = TSize;\r\n{$ELSE}\r\nthis is no pascal\r\n{$IFEND}", "UBase",
+         "UBase, UTypes", "var V: TMine;",
+         {"UUser:UBase=0 UBase.pas", "UUser:UTypes=1 UTypes.pas", "UTypes:UBase=1 UBase.pas"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TShellScope shell;
+        TTempFolder dir;
+        TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
+        dir.Write("UUser.pas", UnitText("UUser", c.UserUses, c.UserReads));
+        dir.Write("UBase.pas", UnitText("UBase", "", "type TSize = NativeUInt;"));
+        dir.Write("URival.pas", UnitText("URival", "", "type TSize = Word;"));
+        dir.Write("UAlt.pas", UnitText("UAlt", "", "type TSize = Byte;"));
+        std::string types = UnitText("UTypes", c.TypesUses, c.Guarded);
+        if (*c.TypesImplementationUses != '\0')
+            types.replace(types.find("implementation\r\n") + 16, 0,
+                          "uses " + std::string(c.TypesImplementationUses) + ";\r\n");
+        dir.Write("UTypes.pas", types);
+        TParserOptions o = RunOptions(dir / "UUser.pas", 21);
+        o.IFExpressions = c.TrueExpressions;
+        auto h = MakeHandler("", o);
+        h->Run();
+        EXPECT_EQ(h->ErrorText, "");
+        std::vector<std::string> entries;
+        for (const std::string& line : EntryLines(*h))
+            if (line.starts_with("UUser:") || line.starts_with("UTypes:")) entries.push_back(line);
+        EXPECT_EQ(entries, c.Entries);
+    }
+}
