@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PCodDir.h"
+#include "support/GAsmCode.h"
 #include "support/GSList.h"
 
 using namespace vordin;
@@ -461,6 +462,39 @@ TEST(DirectiveHandler, SameIfExpressionUnderChangingSymbols) {
     handler.Reset();
     EXPECT_EQ(Scan(handler, probe), "21");
     EXPECT_EQ(Scan(handler, "{$DEFINE a}" + probe), "011");
+}
+
+// Declared(X) takes the answer found at its place, else the guess; the same expression at another
+// place takes its own, so no result is kept for the expression; the parts read come with their values.
+TEST(DirectiveHandler, DeclaredByPlace) {
+    TDirectiveHandler handler("", DefaultSwitchStates, "Declared(Listed)", 21);
+    handler.DeclaredGuess = [](std::string_view name) { return FastSameText(name, "UnicodeString"); };
+    handler.AnswerDeclared(TDirectiveHandler::DeclaredKey("here", "ua.tsize"), true);
+    EXPECT_EQ(handler.DeclaredAnswerChanges(), 1u);
+    handler.AnswerDeclared(TDirectiveHandler::DeclaredKey("here", "UA.TSize"), true);
+    EXPECT_EQ(handler.DeclaredAnswerChanges(), 1u);  // the same answer again changes nothing
+    const struct {
+        const char* Place;
+        const char* Expression;
+        bool Result;
+        const char* Parts;
+    } cases[] = {
+        {"here", "Declared(UA.TSize) and not Declared(UnicodeString)", false, "UA.TSize=1 UnicodeString=1"},
+        {"there", "Declared(UA.TSize) and not Declared(UnicodeString)", false, "UA.TSize=0 UnicodeString=1"},
+        {"there", "not Declared(UA.TSize)", true, "UA.TSize=0"},
+        {"here", "not Declared(UA.TSize)", false, "UA.TSize=1"},
+        {"here", "Declared(Listed) and Declared(unicodestring)", true, "unicodestring=1"},
+        {"here", "Declared(1) or Declared(A..B)", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Place) + ": " + c.Expression);
+        handler.SetDirectivePlace(c.Place);
+        EXPECT_EQ(handler.EvaluateIfExpression(c.Expression), c.Result);
+        std::string parts;
+        for (const auto& part : handler.DeclaredParts())
+            parts += (parts.empty() ? "" : " ") + part.Name + "=" + (part.Value ? "1" : "0");
+        EXPECT_EQ(parts, c.Parts);
+    }
 }
 
 namespace {
