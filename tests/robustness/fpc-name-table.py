@@ -157,7 +157,19 @@ beside them (kinds mv-<pair>, UZ after UA and before it): the moved/ variant tel
 the implementation, in front of UZ, re-binds the name, by its build and by the user unit's object file
 (check code). The group classref passes a class reference, a class named as
 a value, an object, an interface and nil among the overloads of UC (the one taken) and UO, the units
-in both orders (kind span: UA needed, UR no mark).
+in both orders (kind span: UA needed, UR no mark). The group declared reads UA's type, constant,
+variable or procedure (kinds dc-*) beside UR, listed before UA and after it (no column without UR),
+which guards a namesake of it by a test of Declared in $IF, $ELSEIF or $ELSE: where the test holds at
+the directive (UA's name with UA in UR's interface uses read before it, also in and and or; System's
+UnicodeString, NativeInt and TObject; a name UR declares before it) UR declares the namesake, read after
+UA (ur-read) and hidden before it (ua-read), a probe (the namesake made another kind of name) telling
+which one Free Pascal reads; where it fails (NOT Declared of those; UA's name read by a later clause
+only: the test before or inside UR's interface uses, carried to the namesake by a define, or UA in
+UR's implementation uses; a name UR declares after it; a name of no unit UR reads) UR declares nothing,
+so a mark for UR fails. Names qualified by the unit go by the rules (Free Pascal 3.2 reads none in
+$IF). UR declaring System's UnicodeString again under NOT Declared of it declares nothing: the user
+reads System's, and UR gets no mark. The kind dc-guarded is UA's constant declared under
+Declared(UnicodeString), read alone and beside UR's unguarded namesake.
 
 Pairs left out, because the language does not accept that kind there:
   - case labels, variant parts, constant declarations, array bounds, subranges, set ranges,
@@ -401,6 +413,7 @@ from collections import OrderedDict
 #           intf: an interface type; tname: a type written as one plain name
 #   asm     something an asm operand can name
 #   ifx     a conditional expression naming it ($IF); named: one plain name for Declared
+#   declared  a name of the group declared (UA's name N, the user's read RD, UR's namesake NSD)
 #   ns      a namesake (NS, of type NST) that can hide the name in value positions
 #   twin    unit UZ (a copy of UA, or what the kind gives) declares the name too
 #   helper  a helper's member (UA holds the helper, UH the helped type); hparam ... hinherit: the
@@ -417,20 +430,20 @@ from collections import OrderedDict
 # the same name: see the type name kinds), qualified (the name is qualified by its unit, so that a
 # namesake of another unit cannot hide it), only (the positions the kind takes, where the full cross
 # would add nothing), rival_all (rival columns in every group, not only in the helper, shape and
-# type name groups).
+# type name groups), columns (the rival columns the kind runs in: then none without UR).
 KINDS = OrderedDict()
 
 
 def kind(name, caps, ua_intf, ua_impl, vt, vt_in_ua, uh='', uh_impl='', uh_uses_ua=None, ua_uses='', units=None,
          head='', twin=None, other=None, rival=None, rule='', skip='', core=False, limited=False, shapes_only=False,
-         probe=None, qualified=False, only=None, rival_all=False, reading=None, **subs):
+         probe=None, qualified=False, only=None, rival_all=False, reading=None, columns=None, **subs):
     KINDS[name] = dict(caps=set(caps.split()), ua_intf=ua_intf, ua_impl=ua_impl, vt=vt, vt_in_ua=vt_in_ua, uh=uh,
                        uh_impl=uh_impl, uh_uses_ua=vt_in_ua if uh_uses_ua is None else uh_uses_ua,
                        ua_uses=ua_uses, units=units or {}, head=head, twin=twin, rule=set(rule.split()),
                        skip=set(skip.split()), core=core, other=other, rival=rival, limited=limited,
                        shapes_only=shapes_only, probe=probe, qualified=qualified,
                        only=set(only.split()) if only is not None else None, rival_all=rival_all, reading=reading,
-                       subs=subs)
+                       columns=columns, subs=subs)
 
 
 def fill(text, subs):
@@ -1437,15 +1450,16 @@ ATTR_UA = '  TMyAttr = class(TCustomAttribute)\n  end;\n  TMarkAttribute = class
 # list with UA (default UH, UA); twin: UZ is written (twin: the kind's namesake unit; other: a
 # helper of the helped type without UA's members). The positions of the group hidden have a
 # namesake that hides the name. block asm: the program's main block (prog) or UB's initialization
-# (init) is an asm block, the text its instruction.
+# (init) is an asm block, the text its instruction. rival: UR's text in the rival columns (filled with
+# the kind's texts), instead of the kind's.
 POSITIONS = []
 
 
 def pos(name, group, needs, where, text, check='fpc', impl='', stmt='', decl='', outer='', uses='', twin='',
-        values=None, rule_kinds=(), units=None, unknown=False, block='begin'):
+        values=None, rule_kinds=(), units=None, unknown=False, block='begin', rival=''):
     POSITIONS.append(dict(id=name, group=group, needs=set(needs.split()), where=where, text=text, check=check,
                           impl=impl, stmt=stmt, decl=decl, outer=outer, uses=uses, twin=twin, values=values,
-                          rule_kinds=set(rule_kinds), units=units or {}, unknown=unknown, block=block))
+                          rule_kinds=set(rule_kinds), units=units or {}, unknown=unknown, block=block, rival=rival))
 
 
 # The control: the user names only what UH gives (of UA's types for an enumeration or a type), so
@@ -3321,16 +3335,108 @@ for pname, ua, uz, mimpl in MOVE_PAIRS:
 pos('move-pair-later', 'move', 'move', 'intf', '', impl='{MV}', uses='UH, UA, UZ', check='code')
 pos('move-pair-earlier', 'move', 'move', 'intf', '', impl='{MV}', uses='UH, UZ, UA', check='code')
 
+# Declared in $IF (the group declared): UR's text is the position's, a test of Declared guarding the
+# namesake NSD of the kind's name (its implementation NSDI; the probe NSDP, another kind of name);
+# declares: whether the test holds at the directive, so that UR declares the namesake.
+DC_DECLARES = {}
+DC_ONLY = {}
+DC_ALL = 'dc-type dc-const dc-var dc-routine'
+DC_IF = '{$IF %s}\n{NSD}{$IFEND}\n'
+DC_ELSEIF = '{$IF Defined(NOPE_X)}\nconst\n  KNopeDN = 1;\n{$ELSEIF %s}\n{NSD}{$IFEND}\n'
+DC_ELSE = '{$IF %s}\nconst\n  KElseDN = 1;\n{$ELSE}\n{NSD}{$IFEND}\n'
+# A test before or inside a uses clause, whose result a define carries to the namesake.
+DC_CARRY = '{$IF %s}{$DEFINE DCN}{$IFEND}'
+DC_CARRIED = '{$IFDEF DCN}\n{NSD}{$ENDIF}\n'
+DC_USES = 'uses\n  UA;\n\n'
+DC_LATER = '\nconst\n  KLaterDN = 1;\n'
+
+
+def dc_unit(intf, uses=DC_USES, impl_uses=''):
+    return 'unit UR;\n\ninterface\n\n%s%s\nimplementation\n\n%s{NSDI}\nend.\n' % (uses, intf, impl_uses)
+
+
+def dc_pos(name, kinds, declares, ur, where='body', text='{RD}', check='fpc'):
+    DC_DECLARES[name] = declares
+    for k in kinds.split():
+        DC_ONLY.setdefault(k, []).append(name)
+    pos(name, 'declared', 'declared', where, text, check=check, decl='var\n  I: Integer;\n' if where == 'prog' else '',
+        rival=ur)
+
+
+def dc_reading(position, rival):
+    if not DC_DECLARES[position]:
+        return 'known'
+    return 'ua-read' if rival == 'rb' else 'ur-read'
+
+
+dc_pos('dc-if', DC_ALL, True, dc_unit(DC_IF % 'DECLARED({N})'))
+dc_pos('dc-if-not', DC_ALL, False, dc_unit(DC_IF % 'NOT DECLARED({N})'))
+dc_pos('dc-elseif', DC_ALL, True, dc_unit(DC_ELSEIF % 'DECLARED({N})'))
+dc_pos('dc-elseif-not', 'dc-const dc-routine', False, dc_unit(DC_ELSEIF % 'NOT DECLARED({N})'))
+dc_pos('dc-else', 'dc-type dc-var', False, dc_unit(DC_ELSE % 'DECLARED({N})'))
+dc_pos('dc-and', 'dc-var', True, dc_unit(DC_IF % 'DECLARED({N}) AND DECLARED(TObject)'))
+dc_pos('dc-or', 'dc-type', True, dc_unit(DC_IF % 'DECLARED(KNowhereDN) OR DECLARED({N})'))
+# System's names, UR using no unit.
+dc_pos('dc-sys-ustring', 'dc-type dc-const', True, dc_unit(DC_IF % 'DECLARED(UnicodeString)', ''))
+dc_pos('dc-sys-ustring-not', 'dc-var', False, dc_unit(DC_IF % 'NOT DECLARED(UnicodeString)', ''))
+dc_pos('dc-sys-nativeint', 'dc-var dc-routine', True, dc_unit(DC_IF % 'DECLARED(NativeInt)', ''), where='prog')
+dc_pos('dc-sys-nativeint-not', 'dc-const', False, dc_unit(DC_IF % 'NOT DECLARED(NativeInt)', ''), where='prog')
+dc_pos('dc-sys-tobject', 'dc-const dc-routine', True, dc_unit(DC_IF % 'DECLARED(TObject)', ''))
+dc_pos('dc-sys-tobject-not', 'dc-type', False, dc_unit(DC_IF % 'NOT DECLARED(TObject)', ''))
+# System's name declared again where System does not declare it: the user reads System's.
+dc_pos('dc-sys-namesake', 'dc-const', False,
+       dc_unit('{$IF NOT DECLARED(UnicodeString)}\ntype\n  UnicodeString = WideString;\n{$IFEND}\n', ''),
+       text="{RD}\n  I := Length(UnicodeString('ab'));")
+# Qualified by the unit (Free Pascal 3.2 reads no qualified name in $IF).
+dc_pos('dc-qualified', 'dc-const dc-var', True, dc_unit(DC_IF % 'DECLARED(UA.{N})'), check='rule')
+dc_pos('dc-qualified-not', 'dc-type', False, dc_unit(DC_IF % 'NOT DECLARED(UA.{N})'), check='rule')
+dc_pos('dc-qualified-absent', 'dc-routine', False, dc_unit(DC_IF % 'DECLARED(UA.KAbsentDN)'), check='rule')
+# UR's own names, declared before the test and after it.
+dc_pos('dc-own-earlier', 'dc-type dc-routine', True,
+       dc_unit('const\n  KEarlyDN = 1;\n\n' + DC_IF % 'DECLARED(KEarlyDN)'))
+dc_pos('dc-own-later', 'dc-const', False, dc_unit(DC_IF % 'DECLARED(KLaterDN)' + DC_LATER))
+dc_pos('dc-own-later-not', 'dc-type dc-var', True, dc_unit(DC_IF % 'NOT DECLARED(KLaterDN)' + DC_LATER))
+# UA read by a later clause only: its implementation uses, a test before the interface uses or inside it.
+dc_pos('dc-impl-uses', 'dc-const dc-var', False, dc_unit(DC_IF % 'DECLARED({N})', '', DC_USES))
+dc_pos('dc-impl-uses-not', 'dc-type dc-routine', True, dc_unit(DC_IF % 'NOT DECLARED({N})', '', DC_USES))
+dc_pos('dc-before-uses', 'dc-var', False, dc_unit(DC_CARRIED, DC_CARRY % 'DECLARED({N})' + '\n' + DC_USES))
+dc_pos('dc-before-uses-not', 'dc-const dc-routine', True,
+       dc_unit(DC_CARRIED, DC_CARRY % 'NOT DECLARED({N})' + '\n' + DC_USES))
+dc_pos('dc-inside-uses', 'dc-type', False,
+       dc_unit(DC_CARRIED, 'uses\n  UA%s,\n  UH;\n\n' % (DC_CARRY % 'DECLARED({N})')))
+dc_pos('dc-inside-uses-not', 'dc-const dc-var', True,
+       dc_unit(DC_CARRIED, 'uses\n  UA%s,\n  UH;\n\n' % (DC_CARRY % 'NOT DECLARED({N})')))
+# A name of no unit UR reads: declared nowhere, or only in UA, which UR does not use.
+dc_pos('dc-nowhere', 'dc-routine', False, dc_unit(DC_IF % 'DECLARED(KNowhereDN)'))
+dc_pos('dc-unused', 'dc-type dc-const', False, dc_unit(DC_IF % 'DECLARED({N})', ''))
+# The kinds: UA's name N, the user's read RD, UR's namesake NSD (its implementation NSDI), the probe NSDP.
+for dname, dn, dintf, dimpl, dread, dns, dns_impl, dprobe in (
+        ('dc-type', 'TDN', 'type\n  TDN = Integer;\n', '', 'I := TDN(1);', 'type\n  TDN = Integer;\n', '',
+         'const\n  TDN = 1;\n'),
+        ('dc-const', 'KDN', 'const\n  KDN = 1;\n', '', 'I := KDN;', 'const\n  KDN = 2;\n', '',
+         'type\n  KDN = Integer;\n'),
+        ('dc-var', 'VDN', 'var\n  VDN: Integer;\n', '', 'I := VDN;', 'var\n  VDN: Integer;\n', '',
+         'type\n  VDN = Integer;\n'),
+        ('dc-routine', 'PDN', 'procedure PDN;\n', 'procedure PDN;\nbegin\nend;\n', 'PDN;', 'procedure PDN;\n',
+         'procedure PDN;\nbegin\nend;\n', 'type\n  PDN = Integer;\n')):
+    kind(dname, 'declared', dintf, dimpl, 'Integer', False, only=' '.join(DC_ONLY[dname]), reading=dc_reading,
+         columns=('rb', 'ra'), N=dn, RD=dread, NSD=dns, NSDI=dns_impl, NSDP=dprobe, **INT_BOUNDS)
+kind('dc-guarded', 'declared', '{$IF DECLARED(UnicodeString)}\nconst\n  KU = 1;\n{$IFEND}\n', '', 'Integer', False,
+     rival='unit UR;\n\ninterface\n\nconst\n  KU = 2;\n\nimplementation\n\nend.\n',
+     probe='unit UR;\n\ninterface\n\ntype\n  KU = Integer;\n\nimplementation\n\nend.\n', rival_all=True,
+     only='dc-own-guard', RD='I := KU;', **INT_BOUNDS)
+pos('dc-own-guard', 'declared', 'declared', 'body', '{RD}')
+
 # The rival columns: each cell of these groups also runs with UR listed before UA and after it.
 RIVALS = (None, 'rb', 'ra')
 RIVAL_GROUPS = {'helper', 'shape method', 'shape property', 'shape for-in', 'generic method', 'generic for-in',
                 'overload method', 'start call', 'start assign', 'system method', 'type name', 'arity'}
 GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default', 'attribute', 'inline', 'exception',
-          'interface', 'type name', 'arity', 'directive', 'section', 'conditional', 'with unit', 'helper', 'shape method',
-          'shape property', 'shape for-in', 'generic method', 'generic for-in', 'overload method', 'start call',
-          'start assign', 'system method', 'hidden', 'scope', 'visibility', 'nested', 'override', 'objarg',
-          'withdecl', 'unitprefix', 'unitname', 'helperpriv', 'procval', 'needless', 'withclassref', 'arrayprop',
-          'classref', 'withtarget', 'ptrbase', 'move']
+          'interface', 'type name', 'arity', 'directive', 'section', 'conditional', 'declared', 'with unit', 'helper',
+          'shape method', 'shape property', 'shape for-in', 'generic method', 'generic for-in', 'overload method',
+          'start call', 'start assign', 'system method', 'hidden', 'scope', 'visibility', 'nested', 'override',
+          'objarg', 'withdecl', 'unitprefix', 'unitname', 'helperpriv', 'procval', 'needless', 'withclassref',
+          'arrayprop', 'classref', 'withtarget', 'ptrbase', 'move']
 # The statement positions that kinds marked core take (the helpers: their ways have a group of
 # their own).
 CORE = {'stmt-assign-right', 'stmt-if', 'stmt-call-arg', 'stmt-std-arg', 'stmt-call', 'stmt-index', 'stmt-with-body',
@@ -3439,7 +3545,9 @@ def cells():
                 continue
             if k['only'] is not None and p['id'] not in k['only']:
                 continue
-            for rival in RIVALS if k['rival'] and (p['group'] in RIVAL_GROUPS or k['rival_all']) else (None,):
+            columns = k['columns'] or (RIVALS if k['rival'] and (p['group'] in RIVAL_GROUPS or k['rival_all'])
+                                       else (None,))
+            for rival in columns:
                 yield p, name, k, rival
 
 
@@ -3455,6 +3563,15 @@ def reading_of(p, k, rival):
     if rival and k['probe'] and not k['qualified']:
         return 'ua-read' if rival == 'rb' else 'ur-read'
     return 'known'
+
+
+def rival_text(p, k, subs, variant):
+    """UR's text: the kind's, or the position's filled with the kind's texts, the namesake NSD (and its
+    implementation NSDI) made the probe's NSDP in the probe variant."""
+    if not p['rival']:
+        return k['probe'] if variant == 'probe' else k['rival']
+    probe = variant == 'probe'
+    return fill(p['rival'], dict(subs, NSD=subs['NSDP' if probe else 'NSD'], NSDI='' if probe else subs['NSDI']))
 
 
 # Hex digits of a saved verdict's key.
@@ -3533,7 +3650,7 @@ def generate(work, only=None, verdicts_path=None):
             if user == 'UB':
                 files['UB.pas'] = ub_text(p, subs, variant, rival)
             if rival:
-                files['UR.pas'] = k['probe'] if variant == 'probe' else k['rival']
+                files['UR.pas'] = rival_text(p, k, subs, variant)
             for unit, text in k['units'].items():
                 files[unit + '.pas'] = text
             for unit, text in p['units'].items():
@@ -3750,7 +3867,9 @@ def summary(work, results_path, known_path, verdicts_path):
         columns = [(k, r) for k in KINDS for r in rivals if any((p['id'], k, r or '') in table for p in rows)]
         for start in range(0, len(columns), 9):
             chunk = columns[start:start + 9]
-            heads = [k if not r else '+' + r for k, r in chunk]
+            # A kind's first column in the chunk names it (+rb, +ra: its rival columns).
+            heads = ['+' + r if r and i and chunk[i - 1][0] == k else k + ('+' + r if r else '')
+                     for i, (k, r) in enumerate(chunk)]
             cols = [max(len(h), 8) for h in heads]
             print('%s\n%s' % (group, ' ' * width + '  ' + '  '.join(h.ljust(c) for h, c in zip(heads, cols))))
             for p in rows:

@@ -90,6 +90,11 @@
 # beside rivals that stay (a generic of the same arity, a typed constant, another value), UZ after UA
 # and before it. There the moved build must also give UB's object file of the build with UA, else the
 # interface needs UA; a mark 1 where it gives the same code fails.
+# The declared cells read UA's name beside UR (listed before UA and after it), which guards a namesake
+# of it by a test of Declared in $IF: where the test holds at the directive (a name of UR's uses clauses
+# read before it, of System, of UR's own before it) UR declares the namesake, read after UA (a probe as
+# above); where it fails (a name of a later clause, of UR's own after it, of no unit UR reads) UR
+# declares nothing and a mark for UR fails; a constant of UA declared under a test of System's name.
 # Cells Free Pascal 3.2 cannot read (attributes, inline declarations, anonymous methods, a few $IF
 # and handler names, a helper's member on an Integer sum, div, mod or shl, or a comparison, class of
 # and ^ with a type named through its outer type, a generic declared forward, a plain name as a
