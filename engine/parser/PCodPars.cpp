@@ -2083,7 +2083,10 @@ void TCodeParser::FinishWithTarget(const TAbsBaseElement* type) {
 }
 
 TPascalType* TCodeParser::DeclareUnknownType(int typeKind, std::string_view name) {
-    EarlyTypeReferences.Add(name, GetLocation());
+    const TSourceLocation at = GetLocation();
+    auto found = EarlyTypeReferences.find(name);
+    if (found == EarlyTypeReferences.end()) found = EarlyTypeReferences.try_emplace(std::string(name)).first;
+    found->second.At.push_back({0, at.Module, at.Line});
     TPascalElements* types = Context.Table(csTypes);
     if (types == nullptr) return nullptr;
     // One element per name without source, wherever the name is met first: the one name resolution

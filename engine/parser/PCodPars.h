@@ -89,18 +89,36 @@ public:
     std::int32_t TryDepth = 0;
     std::int32_t WhileDepth = 0;
     TWithStack WithTargets;
-    // Type names that could not be resolved, with the place of the reference.
-    TStringSourceLocationArray EarlyTypeReferences;
+    // Keys compared as FastSameText compares names, found by a string_view without building a key.
+    struct TFoldedNameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return TPascalElements::FoldHash(name); }
+    };
+    struct TFoldedNameEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return FastSameText(a, b); }
+    };
+    template <typename T>
+    using TFoldedNameMap = std::unordered_map<std::string, T, TFoldedNameHash, TFoldedNameEqual>;
+    // Type names that could not be resolved: the places of their references, in order; the first Taken
+    // of them went to a type declared later.
+    struct TEarlyTypeReferences {
+        std::vector<TSourceLocation> At;
+        std::size_t Taken = 0;
+    };
+    TFoldedNameMap<TEarlyTypeReferences> EarlyTypeReferences;
     // Pointer types declared before their base (PFoo = ^TFoo), of the type sections open, the innermost
     // section's from PointerSectionFirst on. Visible: the name was a type declared outside the section,
     // which takes the pointer where the section ends without a type of that name.
     struct TPendingPointerBase {
         std::string Name;
-        TPascalType* Pointer;
+        TPascalType* Pointer;  // null once a declaration of the section took it
         TSourceLocation At;  // the base's reference: where it was read, of one not visible the pointer's start
         bool Visible;
     };
     std::vector<TPendingPointerBase> PendingPointerBases;
+    // The entries of PendingPointerBases not taken, by base name, in ascending order.
+    TFoldedNameMap<std::vector<std::size_t>> PendingPointerNames;
     std::size_t PointerSectionFirst = 0;
     TSourceLocation TypeSectionStart = NullLocation;  // of the innermost type section
 
@@ -417,6 +435,9 @@ public:
     // Whether a pointer's base name read now waits for the end of its section: it names a type declared
     // outside the section, which a later declaration of the section would hide.
     bool PointerBaseWaits(std::string_view name);
+    void WaitForPointerBase(std::string name, TPascalType* pointer, const TSourceLocation& at, bool visible);
+    // The declaration of base takes the pointers of its section that wait for its name.
+    void TakePointerBases(std::string_view name, TPascalType* base);
     // The end of a type section: its pointers that wait for a visible base take it; those that wait for
     // a name not found go on waiting in the section around (nested) or are dropped.
     void EndPointerSection(bool nested);

@@ -111,17 +111,7 @@ void TCodeParser::ParseTypeDeclaration(TPascalType* owner) {
             parameters.push_back(ElementAs<TAbsBaseElement>(GenericParams[i]));
     }
     // A pointer base named before its type (PFoo = ^TFoo) in this section is written without type arguments.
-    for (std::size_t i = PendingPointerBases.size(); arity == 0 && i-- > PointerSectionFirst;) {
-        if (!FastSameText(PendingPointerBases[i].Name, name)) continue;
-        TPascalType* q = PendingPointerBases[i].Pointer;
-        const TSourceLocation at = PendingPointerBases[i].At;
-        // A base not declared yet has its reference where the name was read.
-        const TAbsBaseElement* const early = q->ElementType;
-        q->ElementType = p;
-        PendingPointerBases.erase(PendingPointerBases.begin() + static_cast<std::ptrdiff_t>(i));
-        if (early == nullptr || early->IsPredefined() || !ResolveEarlyTypeReferences(p))
-            p->AddTaggedReference(at, rtRead);
-    }
+    if (arity == 0 && PendingPointerBases.size() > PointerSectionFirst) TakePointerBases(name, p);
     if (owner) {
         p->Outer = owner;
         p->SetAttribute(eaNestedType, true);
@@ -303,7 +293,7 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
             // The type of its name that the section declares later, of whatever kind, hides one declared
             // outside it: such a base is looked up where the section ends.
             if (base && PointerBaseWaits(name)) {
-                PendingPointerBases.push_back({std::move(name), declaredType, GetLocation(), true});
+                WaitForPointerBase(std::move(name), declaredType, GetLocation(), true);
                 NextToken();
                 ParseHints(nullptr);
                 break;
@@ -314,7 +304,7 @@ TAbsElement* TCodeParser::ParseType(TAbsElement* declared) {
             // A base not found yet, or found only as a type of the table (a predefined one, one not declared
             // yet), waits too, with the type found until then.
             if (base && arguments.empty() && (result == nullptr || !result->HasSourceLocation()))
-                PendingPointerBases.push_back({std::move(name), declaredType, declaredType->StartLocation, false});
+                WaitForPointerBase(std::move(name), declaredType, declaredType->StartLocation, false);
             if (TokenIs("string")) {
                 ParseStringType();
                 break;
@@ -1082,12 +1072,51 @@ bool TCodeParser::PointerBaseWaits(std::string_view name) {
            !(seen->GetModuleIndex() == ModuleIndex && LocationAtOrAfter(seen->StartLocation, TypeSectionStart));
 }
 
+void TCodeParser::WaitForPointerBase(std::string name, TPascalType* pointer, const TSourceLocation& at,
+                                     bool visible) {
+    PendingPointerNames[name].push_back(PendingPointerBases.size());
+    PendingPointerBases.push_back({std::move(name), pointer, at, visible});
+}
+
+void TCodeParser::TakePointerBases(std::string_view name, TPascalType* base) {
+    const auto found = PendingPointerNames.find(name);
+    if (found == PendingPointerNames.end()) return;
+    // The section's own are the last ones; the latest is taken first.
+    std::vector<std::size_t>& waiting = found->second;
+    for (; !waiting.empty() && waiting.back() >= PointerSectionFirst; waiting.pop_back()) {
+        TPendingPointerBase& b = PendingPointerBases[waiting.back()];
+        TPascalType* const pointer = std::exchange(b.Pointer, nullptr);
+        // A base not declared yet has its reference where the name was read.
+        const TAbsBaseElement* const early = pointer->ElementType;
+        pointer->ElementType = base;
+        if (early == nullptr || early->IsPredefined() || !ResolveEarlyTypeReferences(base))
+            base->AddTaggedReference(b.At, rtRead);
+    }
+    if (waiting.empty()) PendingPointerNames.erase(found);
+    while (PendingPointerBases.size() > PointerSectionFirst && PendingPointerBases.back().Pointer == nullptr)
+        PendingPointerBases.pop_back();
+}
+
 void TCodeParser::EndPointerSection(bool nested) {
-    std::size_t kept = PointerSectionFirst;
+    const std::size_t first = PointerSectionFirst;
+    // The section's entries leave the index; those that go on waiting come back where they move to.
+    for (std::size_t i = first; i < PendingPointerBases.size(); ++i) {
+        if (PendingPointerBases[i].Pointer == nullptr) continue;
+        const auto found = PendingPointerNames.find(PendingPointerBases[i].Name);
+        if (found == PendingPointerNames.end()) continue;
+        std::vector<std::size_t>& waiting = found->second;
+        while (!waiting.empty() && waiting.back() >= first) waiting.pop_back();
+        if (waiting.empty()) PendingPointerNames.erase(found);
+    }
+    std::size_t kept = first;
     for (std::size_t i = kept; i < PendingPointerBases.size(); ++i) {
         TPendingPointerBase& b = PendingPointerBases[i];
+        if (b.Pointer == nullptr) continue;
         if (!b.Visible) {
-            if (nested && kept++ != i) PendingPointerBases[kept - 1] = std::move(b);
+            if (!nested) continue;
+            if (kept != i) PendingPointerBases[kept] = std::move(b);
+            PendingPointerNames[PendingPointerBases[kept].Name].push_back(kept);
+            ++kept;
             continue;
         }
         int kind = 0;
@@ -1105,13 +1134,13 @@ void TCodeParser::EndPointerSection(bool nested) {
 }
 
 bool TCodeParser::ResolveEarlyTypeReferences(TPascalType* type) {
-    for (int i = 0; i < EarlyTypeReferences.Count(); ++i) {
-        if (!FastSameText(EarlyTypeReferences.GetText(i), type->Name)) continue;
-        type->AddTaggedReference(EarlyTypeReferences.GetLocation(i), InLoop() ? rtReadInLoop : rtRead);
-        EarlyTypeReferences.Delete(i);
-        return true;
-    }
-    return false;
+    if (EarlyTypeReferences.empty()) return false;
+    const auto found = EarlyTypeReferences.find(type->Name);
+    if (found == EarlyTypeReferences.end()) return false;
+    TEarlyTypeReferences& references = found->second;
+    type->AddTaggedReference(references.At[references.Taken], InLoop() ? rtReadInLoop : rtRead);
+    if (++references.Taken == references.At.size()) EarlyTypeReferences.erase(found);
+    return true;
 }
 
 }  // namespace vordin

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ParserFixture.h"
 #include "PCodElem.h"
@@ -220,6 +223,50 @@ TEST(TypeParser, PointerBaseDeclaredLater) {
         EXPECT_EQ(Type(f, "PFoo")->ElementType, foo);
         ASSERT_EQ(foo->GetReferenceCount(), 1);
         EXPECT_EQ(foo->GetReference(0).Line, 3);
+        EXPECT_TRUE(f.Modules.GetModule(0)->Parser->PendingPointerBases.empty());
+    }
+}
+
+// Pointers declared before their bases, several waiting for one name, a pointer to a later pointer type:
+// each takes the type its section declares later, which has one reference per pointer, on a pointer's line. A
+// nested section's pointer without a base there waits in the section around it; a later section's
+// declaration takes no pointer of an earlier one (PD keeps the name read).
+TEST(TypeParser, PointersWaitingForTheirBases) {
+    const std::string many = "type\r\n  PA1 = ^TA;\r\n  PPB = ^PB;\r\n  PA2 = ^TA;\r\n  PB = ^TB;\r\n"
+                             "  TB = record end;\r\n  TA = record end;\r\n";
+    const std::string nested = "type\r\n  PC = ^TC;\r\n  PD = ^TD;\r\n  TR = record\r\n  type\r\n    PE = ^TE;\r\n"
+                               "    PF = ^TC;\r\n    TE = record end;\r\n  end;\r\n  TC = record end;\r\n"
+                               "type\r\n  TD = record end;\r\n";
+    using TBases = std::vector<std::pair<std::string, std::vector<std::string>>>;  // base, its pointers
+    const TBases manyBases = {{"TA", {"PA1", "PA2"}}, {"PB", {"PPB"}}, {"TB", {"PB"}}};
+    const struct {
+        std::string Interface, Implementation;
+        TBases Bases;
+    } cells[] = {
+        {many, "", manyBases},
+        {"procedure Run;\r\n", "procedure Run;\r\n" + many + "begin\r\nend;\r\n", manyBases},
+        {nested, "", {{"TC", {"PC", "PF"}}, {"TE", {"PE"}}, {"TD", {}}}},
+    };
+    for (const auto& cell : cells) {
+        const std::string source = Unit("U", cell.Interface, cell.Implementation);
+        SCOPED_TRACE(source);
+        TTypeFixture f;
+        f.AddAndParse("U", source);
+        for (const auto& [name, pointers] : cell.Bases) {
+            TPascalType* base = Type(f, name);
+            ASSERT_NE(base, nullptr);
+            std::vector<int> lines, expected;
+            for (int i = 0; i < base->GetReferenceCount(); ++i) lines.push_back(base->GetReference(i).Line);
+            for (const std::string& pointer : pointers) {
+                EXPECT_EQ(Type(f, pointer)->ElementType, base) << pointer;
+                const std::string before = source.substr(0, source.find("  " + pointer + " = "));
+                expected.push_back(static_cast<int>(std::count(before.begin(), before.end(), '\n')));
+            }
+            ASSERT_EQ(lines.size(), expected.size()) << name;
+            for (const int line : lines)
+                EXPECT_NE(std::find(expected.begin(), expected.end(), line), expected.end()) << name;
+        }
+        if (TPascalType* d = Type(f, "PD")) EXPECT_NE(d->ElementType, Type(f, "TD"));
         EXPECT_TRUE(f.Modules.GetModule(0)->Parser->PendingPointerBases.empty());
     }
 }
