@@ -32,7 +32,7 @@ constexpr TSyntaxErrorInfo SyntaxErrors[] = {
     {14, "header and interface passes", "neither project nor package file and no module word"},
     {15, "uses and contains entries", "dotted unit name before target 7"},
     {16, "uses and contains entries", "a module uses itself"},
-    {17, "uses and contains entries", "identifier expected"},
+    {17, "uses and contains entries", "identifier expected; a reserved word as the name"},
     {19, "uses and contains entries", "after the file name neither \";\" nor \",\""},
     {20, "uses and contains entries", "\"in\" in an implementation uses list"},
     {21, "uses and contains entries", "a reserved word other than \"in\" after the name"},
@@ -262,10 +262,10 @@ constexpr TSyntaxErrorInfo SyntaxErrors[] = {
     {252, "variable declarations", "\"absolute\" on a threadvar"},
     {253, "variable declarations", "end of input; an inline variable with neither type nor value, a for variable with neither \":=\" nor \"in\""},
     {254, "var sections", "the section starts with a strict reserved word"},
-    {255, "var sections", "unexpected token; no value after an inline \":=\""},
+    {255, "var sections", "unexpected token; no value after an inline \":=\"; a name followed by neither \",\" nor \":\", a reserved word after \",\""},
     {256, "var sections", "end of input"},
     {257, "var sections", "\"threadvar\" inside a routine"},
-    {258, "section loop", "a word where a declaration, a section or the module's block is expected"},
+    {258, "section loop", "a word where a declaration, a section or the module's block is expected; an illegal character between declarations"},
 };
 
 }  // namespace
@@ -414,6 +414,13 @@ void TAbstractParser::RequireTarget(int minimumTarget) {
 
 void TAbstractParser::RequireTargetIn(std::uint32_t targets) {
     if (TargetVersion < 0 || TargetVersion > 31 || ((targets >> TargetVersion) & 1u) == 0) SyntaxError(5);
+}
+
+void TAbstractParser::RefuseIllegalCharacter(int number) {
+    if (TokenKind <= tkAt) return;
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    const char code[] = {Hex[TokenKind >> 4], Hex[TokenKind & 15], 0};
+    SyntaxError(number, std::string("illegal character ($") + code + ")");
 }
 
 std::string TAbstractParser::ReadNestedText(TTokenKind opener, TTokenKind closer, int endError) {

@@ -106,6 +106,9 @@ public:
     bool NextIsSemicolon();
     void RequireTarget(int minimumTarget);
     void RequireTargetIn(std::uint32_t targets);
+    // A character that starts no token (a one-character token past tkAt) raises the numbered error
+    // with its code.
+    void RefuseIllegalCharacter(int number);
 
     // The current "[" (or "(") and every token text up to the matching closer, closer included.
     std::string ReadBracketText();

@@ -77,6 +77,7 @@ void TBaseCodeParser::StartPass(std::string_view source, int moduleIndex, int st
     AtModuleEnd = false;
     ModuleEndRead = false;
     InitializationRead = false;
+    InterfaceRead = false;
     ModuleIndex = moduleIndex;
     ModuleIndexSet();
     StartTokenizer(source);
@@ -157,6 +158,8 @@ void TBaseCodeParser::ParseUsesList(bool contains) {
 bool TBaseCodeParser::ParseUsesEntry(bool contains) {
     NextIdentifierToken();
     if (TokenKind != tkIdentifier) SyntaxError(17);
+    if (ReservedCode(std::string_view(TokenText).substr(0, TokenText.find('.'))) != kwNone)
+        SyntaxError(17, "a reserved word is no unit name");
     if (HasDot(TokenText) && TargetVersion < 7) SyntaxError(15);
     std::string name = TokenText;
     if (AliasNames && AliasTargets) {
@@ -260,10 +263,14 @@ void TBaseCodeParser::ParseSections(bool stopAtImplementation) {
     while (TokenKind != tkEndOfInput) {
         Advance = true;
         if (TokenKind == tkIdentifier && IsStrictReservedWord(TokenText)) {
+            // Only "interface" follows a unit's heading.
+            if (State == psInterface && !InterfaceRead && !TokenIs("interface") && !TokenIs("unit") &&
+                !TokenIs("program") && !TokenIs("library"))
+                SyntaxError(258, "\"interface\" expected");
             if (stopAtImplementation && TokenIs("implementation")) return;
             ReportProgress();
             ParseSection();
-        } else if (TokenKind == tkIdentifier || TokenKind == tkLeftBracket) {
+        } else if (TokenKind == tkIdentifier || TokenKind == tkLeftBracket || TokenKind > tkAt) {
             ReadOtherModuleText();
         }
         if (Advance) NextToken();
@@ -273,10 +280,12 @@ void TBaseCodeParser::ParseSections(bool stopAtImplementation) {
 
 // A word no strict reserved word starts, or "[", where the section loop stands: a package's heading
 // and its requires and contains lists, attributes ([assembly: ...]). Any other word stands where the
-// compilers expect a declaration or the module's block, and ends the run; after the module's "end",
-// and for the last word of a text cut short, the final end's check speaks.
+// compilers expect a declaration or the module's block, and ends the run, as does a character no
+// token starts with; after the module's "end", and for the last word of a text cut short, the final
+// end's check speaks.
 void TBaseCodeParser::ReadOtherModuleText() {
     if (ModuleEndRead) return;
+    RefuseIllegalCharacter(258);
     if (TokenKind == tkLeftBracket) {
         ReadBracketText();
         return;
@@ -292,6 +301,8 @@ void TBaseCodeParser::ReadOtherModuleText() {
     const char* expected = "a declaration or \"begin\" expected";
     if (IsPackage)
         expected = "\"requires\", \"contains\" or \"end\" expected";
+    else if (State == psInterface && !InterfaceRead)
+        expected = "\"interface\" expected";
     else if (State == psInterface)
         expected = "a declaration or \"implementation\" expected";
     else if (State == psImplementation)

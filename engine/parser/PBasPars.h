@@ -139,6 +139,8 @@ public:
     bool ModuleEndRead = false;
     // The pass has read a unit's "initialization" part, which a finalization part may follow.
     bool InitializationRead = false;
+    // The pass has read the unit's "interface" word, which alone follows a unit's heading.
+    bool InterfaceRead = false;
     // The name after the module word of the heading; empty for a file without one.
     std::string HeadingName;
     TRoutineStack Routines;

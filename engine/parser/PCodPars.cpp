@@ -121,6 +121,7 @@ void TCodeParser::ParseSection() {
         break;
     case kwInterface: {
         Scope = esInterfaced;
+        InterfaceRead = true;
         TTokenKind kind;
         std::string_view text;
         PeekToken(kind, text);
@@ -2156,6 +2157,8 @@ void TCodeParser::ParseConstSection(bool resourceString, TPascalType* owner) {
             ParseValueExpression(nullptr, nullptr, false, false, false);
         } else if (TokenKind == tkLeftBracket) {
             ParseAttributes();
+        } else {
+            RefuseIllegalCharacter(258);
         }
         if (Advance) NextToken();
     }
@@ -2399,6 +2402,7 @@ void TCodeParser::ParseVarSection(bool threadVar) {
         } else if (TokenKind == tkLeftBracket) {
             ParseAttributes();
         } else if (TokenKind != tkSemicolon) {
+            RefuseIllegalCharacter(255);
             SyntaxError(255);
         }
         if (Advance) NextToken();
@@ -2421,6 +2425,19 @@ void TCodeParser::ParseVarDeclaration(bool threadVar) {
             }
             DeclaredNames.Add(variable->Name, reinterpret_cast<std::intptr_t>(variable));
             last = variable;
+            // A name is followed by "," and the next name, or by ":": anything else (a stray word, a
+            // missing ":") is named at the name, before the rest of the module is taken for names.
+            TTokenKind next;
+            std::string_view text;
+            PeekToken(next, text);
+            if (next != tkComma && next != tkColon) SyntaxError(255, "\":\" expected after the name");
+            NextToken();
+            if (next == tkComma) {
+                NextToken();
+                if (TokenKind != tkIdentifier || ReservedCode(TokenText) != kwNone)
+                    SyntaxError(255, "a name expected after \",\"");
+            }
+            Advance = false;
         } else if (TokenKind == tkColon) {
             TAbsElement* type = ParseType(nullptr);
             auto initialValue = [&] {

@@ -76,6 +76,8 @@ void TCodeParser::ParseTypeSection(TPascalType* owner) {
             Advance = TokenKind == tkSemicolon;
         } else if (TokenKind == tkLeftBracket) {
             ParseAttributes();
+        } else {
+            RefuseIllegalCharacter(258);
         }
         if (Advance) NextToken();
     }

@@ -463,7 +463,9 @@ TEST(ModuleParse, CutEmptyAndWideFilesEndWithAnError) {
 // At module level a word stands only where a construct of the compilers holds it: a heading, a
 // package's lists, the directives after a forward or external declaration, attributes, an asm block.
 // Any other word (a stray word before "uses", a statement where a library's declarations stand) ends
-// the run with its file and row, as the compilers stop there; code they read stays read.
+// the run with its file and row, as the compilers stop there; code they read stays read. So do an
+// illegal character between declarations, a var name followed by neither "," nor ":" (before it takes
+// the routines after it for names) and a reserved word as a unit name.
 TEST(ModuleParse, StrayWordsAtModuleLevelEndTheRun) {
     const std::string program = "a declaration or \"begin\" expected";
     const std::string library = "a declaration, \"begin\" or \"end\" expected";
@@ -472,7 +474,8 @@ TEST(ModuleParse, StrayWordsAtModuleLevelEndTheRun) {
         const char* File;  // the main file
         int Target;
         std::string Text;
-        std::string Error;  // the message's first line; "" for a clean run
+        std::string Error;  // the message's first line after the number; "" for a clean run
+        int Number = 258;
     } cases[] = {
         {"stray word before uses", "Main.dpr", 21, "program Main;\r\nxuses SysUtils, Classes;\r\nbegin\r\nend.\r\n",
          "(xuses) at Main row 2: " + program},
@@ -526,6 +529,54 @@ TEST(ModuleParse, StrayWordsAtModuleLevelEndTheRun) {
         {"asm main block", "Main.dpr", 21, "program Main;\r\nuses UA;\r\nasm\r\n  mov eax, UAUsed\r\nend.\r\n", ""},
         {"asm initialization", "Main.pas", 21, "unit Main;\r\ninterface\r\nimplementation\r\nasm\r\n  nop\r\nend.\r\n", ""},
         {"text after the final end", "Main.dpr", 21, "program Main;\r\nbegin\r\nend .\r\nnotes\r\n", ""},
+        {"stray word before interface", "Main.pas", 21, "unit Main;\r\nfoo\r\ninterface\r\nimplementation\r\nend.\r\n",
+         "(foo) at Main row 2: \"interface\" expected"},
+        {"uses before interface", "Main.pas", 21, "unit Main;\r\nuses UA;\r\ninterface\r\nimplementation\r\nend.\r\n",
+         "(uses) at Main row 2: \"interface\" expected"},
+        {"unit without interface", "Main.pas", 21, "unit Main;\r\nimplementation\r\nend.\r\n",
+         "(implementation) at Main row 2: \"interface\" expected"},
+        {"illegal characters before a word", "Main.dpr", 21, "program Main;\r\nuses UA;\r\n!! foo\r\nbegin\r\nend.\r\n",
+         "(!) at Main row 3: illegal character ($21)"},
+        {"illegal characters after a constant", "Main.dpr", 21,
+         "program Main;\r\nuses UA;\r\nconst K = 1;\r\n!!\r\nbegin\r\nend.\r\n", "(!) at Main row 4: illegal character ($21)"},
+        {"illegal characters after a type", "Main.dpr", 21,
+         "program Main;\r\nuses UA;\r\ntype T = Integer;\r\n!!\r\nbegin\r\nend.\r\n", "(!) at Main row 4: illegal character ($21)"},
+        {"illegal characters after a variable", "Main.dpr", 21,
+         "program Main;\r\nuses UA;\r\nvar X: Integer;\r\n!!\r\nbegin\r\nend.\r\n", "(!) at Main row 4: illegal character ($21)",
+         255},
+        {"misspelt heading after var", "Main.dpr", 21,
+         "program Main;\r\nuses UA;\r\nvar\r\nprocxdure A;\r\nbegin\r\n  UAUsed := 1;\r\nend;\r\nbegin\r\nend.\r\n",
+         "(procxdure) at Main row 4: \":\" expected after the name", 255},
+        {"var names without a colon", "Main.dpr", 21, "program Main;\r\nuses UA;\r\nvar\r\n  I, J Integer;\r\nbegin\r\nend.\r\n",
+         "(J) at Main row 4: \":\" expected after the name", 255},
+        {"stray word after a var section", "Main.dpr", 21,
+         "program Main;\r\nuses UA;\r\nvar X: Integer;\r\n  foo\r\nprocedure A;\r\nbegin\r\n  UAUsed := 1;\r\nend;\r\nbegin\r\nend.\r\n",
+         "(foo) at Main row 4: \":\" expected after the name", 255},
+        {"threadvar without a colon", "Main.dpr", 21, "program Main;\r\nuses UA;\r\nthreadvar\r\n  T Integer;\r\nbegin\r\nend.\r\n",
+         "(T) at Main row 4: \":\" expected after the name", 255},
+        {"local var without a colon", "Main.dpr", 21,
+         "program Main;\r\nuses UA;\r\nprocedure A;\r\nvar\r\n  I Integer;\r\nbegin\r\nend;\r\nbegin\r\nend.\r\n",
+         "(I) at Main row 5: \":\" expected after the name", 255},
+        {"reserved word after a var name's comma", "Main.dpr", 21,
+         "program Main;\r\nuses UA;\r\nvar A,\r\nprocedure B;\r\nbegin\r\nend;\r\nbegin\r\nend.\r\n",
+         "(procedure) at Main row 4: a name expected after \",\"", 255},
+        {"reserved word as a unit name", "Main.dpr", 21, "program Main;\r\nuses UA, String;\r\nbegin\r\nend.\r\n",
+         "(String) at Main row 2: a reserved word is no unit name", 17},
+        {"class as a unit name in Delphi", "Main.dpr", 7, "program Main;\r\nuses UA, Class;\r\nbegin\r\nend.\r\n",
+         "(Class) at Main row 2: a reserved word is no unit name", 17},
+        // Read as the compilers read them.
+        {"class as a unit name before Delphi", "Main.dpr", 0, "program Main;\r\nuses UA, Class;\r\nbegin\r\nend.\r\n", ""},
+        {"directive words as unit names", "Main.dpr", 21,
+         "program Main;\r\nuses UA, Name, Index, Message, Register, Read, Write, Out, On, Package, Absolute;\r\nbegin\r\nend.\r\n",
+         ""},
+        {"var sections", "Main.dpr", 21,
+         "program Main;\r\nuses UA;\r\nlabel 1;\r\nvar\r\n  A, B: Integer;\r\n  C: Integer absolute A;\r\n  D: Integer = 1;\r\n"
+         "  E {note}, F (* note *): Integer;\r\n  G {$IFDEF X}, H{$ENDIF}: Integer;\r\n  I,\r\n  J\r\n  : Integer;\r\n"
+         "  K: Integer platform;\r\n  Name, Index, Read: Integer;\r\n  &Type: Integer;\r\nthreadvar\r\n  T: Integer;\r\n"
+         "type\r\n  TC = class\r\n  class var\r\n    V, W: Integer;\r\n  var\r\n    Z: Integer;\r\n  end;\r\n"
+         "procedure P;\r\nlabel 2;\r\nvar\r\n  L: Integer;\r\n  M: Integer absolute L;\r\nbegin\r\n  UAUsed := 1;\r\nend;\r\n"
+         "begin\r\nend.\r\n",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -534,7 +585,7 @@ TEST(ModuleParse, StrayWordsAtModuleLevelEndTheRun) {
         s.Dir.Write("UA.pas", "unit UA;\r\ninterface\r\nvar UAUsed: Integer;\r\nimplementation\r\nend.\r\n");
         auto h = s.Handler(s.Options(c.File, c.Target));
         h->Run();
-        const std::string error = c.Error.empty() ? "" : "Syntax error type #258 " + c.Error;
+        const std::string error = c.Error.empty() ? "" : "Syntax error type #" + std::to_string(c.Number) + " " + c.Error;
         EXPECT_EQ(h->ErrorText.substr(0, h->ErrorText.find("\r\n")), error);
     }
 }
