@@ -455,8 +455,8 @@ TEST(ScopeSpan, AUnitNamedLikeASystemNameInDeclarationsAndAsm) {
     for (const char* name : SystemNames) {
         const std::string x(name);
         const std::string unit = LongStringUnit(
-            name, "uses UTypes;\r\nconst\r\n  K = 3;\r\ntype\r\n  TQ = EBX;\r\n  TA = class(TCustomAttribute)\r\n  end;",
-            "");
+            name, "uses UTypes;\r\nconst\r\n  K = 3;\r\ntype\r\n  TQ = EBX;\r\n  TA = class(TCustomAttribute)\r\n"
+                  "  end;", "");
         const std::string rival = LongStringUnit("UG", "type\r\n  " + x + " = class\r\n" + nested, "");
         for (const TCase& c : cases)
             for (const std::string& order : {"UG, " + x, x + ", UG", x}) {
