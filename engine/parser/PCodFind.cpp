@@ -573,7 +573,9 @@ bool TCodeFinder::DeclaredInOwnScope(std::string_view name) {
         const TPascalElements* table = Context.Table(slot);
         if (table == nullptr || !table->MayHold(key)) continue;
         int interfaceModule = -1, implementationModule = -1;
-        found = FindInTable(slot, key, ModuleIndex, -1, interfaceModule, implementationModule, this) != nullptr;
+        // Not a predefined name, which the table gives where the module declares none.
+        const TAbsElement* e = FindInTable(slot, key, ModuleIndex, -1, interfaceModule, implementationModule, this);
+        found = e != nullptr && e->GetModuleIndex() == ModuleIndex;
     }
     FHelperReached = helperReached;
     FWithTypeReached = withTypeReached;

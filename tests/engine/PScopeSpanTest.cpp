@@ -1,10 +1,11 @@
 // Names whose declarations span scopes, the innermost first: a routine nested in another is seen only
 // there and in the routines nested in it; an override of an overloaded method keeps its siblings; an
 // object goes to an overload of its class's ancestor before one of an interface it implements; a name
-// declared inside a with statement hides the target's members; a unit name comes before another used
-// unit's global of that name, and a name of the module's own scopes hides a unit name it spells or
-// starts. Each overload's result (EBX or EBY) has its helper's Hx in UHelp or URival, which are
-// listed in both orders, so only the unit of the declaration the compiler reads is needed.
+// declared inside a with statement hides the target's members; a unit name before a dot comes before
+// another used unit's global and System's name of that name, and a name of the module's own scopes hides
+// a unit name it spells or starts. Each overload's result (EBX or EBY) has its helper's Hx in UHelp or
+// URival, which are listed in both orders, so only the unit of the declaration the compiler reads is
+// needed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -334,6 +335,184 @@ TEST(ScopeSpan, AUnitNameBeforeAnotherUnitsGlobalInDeclarationsAndAsm) {
             EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UQ"), c.Mark) << "UQ";
             EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UG"), 0) << "UG";
         }
+}
+
+// Units named like System's names -----------------------------------------------------------------
+
+// Names of System's: types, a routine, a constant, a variable.
+const char* const SystemNames[] = {"Integer", "Pointer", "TObject", "HResult", "Length", "MaxInt", "ExitCode"};
+
+// The rival UG's declaration of name: a helper for System's type, or a class of that name; its NX, N.NX,
+// F's result and P^ are EBY's.
+std::string SystemNameRival(std::string_view name) {
+    const std::string n(name);
+    const bool type = n == "Integer" || n == "Pointer" || n == "TObject" || n == "HResult";
+    const std::string kind = !type ? "class" : n == "TObject" ? "class helper for TObject" : "record helper for " + n;
+    return LongStringUnit("UG",
+                          "uses UTypes;\r\ntype\r\n  " + (type ? std::string("TGH") : n) + " = " + kind +
+                              "\r\n  public\r\n    class var NX: EBY;\r\n    class var N: TYN;\r\n"
+                              "    class var P: PEBY;\r\n    class function F(A: Integer): EBY; static;\r\n  end;",
+                          "class function " + (type ? std::string("TGH") : n) +
+                              ".F(A: Integer): EBY;\r\nbegin\r\n  Result := nil;\r\nend;");
+}
+
+// Unit X, named like a System name, declares NX, N.NX, F's result and P^ of type EBX; UG declares the
+// same members of EBY in a helper for System's X or a class X. X.NX is unit X's wherever the dotted name
+// stands, UG's without unit X, and the nearest declaration's where the module's own scopes declare X
+// before it.
+TEST(ScopeSpan, AUnitNamedLikeASystemNameComesBeforeIt) {
+    const std::string types = TypesUnit(
+        "  PEBX = ^EBX;\r\n  PEBY = ^EBY;\r\n  TXN = record\r\n    NX: EBX;\r\n  end;\r\n"
+        "  TYN = record\r\n    NX: EBY;\r\n  end;",
+        "");
+    enum TRead { Unit, Global, Own };
+    struct TCase {
+        std::string Code;  // {U}: the uses clause; {X}: the unit's name
+        TRead Read;
+        bool Program = false;
+    };
+    const std::string run = "{U}procedure Run;\r\nvar\r\n  J: Integer;\r\nbegin\r\n  ";
+    const TCase cases[] = {
+        {run + "J := {X}.NX.Hx;\r\nend;", Unit},
+        {run + "J := {X}.N.NX.Hx;\r\nend;", Unit},
+        {run + "J := {X}.F(1).Hx;\r\nend;", Unit},
+        {run + "J := {X}.P^.Hx;\r\nend;", Unit},
+        {run + "with {X}.N do\r\n    J := NX.Hx;\r\nend;", Unit},
+        {run + "J := {X}.NX.Hx;\r\nend;\r\nvar\r\n  {X}: TYN;", Unit},  // declared after the read
+        {"{U}var\r\n  J: Integer;\r\nbegin\r\n  J := {X}.N.NX.Hx;\r\nend.", Unit, true},
+        {"{U}procedure Run;\r\nvar\r\n  {X}: TYN;\r\n  J: Integer;\r\nbegin\r\n  J := {X}.NX.Hx;\r\nend;", Own},
+        {"{U}procedure Run(const {X}: TYN);\r\nvar\r\n  J: Integer;\r\nbegin\r\n  J := {X}.NX.Hx;\r\nend;", Own},
+        {"{U}var\r\n  {X}: TYN;\r\n" + run.substr(3) + "J := {X}.NX.Hx;\r\nend;", Own},
+    };
+    for (const char* name : SystemNames) {
+        const std::string unit = LongStringUnit(
+            name,
+            "uses UTypes;\r\nvar\r\n  NX: EBX;\r\n  N: TXN;\r\n  P: PEBX;\r\nfunction F(A: Integer): EBX;",
+            "function F(A: Integer): EBX;\r\nbegin\r\n  Result := nil;\r\nend;");
+        const std::string rival = SystemNameRival(name);
+        const std::string x(name);
+        // The uses clause: UG before X, after it, alone (without unit X) and X without UG.
+        const std::string orders[] = {"UG, " + x, x + ", UG", "UG", x};
+        for (const TCase& c : cases)
+            for (const std::string& order : orders)
+                for (const bool rivalFirst : {true, false}) {
+                    const std::string uses =
+                        std::string(rivalFirst ? "uses UTypes, URival, UHelp, " : "uses UTypes, UHelp, URival, ") +
+                        order + ";\r\n";
+                    std::string code = c.Code;
+                    code.replace(code.find("{U}"), 3, uses);
+                    for (std::size_t at; (at = code.find("{X}")) != std::string::npos;) code.replace(at, 3, x);
+                    const std::string user =
+                        c.Program ? "{$H+}program P;\r\n" + code + "\r\n" : LongStringUnit("UUse", "", code);
+                    SCOPED_TRACE(user);
+                    const bool hasUnit = order != "UG";
+                    const bool hasGlobal = order != x;
+                    const TRead read = c.Read == Unit && !hasUnit ? Global : c.Read;
+                    if (read == Global && !hasGlobal) continue;  // X names System's only
+                    TSystemFixture f(21);
+                    const auto modules = f.ParseModules({{c.Program ? "P" : "UUse", user},
+                                                         {"UTypes", types},
+                                                         {"UHelp", HelpUnit},
+                                                         {"URival", RivalUnit},
+                                                         {name, unit},
+                                                         {"UG", rival}},
+                                                        c.Program ? TModuleFile::Project : TModuleFile::Unit);
+                    const int used = c.Program ? 1 : 2;
+                    const auto mark = [&](std::string_view module) {
+                        return TParserFixture::Mark(*modules.front(), module, !c.Program);
+                    };
+                    EXPECT_EQ(mark("UHelp"), read == Unit ? used : 0) << "UHelp";
+                    EXPECT_EQ(mark("URival"), read == Unit ? 0 : used) << "URival";
+                    EXPECT_EQ(mark(name), !hasUnit ? -1 : read == Unit ? used : 0) << name;
+                    EXPECT_EQ(mark("UG"), !hasGlobal ? -1 : read == Global ? used : 0) << "UG";
+                }
+    }
+}
+
+// The same where the dotted name is a constant or a type an interface needs ($IF, an attribute, a type
+// argument), a local's type and an asm operand: unit X declares K, TQ and the attribute TA; UG a class X
+// with the same nested names, listed before X and after it, or not at all (System's X beside it).
+TEST(ScopeSpan, AUnitNamedLikeASystemNameInDeclarationsAndAsm) {
+    const std::string types = TypesUnit("  TBox<T> = record\r\n    Item: T;\r\n  end;", "");
+    struct TCase {
+        const char* Interface;
+        const char* Implementation;
+        int Mark;  // X's
+    };
+    const TCase cases[] = {
+        {"type\r\n  TArr = array[0..{X}.K] of Byte;", "", 1},
+        {"const\r\n  KQ = {X}.K + 1;", "", 1},
+        {"{$IF {X}.K > 0}\r\nconst\r\n  KI = 1;\r\n{$IFEND}", "", 1},
+        {"var\r\n  V: {X}.TQ;", "", 1},
+        {"type\r\n  TB = TBox<{X}.TQ>;", "", 1},
+        {"type\r\n  [{X}.TA]\r\n  TC = class\r\n  end;", "", 1},
+        {"", "procedure Run;\r\nvar\r\n  V: {X}.TQ;\r\nbegin\r\n  V := nil;\r\nend;", 2},
+        {"", "procedure Run; assembler;\r\nasm\r\n  mov eax, {X}.K\r\nend;", 2},
+    };
+    const std::string nested =
+        "  public\r\n    const\r\n      K = 3;\r\n    type\r\n      TQ = string;\r\n"
+        "      TA = class(TCustomAttribute)\r\n      end;\r\n  end;";
+    for (const char* name : SystemNames) {
+        const std::string x(name);
+        const std::string unit = LongStringUnit(
+            name, "uses UTypes;\r\nconst\r\n  K = 3;\r\ntype\r\n  TQ = EBX;\r\n  TA = class(TCustomAttribute)\r\n"
+                  "  end;", "");
+        const std::string rival = LongStringUnit("UG", "type\r\n  " + x + " = class\r\n" + nested, "");
+        for (const TCase& c : cases)
+            for (const std::string& order : {"UG, " + x, x + ", UG", x}) {
+                std::string interface = "uses UTypes, " + order + ";\r\n" + c.Interface;
+                std::string implementation = c.Implementation;
+                for (std::string* text : {&interface, &implementation})
+                    for (std::size_t at; (at = text->find("{X}")) != std::string::npos;) text->replace(at, 3, x);
+                const std::string user = LongStringUnit("UUse", interface, implementation);
+                SCOPED_TRACE(user);
+                TSystemFixture f(21);
+                const auto modules =
+                    f.ParseModules({{"UUse", user}, {"UTypes", types}, {name, unit}, {"UG", rival}});
+                EXPECT_EQ(TParserFixture::Mark(*modules.front(), name), c.Mark) << name;
+                EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UG"), order == x ? -1 : 0) << "UG";
+            }
+    }
+}
+
+// Not followed by a dot the name is System's beside a unit of that name: a helper for System's type (of
+// the value's type: Integer for Length, MaxInt and ExitCode) is needed, not unit X, not a helper for string.
+TEST(ScopeSpan, ASystemNameNotFollowedByADotStaysSystems) {
+    struct TCase {
+        const char* Name;
+        const char* Helped;
+        const char* Code;
+    };
+    const TCase cases[] = {
+        {"Integer", "Integer", "var\r\n  V: Integer;\r\nbegin\r\n  V := 1;\r\n  J := V.Hx;"},
+        {"Pointer", "Pointer", "var\r\n  V: Pointer;\r\nbegin\r\n  V := nil;\r\n  J := V.Hx;"},
+        {"TObject", "TObject", "var\r\n  V: TObject;\r\nbegin\r\n  V := TObject.Create;\r\n  J := V.Hx;"},
+        {"HResult", "HResult", "var\r\n  V: HResult;\r\nbegin\r\n  V := 0;\r\n  J := V.Hx;"},
+        {"Length", "Integer", "begin\r\n  J := Length('ab').Hx;"},
+        {"MaxInt", "Integer", "var\r\n  V: Integer;\r\nbegin\r\n  V := MaxInt;\r\n  J := V.Hx;"},
+        {"ExitCode", "Integer", "begin\r\n  J := Abs(ExitCode).Hx;"},
+    };
+    const std::string types = TypesUnit("", "");
+    for (const TCase& c : cases) {
+        const std::string x(c.Name);
+        const std::string unit = LongStringUnit(x, "const\r\n  K = 3;", "");
+        const bool object = x == "TObject";
+        const std::string help =
+            object ? HxHelperUnit("UHelp", "", {"TObject"}) : HxRecordHelperUnit("UHelp", c.Helped);
+        const std::string rival = HxRecordHelperUnit("URival", "string");
+        for (const std::string& order : {x + ", UHelp, URival", "URival, UHelp, " + x, "UHelp, " + x + ", URival"}) {
+            const std::string user = LongStringUnit(
+                "UUse", "",
+                "uses UTypes, " + order + ";\r\nprocedure Run;\r\nvar\r\n  J: Integer;\r\n" + c.Code + "\r\nend;");
+            SCOPED_TRACE(user);
+            TSystemFixture f(21);
+            const auto modules = f.ParseModules(
+                {{"UUse", user}, {"UTypes", types}, {x, unit}, {"UHelp", help}, {"URival", rival}});
+            EXPECT_EQ(TParserFixture::Mark(*modules.front(), "UHelp", true), 2) << "UHelp";
+            EXPECT_EQ(TParserFixture::Mark(*modules.front(), "URival", true), 0) << "URival";
+            EXPECT_EQ(TParserFixture::Mark(*modules.front(), x, true), 0) << x;
+        }
+    }
 }
 
 }  // namespace

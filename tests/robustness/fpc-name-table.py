@@ -22,7 +22,8 @@ Usage:
       bytes), the plan (saved: the verdict saved for the key in the file
       VERDICTS serves; fresh: none is saved, the runner builds the cell; sample: one is saved, and
       the rotating sample, one cell in RECHECK chosen by RECHECK_SLOT or the UTC day, builds the
-      cell again) and the saved verdict (its four fields joined by commas, or -).
+      cell again), the saved verdict (its four fields joined by commas, or -) and unit UA's name
+      (UA, or the System name a kind of the group sysunit gives it).
       A cell folder holds the variants with/ (the user names unit UA in its uses), moved/ (UA in
       the implementation uses of the user unit; only for names in its interface, as elsewhere the
       build cannot need UA there), without/ (UA not named) and, in the ua-read and ur-read cells,
@@ -140,7 +141,15 @@ mark; and beside a name UA of the module's own scopes declared before the read (
 with target's field, a field of Self, of a helper's helped class, a class variable of the class around the
 method's, a nested routine, a handler's variable inside with, the unit's and the program's global; UA.NX
 their Integer field), which hides the unit: neither UA nor UR may be
-credited there (reading member). The group
+credited there (reading member). The group sysunit names unit UA Integer, Pointer, TObject,
+HResult (System's types), Length (a routine), MaxInt (a constant) or ExitCode (a variable) and reads its
+names before a dot (X.N.Zed, X.N.Hx through a helper of UA, X.F(1), X.V :=, X.P^, X.K, X.TRU.Create, with,
+asm, the program, an interface's type, array bound, type argument and $IF) beside UR's helper for
+System's type or function of that name, whose members are of other types (listed before UA and after it):
+the unit names of the uses clauses come before System's names, so UA is needed and UR gets no mark; a
+local or global of the module named X hides the unit (reading member). The name alone (no dot after it) is
+left out: Free Pascal takes it for the unit there too, and builds none of it; the analysis reads System's
+name there (engine tests). The group
 helperpriv reads NX bare and Self.NX in a class helper's method, NX a private or strict private
 field of the helped class (the user's own or UH's; kinds hpriv-*) of a type whose helper UA
 declares (UR's helper is for another type): where the helper sees the field UA is needed, where it
@@ -344,7 +353,9 @@ Pairs left out, because the language does not accept that kind there:
 
 Cells Free Pascal 3.2 cannot read are checked by the rules (the name is declared only in UA, so UA
 is needed, in the interface when the name stands there; in a hidden cell UA is not needed):
-attributes, inline declarations, anonymous methods, unit-qualified names in $IF, a scoped
+attributes, inline declarations, anonymous methods, unit-qualified names in $IF, an asm operand of a
+unit named TObject beside a class helper for TObject declaring that name (Free Pascal's asm reads the
+helper's member without the unit), a scoped
 enumeration value in $IF, a helper's member on an Integer sum or a comparison in parentheses (Free
 Pascal widens the sum to Int64 on 64-bit targets, where Delphi keeps Integer, and stops with an
 internal error on the comparison, also of records by their operators; it widens div, mod and shl of
@@ -436,14 +447,15 @@ KINDS = OrderedDict()
 
 def kind(name, caps, ua_intf, ua_impl, vt, vt_in_ua, uh='', uh_impl='', uh_uses_ua=None, ua_uses='', units=None,
          head='', twin=None, other=None, rival=None, rule='', skip='', core=False, limited=False, shapes_only=False,
-         probe=None, qualified=False, only=None, rival_all=False, reading=None, columns=None, **subs):
+         probe=None, qualified=False, only=None, rival_all=False, reading=None, columns=None, ua_name='UA',
+         **subs):
     KINDS[name] = dict(caps=set(caps.split()), ua_intf=ua_intf, ua_impl=ua_impl, vt=vt, vt_in_ua=vt_in_ua, uh=uh,
                        uh_impl=uh_impl, uh_uses_ua=vt_in_ua if uh_uses_ua is None else uh_uses_ua,
                        ua_uses=ua_uses, units=units or {}, head=head, twin=twin, rule=set(rule.split()),
                        skip=set(skip.split()), core=core, other=other, rival=rival, limited=limited,
                        shapes_only=shapes_only, probe=probe, qualified=qualified,
                        only=set(only.split()) if only is not None else None, rival_all=rival_all, reading=reading,
-                       columns=columns, subs=subs)
+                       columns=columns, ua_name=ua_name, subs=subs)
 
 
 def fill(text, subs):
@@ -692,6 +704,42 @@ for uname, decl, impl, only in (
          uh=UNAME_UH, rival=UNAME_UR % (decl, impl), rival_all=True, only=only,
          reading=lambda position, rival: 'member' if position in UNAME_HIDDEN.split() else 'known',
          E='UA.NX', K='UA.K', **INT_BOUNDS)
+
+# Units named like System's names (the group sysunit; the kinds sysunit-<name>): unit UA is named Integer,
+# Pointer, TObject, HResult (types), Length (a routine), MaxInt (a constant) or ExitCode (a variable) and
+# declares N (a record with the field Zed, which a helper of its own gives Hx), V, P (^LongInt), K, F and
+# the class TRU. The unit names of the uses clauses come before System's names: X.N.Zed, X.F(1), X.V, X.P^,
+# X.K, X.TRU are unit X's. The rival UR declares the name once more: a helper for System's type (the types)
+# or a function of that name (the others), whose N, V, P, K and F are of other types (no Zed, no Hx), so
+# that UR serves no cell without UA; UA is needed in both rival columns and UR gets no mark. A local or a
+# global of the module named X (a record of UH with N.Zed) hides the unit: neither may be credited.
+SYSU_UA = ('type\n  TNU = record\n    Zed: LongInt;\n  end;\n  THU = record helper for TNU\n    function Hx: LongInt;\n'
+           '  end;\n  TRU = class\n  public\n    constructor Create;\n  end;\n  PLU = ^LongInt;\n\n'
+           'var\n  N: TNU;\n  V: LongInt;\n  P: PLU;\n\nconst\n  K = 3;\n\nfunction F(A: LongInt): LongInt;\n')
+SYSU_UA_IMPL = ('function THU.Hx: LongInt;\nbegin\n  Result := Zed;\nend;\n\nconstructor TRU.Create;\nbegin\nend;\n\n'
+                'function F(A: LongInt): LongInt;\nbegin\n  Result := A;\nend;\n')
+SYSU_UH = 'type\n  TSysL = record\n    N: record\n      Zed: LongInt;\n    end;\n  end;\n'
+SYSU_UR = ('unit UR;\n\ninterface\n\ntype\n  TRX = record\n    NS: string;\n  end;\n%s\nimplementation\n\n%s\nend.\n')
+SYSU_HELPER = ('  TGH = %s helper for %s\n  public\n    const\n      K = \'abc\';\n    class var\n      N: TRX;\n'
+               '      V: string;\n      P: PChar;\n    class function F(const A: string): string; static;\n  end;\n')
+SYSU_HELPER_IMPL = 'class function TGH.F(const A: string): string;\nbegin\n  Result := A;\nend;\n'
+SYSU_FUNC = ('  TRF = record\n    N: TRX;\n    V, K: string;\n    P: PChar;\n  end;\n\nfunction %s: TRF;\n')
+SYSU_FUNC_IMPL = 'function %s: TRF;\nbegin\n  Result.V := \'\';\nend;\n'
+SYSU_HIDDEN = 'sysunit-local sysunit-global'
+# Free Pascal's asm reads any member of a class helper for TObject (UR's K builds without UA).
+SYSU_RULE = 'sysunit-asm.rb sysunit-asm.ra'
+SYSU_ONLY = ' '.join('sysunit-' + place for place in (
+    'field helper call assign deref const create with asm prog intf-type intf-bound intf-generic intf-if local '
+    'global').split())
+for sname, skind in (('Integer', 'record'), ('Pointer', 'record'), ('TObject', 'class'), ('HResult', 'record'),
+                     ('Length', None), ('MaxInt', None), ('ExitCode', None)):
+    if skind:
+        srival = SYSU_UR % (SYSU_HELPER % (skind, sname), SYSU_HELPER_IMPL)
+    else:
+        srival = SYSU_UR % (SYSU_FUNC % sname, SYSU_FUNC_IMPL % sname)
+    kind('sysunit-' + sname.lower(), 'sysunit', SYSU_UA, SYSU_UA_IMPL, 'Integer', False, uh=SYSU_UH, rival=srival,
+         rival_all=True, ua_name=sname, only=SYSU_ONLY, rule=SYSU_RULE if sname == 'TObject' else '',
+         reading=lambda position, rival: 'member' if position in SYSU_HIDDEN.split() else 'known', U=sname)
 
 # Helpers: UA declares a helper for a type of UH; the name is the helper's member. UH gives the
 # helped type, a variable HV, a function HF and a record HRec (field F) of it, and an enumerator.
@@ -1876,6 +1924,29 @@ for uplace, where, text, stmt, decl in (
         ('global', 'impl', 'var\n  UA: TUAL;\n\nprocedure RunG;\n' + UNAME_READ_IN, '', ''),
         ('prog-global', 'prog', 'SelX := {E};', '', 'var\n  UA: TUAL;\n')):
     pos('unitname-' + uplace, 'unitname', 'unitname', where, text, stmt=stmt, decl=decl)
+# Names of a unit named like a System name (the kinds sysunit-*), {U} the unit's name: in statements of the
+# implementation (no bare System name there, which Free Pascal would take for the unit), with, asm, the
+# program, an interface's declarations (a type, an array bound, a type argument) and $IF; a local and a
+# global of that name hide the unit.
+SYSU_RUN = 'procedure RunS;\nbegin\n  %s\nend;'
+for splace, where, text, check in (
+        ('field', 'impl', SYSU_RUN % 'SelX := {U}.N.Zed;', ''),
+        ('helper', 'impl', SYSU_RUN % 'SelX := {U}.N.Hx;', ''),
+        ('call', 'impl', SYSU_RUN % 'SelX := {U}.F(1);', ''),
+        ('assign', 'impl', SYSU_RUN % '{U}.V := SelX;', ''),
+        ('deref', 'impl', SYSU_RUN % 'SelX := {U}.P^;', ''),
+        ('const', 'impl', SYSU_RUN % 'SelX := {U}.K;', ''),
+        ('create', 'impl', SYSU_RUN % '{U}.TRU.Create.Free;', ''),
+        ('with', 'impl', SYSU_RUN % 'with {U}.N do\n    SelX := Zed;', ''),
+        ('asm', 'impl', 'procedure RunA; assembler;\nasm\n  mov eax, {U}.K\nend;', 'asm'),
+        ('prog', 'prog', 'SelX := {U}.N.Zed;', ''),
+        ('intf-type', 'intf', 'var\n  VU: {U}.TNU;', ''),
+        ('intf-bound', 'intf', 'type\n  TArrS = array[0..{U}.K] of Byte;', ''),
+        ('intf-generic', 'intf', 'var\n  VB: TBoxH<{U}.TNU>;', ''),
+        ('intf-if', 'intf', IF_INTF % '{U}.K > 0', 'rule'),
+        ('local', 'impl', 'procedure RunL;\nvar\n  {U}: TSysL;\nbegin\n  SelX := {U}.N.Zed;\nend;', ''),
+        ('global', 'impl', 'var\n  {U}: TSysL;\n\n' + SYSU_RUN % 'SelX := {U}.N.Zed;', '')):
+    pos('sysunit-' + splace, 'sysunit', 'sysunit', where, text, check=check or 'fpc')
 # Helpers: each way of reaching a helper's member, on each kind of value of the helped type (the
 # helper kinds also take the value positions above, with E = HV.Num).
 pos('helper-param', 'helper', 'hparam', 'impl', 'procedure RunH(A: {HT});\nvar\n  I: Integer;\nbegin\n  I := A.Num;\nend;')
@@ -3435,7 +3506,8 @@ GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default',
           'interface', 'type name', 'arity', 'directive', 'section', 'conditional', 'declared', 'with unit', 'helper',
           'shape method', 'shape property', 'shape for-in', 'generic method', 'generic for-in', 'overload method',
           'start call', 'start assign', 'system method', 'hidden', 'scope', 'visibility', 'nested', 'override',
-          'objarg', 'withdecl', 'unitprefix', 'unitname', 'helperpriv', 'procval', 'needless', 'withclassref',
+          'objarg', 'withdecl', 'unitprefix', 'unitname', 'sysunit', 'helperpriv', 'procval', 'needless',
+          'withclassref',
           'arrayprop', 'classref', 'withtarget', 'ptrbase', 'move']
 # The statement positions that kinds marked core take (the helpers: their ways have a group of
 # their own).
@@ -3449,7 +3521,7 @@ def ua_text(k, attrs):
     if attrs:
         intf += 'type\n' + ATTR_UA
     uses = 'uses\n  %s;\n\n' % k['ua_uses'] if k['ua_uses'] else ''
-    return 'unit UA;\n\ninterface\n\n%s%s\nimplementation\n\n%s\nend.\n' % (uses, intf, k['ua_impl'])
+    return 'unit %s;\n\ninterface\n\n%s%s\nimplementation\n\n%s\nend.\n' % (k['ua_name'], uses, intf, k['ua_impl'])
 
 
 def uh_text(k, attrs):
@@ -3474,17 +3546,17 @@ def uh_text(k, attrs):
                                                                      attr_impl, k['uh_impl'])
 
 
-def uses_of(p, variant, rival=None):
+def uses_of(p, variant, rival=None, ua='UA'):
     """The user's uses lists (interface, implementation) in a variant; a rival column puts UR
-    right before UA (rb) or right after it (ra)."""
-    names = (p['uses'] or 'UH, UA').split(', ')
+    right before UA (rb) or right after it (ra). ua: the name of unit UA (a kind may name it)."""
+    names = [ua if n == 'UA' else n for n in (p['uses'] or 'UH, UA').split(', ')]
     if rival:
-        names.insert(names.index('UA') + (rival == 'ra'), 'UR')
-    outer = [n for n in names if n != 'UA'] if variant not in ('with', 'probe') else names
-    return ', '.join(outer), ('UA' if variant == 'moved' else '')
+        names.insert(names.index(ua) + (rival == 'ra'), 'UR')
+    outer = [n for n in names if n != ua] if variant not in ('with', 'probe') else names
+    return ', '.join(outer), (ua if variant == 'moved' else '')
 
 
-def ub_text(p, subs, variant, rival):
+def ub_text(p, subs, variant, rival, ua='UA'):
     text = fill(p['text'], subs)
     stmt_decl = fill(p['decl'], subs)
     intf, impl, locals_, stmt, section = '', '', '', '', ''
@@ -3514,16 +3586,16 @@ def ub_text(p, subs, variant, rival):
     elif where == 'method':
         impl = ('type\n  TD = class(THBase)\n    procedure M(A: TSelX); override;\n  end;\n\n'
                 'procedure TD.M(A: TSelX);\nbegin\n  %s\nend;' % stmt)
-    intf_uses, impl_uses = uses_of(p, variant, rival)
+    intf_uses, impl_uses = uses_of(p, variant, rival, ua)
     impl_uses = 'uses\n  %s;\n\n' % impl_uses if impl_uses else ''
     return ('unit UB;\n\ninterface\n\nuses\n  %s;\n\n%s\n\nimplementation\n\n%s%s\n%s\nend.\n'
             % (intf_uses, intf, impl_uses, impl, section))
 
 
-def program_text(p, subs, variant, rival):
+def program_text(p, subs, variant, rival, ua='UA'):
     if p['where'] != 'prog':
         return 'program P;\n\nuses\n  UB;\n\nbegin\nend.\n'
-    uses, _ = uses_of(p, variant, rival)
+    uses, _ = uses_of(p, variant, rival, ua)
     decl = fill(p['decl'], subs)
     return 'program P;\n\nuses\n  %s;\n\n%s%s\n  %s\nend.\n' % (uses, decl + '\n' if decl else '', p['block'],
                                                              fill(p['text'], subs) or 'SelX := SelX;')
@@ -3645,10 +3717,11 @@ def generate(work, only=None, verdicts_path=None):
         for variant in variants:
             folder = os.path.join(work, cell, variant)
             os.makedirs(folder, exist_ok=True)
-            files = {'UA.pas': ua_text(k, attrs), 'UH.pas': uh_text(k, attrs),
-                     'P.dpr': program_text(p, subs, variant, rival)}
+            ua = k['ua_name']
+            files = {ua + '.pas': ua_text(k, attrs), 'UH.pas': uh_text(k, attrs),
+                     'P.dpr': program_text(p, subs, variant, rival, ua)}
             if user == 'UB':
-                files['UB.pas'] = ub_text(p, subs, variant, rival)
+                files['UB.pas'] = ub_text(p, subs, variant, rival, ua)
             if rival:
                 files['UR.pas'] = rival_text(p, k, subs, variant)
             for unit, text in k['units'].items():
@@ -3656,7 +3729,7 @@ def generate(work, only=None, verdicts_path=None):
             for unit, text in p['units'].items():
                 files[unit + '.pas'] = fill(text, subs)
             if p['twin'] == 'twin':
-                files['UZ.pas'] = k['twin'] or files['UA.pas'].replace('unit UA;', 'unit UZ;', 1)
+                files['UZ.pas'] = k['twin'] or files[ua + '.pas'].replace('unit %s;' % ua, 'unit UZ;', 1)
             elif p['twin'] == 'other':
                 files['UZ.pas'] = k['other']
             for file, text in files.items():
@@ -3673,7 +3746,8 @@ def generate(work, only=None, verdicts_path=None):
             plan = plan_of(key, saved, share, slot)
             if plan != 'fresh':
                 verdict = ','.join(saved[key][0])
-        lines.append('\t'.join([cell, p['id'], name, check, user, where, rival or '-', reading, key, plan, verdict]))
+        lines.append('\t'.join([cell, p['id'], name, check, user, where, rival or '-', reading, key, plan, verdict,
+                               k['ua_name']]))
     with open(os.path.join(work, 'cells.txt'), 'w') as out:
         out.write(''.join(line + '\n' for line in lines))
 

@@ -48,7 +48,10 @@
 # UR gets no mark. The unitname cells read UA.NX and UA.K beside UR's global variable or function UA
 # (listed before UA and after it): a unit name of the uses clauses comes before the used units' globals,
 # so UA is needed and UR gets no mark; a name UA of the module's own scopes hides the unit, and neither
-# may be credited there. The helperpriv cells read a private or strict private field of a class helper's
+# may be credited there. The sysunit cells read the names of a unit named like a System name (Integer,
+# Pointer, TObject, HResult, Length, MaxInt, ExitCode) before a dot beside UR's helper for System's
+# type or function of that name (listed before the unit and after it): the unit is needed and UR gets no
+# mark; a local or global of that name hides the unit. The helperpriv cells read a private or strict private field of a class helper's
 # helped class (the user's or another unit's), bare and through Self: where the helper sees it UA's
 # helper for its type is needed, else no unit may be credited. The procval cells read an overloaded
 # routine of UA as a value of a procedural type that takes it and not UR's overload (assigned, passed,
@@ -167,7 +170,7 @@ python3 "$here/fpc-name-table.py" generate "$work" "$verdicts" || exit 2
 # run, as UR's name would serve. plan: saved (the saved verdict, the four fields after it joined by
 # commas, serves and nothing is built), fresh or sample (built), - (by the rules: nothing is built).
 run_cell() {
-  local cell=$1 check=$2 user=$3 where=$4 rival=$5 reading=$6 plan=$7 dir=$work/$1 built=- intf=- needed=- read=-
+  local cell=$1 check=$2 user=$3 where=$4 rival=$5 reading=$6 plan=$7 ua=$9 dir=$work/$1 built=- intf=- needed=- read=-
   local mark rmark=- out error rc timed=
   # -Rintel for the asm cells; -s: neither assembler nor linker, only whether it compiles counts;
   # -Fulib: units whose source the driver does not see.
@@ -206,8 +209,8 @@ run_cell() {
   rc=$?
   error=$(grep -m1 $'^ERROR\t' <<<"$out" | cut -f2- | tr '\t' ' ')
   [ "$rc" -le 1 ] || [ -n "$error" ] || error="driver exit $rc"
-  mark=$(awk -F'\t' -v user="$user" '$1 == "USES" && toupper($2) == user && toupper($4) == "UA" { print $5; exit }' <<<"$out")
-  [ -n "$mark" ] || [ -n "$error" ] || error="no uses line of $user for UA"
+  mark=$(awk -F'\t' -v user="$user" -v ua="${ua^^}" '$1 == "USES" && toupper($2) == user && toupper($4) == ua { print $5; exit }' <<<"$out")
+  [ -n "$mark" ] || [ -n "$error" ] || error="no uses line of $user for $ua"
   if [ "$rival" != - ]; then
     rmark=$(awk -F'\t' -v user="$user" '$1 == "USES" && toupper($2) == user && toupper($4) == "UR" { print $5; exit }' <<<"$out")
     [ -n "$rmark" ] || [ -n "$error" ] || error="no uses line of $user for UR"
@@ -218,8 +221,8 @@ run_cell() {
 export -f run_cell
 export work driver
 
-cut -f1,4,5,6,7,8,10,11 "$work/cells.txt" | tr '\t' ' ' |
-  xargs -P "$jobs" -L 1 bash -c 'run_cell "$0" "$1" "$2" "$3" "$4" "$5" "$6" "$7"' >"$work/results.txt"
+cut -f1,4,5,6,7,8,10,11,12 "$work/cells.txt" | tr '\t' ' ' |
+  xargs -P "$jobs" -L 1 bash -c 'run_cell "$0" "$1" "$2" "$3" "$4" "$5" "$6" "$7" "$8"' >"$work/results.txt"
 python3 "$here/fpc-name-table.py" summary "$work" "$work/results.txt" "$here/fpc-name-table-known.txt" "$verdicts"
 status=$?
 echo "Name table: $(wc -l <"$work/cells.txt") cells, $((SECONDS - start)) s"
