@@ -477,13 +477,22 @@ int TCodeParser::ProceduralFit(const TAbsElement* value, const TAbsElement* want
     return BothSame(fits, SameRoutineType(own, signature));
 }
 
+namespace {
+
+// The argument ends with ")" of a call or a group, not of a procedural variable in parentheses ((FV)),
+// which is the variable's value as without them.
+bool ClosedValue(const TOverloadCallParam& entry, const TAbsTypedElement* variable) {
+    return entry.Closed && !(entry.Wrapped && entry.Operands == 1 && variable != nullptr);
+}
+
+}  // namespace
+
 bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElement* last, const TAbsElement* wanted,
                                  bool reference, int& rank) {
     const auto* routine = ElementAs<TAbsSubProg>(last);
     const TAbsTypedElement* variable = ProceduralTypeOf(last);
     rank = Unsure;
-    // A procedural variable in parentheses ((FV)) is the variable's value, as without them.
-    const bool closed = entry.Closed && !(entry.Wrapped && entry.Operands == 1 && variable != nullptr);
+    const bool closed = ClosedValue(entry, variable);
     // "@F" is an untyped pointer; a var parameter takes a variable of its own type only.
     if (entry.Addressed && (routine != nullptr || variable != nullptr)) return true;
     if (reference) {
@@ -500,10 +509,15 @@ bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElem
         }
         const auto* read = ElementAs<TAbsTypedElement>(ArgumentType(entry));
         if (read == nullptr || read->TypeKind != tkProcedure) {
-            // A call with arguments is its result, here of a type known that is none ("F()" may be F).
-            if (closed && routine != nullptr && routine->GetRequiredParamCount() > 0 && read != nullptr &&
-                !UnknownType(read))
-                rank = NoFit;
+            // A call is its result, here of a type known that is none: a call with arguments, or of the
+            // procedural result of one without ("F()" may be F, where F itself fits).
+            const TAbsSubProg* const own = routine != nullptr ? routine : SignatureOf(variable);
+            if (closed && own != nullptr && read != nullptr && !UnknownType(read)) {
+                const auto* result = ElementAs<TAbsTypedElement>(ValueType(own));
+                if (own->GetRequiredParamCount() > 0 || (result != nullptr && result->TypeKind == tkProcedure) ||
+                    ProceduralFit(value, wanted) == 0)
+                    rank = NoFit;
+            }
             return closed && value != nullptr;
         }
         value = read;
@@ -569,8 +583,14 @@ void TCodeParser::NamedOverloads(const TOverloadCallParam& entry, int n, std::ve
 }
 
 bool TCodeParser::NamedRoutineNeedsArguments(const TOverloadCallParam& entry, const TAbsElement* last) {
-    if (entry.Closed || entry.Addressed || entry.Reached || entry.Operands != 1) return false;
+    const TAbsTypedElement* variable = ProceduralTypeOf(last);
+    if (ClosedValue(entry, variable) || entry.Addressed || entry.Reached || entry.Operands != 1) return false;
     if (const auto* routine = ElementAs<TAbsSubProg>(last)) return routine->GetRequiredParamCount() > 0;
+    // A procedural variable whose type needs arguments is not called: its value is the procedural one.
+    if (variable != nullptr) {
+        const TAbsSubProg* const signature = SignatureOf(variable);
+        return signature != nullptr && signature->GetRequiredParamCount() > 0;
+    }
     if (last != nullptr || entry.Overloaded == nullptr || entry.Overloaded->GetRequiredParamCount() == 0) return false;
     return OverloadsNeedArguments(entry);
 }
@@ -651,13 +671,14 @@ void TCodeParser::NoteLiteralArgument(TTokenKind kind, int argumentIndex, const 
 }
 
 void TCodeParser::NoteElementArgument(TAbsElement* element, int argumentIndex, TAbsElement* context,
-                                      std::string_view name, bool operand, const TAbsSubProg* routine) {
+                                      std::string_view name, bool operand, const TAbsSubProg* routine,
+                                      bool reached) {
     TOverloadCall* call = OpenCallOf(routine);
     if (call == nullptr || argumentIndex < 0) return;
     const bool added = argumentIndex == static_cast<int>(call->Arguments.size());
     TOverloadCallParam& entry = *OpenArgument(routine, argumentIndex);
     if (added) entry.Kind = okElement;
-    entry.LastElement = element;
+    if (reached) entry.LastElement = element;
     if (operand) {
         ++entry.Operands;
         entry.Addressed = AfterAddressOf;

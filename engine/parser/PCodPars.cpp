@@ -639,11 +639,17 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 break;
             }
             const bool named = !d.Name.empty();
+            // The name was called with "()" (F()(1)): this list calls the value that call reached.
+            const bool calledBefore = d.EmptyCalls > 0;
+            // A type's name, or its type arguments, right before the list: a cast; after an operation on
+            // the cast's value (P(X)^(1), T(X)[0](1), T(X)(1)(2)) the list calls the value reached.
+            const bool typeNamed = PrevTokenKind == tkIdentifier || (PrevTokenKind == tkOperator && !d.TypeArguments.empty());
             // string(P) casts to the string type; Default(T) is a value of T.
             const bool stringCast = !d.Name.empty() && ReservedCode(d.Name) == kwString;
             const bool defaultValue = TargetVersion >= 15 && FastSameText(d.Name, "Default");
             Resolve(d, false, GeneralKinds);
-            TAbsElement* cast = IsTypeElement(d.Current)              ? d.Current
+            TAbsElement* cast = !typeNamed                              ? nullptr
+                                : IsTypeElement(d.Current)              ? d.Current
                                 : d.Current == nullptr && stringCast ? StringType()
                                                                      : nullptr;
             if (TokenKind == tkLeftParen && !d.TypeArguments.empty() && ElementIs<TAbsSubProg>(d.Current)) {
@@ -654,7 +660,10 @@ TAbsElement* TCodeParser::ParseDesignator(bool written, TKindSet kinds, TAbsElem
                 LookAhead.CountArguments(&d.AfterArguments);
                 if (TOverloadCall* call = PendingCallOf(static_cast<TAbsSubProg*>(d.Current))) call->TypeArguments = true;
             }
-            if (TokenKind == tkLeftParen && cast != nullptr) {
+            if (TokenKind == tkLeftParen && calledBefore && ProceduralCallFollows(d, false)) {
+                ParseCallArguments(nullptr);
+                Advance = false;
+            } else if (TokenKind == tkLeftParen && cast != nullptr) {
                 const int operands = routine != nullptr ? ArgumentOperands(routine, argumentIndex) : -1;
                 ParseExpression(d.Written, 1, routine, argumentIndex, cast);
                 if (operands >= 0 && d.Current == cast) NoteCastArgument(routine, argumentIndex, operands, cast);
@@ -1062,7 +1071,9 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
     const bool written = assigned || d.Written;
     int argumentCount = -1;
     d.AfterArguments = tkEndOfInput;
-    if (ContextCode != 1 && TokenKind == tkLeftParen) {
+    if (ContextCode != 1 && TokenKind == tkLeftParen && d.EmptyCalls > 0) {
+        argumentCount = 0;  // F()(1): the list after "()" is not the name's
+    } else if (ContextCode != 1 && TokenKind == tkLeftParen) {
         TTokenKind next;
         std::string_view text;
         PeekToken(next, text);
@@ -1165,7 +1176,7 @@ TAbsElement* TCodeParser::ResolveIdentifier(TDesignator& d, bool assigned) {
             if (const auto* property = ElementAs<TAbsPascalProperty>(e); property != nullptr && IsPropertyElement(e)) {
                 TAbsBaseElement* accessor = property->ReadAccessor ? property->ReadAccessor : property->WriteAccessor;
                 if (accessor != nullptr)
-                    NoteElementArgument(accessor, d.ArgumentIndex, d.Previous, accessor->Name, false, d.Routine);
+                    NoteElementArgument(accessor, d.ArgumentIndex, d.Previous, accessor->Name, false, d.Routine, false);
             }
         }
         const bool asRead = !written && d.ArgumentIndex < 0;

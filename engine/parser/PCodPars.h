@@ -262,9 +262,10 @@ public:
     // call: it begins the argument, or makes it an expression.
     void NoteLiteralArgument(TTokenKind kind, int argumentIndex, const TAbsSubProg* routine);
     // An element of an argument of routine's open call (null for a name not found); operand: the name
-    // starts a designator, an operand of the argument.
+    // starts a designator, an operand of the argument; reached: the value reaches the element (not so a
+    // property's accessor, which is noted to be recorded with the property).
     void NoteElementArgument(TAbsElement* element, int argumentIndex, TAbsElement* context, std::string_view name,
-                             bool operand, const TAbsSubProg* routine);
+                             bool operand, const TAbsSubProg* routine, bool reached = true);
     // The operands noted for the open call's argument so far; -1 when it has no entry.
     int ArgumentOperands(const TAbsSubProg* routine, int argumentIndex);
     // The argument is a cast to type, read after it had operands (ArgumentOperands).

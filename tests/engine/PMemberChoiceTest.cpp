@@ -129,6 +129,7 @@ TEST(MemberChoice, AWithTargetHasTheTypeOfItsWholeDesignator) {
         "  TFnW = function(I: Integer): TRecW;\r\n  TMFnW = function(I: Integer): TRecW of object;\r\n"
         "  PFnW = ^TFnW;\r\n  PMFnW = ^TMFnW;\r\n  PPFnW = ^PFnW;\r\n  TFnFnW = function(I: Integer): TFnW;\r\n"
         "  TFn0W = function: TRecW;\r\n  TFnFn0W = function: TFn0W;\r\n  TFnV = function(I: Integer): TRecV;\r\n"
+        "  TArrFnW = array[0..1] of TFnW;\r\n  PArrFnW = ^TArrFnW;\r\n"
         "  THoldW = record\r\n    PF: PFnW;\r\n    PM: PMFnW;\r\n  end;\r\n"
         "function GetClsW: TClsW;\r\nfunction GetPtrW: Pointer;\r\nfunction Make: EBX;\r\n"
         "function GetPF: PFnW;\r\nfunction GetFn(I: Integer): TFnW;\r\n"
@@ -185,16 +186,19 @@ TEST(MemberChoice, AWithTargetHasTheTypeOfItsWholeDesignator) {
                  // The class itself, or through a reference: its class function.
                  {"with OKW do J := Make.Hx;", 0, 2}, {"with KW do J := Make.Hx;", 0, 2}});
     // A call of a procedural value (reached through ^, ^^, a field, an index or a call; a method pointer; a
-    // variable called directly) has its result's type, alone, later in a list and outside with; a
-    // procedural target is called.
+    // variable called directly; a cast followed by ^, ^^, an index or a call) has its result's type, alone,
+    // later in a list, inside another with and outside with; a procedural target is called.
     std::vector<std::string> bodies;
-    for (const std::string value : {"PF^(1)", "PM^(1)", "H.PF^(1)", "H.PM^(1)", "PPF^^(1)", "F(1)", "M(1)",
-                                    "GetPF^(1)", "GetPF()^(1)", "AF[0](1)", "GetFn(1)(2)", "FF(1)(2)", "P0^", "FF0()"})
+    for (const std::string value :
+         {"PF^(1)", "PM^(1)", "H.PF^(1)", "H.PM^(1)", "PPF^^(1)", "F(1)", "M(1)", "GetPF^(1)", "GetPF()^(1)", "AF[0](1)",
+          "GetFn(1)(2)", "FF(1)(2)", "P0^", "FF0()", "PFnW(PtrW)^(1)", "PMFnW(PtrW)^(1)", "PPFnW(PtrW)^^(1)",
+          "TArrFnW(PtrW^)[0](1)", "PArrFnW(PtrW)^[0](1)", "TFnFnW(PtrW)(1)(2)"})
         for (const std::string& form : {"with " + value + " do J := NX.Hx;", "with RV, " + value + " do J := NX.Hx;",
-                                        "J := " + value + ".NX.Hx;"})
+                                        "with RV do with " + value + " do J := NX.Hx;", "J := " + value + ".NX.Hx;"})
             bodies.push_back(form);
     // The result of the rival's type, and a target before one with a field of the name.
-    std::vector<TRivalCase> cells = {{"with PV^(1) do J := NX.Hx;", 0, 2}, {"with PF^(1), RV do J := NX.Hx;", 0, 2}};
+    std::vector<TRivalCase> cells = {{"with PV^(1) do J := NX.Hx;", 0, 2}, {"with PF^(1), RV do J := NX.Hx;", 0, 2},
+                                     {"with PFnW(PtrW)^(1), RV do J := NX.Hx;", 0, 2}};
     for (const std::string& body : bodies) cells.push_back({body.c_str()});
     ExpectCells(types, rival, "", cells);
 }

@@ -448,20 +448,31 @@ TEST(NeedlessMark, ATypedPointerGoesToItsOwnPointerTypeFirst) {
 // UTypes' FI needs an argument, so it is no value of another type than a procedural one; its G0 needs
 // none, so it may be called: a result of the parameter's own type comes before the procedural type it
 // fits, and that before a result that converts (Free Pascal's order). GI and TMO.M are overloaded, each
-// overload with an argument. A call's result is no routine.
+// overload with an argument. A call's result is no routine: of a function, of a procedural field,
+// property or method pointer, of a procedural value a call returned (TPO.FnF()(2)). Not called, a
+// procedural field or property whose type needs arguments is the procedural value, in parentheses too;
+// a property read through a function (of an index specifier) is the property's value, not the function.
 TEST(NeedlessMark, ARoutinePassedGoesToTheOverloadItFits) {
     const std::string types = TypesUnit(
         "  TFI = function(X: Integer): Integer;\r\n  TF0 = function: Integer;\r\n"
         "  TFIO = function(X: Integer): Integer of object;\r\n  TMO = class\r\n"
         "    function M(X: Integer): Integer; overload;\r\n    function M(const S: string): Integer; overload;\r\n"
-        "  end;\r\nfunction FI(X: Integer): Integer;\r\nfunction G0: Integer;\r\n"
+        "  end;\r\n  TRX = record\r\n    A: Integer;\r\n  end;\r\n  TFR = function(X: Integer): TRX;\r\n"
+        "  TFRO = function(X: Integer): TRX of object;\r\n  TF0R = function: TRX;\r\n  TPO = class\r\n"
+        "    FOnX: TFRO;\r\n    function FnF: TFR;\r\n    function GetI(Index: Integer): Integer;\r\n"
+        "    property PFnF: TFR read FnF;\r\n    property OnX: TFRO read FOnX;\r\n"
+        "    property PI: Integer index 1 read GetI;\r\n  public\r\n    Fn: TFR;\r\n    Fn0: TF0R;\r\n  end;\r\n"
+        "function FI(X: Integer): Integer;\r\nfunction G0: Integer;\r\nfunction GFnF: TFR;\r\n"
         "function GI(X: Integer): Integer; overload;\r\nfunction GI(const S: string): Integer; overload;\r\n",
         "function FI(X: Integer): Integer;\r\nbegin\r\n  Result := X;\r\nend;\r\n"
         "function G0: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
+        "function GFnF: TFR;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
         "function GI(X: Integer): Integer;\r\nbegin\r\n  Result := X;\r\nend;\r\n"
         "function GI(const S: string): Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
         "function TMO.M(X: Integer): Integer;\r\nbegin\r\n  Result := X;\r\nend;\r\n"
-        "function TMO.M(const S: string): Integer;\r\nbegin\r\n  Result := 0;\r\nend;");
+        "function TMO.M(const S: string): Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\n"
+        "function TPO.FnF: TFR;\r\nbegin\r\n  Result := nil;\r\nend;\r\n"
+        "function TPO.GetI(Index: Integer): Integer;\r\nbegin\r\n  Result := Index;\r\nend;");
     const TOverloadCase cases[] = {
         {"P: TFI", "I: Integer", "GG(FI)", 0},
         {"P: TFI", "const S: string", "GG(FI)", 0},
@@ -472,8 +483,21 @@ TEST(NeedlessMark, ARoutinePassedGoesToTheOverloadItFits) {
         {"I: Integer", "P: TF0", "GG(G0)", 0},
         {"P: TF0", "I: Int64", "GG(G0)", 0},
         {"I: Integer", "P: TFI", "GG(FI(1))", 0},
+        {"const R: TRX", "P: TFR", "GG(PO.FnF()(2))", 0},
+        {"const R: TRX", "P: TFR", "GG(GFnF()(2))", 0},
+        {"const R: TRX", "P: TFR", "GG(PO.PFnF(2))", 0},
+        {"const R: TRX", "P: TFR", "GG(PO.Fn(1))", 0},
+        {"const R: TRX", "P: TFRO", "GG(PO.OnX(1))", 0},
+        {"const R: TRX", "P: TFR", "GG(PO.Fn0())", 0},
+        {"const R: TRX", "P: TFR", "GG(PO.Fn0)", 0},
+        {"P: TFR", "const R: TRX", "GG(PO.FnF())", 0},
+        {"P: TFR", "const R: TRX", "GG(PO.Fn)", 0},
+        {"P: TFR", "const R: TRX", "GG((PO.Fn))", 0},
+        {"P: TFR", "const R: TRX", "GG(PO.PFnF)", 0},
+        {"P: TFRO", "const R: TRX", "GG(PO.OnX)", 0},
+        {"I: Integer", "const S: string", "GG(PO.PI)", 0},
     };
-    ExpectOverloadCases(types, "GG", "var\r\n  MO: TMO;\r\n  J: Integer;\r\n", cases);
+    ExpectOverloadCases(types, "GG", "var\r\n  MO: TMO;\r\n  PO: TPO;\r\n  J: Integer;\r\n", cases);
 }
 
 // The members of IInterface -------------------------------------------------------------------------
