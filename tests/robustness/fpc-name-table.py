@@ -166,7 +166,8 @@ beside them (kinds mv-<pair>, UZ after UA and before it): the moved/ variant tel
 the implementation, in front of UZ, re-binds the name, by its build and by the user unit's object file
 (check code). The group classref passes a class reference, a class named as
 a value, an object, an interface and nil among the overloads of UC (the one taken) and UO, the units
-in both orders (kind span: UA needed, UR no mark). The group declared reads UA's type, constant,
+in both orders (kind span: UA needed, UR no mark); the group proccall so passes calls of procedural
+values (of a call's procedural result too) and procedural values not called. The group declared reads UA's type, constant,
 variable or procedure (kinds dc-*) beside UR, listed before UA and after it (no column without UR),
 which guards a namesake of it by a test of Declared in $IF, $ELSEIF or $ELSE: where the test holds at
 the directive (UA's name with UA in UR's interface uses read before it, also in and and or; System's
@@ -3084,6 +3085,29 @@ for wname, target in WT_PROC_CELLS + tuple(('list2-' + n, 'RV, ' + t) for n, t i
     pos('withtarget-' + wname, 'withtarget', 'span', 'impl', WT_ROUTINE.replace('{T}', target).replace('{M}', 'NX'),
         uses='UH, UK, UV, UF, UG, UA', units={'UK': WT_UK, 'UV': WT_UV, 'UF': WT_UF, 'UG': WT_UG})
 
+# Casts followed by ^, ^^, an index or a call, then a call: UC declares functions and method pointers of
+# TRecW, pointers to them (one to a pointer), an array of them and a function whose result is one. The
+# target has the last call's result type, not the cast's: alone, second in a list, inside another with
+# and in the program.
+WT_UC = ('unit UC;\n\ninterface\n\nuses\n  UH, UK;\n\ntype\n  TFnC = function(I: Integer): TRecW;\n'
+         '  TMFnC = function(I: Integer): TRecW of object;\n  PFnC = ^TFnC;\n  PMFnC = ^TMFnC;\n  PPFnC = ^PFnC;\n'
+         '  TArrFnC = array[0..1] of TFnC;\n  PArrFnC = ^TArrFnC;\n  TFnFnC = function(I: Integer): TFnC;\n\n'
+         'implementation\n\nend.\n')
+WT_CAST_CELLS = (('castcall-deref', 'PFnC(PtrW)^(1)'), ('castcall-method-deref', 'PMFnC(PtrW)^(1)'),
+                 ('castcall-deref2', 'PPFnC(PtrW)^^(1)'), ('castcall-index', 'TArrFnC(PtrW^)[0](1)'),
+                 ('castcall-deref-index', 'PArrFnC(PtrW)^[0](1)'), ('castcall-call', 'TFnFnC(PtrW)(1)(2)'))
+WT_CAST_USES = dict(uses='UH, UK, UV, UC, UG, UA', units={'UK': WT_UK, 'UV': WT_UV, 'UC': WT_UC, 'UG': WT_UG})
+for wname, target in WT_CAST_CELLS + tuple(('list2-' + n, 'RV, ' + t) for n, t in WT_CAST_CELLS[::2]):
+    pos('withtarget-' + wname, 'withtarget', 'span', 'impl', WT_ROUTINE.replace('{T}', target).replace('{M}', 'NX'),
+        **WT_CAST_USES)
+for wname, target in (WT_CAST_CELLS[0], WT_CAST_CELLS[3]):
+    pos('withtarget-nested-' + wname, 'withtarget', 'span', 'impl',
+        WT_ROUTINE.replace('  with {T} do\n    I := {M}.Hx;', '  with RV do\n    with %s do\n      I := NX.Hx;' % target),
+        **WT_CAST_USES)
+for wname, target in (WT_CAST_CELLS[1], WT_CAST_CELLS[5]):
+    pos('withtarget-prog-' + wname, 'withtarget', 'span', 'prog', 'with %s do\n    I := NX.Hx;' % target,
+        decl='var\n  I: Integer;\n', **WT_CAST_USES)
+
 # A pointer declared before its base (the group ptrbase) points to the type of that name its type section
 # declares later, which hides a namesake of a used unit: UF declares TRec (NX a TZC), TCls, TArr and TFn (of
 # TZC), the section a record, a class, an array or a function type of that name of TXC, read through with,
@@ -3327,6 +3351,42 @@ for cname, call, taken, other in CREF_CALLS:
         pos('classref-%s-%s' % (cname, order), 'classref', 'span', 'impl', CREF_TEXT.replace('{CALL}', call),
             uses=uses, units=units)
 
+# Procedural values among overloads (the group proccall): UT declares the record TRX, a function type and a
+# method pointer type of it, and the class TPO with a function returning the function type (FnF), a property
+# read through it, a field of it, a method pointer property and a property of an index specifier read
+# through a function of an index; GFnF returns the function type. UC declares the overload GG the compiler
+# takes (a TXC), UO the other (a TZC), listed in one order or the other. A call (after a call's procedural
+# result too) is its result, of TRX; not called, a value whose type needs arguments goes only to its
+# procedural type; the property of an index specifier is an Integer.
+PC_UT = span_unit('UT', 'type\n  TRX = record\n    A: Integer;\n  end;\n  TFR = function(X: Integer): TRX;\n'
+                        '  TFRO = function(X: Integer): TRX of object;\n  TPO = class\n    FOnX: TFRO;\n'
+                        '    function FnF: TFR;\n    function GetI(Index: Integer): Integer;\n'
+                        '    property PFnF: TFR read FnF;\n    property OnX: TFRO read FOnX;\n'
+                        '    property PI: Integer index 1 read GetI;\n  public\n    Fn: TFR;\n  end;\n\n'
+                        'function GFnF: TFR;\n',
+                  'function TPO.FnF: TFR;\nbegin\n  Result := nil;\nend;\n\n'
+                  'function TPO.GetI(Index: Integer): Integer;\nbegin\n  Result := Index;\nend;\n\n'
+                  'function GFnF: TFR;\nbegin\n  Result := nil;\nend;\n')
+PC_UNIT = ('unit {U};\n\ninterface\n\nuses\n  UH, UT;\n\nfunction GG({P}): {T}; overload;\n\nimplementation\n\n'
+           'function GG({P}): {T};\nbegin\n  Result := nil;\nend;\n\nend.\n')
+PC_TEXT = 'procedure Run;\nvar\n  PO: TPO;\n  I: Integer;\nbegin\n  PO := nil;\n  I := {CALL}.Hx;\nend;'
+# The cells: the call, the parameter of the overload taken (in UC) and of the other (in UO), UO listed first.
+PC_CALLS = (('result-call', 'GG(PO.FnF()(2))', 'const R: TRX', 'P: TFR', True),
+            ('function-result-call', 'GG(GFnF()(2))', 'const R: TRX', 'P: TFR', False),
+            ('property-call', 'GG(PO.PFnF(2))', 'const R: TRX', 'P: TFR', True),
+            ('field-call', 'GG(PO.Fn(1))', 'const R: TRX', 'P: TFR', False),
+            ('method-pointer-call', 'GG(PO.OnX(1))', 'const R: TRX', 'P: TFRO', True),
+            ('field', 'GG(PO.Fn)', 'P: TFR', 'const R: TRX', False),
+            ('property', 'GG(PO.PFnF)', 'P: TFR', 'const R: TRX', True),
+            ('method-pointer', 'GG(PO.OnX)', 'P: TFRO', 'const R: TRX', False),
+            ('index-property', 'GG(PO.PI)', 'I: Integer', 'const S: string', True))
+for cname, call, taken, other, uo_first in PC_CALLS:
+    units = {'UT': PC_UT}
+    for unit, param, read in (('UC', taken, True), ('UO', other, False)):
+        units[unit] = PC_UNIT.replace('{U}', unit).replace('{P}', param).replace('{T}', span_type(read))
+    pos('proccall-' + cname, 'proccall', 'span', 'impl', PC_TEXT.replace('{CALL}', call),
+        uses='UH, UT, UO, UC, UA' if uo_first else 'UH, UT, UC, UO, UA', units=units)
+
 # Moves that would re-bind a name (the group move): the user's implementation alone needs UA (UAProc),
 # and reads a name that UZ declares: a type in a method heading, a routine called, a constant, a variable
 # and a helper's member (UZ's helper for THBase in force). Moved to the implementation uses, UA comes
@@ -3507,8 +3567,7 @@ GROUPS = ['control', 'statement', 'case label', 'asm', 'declaration', 'default',
           'shape method', 'shape property', 'shape for-in', 'generic method', 'generic for-in', 'overload method',
           'start call', 'start assign', 'system method', 'hidden', 'scope', 'visibility', 'nested', 'override',
           'objarg', 'withdecl', 'unitprefix', 'unitname', 'sysunit', 'helperpriv', 'procval', 'needless',
-          'withclassref',
-          'arrayprop', 'classref', 'withtarget', 'ptrbase', 'move']
+          'withclassref', 'arrayprop', 'classref', 'proccall', 'withtarget', 'ptrbase', 'move']
 # The statement positions that kinds marked core take (the helpers: their ways have a group of
 # their own).
 CORE = {'stmt-assign-right', 'stmt-if', 'stmt-call-arg', 'stmt-std-arg', 'stmt-call', 'stmt-index', 'stmt-with-body',

@@ -62,7 +62,9 @@
 # The classref cells pass a class reference, a class named as a value, an object, an interface and nil
 # among two units' overloads of class reference types, TClass, TObject, an interface, IInterface, a
 # Pointer and a Variant, in both orders: the overload Free Pascal takes gives UA's helper's type, so UA
-# is needed and UR, listed before UA and after it, gets no mark.
+# is needed and UR, listed before UA and after it, gets no mark. The proccall cells pass so the call of a
+# procedural field, property or method pointer, of a function's procedural result (F()(2)), and such
+# values not called, among overloads of their result's type and of the procedural type.
 # The withclassref cells read a class member (a class function, a class property, a class variable, a
 # constructor, a nested constant) through with over a class reference in each form (a variable, a
 # parameter, a function's result, a cast, the class, a record's field, an array's element) beside a later
@@ -72,7 +74,8 @@
 # record's field through with over a target typed by its whole designator (a cast followed by ^, a field,
 # an index or a call, a call followed by a field, as, an index whose names the record's fields must not
 # hide, nested lists, parentheses, a cast to a pointer declared before its base, a call of a procedural
-# value after ^, ^^, a field, an index or a call, of a method pointer and of a variable, a target of a
+# value after ^, ^^, a field, an index or a call, of a method pointer and of a variable, a cast followed
+# by ^, ^^, an index or a call and then called, also inside another with and in the program, a target of a
 # procedural type) beside a later unit's global of its name, and a unit's function through with over ClassType and ClassParent (TClass: TObject's
 # members) of an object, a class and a class reference beside the class's own class function; each form
 # also second and third in a list, behind a target whose field of the name is of the rival's type, and a
