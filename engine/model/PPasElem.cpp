@@ -233,6 +233,7 @@ void TPascalElements::AddPosition(TNamesakeEntry& entry, int module, std::uint32
     // AddFirst or an element moved to another module).
     group->ImplementedBelow = std::min(group->ImplementedBelow, position);
     if (entry.Items[position]->HasAttribute(esInterfaced)) ++group->Interfaced;
+    if (entry.Items[position]->HasAttribute(esGlobal)) ++group->Global;
     if (group->Positions.empty() || group->Positions.back() < position)
         group->Positions.push_back(position);
     else
@@ -342,12 +343,13 @@ bool TPascalElements::FindPredefined(std::string_view name, TAbsElement*& elemen
 }
 
 template <typename Accept>
-TAbsElement* TPascalElements::FirstNamesake(const TNamesakeEntry* entry, int module, Accept&& accept) {
+TAbsElement* TPascalElements::FirstNamesake(const TNamesakeEntry* entry, int module, Accept&& accept,
+                                            bool declaredOnly) {
     if (entry == nullptr) return nullptr;
     if (!entry->Groups.empty()) {
         // The group holds every namesake of the module, in table order.
         const TModuleGroup* group = FindGroup(*entry, module);
-        if (group != nullptr)
+        if (group != nullptr && (!declaredOnly || group->Interfaced > 0 || group->Global > 0))
             for (const std::uint32_t position : group->Positions)
                 if (TAbsElement* e = entry->Items[position]; e != nullptr && accept(e)) return e;
         return nullptr;
@@ -388,8 +390,8 @@ TAbsElement* TPascalElements::FindInModules(const TNamesakeEntry* entry, int own
     auto declared = [&](TAbsElement* e) {
         return IsInterfacedOrGlobal(e) && e->HasSourceLocation() && accept(e);
     };
-    if (moduleFilter != -1) return FirstNamesake(entry, moduleFilter, declared);
-    if (TAbsElement* own = FirstNamesake(entry, ownModule, declared)) return own;
+    if (moduleFilter != -1) return FirstNamesake(entry, moduleFilter, declared, true);
+    if (TAbsElement* own = FirstNamesake(entry, ownModule, declared, true)) return own;
     if (!searchUsedUnits || entry == nullptr) return nullptr;
 
     // The unit listed last wins; the implementation clause before the interface clause. A used unit's

@@ -278,6 +278,7 @@ private:
         // How many namesakes with the interfaced scope bit were added (an element's scope is set when it
         // is made; a namesake replaced or moved away still counts).
         std::uint32_t Interfaced = 0;
+        std::uint32_t Global = 0;  // the same with the global scope bit
     };
     // The positions of a list's elements by their Owner, ascending, for the first Read elements.
     // Owners are read at a lookup: an element's owner is set before the next lookup after it was added.
@@ -321,8 +322,10 @@ private:
     void GrowNamesakeSlots();
     template <typename Accept>
     // The first namesake in table order declared in the module (-1: without source location) that
-    // accept takes.
-    static TAbsElement* FirstNamesake(const TNamesakeEntry* entry, int module, Accept&& accept);
+    // accept takes. With declaredOnly accept takes only an interfaced or global one, and a module whose
+    // grouped namesakes are all local is not read.
+    static TAbsElement* FirstNamesake(const TNamesakeEntry* entry, int module, Accept&& accept,
+                                      bool declaredOnly = false);
     // The same among the namesakes not implemented; those implemented before the first one not
     // implemented are not read again.
     template <typename Accept>

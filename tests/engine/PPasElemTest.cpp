@@ -276,6 +276,22 @@ TEST(PascalElements, ManyNamesakesAreFoundThroughTheirModules) {
     EXPECT_EQ(ui, 9);
 }
 
+// A module whose many namesakes are local gives its own lookup none, nor hides a used unit's; a global
+// one declared after them is found.
+TEST(PascalElements, LocalNamesakesOfAModuleAreNoDeclarations) {
+    TPascalElements table;
+    for (int line = 0; line < 10; ++line) Proc(table, "T", esLocal, At(0, line));
+    TPascalProcedure* used = Proc(table, "T", esInterfaced, At(1, 1));
+    const TStringList uses = Uses({1});
+    int ui = 0, up = 0;
+    EXPECT_EQ(table.FindDeclaration("t", 0, -1, nullptr, nullptr, true, -1, ui, up), nullptr);
+    EXPECT_EQ(table.FindDeclaration("t", 0, 0, nullptr, nullptr, false, -1, ui, up), nullptr);
+    EXPECT_EQ(table.FindDeclaration("t", 0, -1, &uses, nullptr, true, -1, ui, up), used);
+    TPascalProcedure* global = Proc(table, "T", esGlobal, At(0, 20));
+    EXPECT_EQ(table.FindDeclaration("t", 0, -1, &uses, nullptr, true, -1, ui, up), global);
+    EXPECT_EQ(table.FindDeclaration("t", 2, 0, nullptr, nullptr, false, -1, ui, up), global);
+}
+
 TEST(PascalElements, OwnedNamesakesComeInTableOrder) {
     // Few namesakes are read one by one, many through their owners: both give the same answers, also
     // for namesakes added after a lookup and for a first namesake that AddFirst replaces.
