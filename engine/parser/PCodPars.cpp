@@ -2438,12 +2438,15 @@ void TCodeParser::ParseVarDeclaration(bool threadVar) {
             last = variable;
             // A name is followed by "," and the next name, or by ":": anything else (a stray word, a
             // missing ":") is named at the name, before the rest of the module is taken for names.
-            TTokenKind next;
-            std::string_view text;
-            PeekToken(next, text);
-            if (next != tkComma && next != tkColon) SyntaxError(255, "\":\" expected after the name");
+            const std::int32_t nameLine = TokenLine;
             NextToken();
-            if (next == tkComma) {
+            if (TokenKind != tkComma && TokenKind != tkColon) {
+                TokenText = variable->Name;
+                TokenLine = nameLine;
+                TokenKind = tkIdentifier;
+                SyntaxError(255, "\":\" expected after the name");
+            }
+            if (TokenKind == tkComma) {
                 NextToken();
                 if (TokenKind != tkIdentifier || ReservedCode(TokenText) != kwNone)
                     SyntaxError(255, "a name expected after \",\"");

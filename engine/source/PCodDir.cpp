@@ -303,12 +303,31 @@ std::string IfDefMessage(std::string_view directive) {
 }  // namespace
 
 bool ContainsDeclared(std::string_view text) {
+    // The word's last letter is read first; any other character moves the window by as far as the
+    // word allows (c | 0x20 is a lower-case letter only for that letter in either case).
     constexpr std::string_view word = "DECLARED";
-    for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
-        if ((text[at] | 0x20) != 'd') continue;
-        if (FastSameText(text.substr(at, word.size()), word)) return true;
+    for (std::size_t at = 0; at + word.size() <= text.size();) {
+        switch (text[at + word.size() - 1] | 0x20) {
+        case 'd':
+            if (FastSameText(text.substr(at, word.size()), word)) return true;
+            at += 7;
+            break;
+        case 'e': at += 1; break;
+        case 'r': at += 2; break;
+        case 'a': at += 3; break;
+        case 'l': at += 4; break;
+        case 'c': at += 5; break;
+        default: at += 8; break;
+        }
     }
     return false;
+}
+
+bool DirectiveMayTestDeclared(std::string_view text) {
+    text = TrimView(text);
+    const std::string_view name = LeadingName(text);
+    if (!FastSameText(name, "IF") && !FastSameText(name, "ELSEIF") && !FastSameText(name, "ELSE")) return false;
+    return ContainsDeclared(text.substr(name.size()));
 }
 
 void AddPredefinedSymbols(TTargetVersion target, TStringList& list) {

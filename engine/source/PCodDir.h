@@ -44,6 +44,8 @@ void AddIfExpressionNames(std::string_view expression, std::vector<std::string_v
 
 // True when the text holds the word Declared in any letter case: a directive that may read Declared(X).
 bool ContainsDeclared(std::string_view text);
+// The same for a whole directive's text, only where an $IF, $ELSEIF or ELSE IF may read it.
+bool DirectiveMayTestDeclared(std::string_view text);
 
 // Results of HandleDirective for the scanner.
 enum : int { drNoChange = 0, drInclude = 1, drExclude = 2, drExcludeDone = 3 };

@@ -486,7 +486,7 @@ void TCodeLines::HandleDirective(int i, std::size_t pos, const TCommentEnd& end,
     int result = drNoChange;
     const int openBefore = FDirectiveHandler->OpenBlocks();
     const std::uint32_t switchesBefore = FDirectiveHandler->SwitchChanges();
-    const bool declared = ContainsDeclared(text);
+    const bool declared = DirectiveMayTestDeclared(text);
     if (declared) FDirectiveHandler->SetDirectivePlace(DirectivePlace(i, pos));
     try {
         FDirectiveNames.clear();

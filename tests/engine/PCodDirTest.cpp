@@ -464,6 +464,21 @@ TEST(DirectiveHandler, SameIfExpressionUnderChangingSymbols) {
     EXPECT_EQ(Scan(handler, "{$DEFINE a}" + probe), "011");
 }
 
+// Only $IF, $ELSEIF and ELSE IF read Declared, in any letter case and wherever the word stands.
+TEST(DirectiveHandler, DirectivesThatMayTestDeclared) {
+    const struct {
+        const char* text;
+        bool mayTest;
+    } cases[] = {
+        {"IF DECLARED(X)", true},          {"if not declared(x)", true},   {"IF(Declared(X))", true},
+        {"ELSEIF Declared(TSize)", true},  {"ELSE IF DeClArEd(X)", true},  {" IF A and DECLARED(B)", true},
+        {"IF Defined(X)", false},          {"IFDEF DECLARED", false},      {"DEFINE DECLARED", false},
+        {"IF DECLARE(X)", false},          {"IFEND DECLARED", false},      {"ELSE", false},
+        {"IF ECLAREDDECLARE", false},      {"IF XDECLAREDX", true},        {"IF DDECLAREDD", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DirectiveMayTestDeclared(c.text), c.mayTest) << c.text;
+}
+
 // Declared(X) takes the answer found at its place, else the guess; the same expression at another
 // place takes its own, so no result is kept for the expression; the parts read come with their values.
 TEST(DirectiveHandler, DeclaredByPlace) {
