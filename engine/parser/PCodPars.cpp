@@ -2439,9 +2439,10 @@ void TCodeParser::ParseVarDeclaration(bool threadVar) {
             // A name is followed by "," and the next name, or by ":": anything else (a stray word, a
             // missing ":") is named at the name, before the rest of the module is taken for names.
             const std::int32_t nameLine = TokenLine;
+            const bool escaped = !TokenText.empty() && TokenText.front() == '&';
             NextToken();
             if (TokenKind != tkComma && TokenKind != tkColon) {
-                TokenText = variable->Name;
+                TokenText = escaped ? "&" + variable->Name : variable->Name;
                 TokenLine = nameLine;
                 TokenKind = tkIdentifier;
                 SyntaxError(255, "\":\" expected after the name");

@@ -552,6 +552,8 @@ TEST(ModuleParse, StrayWordsAtModuleLevelEndTheRun) {
         {"stray word after a var section", "Main.dpr", 21,
          "program Main;\r\nuses UA;\r\nvar X: Integer;\r\n  foo\r\nprocedure A;\r\nbegin\r\n  UAUsed := 1;\r\nend;\r\nbegin\r\nend.\r\n",
          "(foo) at Main row 4: \":\" expected after the name", 255},
+        {"escaped name without a colon", "Main.dpr", 21, "program Main;\r\nuses UA;\r\nvar\r\n  &Type Integer;\r\nbegin\r\nend.\r\n",
+         "(&Type) at Main row 4: \":\" expected after the name", 255},
         {"threadvar without a colon", "Main.dpr", 21, "program Main;\r\nuses UA;\r\nthreadvar\r\n  T Integer;\r\nbegin\r\nend.\r\n",
          "(T) at Main row 4: \":\" expected after the name", 255},
         {"local var without a colon", "Main.dpr", 21,
