@@ -713,7 +713,7 @@ bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const 
 std::string TDirectiveHandler::DeclaredKey(std::string_view place, std::string_view name) {
     std::string key(place);
     key += '|';
-    for (const char c : name) key += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    key += UpperCaseAscii(name);
     return key;
 }
 
