@@ -79,8 +79,29 @@ void TBaseCodeParser::StartPass(std::string_view source, int moduleIndex, int st
     InitializationRead = false;
     InterfaceRead = false;
     ModuleIndex = moduleIndex;
+    ReadOnAllowed = true;
+    if (Lines && Lines->ScanWaits()) Tokenizer->MoreText = [this] { return ReadOnSource(); };
+    else Tokenizer->MoreText = nullptr;
     ModuleIndexSet();
     StartTokenizer(source);
+}
+
+std::string_view TBaseCodeParser::ReadOnSource() {
+    if (!ReadOnAllowed || !Lines->ScanWaits()) return Source;
+    const std::string_view text = Lines->ScanMore();
+    if (text.data() != Source.data()) {
+        // The text moved (it grew past its room): what points into it follows.
+        const char* const old = Source.data();
+        if (TokenStart >= old && TokenStart <= old + Source.size()) TokenStart = text.data() + (TokenStart - old);
+        LookAhead.Rebase(old, Source.size(), text.data());
+    }
+    Source = text;
+    // The names of the directives scanned now; the pass's list is the start of the lines' list.
+    const std::vector<TConditionName>& names = Lines->ScannedConditionNames();
+    if (ConditionNames.size() < names.size())
+        ConditionNames.insert(ConditionNames.end(), names.begin() + static_cast<std::ptrdiff_t>(ConditionNames.size()),
+                              names.end());
+    return text;
 }
 
 void TBaseCodeParser::ResolveUsesIndexes(TStringList& uses) const {
@@ -127,9 +148,23 @@ void TBaseCodeParser::ReadUsesClauses(std::string_view source, int moduleIndex, 
     } else if (!projectFile && !TokenIs("program") && !TokenIs("unit") && !TokenIs("library")) {
         SyntaxError(12);
     }
+    // A uses clause stands right after the heading (its ";", or "interface" in a unit) or "implementation":
+    // past that place the pass reads no text the scan has not reached (a package's lists excepted).
+    const bool unitHeading = TokenIs("unit");
+    bool headingRead = !packageFile && !unitHeading && !TokenIs("program") && !TokenIs("library");
     if (TokenIs("program") || TokenIs("library") || TokenIs("package") || TokenIs("unit")) ReadModuleWord();
-    if (!interfacePass) SkipToImplementation();
+    if (!interfacePass) {
+        SkipToImplementation();
+        headingRead = true;
+    }
     for (; TokenKind != tkEndOfInput; NextToken()) {
+        if (!packageFile) {
+            const bool usesPlaceNext = !interfacePass  ? TokenIs("implementation")
+                                       : unitHeading   ? TokenIs("interface")
+                                                       : !headingRead && TokenKind == tkSemicolon;
+            ReadOnAllowed = usesPlaceNext || !headingRead;
+            if (usesPlaceNext) headingRead = true;
+        }
         if (TokenKind != tkIdentifier) continue;
         if (TokenIs("asm")) {
             if (IsDotNetTarget(TargetVersion)) SyntaxError(13);
@@ -141,6 +176,7 @@ void TBaseCodeParser::ReadUsesClauses(std::string_view source, int moduleIndex, 
             Scope = esGlobal;
             State = psImplementation;
         } else if (TokenIs("uses")) {
+            ReadOnAllowed = true;
             ParseUsesList(false);
             return;
         } else if (packageFile && GetDirectiveCode(TokenText) == kwContains) {

@@ -159,9 +159,9 @@ public:
     // the text of the passes, handed over by the run: each is due when the section loop of a pass
     // reads the first token after its directive.
     std::vector<TConditionName> ConditionNames;
-    // The answers of the Declared(X) parts whose place found otherwise than the scan took: the key of
-    // each part's answer and the value found. The run takes them over after each pass.
-    std::vector<std::pair<std::string, bool>> DeclaredAnswers;
+    // The module's lines: where their scan waits at a directive, reading on past the text scanned so far
+    // has the scan go on from there, where the parse stands (ReadOnSource).
+    TCodeLines* Lines = nullptr;
 
     // Header pass: reads the interface (or, with interfacePass clear, the implementation) uses
     // clause, or a package's contains clause. moduleIndex is the module's own index, so that an
@@ -218,6 +218,9 @@ protected:
     }
     // The first condition name not resolved yet; past the end outside a section loop.
     std::size_t NextConditionName = SIZE_MAX;
+    // The pass may read on into text the scan has not reached; a header pass may not past the place of
+    // the uses clause it reads, as the parse passes answer the Declared tests after it.
+    bool ReadOnAllowed = true;
     // Hook for the module list's resolution of uses entries to module indexes.
     void ResolveUsesIndexes(TStringList& uses) const;
     // The module element of a file without heading.
@@ -225,6 +228,9 @@ protected:
 
 private:
     void StartPass(std::string_view source, int moduleIndex, int state);
+    // The tokenizer reached the end of the text scanned so far: the scan goes on, and the text, the
+    // places read ahead and the condition names follow it.
+    std::string_view ReadOnSource();
     void SkipToImplementation();
     void ReadModuleWord();
 };

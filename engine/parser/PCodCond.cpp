@@ -1,7 +1,8 @@
 // Names in $IF and $ELSEIF expressions: the compiler reads them where the directive stands, whether
 // or not its branch is taken, so each is resolved in the scope of that place and its unit is needed.
 // The scan hands them over with the offsets of their directives (TCodeLines::ConditionNames); they
-// come due at the first token after the directive (NextToken). The places where $T switches the typed
+// come due at the first token after the directive (NextToken). A Declared(X) test is answered where the
+// scan waits for the parse to reach its directive (AnswerDeclared). The places where $T switches the typed
 // @ operator and $SCOPEDENUMS scoped enumerations come with them.
 #include <algorithm>
 #include <string_view>
@@ -20,7 +21,8 @@ bool TCodeParser::SwitchOn(std::int8_t TConditionName::*state) const {
     return false;
 }
 
-void TCodeParser::ResolveConditionNames() {
+template <typename TLook>
+void TCodeParser::InConditionScope(TLook look) {
     // A directive before the end of a uses clause sees the units of the clauses before it only:
     // none in a main file or an interface, the interface's in an implementation, which then needs
     // them in the interface. Without an implementation uses clause nothing is loaded after it.
@@ -28,32 +30,45 @@ void TCodeParser::ResolveConditionNames() {
     const bool beforeUnits = BeforeUnits && (state != psImplementation || ImplementationUses->Count() > 0);
     if (beforeUnits && state != psImplementation) {
         // Nothing of the units is seen yet: Declared(X) sees System's names only.
-        while (ConditionNameDue()) {
-            const TConditionName& due = ConditionNames[NextConditionName++];
-            if (due.Declared != 0) CheckDeclared(due, true, true);
-        }
+        look(true, true);
         return;
     }
     // Only the interface's units: the implementation's are hidden from the finder and its cache.
     const TStringList* const uses = FFinder->ImplementationUses;
     const TStringList* const names = FFinder->ImplementationUsesNames;
+    struct TRestore {
+        TCodeParser& Parser;
+        std::int32_t State;
+        const TStringList* Uses;
+        const TStringList* Names;
+        ~TRestore() {
+            Parser.State = State;
+            Parser.FFinder->ImplementationUses = Uses;
+            Parser.FFinder->ImplementationUsesNames = Names;
+        }
+    } restore{*this, state, uses, names};
     if (beforeUnits) {
         State = psInterface;
         FFinder->ImplementationUses = FFinder->ImplementationUsesNames = nullptr;
     }
-    while (ConditionNameDue()) {
-        const TConditionName& due = ConditionNames[NextConditionName++];
-        if (due.Declared != 0) CheckDeclared(due, beforeUnits, false);
-        else if (!due.Name.empty()) ResolveConditionName(due.Name, beforeUnits);
-    }
-    State = state;
-    FFinder->ImplementationUses = uses;
-    FFinder->ImplementationUsesNames = names;
+    look(beforeUnits, false);
 }
 
-void TCodeParser::CheckDeclared(const TConditionName& due, bool beforeUnits, bool systemOnly) {
-    const bool found = ResolveConditionName(due.Name, beforeUnits, false, systemOnly);
-    if (found != (due.Declared > 0)) DeclaredAnswers.emplace_back(due.DeclaredKey, found);
+void TCodeParser::ResolveConditionNames() {
+    InConditionScope([this](bool beforeUnits, bool systemOnly) {
+        while (ConditionNameDue()) {
+            const TConditionName& due = ConditionNames[NextConditionName++];
+            if (!systemOnly && !due.Name.empty()) ResolveConditionName(due.Name, beforeUnits);
+        }
+    });
+}
+
+bool TCodeParser::AnswerDeclared(std::string_view name) {
+    bool found = false;
+    InConditionScope([&](bool beforeUnits, bool systemOnly) {
+        found = ResolveConditionName(name, beforeUnits, false, systemOnly);
+    });
+    return found;
 }
 
 // The longest dotted prefix that names a unit (or System) qualifies the name after it; a name after

@@ -45,6 +45,9 @@ public:
                 TStringList* implementationUses, TStringList* interfaceUses, const TStringList* aliasTargets,
                 const TStringList* aliasNames, IRunModules* modules);
 
+    // Declared(X) of a directive the parse has reached: whether X is declared where the parse stands.
+    bool AnswerDeclared(std::string_view name);
+
     std::int32_t Visibility = viDefault;
     TAbsElement* LastResolved = nullptr;
     bool ClassMember = false;
@@ -705,8 +708,10 @@ private:
     // Resolves a name of a $IF expression at the current token; false when it finds nothing. With
     // credit clear it only looks (Declared(X)); with systemOnly it sees System's names only.
     bool ResolveConditionName(std::string_view name, bool noCache, bool credit = true, bool systemOnly = false);
-    // Checks the answer the scan took for a Declared(X) part against the lookup at its place.
-    void CheckDeclared(const TConditionName& due, bool beforeUnits, bool systemOnly);
+    // Calls look(beforeUnits, systemOnly) with the scope set up in which a directive's names are read
+    // where the parse stands (PCodCond.cpp).
+    template <typename TLook>
+    void InConditionScope(TLook look);
     // Reads the token after the current one and joins a dotted unit name.
     void PullToken();
     void RecordCreateFreeRelease(TDesignator& d, TAbsElement* element);

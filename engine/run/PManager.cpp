@@ -278,75 +278,18 @@ void TCodeHandler::Run() {
     }
 }
 
-namespace {
-
-// System's names of the target, as Declared(X) sees them everywhere (also System.X).
-bool SystemDeclares(const TParseContext& context, std::string_view name) {
-    if (const std::size_t dot = name.find('.'); dot != std::string_view::npos) {
-        if (!FastSameText(name.substr(0, dot), "System")) return false;
-        name.remove_prefix(dot + 1);
-    }
-    for (const int slot : {csTypes, csConstants, csVariables, csProcedures, csFunctions}) {
-        const TPascalElements* table = context.Table(slot);
-        if (table == nullptr) continue;
-        for (const TAbsElement* e : table->Namesakes(name))
-            if (const auto* b = ElementAs<TAbsBaseElement>(e); b != nullptr && b->IsPredefined() && b->Owner == nullptr)
-                return true;
-    }
-    return false;
-}
-
-// A run whose Declared(X) answers changed is run again with them; a chain of answers that each
-// change the next is followed this many times at most.
-constexpr int MaxDeclaredReruns = 8;
-
-}  // namespace
-
-void TCodeHandler::ResetForRerun() {
-    if (!Context.Empty()) FreeParseContext(Context);
-    for (int i = Modules->Count() - 1; i >= 0; --i) delete Modules->FindModule(i);
-    Modules = std::make_unique<TSourceModuleList>();
-    IncludeCache = std::make_unique<TIncludeFileCache>();
-    ParseOrder = std::make_unique<TStringList>();
-    UsesInUnitNames.Clear();
-    UsesInFileNames.Clear();
-    for (TStringList* list : {SearchHits, SearchMisses, RepeatedLines})
-        if (list) list->Clear();
-    ParsedLines = 0;
-    CreateParseContext(Context);
-    LoadPredefined(Context, Target);
-}
-
 void TCodeHandler::RunSteps() {
     LoadPredefined(Context, Target);
-    DirectiveHandler->DeclaredGuess = [this](std::string_view name) { return SystemDeclares(Context, name); };
     std::unique_ptr<TTimeMeasurer> measure;
     StartTimeMeasure(measure, Clock);
 
     std::string name(PathName(MainFile));
     const std::size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
-    for (int rerun = 0;; ++rerun) {
-        const std::uint32_t answers = DirectiveHandler->DeclaredAnswerChanges();
-        const auto changed = [&] {
-            return DirectiveHandler->DeclaredAnswerChanges() != answers && rerun < MaxDeclaredReruns;
-        };
-        try {
-            auto mainModule = std::make_unique<TSourceModule>(0, name, MainFile, PathFolder(MainFile),
-                                                              IsDpk(MainFile), IsDpr(MainFile), RunData());
-            TSourceModule& main = *mainModule.release();  // the module list holds it now; Cleanup frees it
-            if (ParseModules) ParseModules(main);
-        } catch (const ECancelled&) {
-            throw;
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (...) {
-            // An error after a branch taken on a wrong answer may be no error of the code.
-            if (!changed()) throw;
-        }
-        if (!changed()) break;
-        ResetForRerun();
-    }
+    auto mainModule = std::make_unique<TSourceModule>(0, name, MainFile, PathFolder(MainFile), IsDpk(MainFile),
+                                                      IsDpr(MainFile), RunData());
+    TSourceModule& main = *mainModule.release();  // the module list holds it now; Cleanup frees it
+    if (ParseModules) ParseModules(main);
 
     if (PropagateDescendantReferences) PropagateDescendantReferences();
     if (PropagateOverrideReferences) PropagateOverrideReferences();

@@ -121,8 +121,6 @@ public:
 
 private:
     void RunSteps();
-    // Back to an empty run (tables, modules, caches) for a run again with the Declared answers found.
-    void ResetForRerun();
     void AddPlaceholderModules();
     void MakeMainFileAbsolute(std::string_view projectFolder);
     void PrepareSearchDirs();

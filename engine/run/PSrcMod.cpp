@@ -127,6 +127,8 @@ void TSourceModule::TakeFormFile(std::string name) {
     FormFile = std::move(name);
 }
 
+bool TSourceModule::IsDeclared(std::string_view name) { return CodeParser().AnswerDeclared(name); }
+
 void TSourceModule::AddResourceFile(const std::string& name) {
     ResourceFiles.Add(name);
     ResourceData1.Append(nullptr);
@@ -495,22 +497,6 @@ void TWalkStep::await_suspend(THandle caller) { caller.promise().Walk->Push(Rele
 // parsed ends the run at the file and row the parser reads (the module's first row before its first pass).
 template <typename TPass>
 void RunParserPass(TSourceModule& m, TPass pass) {
-    // The answers of Declared(X) that the pass found otherwise than the scan took, also of a pass
-    // that ended in an error.
-    struct TTakeAnswers {
-        TSourceModule& Module;
-        ~TTakeAnswers() {
-            if (!Module.Parser) return;
-            auto& answers = Module.Parser->DeclaredAnswers;
-            try {
-                if (Module.Run.DirectiveHandler)
-                    for (const auto& [key, value] : answers) Module.Run.DirectiveHandler->AnswerDeclared(key, value);
-            } catch (const std::bad_alloc&) {
-                // The run ends with the error already on its way.
-            }
-            answers.clear();
-        }
-    } takeAnswers{m};
     try {
         pass(m.CodeParser());
     } catch (const std::bad_alloc&) {
@@ -577,6 +563,14 @@ bool FindModuleFile(TSourceModule& m, const std::string& name, std::string& path
     }
 }
 
+// Looks for the resource files the scan has named since the last call.
+void FindResourceFiles(TSourceModule& m) {
+    for (; m.ResourceFilesFound < m.ResourceFiles.Count(); ++m.ResourceFilesFound) {
+        std::string found;
+        if (FindModuleFile(m, m.ResourceFiles[m.ResourceFilesFound], found)) m.ResourceFiles[m.ResourceFilesFound] = found;
+    }
+}
+
 // Locates, loads and scans the module and reads its uses clauses; false when it keeps no source.
 bool LoadModule(TSourceModule& m) {
     if (m.Level == 0) DirectUnitNames.Clear();
@@ -594,15 +588,14 @@ bool LoadModule(TSourceModule& m) {
         m.LoadSource(path, false);
         if (m.SourceLines.Count() == 0)
             throw EOwnHandledError("Unexpected end of the file at " + m.UnitName() + " row 1: the file is empty");
-        m.SourceLines.Scan();
-        for (int i = 0; i < m.ResourceFiles.Count(); ++i) {
-            std::string found;
-            if (FindModuleFile(m, m.ResourceFiles[i], found)) m.ResourceFiles[i] = found;
-        }
+        m.SourceLines.StartScan();
+        FindResourceFiles(m);
         m.LineCounter = 0;
         ProgressCurrentLine = 0;
         m.ReadInterfaceUses();
-        if (m.IsUnit() && m.Level == 0 && m.Run.FilesParsed == 1) m.ReadImplementationUses();
+        // Read early for the units it names; a scan that waits for the interface's parse gives them later.
+        if (m.IsUnit() && m.Level == 0 && m.Run.FilesParsed == 1 && !m.SourceLines.ScanWaits())
+            m.ReadImplementationUses();
     } catch (const std::bad_alloc&) {
         throw EOwnHandledError(std::string(OutOfMemoryText) + " at " + m.UnitName() + " row 1");
     }
@@ -680,7 +673,7 @@ TWalkStep TModuleWalk::Parse(TSourceModule& m) {
             co_await ParseImplementation(*unit);
             unit->ReleaseText();
         }
-        if (m.Level != 0 || m.Run.FilesParsed != 1) m.ReadImplementationUses();
+        m.ReadImplementationUses();
         for (int i = 0; i < m.ImplementationUses.Count(); ++i) co_await UseUnit(m, true, i, TNeed::Whole);
         co_await ParseImplementation(m);
         m.ReleaseText();
@@ -713,6 +706,7 @@ TWalkStep TModuleWalk::ParseInterface(TSourceModule& m) {
         parser.ConditionNames = m.SourceLines.ConditionNames();
         parser.ParseInterface(text, m.ModuleIndex, m.IsMainPackage, m.IsMainProgram);
     });
+    FindResourceFiles(m);
     if (m.Run.ParseOrder) m.Run.ParseOrder->Add(m.Name, m.ModuleIndex);
     m.InterfaceParsed = true;
 }
@@ -734,6 +728,7 @@ TWalkStep TModuleWalk::ParseImplementation(TSourceModule& m) {
         parser.ConditionNames = m.SourceLines.ConditionNames();
         parser.ParseImplementation(text, m.ModuleIndex);
     });
+    FindResourceFiles(m);
     m.ImplementationLine = m.CodeParser().ImplementationLine;
     m.ReleaseText();
     m.ImplementationParsed = true;
@@ -778,6 +773,7 @@ TCodeParser& TSourceModule::CodeParser() {
             Run.NamespaceHandler, Run.Context ? *Run.Context : noTables, Run.Target, &ImplementationUsesMarks,
             &InterfaceUsesMarks, &ImplementationUsesNames, &InterfaceUsesNames, &ImplementationUses, &InterfaceUses,
             Run.AliasTargets, Run.AliasNames, Run.Modules);
+        Parser->Lines = &SourceLines;
     }
     return *Parser;
 }

@@ -100,6 +100,7 @@ public:
     TDynPointerArray FileData1{16, 16};
     TDynPointerArray FileData2{16, 16};
     TStringList ResourceFiles;
+    std::int32_t ResourceFilesFound = 0;  // the first ones, looked for already
     TDynPointerArray ResourceData1{16, 16};
     TDynPointerArray ResourceData2{16, 16};
     TCodeLines FormLines;
@@ -159,6 +160,8 @@ public:
     void TakeFormFile(std::string name) override;
     void AddResourceFile(const std::string& name) override;
     bool ReadInclude(int line, std::size_t pos, std::string_view nameText) override;
+    // Declared(X) where the module's parse stands.
+    bool IsDeclared(std::string_view name) override;
     // QualifiedName, or Name when that is empty.
     const std::string& UnitName() const { return QualifiedName.empty() ? Name : QualifiedName; }
 

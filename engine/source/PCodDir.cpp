@@ -302,34 +302,6 @@ std::string IfDefMessage(std::string_view directive) {
 
 }  // namespace
 
-bool ContainsDeclared(std::string_view text) {
-    // The word's last letter is read first; any other character moves the window by as far as the
-    // word allows (c | 0x20 is a lower-case letter only for that letter in either case).
-    constexpr std::string_view word = "DECLARED";
-    for (std::size_t at = 0; at + word.size() <= text.size();) {
-        switch (text[at + word.size() - 1] | 0x20) {
-        case 'd':
-            if (FastSameText(text.substr(at, word.size()), word)) return true;
-            at += 7;
-            break;
-        case 'e': at += 1; break;
-        case 'r': at += 2; break;
-        case 'a': at += 3; break;
-        case 'l': at += 4; break;
-        case 'c': at += 5; break;
-        default: at += 8; break;
-        }
-    }
-    return false;
-}
-
-bool DirectiveMayTestDeclared(std::string_view text) {
-    text = TrimView(text);
-    const std::string_view name = LeadingName(text);
-    if (!FastSameText(name, "IF") && !FastSameText(name, "ELSEIF") && !FastSameText(name, "ELSE")) return false;
-    return ContainsDeclared(text.substr(name.size()));
-}
-
 void AddPredefinedSymbols(TTargetVersion target, TStringList& list) {
     static const std::initializer_list<std::string_view> table[24] = {
         {"CPU86", "CPU87", "VER70"},
@@ -525,6 +497,7 @@ int TDirectiveHandler::HandleIf(std::string_view expression, std::vector<std::st
         if (FTarget < 6) throw EDirectiveError("Invalid compiler directive 'IF'");
         if (expression.empty()) throw EDirectiveError(IfDefMessage("'$IF'"));
         state = EvaluateIfExpression(expression) ? 1 : 2;
+        if (FDeclaredWaits) return drWait;
         if (names) AddIfExpressionNames(expression, *names);
     }
     FBlockStack.Push({state, 6});
@@ -560,11 +533,14 @@ int TDirectiveHandler::HandleElseIf(std::string_view expression, bool hasExpress
         case 1:
             FBlockStack.SetTop({3, 7});
             return drExcludeDone;
-        case 2:
+        case 2: {
+            const bool taken = EvaluateIfExpression(TrimView(expression));
+            if (FDeclaredWaits) return drWait;
             if (names) AddIfExpressionNames(expression, *names);
-            if (!EvaluateIfExpression(TrimView(expression))) return drExclude;
+            if (!taken) return drExclude;
             FBlockStack.SetTop({1, 7});
             return drInclude;
+        }
         default:
             return drNoChange;
     }
@@ -685,9 +661,7 @@ void TDirectiveHandler::ReplaceSwitchState(const std::string& off, const std::st
 }
 
 bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const {
-    FDeclaredParts.clear();
-    // Declared(X) answers by place: such an expression is reduced every time.
-    if (ContainsDeclared(expression)) return ReduceIfExpression(expression);
+    FDeclaredWaits = false;
     const auto addKeyPart = [](std::string& key, std::string_view part) {
         key += std::to_string(part.size());
         key += ':';
@@ -703,35 +677,35 @@ bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const 
     addKeyPart(key, expression);
     key += FSymbolsKey;
     if (const auto it = FIfResults.find(key); it != FIfResults.end()) return it->second;
+    FDeclaredAsked = false;
     const bool result = ReduceIfExpression(expression);
+    // Declared(X) answers by place: such an expression is never kept.
+    if (FDeclaredAsked) return result;
     constexpr std::size_t MaxIfResults = 10000;
     if (FIfResults.size() >= MaxIfResults) FIfResults.clear();
     FIfResults.emplace(std::move(key), result);
     return result;
 }
 
-std::string TDirectiveHandler::DeclaredKey(std::string_view place, std::string_view name) {
-    std::string key(place);
-    key += '|';
-    key += UpperCaseAscii(name);
-    return key;
-}
-
-void TDirectiveHandler::AnswerDeclared(const std::string& key, bool value) {
-    const auto [it, added] = FDeclaredAnswers.try_emplace(key, value);
-    if (!added && it->second == value) return;
-    it->second = value;
-    ++FDeclaredAnswerChanges;
-}
-
 bool TDirectiveHandler::DeclaredValue(std::string_view name) const {
-    bool value = false;
-    if (const auto it = FDeclaredAnswers.find(DeclaredKey(FDirectivePlace, name)); it != FDeclaredAnswers.end())
-        value = it->second;
-    else if (DeclaredGuess)
-        value = DeclaredGuess(name);
-    FDeclaredParts.push_back({std::string(name), value});
-    return value;
+    FDeclaredAsked = true;
+    if (FDeclaredNames) return FDeclaredNames->IsDeclared(name);
+    if (FWaitForDeclared) FDeclaredWaits = true;
+    return false;
+}
+
+void TDirectiveHandler::SaveScanState(TScanState& state) const {
+    state.Symbols = FSymbols.Items;
+    state.SwitchStates = FSwitchStates.Items;
+    state.Blocks = FBlockStack;
+}
+
+void TDirectiveHandler::RestoreScanState(const TScanState& state) {
+    FSymbols.Items = state.Symbols;
+    FSwitchStates.Items = state.SwitchStates;
+    FBlockStack = state.Blocks;
+    SymbolsChanged();
+    ++FSwitchChanges;
 }
 
 bool TDirectiveHandler::ReduceIfExpression(std::string_view expression) const {

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -42,13 +41,20 @@ bool NeedsMsdosSymbol(TTargetVersion target, const TStringList& list);
 // functions Declared, SizeOf, High, Low and Ord that the expression calls.
 void AddIfExpressionNames(std::string_view expression, std::vector<std::string_view>& names);
 
-// True when the text holds the word Declared in any letter case: a directive that may read Declared(X).
-bool ContainsDeclared(std::string_view text);
-// The same for a whole directive's text, only where an $IF, $ELSEIF or ELSE IF may read it.
-bool DirectiveMayTestDeclared(std::string_view text);
 
-// Results of HandleDirective for the scanner.
-enum : int { drNoChange = 0, drInclude = 1, drExclude = 2, drExcludeDone = 3 };
+// Answers Declared(X) where the scan of a module stands: the module, through its parse.
+class IDeclaredNames {
+public:
+    virtual bool IsDeclared(std::string_view name) = 0;
+
+protected:
+    ~IDeclaredNames() = default;
+};
+
+// Results of HandleDirective for the scanner. drWait: the expression tests Declared(X) while the handler
+// waits for its answers (SetWaitForDeclared): nothing has changed, and the directive is to be handled again
+// with the names to ask.
+enum : int { drNoChange = 0, drInclude = 1, drExclude = 2, drExcludeDone = 3, drWait = 4 };
 
 class TDirectiveHandler {
 public:
@@ -76,28 +82,20 @@ public:
     // only when it moved.
     std::uint32_t SwitchChanges() const { return FSwitchChanges; }
 
-    // Declared(X): its answer depends on the place of its directive, which only the parse knows. The
-    // scan takes the answer found there by an earlier run of the analysis, else the guess (System's
-    // names for the target); the parse checks each answer at its place and sets the right one, and a
-    // run whose answers changed is run again.
-    struct TDeclaredPart {
-        std::string Name;
-        bool Value;
-    };
-    // The place of the next directive (its module, file, row, column and occurrence): the key of the
-    // answers of its Declared parts.
-    void SetDirectivePlace(std::string place) { FDirectivePlace = std::move(place); }
-    const std::string& DirectivePlace() const { return FDirectivePlace; }
-    // The Declared parts that the last directive evaluated, with the values taken.
-    const std::vector<TDeclaredPart>& DeclaredParts() const { return FDeclaredParts; }
-    // The key of a part's answer: its place and its name.
-    static std::string DeclaredKey(std::string_view place, std::string_view name);
-    // Sets the answer of a part found at its place; counts a change.
-    void AnswerDeclared(const std::string& key, bool value);
-    std::uint32_t DeclaredAnswerChanges() const { return FDeclaredAnswerChanges; }
-    // True for a name that every place sees (System's); false when unset.
-    std::function<bool(std::string_view)> DeclaredGuess;
+    // Declared(X): the answer depends on the place of the directive, which only the parse knows: the
+    // names asked (the module being scanned, where its parse stands). Without them X is not declared, or,
+    // while the handler waits for answers, the directive waits (drWait).
+    void SetDeclaredNames(IDeclaredNames* names) { FDeclaredNames = names; }
+    void SetWaitForDeclared(bool wait) { FWaitForDeclared = wait; }
     bool DeclaredValue(std::string_view name) const;
+
+    // The state a module's scan leaves in the handler (symbols, switches, open blocks), for a scan that
+    // waits while others run.
+    struct TScanState;
+    void SaveScanState(TScanState& state) const;
+    void RestoreScanState(const TScanState& state);
+    // The scan whose state the handler holds.
+    const void* ScanOwner = nullptr;
 
 private:
     struct TBlock {
@@ -144,10 +142,15 @@ private:
     mutable std::unordered_map<std::string, bool> FIfResults;
     mutable std::string FSymbolsKey;
     mutable bool FSymbolsKeyValid = false;
-    std::string FDirectivePlace;
-    mutable std::vector<TDeclaredPart> FDeclaredParts;
-    std::unordered_map<std::string, bool> FDeclaredAnswers;
-    std::uint32_t FDeclaredAnswerChanges = 0;
+    IDeclaredNames* FDeclaredNames = nullptr;
+    bool FWaitForDeclared = false;
+    mutable bool FDeclaredAsked = false;  // the expression being reduced tests Declared
+    mutable bool FDeclaredWaits = false;  // ... and its answer must wait
+};
+
+struct TDirectiveHandler::TScanState {
+    std::vector<TStringItem> Symbols, SwitchStates;
+    TStack<TBlock> Blocks;
 };
 
 }  // namespace vordin

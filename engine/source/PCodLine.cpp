@@ -345,11 +345,17 @@ void TCodeLines::SaveToText(std::string& text) const {
 }
 
 const std::string& TCodeLines::Text() const {
+    if (FIncremental) return FOut;
     if (!FPacked) Pack();
     return FBuffer;
 }
 
 void TCodeLines::ReleaseTexts() {
+    FWaiting.reset();
+    FIncremental = false;
+    std::string().swap(FOut);
+    std::vector<std::string>().swap(FRetiredOut);
+    std::vector<TConditionName>().swap(FOutNames);
     std::vector<TSpan>().swap(FSpans);
     std::string().swap(FBuffer);
     FPacked = true;
@@ -363,14 +369,6 @@ std::string TCodeLines::FileNameOfLine(int line) const {
 
 int TCodeLines::RowOfLine(int line) const {
     return line >= 0 && line < FCount ? FFileLines[static_cast<std::size_t>(line)] + 1 : line + 1;
-}
-
-std::string TCodeLines::DirectivePlace(int line, std::size_t pos) {
-    // The module's file, the directive's file, row and column, and how often the scan met that place
-    // (an include file read twice).
-    std::string place = FileNameOfLine(0) + '|' + FileRowOfLine(line) + ':' + std::to_string(pos);
-    place += '#' + std::to_string(FDeclaredPlaces[place]++);
-    return place;
 }
 
 std::string TCodeLines::FileRowOfLine(int line) const {
@@ -465,7 +463,7 @@ void TCodeLines::TakeResourceFile(std::string name) {
     }
 }
 
-void TCodeLines::HandleDirective(int i, std::size_t pos, const TCommentEnd& end, const std::string& text,
+bool TCodeLines::HandleDirective(int i, std::size_t pos, const TCommentEnd& end, const std::string& text,
                                  bool& active) {
     // An include file is read where its directive is compiled, as the compilers read it.
     // IsIncludeDirective reads the directive with its closer.
@@ -476,18 +474,16 @@ void TCodeLines::HandleDirective(int i, std::size_t pos, const TCommentEnd& end,
         const std::string_view nameText = std::string_view(text).substr(static_cast<std::size_t>(namePos - 1));
         if (FDirectiveHandler && FModule && FModule->ReadInclude(i, pos, nameText)) {
             PlaceIncludedLines(end, first);
-            return;
+            return false;
         }
         if (FBreakOnMissingInc)
             throw EOwnHandledError("Cannot find " + EscapedText(nameText) + " referenced at " + FileRowOfLine(i));
     }
-    if (!FDirectiveHandler) return;
+    if (!FDirectiveHandler) return false;
     std::string fileName;
     int result = drNoChange;
     const int openBefore = FDirectiveHandler->OpenBlocks();
     const std::uint32_t switchesBefore = FDirectiveHandler->SwitchChanges();
-    const bool declared = DirectiveMayTestDeclared(text);
-    if (declared) FDirectiveHandler->SetDirectivePlace(DirectivePlace(i, pos));
     try {
         FDirectiveNames.clear();
         result = FDirectiveHandler->HandleDirective(text, fileName, &FDirectiveNames);
@@ -496,21 +492,16 @@ void TCodeLines::HandleDirective(int i, std::size_t pos, const TCommentEnd& end,
     } catch (const EEndifDirectiveMissing& e) {
         EndifMissing(e.what());
     }
+    if (result == drWait) return true;
     const int openAfter = FDirectiveHandler->OpenBlocks();
     if (openAfter > openBefore) FOpenBlockLines.push_back(i);
     else if (openAfter < openBefore && !FOpenBlockLines.empty()) FOpenBlockLines.pop_back();
     for (const std::string_view name : FDirectiveNames) FConditionNames.push_back({i, pos, std::string(name)});
-    if (declared) {
-        for (const auto& part : FDirectiveHandler->DeclaredParts()) {
-            TConditionPlace& place = FConditionNames.emplace_back(TConditionPlace{i, pos, part.Name});
-            place.Declared = part.Value ? 1 : -1;
-            place.DeclaredKey = TDirectiveHandler::DeclaredKey(FDirectiveHandler->DirectivePlace(), part.Name);
-        }
-    }
     if (FDirectiveHandler->SwitchChanges() != switchesBefore) NoteSwitches(i, pos);
     if (result == drInclude) active = true;
     else if (result == drExclude || result == drExcludeDone) active = false;
     if (active && !fileName.empty()) TakeResourceFile(std::move(fileName));
+    return false;
 }
 
 void TCodeLines::PlaceIncludedLines(const TCommentEnd& end, int first) {
@@ -561,13 +552,13 @@ void TCodeLines::MoveConditionNames(int line, std::size_t from, std::ptrdiff_t b
 std::vector<TConditionName> TCodeLines::ConditionNames() const {
     std::vector<TConditionName> names;
     if (FTextsReleased) return names;
+    if (FIncremental) return FOutNames;
     Text();  // packs the lines
     names.reserve(FConditionNames.size());
     for (const TConditionPlace& place : FConditionNames) {
         // A place past the end of its line (the line was cut after the directive) is its line end.
         const TSpan& span = FSpans[static_cast<std::size_t>(place.Line)];
-        names.push_back({span.Start + std::min(place.Pos, span.Size), place.Name, place.TypedAddress, place.ScopedEnums,
-                         place.Declared, place.DeclaredKey});
+        names.push_back({span.Start + std::min(place.Pos, span.Size), place.Name, place.TypedAddress, place.ScopedEnums});
     }
     return names;
 }
@@ -585,7 +576,12 @@ void TCodeLines::ScanLineComment(int i, std::size_t pos, bool active) {
     } else {
         SetStatus(i, WithExcluded(Status(i)));
     }
-    const std::string_view kept = TrimView(line.substr(0, pos));
+    // Bytes the parse has read already (the scan waited on this line) stay where they are.
+    const std::size_t read = FIncremental && i == FOutLines ? FOutPrefix : 0;
+    std::string_view kept = line.substr(0, pos);
+    if (read == 0) kept = TrimView(kept);
+    else
+        while (kept.size() > read && static_cast<unsigned char>(kept.back()) <= 32) kept.remove_suffix(1);
     MoveConditionNames(i, 0, line.data() - kept.data());
     std::memmove(LineData(i), kept.data(), kept.size());
     SetLineSize(i, kept.size());
@@ -618,7 +614,140 @@ std::size_t TCodeLines::SkipPlain(int i, std::size_t pos, bool active, bool noPe
     return pos;
 }
 
+void TCodeLines::BeginScan(bool waitForDeclared) {
+    FGapLine = -1;
+    FStatuses.assign(static_cast<std::size_t>(FCount) + 5, stBlank);
+    FConditionNames.clear();
+    FOpenBlockLines.clear();
+    FAt = {};
+    FWaiting.reset();
+    FWaitForDeclared = waitForDeclared && FDirectiveHandler != nullptr && FModule != nullptr;
+    FIncremental = false;
+    FOut.clear();
+    FRetiredOut.clear();
+    FOutLines = 0;
+    FOutPrefix = 0;
+    FOutNames.clear();
+    FNamesOut = 0;
+    if (FTextsReleased) return;
+    if (FDirectiveHandler) {
+        FDirectiveHandler->Reset();
+        FDirectiveHandler->ScanOwner = this;
+        FDirectiveHandler->SetWaitForDeclared(FWaitForDeclared);
+    }
+    // The project's options may switch the typed @ operator (or scoped enumerations) on for the whole text.
+    FTypedAddress = FScopedEnums = false;
+    FLongStringsAt.reset();
+    if (FDirectiveHandler && FCount > 0) NoteSwitches(0, 0);
+}
+
 void TCodeLines::Scan() {
+    BeginScan(false);
+    if (!FTextsReleased) ScanOn();
+}
+
+void TCodeLines::StartScan() {
+    BeginScan(true);
+    if (!FTextsReleased) ScanOn();
+}
+
+std::string_view TCodeLines::ScanMore() {
+    if (!FWaiting) return Text();
+    const TWaiting waiting = std::move(*FWaiting);
+    FWaiting.reset();
+    // Other modules' scans may have run since: the handler takes this one's state back.
+    if (FDirectiveHandler->ScanOwner != this) {
+        FDirectiveHandler->RestoreScanState(FHandlerState);
+        FDirectiveHandler->ScanOwner = this;
+        FDirectiveHandler->SetWaitForDeclared(true);
+    }
+    FLongStringsAt.reset();
+    struct TAsked {
+        TDirectiveHandler& Handler;
+        ~TAsked() { Handler.SetDeclaredNames(nullptr); }
+    } asked{*FDirectiveHandler};
+    FDirectiveHandler->SetDeclaredNames(FModule);
+    bool active = FAt.Active;
+    try {
+        HandleDirective(waiting.Line, waiting.Place, waiting.End, waiting.Text, active);
+    } catch (const std::bad_alloc&) {
+        throw EOwnHandledError(std::string(OutOfMemoryText) + " at " + FileRowOfLine(waiting.Line));
+    }
+    FDirectiveHandler->SetDeclaredNames(nullptr);
+    FAt.Active = active;
+    ScanOn();
+    return Text();
+}
+
+void TCodeLines::Wait() {
+    SettlePendingString();
+    FDirectiveHandler->SaveScanState(FHandlerState);
+    Emit(FWaiting->Line, FWaiting->Place);
+}
+
+void TCodeLines::SettlePendingString() {
+    // A string type whose terminator lies past the directive: its terminator is taken to follow.
+    if (FAt.PendingString == npos) return;
+    const int line = FAt.PendingLine;
+    if (!LongStrings()) {
+        CloseGap();
+        const std::size_t at = std::min(FAt.PendingString, LineSize(line));
+        MoveConditionNames(line, at, 5);
+        InsertInLine(line, at, "[255]");
+        if (FWaiting->Line == line && FWaiting->Place >= at) FWaiting->Place += 5;
+        if (FWaiting->End.Line == line && FWaiting->End.Pos >= at) FWaiting->End.Pos += 5;
+        if (FAt.Line == line && FAt.Pos >= at) FAt.Pos += 5;
+    }
+    FAt.PendingString = npos;
+}
+
+void TCodeLines::ReserveOut(std::size_t size) {
+    if (size <= FOut.capacity()) return;
+    if (FOut.empty()) {
+        // Room for the whole text as it stands, so that it rarely has to move.
+        FOut.reserve(std::max(size, FBuffer.size() + FBuffer.size() / 2 + 4096));
+        return;
+    }
+    std::string grown;
+    grown.reserve(std::max(size, 2 * FOut.capacity()));
+    grown.append(FOut);
+    FRetiredOut.push_back(std::move(FOut));
+    FOut = std::move(grown);
+}
+
+void TCodeLines::Emit(int line, std::size_t prefix) {
+    CloseGap();
+    FIncremental = true;
+    const int last = std::min(line, FCount);
+    std::size_t size = FOut.size() - FOutPrefix;
+    for (int k = FOutLines; k < last; ++k) size += LineSize(k) + 2;
+    if (line < FCount) size += prefix;
+    ReserveOut(size);
+    // The names of line k up to place limit, at their offsets from start, the line's place in FOut.
+    const auto names = [this](int k, std::size_t start, std::size_t limit, std::size_t lineSize) {
+        for (; FNamesOut < FConditionNames.size(); ++FNamesOut) {
+            const TConditionPlace& place = FConditionNames[FNamesOut];
+            if (place.Line > k || (place.Line == k && place.Pos > limit)) break;
+            FOutNames.push_back({start + std::min(place.Pos, lineSize), place.Name, place.TypedAddress, place.ScopedEnums});
+        }
+    };
+    for (; FOutLines < last; ++FOutLines) {
+        const std::size_t start = FOut.size() - FOutPrefix;
+        const std::string_view text = Line(FOutLines);
+        FOut.append(text.substr(std::min(FOutPrefix, text.size())));
+        FOut += "\r\n";
+        FOutPrefix = 0;
+        names(FOutLines, start, npos, text.size());
+    }
+    if (line < FCount && prefix > FOutPrefix) {
+        const std::size_t start = FOut.size() - FOutPrefix;
+        FOut.append(Line(line).substr(FOutPrefix, prefix - FOutPrefix));
+        FOutPrefix = prefix;
+        names(line, start, prefix, prefix);
+    }
+}
+
+void TCodeLines::ScanOn() {
     // Scanning rewrites lines: a text built before or during it is out of date afterwards.
     // A line left by an error is closed up too.
     struct TTextOutdated {
@@ -628,25 +757,14 @@ void TCodeLines::Scan() {
             Lines.FPacked = false;
         }
     } textOutdated{*this};
-    FGapLine = -1;
-    FStatuses.assign(static_cast<std::size_t>(FCount) + 5, stBlank);
-    FConditionNames.clear();
-    FDeclaredPlaces.clear();
-    FOpenBlockLines.clear();
-    if (FTextsReleased) return;
-    if (FDirectiveHandler) FDirectiveHandler->Reset();
-    // The project's options may switch the typed @ operator (or scoped enumerations) on for the whole text.
-    FTypedAddress = FScopedEnums = false;
-    FLongStringsAt.reset();
-    if (FDirectiveHandler && FCount > 0) NoteSwitches(0, 0);
-    bool active = true;
-    std::size_t pendingString = npos;  // characters up to and including the "g" of a waiting "string"
-    int pendingLine = 0;
-    int i = 0;
+    bool active = FAt.Active;
+    std::size_t pendingString = FAt.PendingString;  // characters up to and including the "g" of a waiting "string"
+    int pendingLine = FAt.PendingLine;
+    int i = FAt.Line;
+    std::size_t pos = FAt.Pos;
     // Memory that runs out (a text grown past what the machine holds) ends the run at the line read.
     try {
-        for (; i < FCount; ++i) {
-            std::size_t pos = 0;
+        for (; i < FCount; ++i, pos = 0) {
             for (;;) {
                 if (pos >= LineSize(i)) break;
                 pos = SkipPlain(i, pos, active, pendingString == npos);
@@ -664,7 +782,14 @@ void TCodeLines::Scan() {
                         std::string text;
                         const std::size_t place = pos - Gap(i);
                         end = CutComment(i, pos, opener + 1, closer, false, active, &text);
-                        HandleDirective(i, place, end, text, active);
+                        if (HandleDirective(i, place, end, text, active)) [[unlikely]] {
+                            // Its place in the line once the gap is closed.
+                            end.Pos -= Gap(end.Line);
+                            FAt = {end.Line, end.Pos, active, pendingString, pendingLine};
+                            FWaiting = TWaiting{i, place, end, std::move(text)};
+                            Wait();
+                            return;
+                        }
                     } else {
                         end = CutComment(i, pos, opener, closer, true, active, nullptr);
                     }
@@ -734,6 +859,7 @@ void TCodeLines::Scan() {
                             CloseGap();
                             while (FCount > i + 1) DeleteLine(FCount - 1);
                             FStatuses.resize(static_cast<std::size_t>(i) + 2);
+                            if (FIncremental) Emit(FCount, 0);
                             return;
                         }
                         break;
@@ -763,6 +889,7 @@ void TCodeLines::Scan() {
     } catch (const std::bad_alloc&) {
         throw EOwnHandledError(std::string(OutOfMemoryText) + " at " + FileRowOfLine(i));
     }
+    FAt = {FCount, 0, active, npos, 0};
     if (pendingString != npos) SyntaxError(pendingLine);
     if (FDirectiveHandler) {
         try {
@@ -771,6 +898,7 @@ void TCodeLines::Scan() {
             EndifMissing(e.what());
         }
     }
+    if (FIncremental) Emit(FCount, 0);
 }
 
 }  // namespace vordin

@@ -10,18 +10,18 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "support/BUtils.h"
 #include <vector>
 
-namespace vordin {
+#include "PCodDir.h"
+#include "support/BUtils.h"
 
-class TDirectiveHandler;
+namespace vordin {
 
 // The module whose lines these are, as the scanner needs it: the file names of lines for messages,
 // the include files, read where the scan compiles their directives, and where the form and resource
 // files named by resource directives go. The run's module record
-// implements it.
-class ILinesOwner {
+// implements it. It answers Declared(X) where its parse stands, for a scan that waits for the parse.
+class ILinesOwner : public IDeclaredNames {
 public:
     virtual const std::string& OwnerName() const = 0;
     // The file of a line, the module's own name for a line outside the text.
@@ -49,8 +49,6 @@ struct TConditionName {
     std::string Name;    // as written; a dotted name whole
     std::int8_t TypedAddress = 0;  // a switch of $T: 1 on, -1 off
     std::int8_t ScopedEnums = 0;   // a switch of $SCOPEDENUMS: 1 on, -1 off
-    std::int8_t Declared = 0;      // Declared(Name) evaluated by the scan: 1 taken as true, -1 as false
-    std::string DeclaredKey;       // the key of its answer (TDirectiveHandler::AnswerDeclared)
 };
 
 enum TCodeLineStatus : std::uint8_t {
@@ -118,12 +116,22 @@ public:
     // Removes comments, hands directives to the directive handler, blanks excluded code, sets the
     // statuses and names the module's form and resource files. Raises EOwnHandledError.
     void Scan();
+    // The same, but the scan waits before a $IF or $ELSEIF that reads Declared(X): its answer depends
+    // on where the module's parse stands, so the parse reads the text scanned so far (Text(),
+    // ConditionNames()) and has the scan go on (ScanMore) when it reaches the directive.
+    void StartScan();
+    bool ScanWaits() const { return FWaiting.has_value(); }
+    // Reads the waiting directive, Declared answered by the module, and scans on to the next such
+    // directive or the end; returns Text(), which keeps the text read before (it may have moved).
+    std::string_view ScanMore();
 
     ILinesOwner* Module() const { return FModule; }
 
     // The names of the $IF and $ELSEIF expressions that the scan read, in the order of the text, with
     // their offsets in Text(); none after ReleaseTexts.
     std::vector<TConditionName> ConditionNames() const;
+    // Those names while a scan waits (or after one waited): the text read so far has them all.
+    const std::vector<TConditionName>& ScannedConditionNames() const { return FOutNames; }
 
 private:
     struct TSpan {
@@ -171,8 +179,9 @@ private:
     // opener and closer (lines joined by one blank) goes to body when given.
     TCommentEnd CutComment(int i, std::size_t pos, std::size_t openerLength, std::string_view closer,
                            bool setStatuses, bool active, std::string* body);
-    // The directive text stood at pos of line i and ended before end.
-    void HandleDirective(int i, std::size_t pos, const TCommentEnd& end, const std::string& text, bool& active);
+    // The directive text stood at pos of line i and ended before end. True when it waits for the parse
+    // (drWait): nothing is done.
+    bool HandleDirective(int i, std::size_t pos, const TCommentEnd& end, const std::string& text, bool& active);
     // The lines from first to the end, just read for an include directive that ended before end, move
     // after it, and the rest of its line after them.
     void PlaceIncludedLines(const TCommentEnd& end, int first);
@@ -194,9 +203,22 @@ private:
     int RowOfLine(int line) const;
     // "<file> row <row>", as the parser's errors name a place.
     std::string FileRowOfLine(int line) const;
-    std::string DirectivePlace(int line, std::size_t pos);
     // The error for the conditional blocks still open at the end of the scan.
     [[noreturn]] void EndifMissing(std::string_view message) const;
+    // Resets for a scan from the first line.
+    void BeginScan(bool waitForDeclared);
+    // Scans from FAt on, to the end or to a directive that waits.
+    void ScanOn();
+    // The scan ended: the checks of the text's end.
+    void EndScan();
+    // The scan waits at FWaiting: the text before it is handed to the parse.
+    void Wait();
+    // A string type waiting for its terminator gets its length now, where the scan waits.
+    void SettlePendingString();
+    // The lines before line and the first prefix bytes of line join the text read (FOut), with the
+    // names of the directives on them.
+    void Emit(int line, std::size_t prefix);
+    void ReserveOut(std::size_t size);
 
     // The line texts, each a span of one buffer. While packed, the buffer holds exactly the lines in
     // order, each ended by CR LF; edits shorten lines in place or move them to its end.
@@ -219,11 +241,39 @@ private:
         std::string Name;
         std::int8_t TypedAddress = 0;
         std::int8_t ScopedEnums = 0;
-        std::int8_t Declared = 0;
-        std::string DeclaredKey;
     };
     std::vector<TConditionPlace> FConditionNames;
-    std::unordered_map<std::string, int> FDeclaredPlaces;  // occurrences of a directive place in this scan
+
+    // Where the scan goes on.
+    struct TScanPoint {
+        int Line = 0;
+        std::size_t Pos = 0;
+        bool Active = true;
+        std::size_t PendingString = std::string::npos;  // the place after the "g" of a waiting "string"
+        int PendingLine = 0;
+    };
+    TScanPoint FAt;
+    bool FWaitForDeclared = false;
+    // The directive the scan waits at: it stood at place of line and ended before end.
+    struct TWaiting {
+        int Line;
+        std::size_t Place;
+        TCommentEnd End;
+        std::string Text;
+    };
+    std::optional<TWaiting> FWaiting;
+    TDirectiveHandler::TScanState FHandlerState;  // the handler's state where the scan waits
+    // The text a scan that waited hands the parse, built as it goes: the lines before FOutLines, each
+    // with CR LF, and the first FOutPrefix bytes of line FOutLines. Text read earlier never changes;
+    // where it had to grow, the old buffers stay until the texts are released, as views of the parse
+    // may still point into them.
+    bool FIncremental = false;
+    std::string FOut;
+    std::vector<std::string> FRetiredOut;
+    int FOutLines = 0;
+    std::size_t FOutPrefix = 0;
+    std::vector<TConditionName> FOutNames;
+    std::size_t FNamesOut = 0;  // FConditionNames given offsets in FOutNames
     bool FTypedAddress = false;  // $T as the scan stands
     bool FScopedEnums = false;   // $SCOPEDENUMS as the scan stands
     bool FLongStrings = false;   // $H+ at FLongStringsAt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "support/GErrors.h"
@@ -61,14 +62,21 @@ void TCodeTokenizer::Fail(const char* message) const {
 void TCodeTokenizer::Start(std::string_view text) {
     FBegin = text.data();
     FPos = FBegin;
-    FEnd = FBegin + text.size();
     FLine = 0;
     FLineTooLong = false;
+    FCheckedTo = 0;
+    CheckLineLengths(text.size());
+    NextToken();
+}
+
+void TCodeTokenizer::CheckLineLengths(std::size_t size) {
+    FEnd = FBegin + size;
     // Reading stops before the first line that is too long; reaching it raises the error. From each
     // line start p, the lines that end in the next MaxLineLength bytes are short enough: the search goes
     // on after the last line end there. A stretch without one is a line too long, unless it is a line of
     // MaxLineLength - 1 bytes ended by CR LF (the line end is no part of the line).
-    for (const char* p = FBegin; static_cast<std::size_t>(FEnd - p) >= MaxLineLength;) {
+    const char* p = FBegin + FCheckedTo;
+    while (static_cast<std::size_t>(FEnd - p) >= MaxLineLength) {
         const auto* lf = static_cast<const char*>(::memrchr(p, '\n', MaxLineLength));
         if (lf) {
             p = lf + 1;
@@ -81,7 +89,25 @@ void TCodeTokenizer::Start(std::string_view text) {
             break;
         }
     }
-    NextToken();
+    FCheckedTo = Offset(p);
+}
+
+bool TCodeTokenizer::ReadOn() {
+    if (!MoreText || FLineTooLong) return false;
+    const std::size_t size = Offset(FEnd);
+    const std::string_view text = MoreText();
+    if (text.size() <= size) return false;
+    if (text.data() != FBegin) {
+        // The text moved: the places read so far move with it.
+        const char* const old = FBegin;
+        const auto moved = [&](const char* p) { return text.data() + (p - old); };
+        if (FText.data() >= old && FText.data() <= FEnd) FText = std::string_view(moved(FText.data()), FText.size());
+        FTokenStart = moved(FTokenStart);
+        FPos = moved(FPos);
+        FBegin = text.data();
+    }
+    CheckLineLengths(text.size());
+    return true;
 }
 
 const char* TCodeTokenizer::SkipIdentChars(const char* p) const {
@@ -105,6 +131,19 @@ void TCodeTokenizer::SetToken(TTokenKind kind, const char* end) {
     FPos = end;
 }
 
+void TCodeTokenizer::ReadOnAtEnd() {
+    while (ReadOn()) {
+        const char* p = FPos;
+        for (; p < FEnd && static_cast<unsigned char>(*p) <= 32; ++p)
+            if (*p == '\n') ++FLine;
+        FPos = p;
+        if (p < FEnd) {
+            NextToken();
+            return;
+        }
+    }
+}
+
 void TCodeTokenizer::NextToken() {
     const char* p = FPos;
     const char* const e = FEnd;
@@ -120,6 +159,7 @@ void TCodeTokenizer::NextToken() {
         if (FLineTooLong) Fail("Line too long");
         FKind = tkEndOfInput;
         FText = std::string_view(p, 0);
+        if (MoreText) ReadOnAtEnd();
         return;
     }
     const auto c = static_cast<unsigned char>(*p);

@@ -61,6 +61,11 @@ public:
     // module's include files); messages then read M + " at " + Place(line).
     std::function<std::string(int line)> Place;
 
+    // Where the text grows while it is read (a module whose scan waits for the parse): called when
+    // reading reaches the end of the text; returns the text from its start, extended (it may have
+    // moved; what it held is unchanged), or no longer than before when it is complete.
+    std::function<std::string_view()> MoreText;
+
     // Starts on text (see the header comment) and reads the first token.
     void Start(std::string_view text);
     // Reads the next token.
@@ -79,20 +84,26 @@ public:
     bool TokenTextIsScratch() const { return FScratch; }
 
     // Where reading stands, for rewinding over tokens read ahead; restoring is exact when the
-    // current token's text is not in the reusable buffer.
+    // current token's text is not in the reusable buffer. Places in the text are offsets, as the text
+    // may move while it grows.
     struct TState {
-        const char* Pos;
-        const char* TokenStart;
+        std::size_t Pos;
+        std::size_t TokenStart;
+        std::size_t TextAt;    // the text's offset, SIZE_MAX for a text outside the input
         std::string_view Text;
         int Line;
         TTokenKind Kind;
         bool Scratch;
     };
-    TState SaveState() const { return {FPos, FTokenStart, FText, FLine, FKind, FScratch}; }
+    TState SaveState() const {
+        const bool inInput = FText.data() >= FBegin && FText.data() <= FEnd;
+        return {Offset(FPos), Offset(FTokenStart), inInput ? Offset(FText.data()) : SIZE_MAX, FText, FLine, FKind,
+                FScratch};
+    }
     void RestoreState(const TState& state) {
-        FPos = state.Pos;
-        FTokenStart = state.TokenStart;
-        FText = state.Text;
+        FPos = FBegin + state.Pos;
+        FTokenStart = FBegin + state.TokenStart;
+        FText = state.TextAt == SIZE_MAX ? state.Text : std::string_view(FBegin + state.TextAt, state.Text.size());
         FLine = state.Line;
         FKind = state.Kind;
         FScratch = state.Scratch;
@@ -108,6 +119,7 @@ private:
     const char* FPos = nullptr;
     const char* FEnd = nullptr;       // end of the readable text
     bool FLineTooLong = false;        // FEnd stops before a line that is too long
+    std::size_t FCheckedTo = 0;       // a line start up to which no line is too long
     int FLine = 0;
     TTokenKind FKind = tkEndOfInput;
     const char* FTokenStart = nullptr;
@@ -115,7 +127,14 @@ private:
     bool FScratch = false;
     std::string FValue;               // joined string literals
 
+    std::size_t Offset(const char* p) const { return static_cast<std::size_t>(p - FBegin); }
     unsigned char At(const char* p) const { return p < FEnd ? static_cast<unsigned char>(*p) : 0; }
+    // Sets FEnd to the end of text, or before its first line that is too long, checking from FCheckedTo.
+    void CheckLineLengths(std::size_t size);
+    // Reading stands at the end of the text: asks MoreText for more; false when there is none.
+    bool ReadOn();
+    // The end of the text was read: where the text grows, the token after the blanks of the text read on.
+    [[gnu::noinline]] void ReadOnAtEnd();
     bool IsIdentStart(unsigned char c) const { return (FClass[c] & 1) != 0; }
     bool IsIdentChar(unsigned char c) const { return (FClass[c] & 2) != 0; }
     const char* SkipIdentChars(const char* p) const;

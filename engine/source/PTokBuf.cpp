@@ -79,6 +79,13 @@ void TStatementBuf::Fill() {
     Unread = Total;
 }
 
+void TStatementBuf::Rebase(const char* old, std::size_t size, const char* text) {
+    // A fill under way has buffered tokens past Total: every entry is looked at.
+    for (TBufferedToken& b : FTokens)
+        if (!b.Copied && b.Text.data() >= old && b.Text.data() <= old + size)
+            b.Text = std::string_view(text + (b.Text.data() - old), b.Text.size());
+}
+
 int TStatementBuf::CountArguments(TTokenKind* after) const {
     int parens = 0, brackets = 0, result = 1;
     if (after != nullptr) *after = tkEndOfInput;

@@ -22,6 +22,8 @@ public:
     void SetTokenizer(TCodeTokenizer* tokenizer);
     // When every buffered token has been taken, buffers the tokens of the next statement.
     void Fill();
+    // The input moved from old (size bytes) to text: the views into it follow.
+    void Rebase(const char* old, std::size_t size, const char* text);
     // Arguments in the parentheses that follow the current token (the "(" just taken); after, when
     // given, gets the kind of the token after the closing ")" (end of input when it is not buffered).
     int CountArguments(TTokenKind* after = nullptr) const;

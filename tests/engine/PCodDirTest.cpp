@@ -464,51 +464,89 @@ TEST(DirectiveHandler, SameIfExpressionUnderChangingSymbols) {
     EXPECT_EQ(Scan(handler, "{$DEFINE a}" + probe), "011");
 }
 
-// Only $IF, $ELSEIF and ELSE IF read Declared, in any letter case and wherever the word stands.
-TEST(DirectiveHandler, DirectivesThatMayTestDeclared) {
-    const struct {
-        const char* text;
-        bool mayTest;
-    } cases[] = {
-        {"IF DECLARED(X)", true},          {"if not declared(x)", true},   {"IF(Declared(X))", true},
-        {"ELSEIF Declared(TSize)", true},  {"ELSE IF DeClArEd(X)", true},  {" IF A and DECLARED(B)", true},
-        {"IF Defined(X)", false},          {"IFDEF DECLARED", false},      {"DEFINE DECLARED", false},
-        {"IF DECLARE(X)", false},          {"IFEND DECLARED", false},      {"ELSE", false},
-        {"IF ECLAREDDECLARE", false},      {"IF XDECLAREDX", true},        {"IF DDECLAREDD", true},
-    };
-    for (const auto& c : cases) EXPECT_EQ(DirectiveMayTestDeclared(c.text), c.mayTest) << c.text;
-}
-
-// Declared(X) takes the answer found at its place, else the guess; the same expression at another
-// place takes its own, so no result is kept for the expression; the parts read come with their values.
-TEST(DirectiveHandler, DeclaredByPlace) {
+// Declared(X) takes the answer of the names asked where the scan stands (none: not declared); the
+// project's list comes first, and no result is kept for an expression that tests Declared.
+TEST(DirectiveHandler, DeclaredAskedWhereTheScanStands) {
+    struct TNames : IDeclaredNames {
+        std::vector<std::string> Declared, Asked;
+        bool IsDeclared(std::string_view name) override {
+            Asked.emplace_back(name);
+            return std::find(Declared.begin(), Declared.end(), name) != Declared.end();
+        }
+    } names;
     TDirectiveHandler handler("", DefaultSwitchStates, "Declared(Listed)", 21);
-    handler.DeclaredGuess = [](std::string_view name) { return FastSameText(name, "UnicodeString"); };
-    handler.AnswerDeclared(TDirectiveHandler::DeclaredKey("here", "ua.tsize"), true);
-    EXPECT_EQ(handler.DeclaredAnswerChanges(), 1u);
-    handler.AnswerDeclared(TDirectiveHandler::DeclaredKey("here", "UA.TSize"), true);
-    EXPECT_EQ(handler.DeclaredAnswerChanges(), 1u);  // the same answer again changes nothing
+    EXPECT_FALSE(handler.EvaluateIfExpression("Declared(TSize)"));  // nothing to ask
+    handler.SetDeclaredNames(&names);
     const struct {
-        const char* Place;
+        const char* Declared;
         const char* Expression;
         bool Result;
-        const char* Parts;
+        const char* Asked;
     } cases[] = {
-        {"here", "Declared(UA.TSize) and not Declared(UnicodeString)", false, "UA.TSize=1 UnicodeString=1"},
-        {"there", "Declared(UA.TSize) and not Declared(UnicodeString)", false, "UA.TSize=0 UnicodeString=1"},
-        {"there", "not Declared(UA.TSize)", true, "UA.TSize=0"},
-        {"here", "not Declared(UA.TSize)", false, "UA.TSize=1"},
-        {"here", "Declared(Listed) and Declared(unicodestring)", true, "unicodestring=1"},
-        {"here", "Declared(1) or Declared(A..B)", false, ""},
+        {"UA.TSize", "Declared(UA.TSize) and not Declared(UnicodeString)", true, "UA.TSize UnicodeString"},
+        {"UnicodeString", "Declared(UA.TSize) and not Declared(UnicodeString)", false, "UA.TSize UnicodeString"},
+        {"", "not Declared(UA.TSize)", true, "UA.TSize"},
+        {"UA.TSize", "not Declared(UA.TSize)", false, "UA.TSize"},
+        {"unicodestring", "Declared(Listed) and Declared(unicodestring)", true, "unicodestring"},
+        {"", "Declared(1) or Declared(A..B)", false, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.Place) + ": " + c.Expression);
-        handler.SetDirectivePlace(c.Place);
+        SCOPED_TRACE(c.Expression);
+        names.Declared = {c.Declared};
+        names.Asked.clear();
         EXPECT_EQ(handler.EvaluateIfExpression(c.Expression), c.Result);
-        std::string parts;
-        for (const auto& part : handler.DeclaredParts())
-            parts += (parts.empty() ? "" : " ") + part.Name + "=" + (part.Value ? "1" : "0");
-        EXPECT_EQ(parts, c.Parts);
+        std::string asked;
+        for (const auto& name : names.Asked) asked += (asked.empty() ? "" : " ") + name;
+        EXPECT_EQ(asked, c.Asked);
+    }
+}
+
+// While the handler waits for answers, a directive whose expression tests Declared and is read where it
+// stands (a $IF in compiled code, an $ELSEIF or ELSE IF after branches not taken) waits and changes
+// nothing; handled again with the names to ask, it takes its branch. Any other directive is handled.
+TEST(DirectiveHandler, DirectivesWaitForDeclaredAnswers) {
+    struct TNames : IDeclaredNames {
+        bool IsDeclared(std::string_view) override { return true; }
+    } names;
+    const struct {
+        const char* Before;  // directives handled first
+        const char* Text;
+        int Waiting;  // the result while waiting, drWait or that of the directive
+        int Answered;
+    } cases[] = {
+        {"", "IF Declared(X)", drWait, drInclude},
+        {"", "IF not declared(x) or Defined(WIN32)", drWait, drInclude},
+        {"", "IF Defined(X)", drExclude, drExclude},
+        {"IFDEF NEVER", "IF Declared(X)", drExclude, drExclude},
+        {"IF Defined(NEVER)", "ELSEIF Declared(X)", drWait, drInclude},
+        {"IF Defined(NEVER)", "ELSE IF Declared(X)", drWait, drInclude},
+        {"IFDEF NEVER", "ELSEIF Declared(X)", drWait, drInclude},
+        {"IFDEF NEVER", "ELSE IF Declared(X)", drInclude, drInclude},  // ELSE of an $IFDEF: the rest is a comment
+        {"IF Defined(WIN32)", "ELSEIF Declared(X)", drExcludeDone, drExcludeDone},
+        {"IFDEF NEVER;IF Defined(NEVER)", "ELSEIF Declared(X)", drExclude, drExclude},
+        {"IFDEF WIN32;IF Defined(NEVER)", "ELSEIF Declared(X)", drWait, drInclude},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Before) + " / " + c.Text);
+        for (const bool answered : {false, true}) {
+            TDirectiveHandler handler("", DefaultSwitchStates, "", 21);
+            handler.SetWaitForDeclared(true);
+            if (answered) handler.SetDeclaredNames(&names);
+            std::string fileName;
+            std::string_view before = c.Before;
+            while (!before.empty()) {
+                const std::size_t end = std::min(before.find(';'), before.size());
+                handler.HandleDirective(before.substr(0, end), fileName);
+                before.remove_prefix(std::min(end + 1, before.size()));
+            }
+            const int blocks = handler.OpenBlocks();
+            std::vector<std::string_view> read;
+            EXPECT_EQ(handler.HandleDirective(c.Text, fileName, &read), answered ? c.Answered : c.Waiting);
+            if (!answered && c.Waiting == drWait) {
+                EXPECT_EQ(handler.OpenBlocks(), blocks);
+                EXPECT_TRUE(read.empty());
+            }
+        }
     }
 }
 

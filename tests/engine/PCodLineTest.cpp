@@ -11,6 +11,7 @@
 
 #include "PCodDir.h"
 #include "PCodLine.h"
+#include "PCodTok.h"
 #include "PSrcMod.h"
 #include "support/GErrors.h"
 
@@ -316,6 +317,7 @@ struct TOneFileModule : ILinesOwner {
     void TakeFormFile(std::string) override {}
     void AddResourceFile(const std::string&) override {}
     bool ReadInclude(int, std::size_t, std::string_view) override { return Include(); }
+    bool IsDeclared(std::string_view) override { return false; }
 };
 
 }  // namespace
@@ -406,6 +408,113 @@ TEST(CodeLinesScan, ManyCutsOnOneLineTakeTimeInProportion) {
         const double whole = fastest(4 * c.quarter);
         EXPECT_LT(whole, 8 * quarter) << c.piece << ": " << c.quarter << " " << quarter << " s, " << 4 * c.quarter
                                       << " " << whole << " s";
+    }
+}
+
+namespace {
+
+// A module whose Declared answers come from a list and whose include directives read the lines of one
+// text; it notes the names asked and the text the scan had handed over when it was asked.
+struct TAskedModule : ILinesOwner {
+    std::string Name = "Unit1";
+    TCodeLines* Code = nullptr;
+    std::vector<std::string> Declared;
+    Lines IncludeLines;
+    std::vector<std::string> Asked, TextWhenAsked;
+    const std::string& OwnerName() const override { return Name; }
+    std::string LineFileName(int) const override { return "/src/Unit1.pas"; }
+    std::string OwnFileName() const override { return "/src/Unit1.pas"; }
+    void TakeFormFile(std::string) override {}
+    void AddResourceFile(const std::string&) override {}
+    bool ReadInclude(int, std::size_t, std::string_view) override {
+        for (std::size_t i = 0; i < IncludeLines.size(); ++i) Code->AddLine(IncludeLines[i], 1, static_cast<int>(i));
+        return true;
+    }
+    bool IsDeclared(std::string_view name) override {
+        Asked.emplace_back(name);
+        TextWhenAsked.emplace_back(Code->Text());
+        return std::find(Declared.begin(), Declared.end(), name) != Declared.end();
+    }
+};
+
+// The tokens of a scanned text, and each condition name (or switch) with the index of the first token
+// at or after its place: what the parse reads.
+std::vector<std::string> ParsedView(const TCodeLines& lines) {
+    const std::string& text = lines.Text();
+    TCodeTokenizer t;
+    std::vector<std::string> view;
+    std::vector<std::size_t> starts;
+    for (t.Start(text); t.TokenKind() != tkEndOfInput; t.NextToken()) {
+        view.emplace_back(t.TokenText());
+        starts.push_back(static_cast<std::size_t>(t.TokenText().data() - text.data()));
+    }
+    for (const TConditionName& name : lines.ConditionNames()) {
+        const auto at = std::lower_bound(starts.begin(), starts.end(), name.Offset) - starts.begin();
+        view.push_back(name.Name + (name.TypedAddress ? " T" : "") + (name.ScopedEnums ? " S" : "") + "@" +
+                       std::to_string(at));
+    }
+    return view;
+}
+
+}  // namespace
+
+// A scan that waits at each directive whose expression reads Declared hands over the text before it,
+// asks the module when the parse goes on and then scans on: the parse reads the same text and names as
+// from a scan of the whole text with the same answers, and text handed over never changes.
+TEST(CodeLinesScan, WaitsAtDeclaredTestsForTheParse) {
+    const struct {
+        const char* Name;
+        Lines In;
+        std::vector<std::string> Declared;
+        int Waits;
+    } cases[] = {
+        {"in the middle of a line", {"const A = 1; {$IF Declared(A)} B = 2; {$ELSE} C = 3; {$IFEND} D = 4;"}, {"A"}, 1},
+        {"not declared", {"const A = 1; {$IF Declared(A)} B = 2; {$ELSE} C = 3; {$IFEND} D = 4;"}, {}, 1},
+        {"over two lines, a line comment after it",
+         {"{c} {$IF Declared(X)", " or Declared(Y)} x; // note", "{$IFEND} y;"}, {"Y"}, 1},
+        {"$ELSEIF and ELSE IF after branches not taken",
+         {"{$IF Declared(A)} a; {$ELSEIF Declared(B)} b; {$ELSE IF Declared(C)} c; {$IFEND}",
+          "{$IF Declared(B)} d; {$ELSEIF Declared(A)} e; {$IFEND} f;"},
+         {"B"}, 3},
+        {"names and switches on both sides",
+         {"{$IF K1 > 2}{$IFEND} {$T+} p {$IF Declared(UA.X)} {$SCOPEDENUMS ON} q {$IF K2 > 1} r {$IFEND} {$IFEND} s;"},
+         {"UA.X"}, 1},
+        {"in branches left out, and after a branch taken",
+         {"{$IFDEF NEVER} {$IF Declared(X)} a; {$IFEND} {$ENDIF} {$IF Defined(WIN32)} b; {$ELSEIF Declared(X)} c;",
+          "{$IFEND} d;"},
+         {}, 0},
+        {"a short string before it", {"{$H-} type S = string {$IF Declared(X)} ; {$IFEND} T = string[3];"}, {"X"}, 1},
+        {"an include file and a define after it",
+         {"{$IF Declared(X)} {$DEFINE D} {$IFEND} {$I a.inc} z;", "{$IFDEF D} yes; {$ENDIF}"}, {"X"}, 2},
+        {"each directive of a line", {"a{$IF Declared(X)}b{$IFEND}c{$IF Declared(Y)}d{$IFEND}e;"}, {"Y"}, 2},
+        {"after the end", {"x; end. {$IF Declared(X)} y;"}, {"X"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto scan = [&](bool wait, TAskedModule& module) {
+            TDirectiveHandler handler("", Switches(true), "", 21);
+            auto lines = std::make_unique<TCodeLines>(&module, 21, &handler, false, true, true, false, "");
+            module.Code = lines.get();
+            module.Declared = c.Declared;
+            module.IncludeLines = {"  const I = 1;", "{$IF Declared(Y)} i; {$IFEND}"};
+            for (std::size_t i = 0; i < c.In.size(); ++i) lines->AddLine(c.In[i], 0, static_cast<int>(i));
+            int waits = 0;
+            if (wait) {
+                lines->StartScan();
+                for (; lines->ScanWaits(); ++waits) lines->ScanMore();
+            } else {
+                handler.SetDeclaredNames(&module);
+                lines->Scan();
+            }
+            EXPECT_EQ(waits, wait ? c.Waits : 0);
+            return std::make_pair(ParsedView(*lines), std::string(lines->Text()));
+        };
+        TAskedModule whole, waiting;
+        const auto [expected, wholeText] = scan(false, whole);
+        const auto [view, text] = scan(true, waiting);
+        EXPECT_EQ(view, expected);
+        EXPECT_EQ(waiting.Asked, whole.Asked);
+        for (const std::string& before : waiting.TextWhenAsked) EXPECT_EQ(text.substr(0, before.size()), before);
     }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -231,4 +234,77 @@ TEST(CodeTokenizer, RestartReadsNewText) {
     t.Start("d");
     EXPECT_EQ(t.TokenText(), "d");
     EXPECT_EQ(t.Line(), 0);
+}
+
+// A text that grows while it is read (a scan that waits for the parse): at each end the tokenizer
+// asks for more and goes on, also where the text moved; the tokens, their lines and a rewind are those
+// of the whole text read at once, and a line too long is found across the pieces.
+TEST(CodeTokenizer, TextThatGrowsWhileRead) {
+    const std::string whole = "unit U;\r\ninterface\r\nconst A = 'x'; B = 2.5;\r\n  X.Y.Z := 1\r\n;end.";
+    // The pieces end where a directive stood: between tokens.
+    const std::size_t pieces[] = {whole.find("interface"), whole.find(" B ="), whole.find(".Y"), whole.find("\r\n;"),
+                                  whole.size()};
+    for (const bool moves : {false, true}) {
+        SCOPED_TRACE(moves ? "the text moves" : "the text stays");
+        std::vector<std::string> buffers;  // every text handed out stays, as the scan keeps them
+        std::size_t next = 0;
+        const auto give = [&] {
+            const std::size_t size = pieces[std::min(next, std::size(pieces) - 1)];
+            if (moves || buffers.empty()) buffers.emplace_back().reserve(whole.size());
+            buffers.back().assign(whole, 0, size);
+            ++next;
+            return std::string_view(buffers.back());
+        };
+        TCodeTokenizer t;
+        t.MoreText = give;
+        t.Start(give());
+        std::vector<Tok> tokens;
+        std::optional<TCodeTokenizer::TState> rewind;
+        std::size_t rewound = 0;
+        for (;;) {
+            tokens.push_back({t.TokenKind(), std::string(t.TokenText()), t.Line()});
+            if (t.TokenKind() == tkEndOfInput) break;
+            if (t.TokenText() == "X") {
+                rewind = t.SaveState();
+                rewound = tokens.size();
+            }
+            t.NextToken();
+            if (rewind && t.TokenText() == ":=") {
+                // Back over the dotted name read across a piece's end, as the parser rewinds.
+                t.RestoreState(*rewind);
+                rewind.reset();
+                tokens.resize(rewound - 1);
+                tokens.push_back({t.TokenKind(), std::string(t.TokenText()), t.Line()});
+                t.NextToken();
+                EXPECT_EQ(t.TokenKind(), tkDot);
+            }
+        }
+        EXPECT_EQ(tokens, Tokenize(whole));
+    }
+    // A line too long, read in pieces: the error comes where the piece that makes it too long is read.
+    std::string longLine = "a;\r\n";
+    while (longLine.size() < MaxLineLength + 8) longLine += "x ";
+    longLine += "\r\nb";
+    std::size_t given = 0;
+    std::string buffer;
+    buffer.reserve(longLine.size());
+    TCodeTokenizer t;
+    t.FileName = "Unit1.pas";
+    t.MoreText = [&] {
+        given = std::min(given + 1000, longLine.size());
+        if (longLine[given - 1] != ' ') ++given;
+        buffer.assign(longLine, 0, given);
+        return std::string_view(buffer);
+    };
+    buffer = "a";
+    given = 1;
+    t.Start(buffer);
+    t.NextToken();
+    EXPECT_EQ(t.TokenKind(), tkSemicolon);
+    try {
+        while (t.TokenKind() != tkEndOfInput) t.NextToken();
+        ADD_FAILURE() << "no error";
+    } catch (const EOwnHandledError& e) {
+        EXPECT_EQ(std::string(e.what()), "Line too long at Unit1.pas row 2");
+    }
 }

@@ -583,9 +583,13 @@ TEST(CodeHandlerRun, DeclaredAnsweredWhereItStands) {
         std::vector<std::string> Entries;  // UUser's and UTypes's entries
         const char* TrueExpressions = "";
         const char* TypesImplementationUses = "";
+        const char* TypesHeading = "";  // before UTypes's interface
     };
     const std::string guardSize = "type\r\n{$IF NOT DECLARED(TSize)}\r\n  TSize = Cardinal;\r\n{$IFEND}\r\n"
                                   "  TOther = Integer;";
+    std::string chain = "{$IF DECLARED(TSize)} const C1 = 1; {$IFEND}\r\n";
+    for (int i = 2; i <= 20; ++i)
+        chain += "{$IF DECLARED(C" + std::to_string(i - 1) + ")} const C" + std::to_string(i) + " = 1; {$IFEND}\r\n";
     const TCase cases[] = {
         {"a used unit's type", guardSize, "UBase", "UBase, UTypes", "var V: TSize;",
          {"UUser:UBase=1 UBase.pas", "UUser:UTypes=0 UTypes.pas", "UTypes:UBase=1 UBase.pas"}},
@@ -621,6 +625,22 @@ TEST(CodeHandlerRun, DeclaredAnsweredWhereItStands) {
         {"the project's list first", guardSize, "UBase", "UBase, UTypes", "var V: TSize;",
          {"UUser:UBase=0 UBase.pas", "UUser:UTypes=1 UTypes.pas", "UTypes:UBase=1 UBase.pas"},
          "NOT DECLARED(TSize)"},
+        {"the module's own name before, no uses clause", "const K0 = 1;\r\n{$IF DECLARED(K0)}\r\nconst KY = 2;\r\n{$IFEND}",
+         "", "UBase, UTypes", "const C = KY;", {"UUser:UBase=0 UBase.pas", "UUser:UTypes=1 UTypes.pas"}},
+        {"a chain of answers, each deciding the declaration the next tests", chain, "UBase", "UBase, UTypes",
+         "const C = C20;", {"UUser:UBase=0 UBase.pas", "UUser:UTypes=1 UTypes.pas", "UTypes:UBase=1 UBase.pas"}},
+        {"a missing include file in the branch the answer leaves out",
+         "type\r\n{$IF NOT DECLARED(TSize)}\r\n{$I missing.inc}\r\n{$IFEND}\r\n  TOther = Integer;", "UBase",
+         "UBase, UTypes", "var V: TSize;",
+         {"UUser:UBase=1 UBase.pas", "UUser:UTypes=0 UTypes.pas", "UTypes:UBase=1 UBase.pas"}},
+        {"the unit's defines kept while its units are read",
+         "{$IF DECLARED(TSize)}{$IFDEF MINE}\r\nconst KY = 2;\r\n{$ENDIF}{$IFEND}", "UBase", "UTypes, UBase",
+         "const C = KY;", {"UUser:UTypes=1 UTypes.pas", "UUser:UBase=0 UBase.pas", "UTypes:UBase=1 UBase.pas"}, "",
+         "", "{$DEFINE MINE}"},
+        {"a large include file read after the first answer",
+         "{$IF DECLARED(TSize)}\r\nconst\r\n{$I big.inc}\r\n{$IFEND}\r\n{$IF DECLARED(KBig2999)}\r\nconst KY = 2;\r\n{$IFEND}",
+         "UBase", "UBase, UTypes", "const C = KY;",
+         {"UUser:UBase=0 UBase.pas", "UUser:UTypes=1 UTypes.pas", "UTypes:UBase=1 UBase.pas"}},
         {"the branch first taken does not parse",
          "{$IF DECLARED(TSize)}\r\ntype TMine = TSize;\r\n{$ELSE}\r\nthis is no pascal\r\n{$IFEND}", "UBase",
          "UBase, UTypes", "var V: TMine;",
@@ -632,10 +652,14 @@ TEST(CodeHandlerRun, DeclaredAnsweredWhereItStands) {
         TTempFolder dir;
         TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
         dir.Write("UUser.pas", UnitText("UUser", c.UserUses, c.UserReads));
-        dir.Write("UBase.pas", UnitText("UBase", "", "type TSize = NativeUInt;"));
+        dir.Write("UBase.pas", UnitText("UBase", "", "{$UNDEF MINE}type TSize = NativeUInt;"));
         dir.Write("URival.pas", UnitText("URival", "", "type TSize = Word;"));
         dir.Write("UAlt.pas", UnitText("UAlt", "", "type TSize = Byte;"));
+        std::string big;
+        for (int i = 0; i < 3000; ++i) big += "  KBig" + std::to_string(i) + " = " + std::to_string(i) + ";\r\n";
+        dir.Write("big.inc", big);
         std::string types = UnitText("UTypes", c.TypesUses, c.Guarded);
+        types.insert(types.find("interface"), c.TypesHeading);
         if (*c.TypesImplementationUses != '\0')
             types.replace(types.find("implementation\r\n") + 16, 0,
                           "uses " + std::string(c.TypesImplementationUses) + ";\r\n");

@@ -191,13 +191,9 @@ TEST(SourceLoading, ConditionNamesOfIncludeFiles) {
     TSourceModule& m = p.Load("Cond");
     const std::string& text = m.SourceLines.Text();
     const std::vector<TConditionName> names = m.SourceLines.ConditionNames();
-    // The name of Declared(UA.X) comes twice: to credit its unit, and with the answer the scan took.
-    ASSERT_EQ(names.size(), 3u);
+    ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0].Name, "K1");
     EXPECT_EQ(names[1].Name, "UA.X");
-    EXPECT_EQ(names[1].Declared, 0);
-    EXPECT_EQ(names[2].Name, "UA.X");
-    EXPECT_EQ(names[2].Declared, -1);
     for (const TConditionName& name : names)
         EXPECT_EQ(text.substr(text.find_first_not_of(" \r\n", name.Offset), 7), "const B");
 }
