@@ -731,13 +731,29 @@ void TCodeLines::Emit(int line, std::size_t prefix) {
             FOutNames.push_back({start + std::min(place.Pos, lineSize), place.Name, place.TypedAddress, place.ScopedEnums});
         }
     };
-    for (; FOutLines < last; ++FOutLines) {
-        const std::size_t start = FOut.size() - FOutPrefix;
-        const std::string_view text = Line(FOutLines);
-        FOut.append(text.substr(std::min(FOutPrefix, text.size())));
+    while (FOutLines < last) {
+        // A run of whole lines that lie in order, each followed by CR LF, goes at once.
+        const int first = FOutLines;
+        const std::size_t from = FSpans[static_cast<std::size_t>(first)].Start;
+        const std::size_t base = FOut.size() - FOutPrefix;  // where the first line starts in FOut
+        const char* const buffer = FBuffer.data();
+        std::size_t end = from + LineSize(first);
+        int k = first;
+        while (k + 1 < last && end + 2 <= FBuffer.size() && FSpans[static_cast<std::size_t>(k) + 1].Start == end + 2 &&
+               buffer[end] == '\r' && buffer[end + 1] == '\n') {
+            ++k;
+            end += 2 + LineSize(k);
+        }
+        FOut.append(buffer + from + std::min(FOutPrefix, LineSize(first)), buffer + end);
         FOut += "\r\n";
         FOutPrefix = 0;
-        names(FOutLines, start, npos, text.size());
+        for (; FNamesOut < FConditionNames.size() && FConditionNames[FNamesOut].Line <= k; ++FNamesOut) {
+            const TConditionPlace& place = FConditionNames[FNamesOut];
+            const std::size_t at = FSpans[static_cast<std::size_t>(place.Line)].Start - from;
+            FOutNames.push_back({base + at + std::min(place.Pos, LineSize(place.Line)), place.Name, place.TypedAddress,
+                                 place.ScopedEnums});
+        }
+        FOutLines = k + 1;
     }
     if (line < FCount && prefix > FOutPrefix) {
         const std::size_t start = FOut.size() - FOutPrefix;
