@@ -36,6 +36,7 @@ TCodeParser::TCodeParser(std::string_view moduleName, TProgressEvent onProgress,
 
 void TCodeParser::ModuleIndexSet() {
     BeforeUnits = true;
+    AfterUsesClause = false;
     FFinder->ModuleIndex = ModuleIndex;
     // What the implementation reads through the interface uses, for KeepRebindingMoves.
     FFinder->NoteInterfaceReads = State == psImplementation;
