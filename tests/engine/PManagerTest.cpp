@@ -721,11 +721,13 @@ void ExpectDeclaredCells(const std::vector<TDeclaredCell>& cells, const std::str
             dir.Write("UT.pas", text);
             dir.Write("UXR.pas", UnitText("UXR", "", "type TXR = Integer;"));
             dir.Write("UXA.pas", UnitText("UXA", "", "type TXA = Integer;"));
-            dir.Write("UA.pas", "unit UA;\r\ninterface\r\nconst XN = 1; XA = 2;\r\nfunction Length(const S: string): "
-                                "Integer;\r\nimplementation\r\nfunction Length(const S: string): Integer;\r\n"
-                                "begin\r\n  Result := 0;\r\nend;\r\nend.\r\n");
+            dir.Write("UA.pas",
+                      "unit UA;\r\ninterface\r\nconst XN = 1; XA = 2;\r\nfunction Length(const S: string): "
+                      "Integer;\r\nimplementation\r\nfunction Length(const S: string): Integer;\r\n"
+                      "begin\r\n  Result := 0;\r\nend;\r\nend.\r\n");
             dir.Write("UR.pas", UnitText("UR", "", "const XN = 2;"));
-            dir.Write("UImpl.pas", "unit UImpl;\r\ninterface\r\nconst XI = 1;\r\nimplementation\r\nconst X = 1;\r\nend.\r\n");
+            dir.Write("UImpl.pas",
+                      "unit UImpl;\r\ninterface\r\nconst XI = 1;\r\nimplementation\r\nconst X = 1;\r\nend.\r\n");
             dir.Write("URival.pas", UnitText("URival", "", rival));
             auto h = MakeHandler("", RunOptions(dir / "UT.pas", c.Target));
             h->Run();
@@ -758,16 +760,18 @@ std::string Branch(std::string_view name, const char* pattern = DeclaredBranch) 
 // changes no answer, so the test credits it nothing.
 TEST(CodeHandlerRun, DeclaredSystemConstants) {
     std::vector<TDeclaredCell> cells;
-    for (const char* name : {"MaxInt", "MaxLongint", "True", "False", "vtInteger", "varEmpty", "HInstance",
-                             "CompilerVersion", "RTLVersion", "System.MaxInt", "System.True",
-                             "System.CompilerVersion", "System.HInstance"})
+    for (const char* name :
+         {"MaxInt", "MaxLongint", "True", "False", "vtInteger", "varEmpty", "HInstance", "CompilerVersion",
+          "RTLVersion", "System.MaxInt", "System.True", "System.CompilerVersion", "System.HInstance"})
         cells.push_back({name, DeclaredText("{<}UXR, UXA{>}", "type\r\n" + Branch(name), ""), "UXR=1 UXA=0",
                          "UXR=1 UXA=0 URival=0"});
     for (const char* name : {"CompilerVersion", "RTLVersion", "HInstance"})
-        cells.push_back({std::string(name) + " for Delphi 6", DeclaredText("{<}UXR, UXA{>}", "type\r\n" + Branch(name), ""),
-                         "UXR=1 UXA=0", "UXR=1 UXA=0 URival=0", 6});
-    ExpectDeclaredCells(cells, "const MaxInt = 1; MaxLongint = 1; True = 1; False = 0; vtInteger = 1; varEmpty = 1;\r\n"
-                               "  HInstance = 1; CompilerVersion = 1; RTLVersion = 1;");
+        cells.push_back({std::string(name) + " for Delphi 6",
+                         DeclaredText("{<}UXR, UXA{>}", "type\r\n" + Branch(name), ""), "UXR=1 UXA=0",
+                         "UXR=1 UXA=0 URival=0", 6});
+    ExpectDeclaredCells(cells,
+                        "const MaxInt = 1; MaxLongint = 1; True = 1; False = 0; vtInteger = 1; varEmpty = 1;\r\n"
+                        "  HInstance = 1; CompilerVersion = 1; RTLVersion = 1;");
 }
 
 // At module level after a routine its parameters, locals, nested routines and labels (a method's too)
@@ -783,8 +787,9 @@ TEST(CodeHandlerRun, DeclaredInTheScopeOfItsPlace) {
                              "UXR=2 UXA=0 URival=2"};
     };
     const char* const statement = "{$IF Declared(%)} Q := SizeOf(TXR); {$ELSE} Q := SizeOf(TXA); {$IFEND}";
-    const std::string loc = "procedure Loc(X: Integer);\r\nvar Y: Integer;\r\n  procedure Nest;\r\n  begin\r\n  end;\r\n"
-                            "label L9;\r\nbegin\r\n  Y := X;\r\n  Nest;\r\n  goto L9;\r\n  L9:\r\nend;";
+    const std::string loc =
+        "procedure Loc(X: Integer);\r\nvar Y: Integer;\r\n  procedure Nest;\r\n  begin\r\n  end;\r\n"
+        "label L9;\r\nbegin\r\n  Y := X;\r\n  Nest;\r\n  goto L9;\r\n  L9:\r\nend;";
     const std::vector<TDeclaredCell> cells = {
         at("a routine's parameter after its end", loc, "X"),
         at("its local after its end", loc, "Y"),
@@ -794,20 +799,26 @@ TEST(CodeHandlerRun, DeclaredInTheScopeOfItsPlace) {
            "procedure Loc(X: Integer);\r\nvar Y: Integer;\r\nbegin\r\n  Y := X\r\nend;", "X"),
         {"a method's local after its end",
          DeclaredText(uses, "type\r\n  TC = class\r\n    procedure M;\r\n  end;",
-                      "procedure TC.M;\r\nvar Y: Integer;\r\nbegin\r\n  Y := 1;\r\nend;\r\n" + Branch("Y", "{$IF Declared(%)} type TQ = TXR; {$ELSE} type TQ = TXA; {$IFEND}") + "\r\nvar V: TQ;"),
+                      "procedure TC.M;\r\nvar Y: Integer;\r\nbegin\r\n  Y := 1;\r\nend;\r\n" +
+                          Branch("Y", "{$IF Declared(%)} type TQ = TXR; {$ELSE} type TQ = TXA; {$IFEND}") +
+                          "\r\nvar V: TQ;"),
          "UXR=0 UXA=2", "UXR=2 UXA=0 URival=2"},
         {"another routine's parameter in a routine's body",
-         DeclaredText(uses, "", loc + "\r\nprocedure P;\r\nvar Q: Integer;\r\nbegin\r\n  " + Branch("X", statement) + "\r\nend;"),
+         DeclaredText(uses, "",
+                      loc + "\r\nprocedure P;\r\nvar Q: Integer;\r\nbegin\r\n  " + Branch("X", statement) + "\r\nend;"),
          "UXR=0 UXA=2", "UXR=2 UXA=0 URival=2"},
         {"a routine's parameter in initialization",
          DeclaredText(uses, "", loc + "\r\nvar Q: Integer;\r\ninitialization\r\n  " + Branch("X", statement)),
          "UXR=0 UXA=2", "UXR=2 UXA=0 URival=2"},
         {"the parameter in the routine's body",
-         DeclaredText(uses, "", "procedure Loc(X: Integer);\r\nvar Q: Integer;\r\nbegin\r\n  " + Branch("X", statement) + "\r\nend;"),
+         DeclaredText(
+             uses, "",
+             "procedure Loc(X: Integer);\r\nvar Q: Integer;\r\nbegin\r\n  " + Branch("X", statement) + "\r\nend;"),
          "UXR=2 UXA=0", "UXR=2 UXA=0 URival=0"},
         {"the label in its routine's declarations",
-         DeclaredText(uses, "", "procedure Loc;\r\nlabel L9;\r\n" + after.substr(0, after.find('%')) + "L9" +
-                                    after.substr(after.find('%') + 1) + "\r\nbegin\r\n  L9:\r\nend;"),
+         DeclaredText(uses, "",
+                      "procedure Loc;\r\nlabel L9;\r\n" + after.substr(0, after.find('%')) + "L9" +
+                          after.substr(after.find('%') + 1) + "\r\nbegin\r\n  L9:\r\nend;"),
          "UXR=2 UXA=0", "UXR=2 UXA=0 URival=0"},
     };
     ExpectDeclaredCells(cells, "const X = 1; Y = 2; Nest = 3; L9 = 4;");
@@ -820,15 +831,16 @@ TEST(CodeHandlerRun, DeclaredMembersInTheirDeclaration) {
     const char* const field = "{$IF Declared(%)} FQ: TXR; {$ELSE} FQ: TXA; {$IFEND}";
     const auto cell = [&](const char* name, const std::string& before, const char* tested, const std::string& end,
                           bool declared, const std::string& implementation = "") {
-        return TDeclaredCell{name, DeclaredText("{<}UXR, UXA{>}", "type\r\n" + before + Branch(tested, field) + end, implementation),
-                             declared ? "UXR=1 UXA=0" : "UXR=0 UXA=1",
-                             "UXR=1 UXA=0 URival=0"};
+        return TDeclaredCell{
+            name, DeclaredText("{<}UXR, UXA{>}", "type\r\n" + before + Branch(tested, field) + end, implementation),
+            declared ? "UXR=1 UXA=0" : "UXR=0 UXA=1", "UXR=1 UXA=0 URival=0"};
     };
     std::vector<TDeclaredCell> cells = {
         cell("a field", "  TK = class\r\n    X: Integer;\r\n", "X", "\r\n  end;", true),
         cell("a method", "  TK = class\r\n    procedure X;\r\n", "X", "\r\n  end;", true,
              "procedure TK.X;\r\nbegin\r\nend;"),
-        cell("a property", "  TK = class\r\n    FP: Integer;\r\n    property X: Integer read FP;\r\n", "X", "\r\n  end;", true),
+        cell("a property", "  TK = class\r\n    FP: Integer;\r\n    property X: Integer read FP;\r\n", "X",
+             "\r\n  end;", true),
         cell("an ancestor's field", "  TB = class\r\n    X: Integer;\r\n  end;\r\n  TK = class(TB)\r\n", "X",
              "\r\n  end;", true),
         cell("System's ancestor's method", "  TK = class\r\n", "ClassName", "\r\n  end;", true),
@@ -855,8 +867,8 @@ TEST(CodeHandlerRun, DeclaredUnitsAndTheirNames) {
          "UXR=0 UXA=1 UImpl=0", "UXR=0 UXA=1 UImpl=0 URival=0"},
         {"a name of a unit's interface", DeclaredText("{<}UXR, UXA, UImpl{>}", type + Branch("UImpl.XI"), ""),
          "UXR=1 UXA=0 UImpl=1", "UXR=1 UXA=0 UImpl=1 URival=0"},
-        {"a unit after a declaration", DeclaredText("{<}UXR, UXA, UA{>}", type + Branch("UA"), ""),
-         "UXR=1 UXA=0 UA=1", "UXR=1 UXA=0 UA=1 URival=0"},
+        {"a unit after a declaration", DeclaredText("{<}UXR, UXA, UA{>}", type + Branch("UA"), ""), "UXR=1 UXA=0 UA=1",
+         "UXR=1 UXA=0 UA=1 URival=0"},
         {"a unit right after the uses clause", DeclaredText("{<}UXR, UXA, UA{>}", Branch("UA", at.c_str()), ""),
          "UXR=0 UXA=1 UA=0", "UXR=0 UXA=1 UA=0 URival=0"},
         {"System right after the uses clause", DeclaredText("{<}UXR, UXA{>}", Branch("System", at.c_str()), ""),
@@ -908,10 +920,11 @@ TEST(CodeHandlerRun, DeclaredCreditsWhereTheAnswerDependsOnTheUnit) {
 // a unit's namesake is not read.
 TEST(CodeHandlerRun, VersionComparisonsQualifiedBySystem) {
     const auto cell = [](const char* test, int target, bool holds) {
-        return TDeclaredCell{std::string(test) + " for " + std::to_string(target),
-                             DeclaredText("{<}UXR, UXA{>}", "type\r\n" + Branch(test, "{$IF %} TQ = TXR; {$ELSE} TQ = TXA; {$IFEND}"), ""),
-                             holds ? "UXR=1 UXA=0" : "UXR=0 UXA=1", holds ? "UXR=1 UXA=0 URival=0" : "UXR=0 UXA=1 URival=0",
-                             target};
+        return TDeclaredCell{
+            std::string(test) + " for " + std::to_string(target),
+            DeclaredText("{<}UXR, UXA{>}", "type\r\n" + Branch(test, "{$IF %} TQ = TXR; {$ELSE} TQ = TXA; {$IFEND}"),
+                         ""),
+            holds ? "UXR=1 UXA=0" : "UXR=0 UXA=1", holds ? "UXR=1 UXA=0 URival=0" : "UXR=0 UXA=1 URival=0", target};
     };
     const std::vector<TDeclaredCell> cells = {
         cell("System.CompilerVersion >= 15", 6, false), cell("System.CompilerVersion >= 15", 7, true),
