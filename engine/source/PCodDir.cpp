@@ -144,6 +144,7 @@ void ReplaceVersionComparisons(std::vector<TIfToken>& tokens, const TVersionCons
                            [&](std::string_view w) { return FastSameText(tokens[at].Text, w); });
     };
     const auto constant = [&constants](std::string_view name) -> std::optional<double> {
+        if (name.size() > 7 && FastSameText(name.substr(0, 7), "System.")) name.remove_prefix(7);
         if (FastSameText(name, "CompilerVersion")) return constants.CompilerVersion;
         if (FastSameText(name, "RTLVersion")) return constants.RTLVersion;
         return std::nullopt;
@@ -358,6 +359,22 @@ void AddIfExpressionNames(std::string_view expression, std::vector<std::string_v
         if ((call && isOne(word, functions)) || isOne(word, operators)) continue;
         names.push_back(word);
     }
+}
+
+bool IsDeclaredArgument(std::string_view text, std::string_view name) {
+    if (name.data() < text.data() || name.data() > text.data() + text.size()) return false;
+    std::size_t p = static_cast<std::size_t>(name.data() - text.data());
+    const auto skipBlanks = [&] {
+        while (p > 0 && Blanks.find(text[p - 1]) != std::string_view::npos) --p;
+    };
+    skipBlanks();
+    if (p == 0 || text[p - 1] != '(') return false;
+    --p;
+    skipBlanks();
+    constexpr std::string_view word = "Declared";
+    if (p < word.size() || !FastSameText(text.substr(p - word.size(), word.size()), word)) return false;
+    p -= word.size();
+    return p == 0 || !IsNameChar(text[p - 1]);
 }
 
 TDirectiveHandler::TDirectiveHandler(std::string_view defines, const TStringList& projectSwitches,
@@ -691,6 +708,8 @@ bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const 
     FIfResults.emplace(std::move(key), result);
     return result;
 }
+
+bool HasVersionConstants(TTargetVersion target) { return VersionConstants(target) != nullptr; }
 
 bool TDirectiveHandler::DeclaredValue(std::string_view name) const {
     FDeclaredAsked = true;

@@ -40,7 +40,12 @@ bool NeedsMsdosSymbol(TTargetVersion target, const TStringList& list);
 // whole): not the symbol tested by Defined, nor the operator words, numbers, strings, or the
 // functions Declared, SizeOf, High, Low and Ord that the expression calls.
 void AddIfExpressionNames(std::string_view expression, std::vector<std::string_view>& names);
+// True when name, one of those names (a view into text), is the argument of Declared(...).
+bool IsDeclaredArgument(std::string_view text, std::string_view name);
 
+
+// True when the target's System declares CompilerVersion and RTLVersion (Delphi 6 on).
+bool HasVersionConstants(TTargetVersion target);
 
 // Answers Declared(X) where the scan of a module stands: the module, through its parse.
 class IDeclaredNames {

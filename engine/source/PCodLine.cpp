@@ -496,7 +496,8 @@ bool TCodeLines::HandleDirective(int i, std::size_t pos, const TCommentEnd& end,
     const int openAfter = FDirectiveHandler->OpenBlocks();
     if (openAfter > openBefore) FOpenBlockLines.push_back(i);
     else if (openAfter < openBefore && !FOpenBlockLines.empty()) FOpenBlockLines.pop_back();
-    for (const std::string_view name : FDirectiveNames) FConditionNames.push_back({i, pos, std::string(name)});
+    for (const std::string_view name : FDirectiveNames)
+        FConditionNames.push_back({i, pos, std::string(name), 0, 0, IsDeclaredArgument(text, name)});
     if (FDirectiveHandler->SwitchChanges() != switchesBefore) NoteSwitches(i, pos);
     if (result == drInclude) active = true;
     else if (result == drExclude || result == drExcludeDone) active = false;
@@ -558,7 +559,8 @@ std::vector<TConditionName> TCodeLines::ConditionNames() const {
     for (const TConditionPlace& place : FConditionNames) {
         // A place past the end of its line (the line was cut after the directive) is its line end.
         const TSpan& span = FSpans[static_cast<std::size_t>(place.Line)];
-        names.push_back({span.Start + std::min(place.Pos, span.Size), place.Name, place.TypedAddress, place.ScopedEnums});
+        names.push_back({span.Start + std::min(place.Pos, span.Size), place.Name, place.TypedAddress, place.ScopedEnums,
+                         place.Declared});
     }
     return names;
 }
@@ -728,7 +730,8 @@ void TCodeLines::Emit(int line, std::size_t prefix) {
         for (; FNamesOut < FConditionNames.size(); ++FNamesOut) {
             const TConditionPlace& place = FConditionNames[FNamesOut];
             if (place.Line > k || (place.Line == k && place.Pos > limit)) break;
-            FOutNames.push_back({start + std::min(place.Pos, lineSize), place.Name, place.TypedAddress, place.ScopedEnums});
+            FOutNames.push_back(
+                {start + std::min(place.Pos, lineSize), place.Name, place.TypedAddress, place.ScopedEnums, place.Declared});
         }
     };
     while (FOutLines < last) {
