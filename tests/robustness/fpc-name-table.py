@@ -3354,19 +3354,24 @@ for cname, call, taken, other in CREF_CALLS:
 # Procedural values among overloads (the group proccall): UT declares the record TRX, a function type and a
 # method pointer type of it, and the class TPO with a function returning the function type (FnF), a property
 # read through it, a field of it, a method pointer property and a property of an index specifier read
-# through a function of an index; GFnF returns the function type. UC declares the overload GG the compiler
+# through a function of an index; GFnF returns the function type. TFR0 and TFR0O take no argument: the
+# method Fn0, the function GFn0 and the field F0 give a TRX when called. UC declares the overload GG the compiler
 # takes (a TXC), UO the other (a TZC), listed in one order or the other. A call (after a call's procedural
 # result too) is its result, of TRX; not called, a value whose type needs arguments goes only to its
-# procedural type; the property of an index specifier is an Integer.
+# procedural type; the property of an index specifier is an Integer. Of no argument, a function named alone
+# goes to its result's type first, a field to its own procedural type first.
 PC_UT = span_unit('UT', 'type\n  TRX = record\n    A: Integer;\n  end;\n  TFR = function(X: Integer): TRX;\n'
-                        '  TFRO = function(X: Integer): TRX of object;\n  TPO = class\n    FOnX: TFRO;\n'
-                        '    function FnF: TFR;\n    function GetI(Index: Integer): Integer;\n'
+                        '  TFRO = function(X: Integer): TRX of object;\n  TFR0 = function: TRX;\n'
+                        '  TFR0O = function: TRX of object;\n  TPO = class\n    FOnX: TFRO;\n'
+                        '    function FnF: TFR;\n    function Fn0: TRX;\n    function GetI(Index: Integer): Integer;\n'
                         '    property PFnF: TFR read FnF;\n    property OnX: TFRO read FOnX;\n'
-                        '    property PI: Integer index 1 read GetI;\n  public\n    Fn: TFR;\n  end;\n\n'
-                        'function GFnF: TFR;\n',
+                        '    property PI: Integer index 1 read GetI;\n  public\n    Fn: TFR;\n    F0: TFR0;\n  end;\n\n'
+                        'function GFnF: TFR;\nfunction GFn0: TRX;\n',
                   'function TPO.FnF: TFR;\nbegin\n  Result := nil;\nend;\n\n'
                   'function TPO.GetI(Index: Integer): Integer;\nbegin\n  Result := Index;\nend;\n\n'
-                  'function GFnF: TFR;\nbegin\n  Result := nil;\nend;\n')
+                  'function TPO.Fn0: TRX;\nbegin\n  Result.A := 0;\nend;\n\n'
+                  'function GFnF: TFR;\nbegin\n  Result := nil;\nend;\n\n'
+                  'function GFn0: TRX;\nbegin\n  Result.A := 0;\nend;\n')
 PC_UNIT = ('unit {U};\n\ninterface\n\nuses\n  UH, UT;\n\nfunction GG({P}): {T}; overload;\n\nimplementation\n\n'
            'function GG({P}): {T};\nbegin\n  Result := nil;\nend;\n\nend.\n')
 PC_TEXT = 'procedure Run;\nvar\n  PO: TPO;\n  I: Integer;\nbegin\n  PO := nil;\n  I := {CALL}.Hx;\nend;'
@@ -3379,7 +3384,13 @@ PC_CALLS = (('result-call', 'GG(PO.FnF()(2))', 'const R: TRX', 'P: TFR', True),
             ('field', 'GG(PO.Fn)', 'P: TFR', 'const R: TRX', False),
             ('property', 'GG(PO.PFnF)', 'P: TFR', 'const R: TRX', True),
             ('method-pointer', 'GG(PO.OnX)', 'P: TFRO', 'const R: TRX', False),
-            ('index-property', 'GG(PO.PI)', 'I: Integer', 'const S: string', True))
+            ('index-property', 'GG(PO.PI)', 'I: Integer', 'const S: string', True),
+            ('parameterless-method-call', 'GG(PO.Fn0())', 'const R: TRX', 'P: TFR0O', True),
+            ('parameterless-method', 'GG(PO.Fn0)', 'const R: TRX', 'P: TFR0O', False),
+            ('parameterless-function-call', 'GG(GFn0())', 'const R: TRX', 'P: TFR0', False),
+            ('parameterless-function', 'GG(GFn0)', 'const R: TRX', 'P: TFR0', True),
+            ('parameterless-field', 'GG(PO.F0)', 'P: TFR0', 'const R: TRX', True),
+            ('parameterless-field-call', 'GG(PO.F0())', 'const R: TRX', 'P: TFR0', False))
 for cname, call, taken, other, uo_first in PC_CALLS:
     units = {'UT': PC_UT}
     for unit, param, read in (('UC', taken, True), ('UO', other, False)):
