@@ -754,7 +754,7 @@ void TCodeLines::Emit(int line, std::size_t prefix) {
             const TConditionPlace& place = FConditionNames[FNamesOut];
             const std::size_t at = FSpans[static_cast<std::size_t>(place.Line)].Start - from;
             FOutNames.push_back({base + at + std::min(place.Pos, LineSize(place.Line)), place.Name, place.TypedAddress,
-                                 place.ScopedEnums});
+                                 place.ScopedEnums, place.Declared});
         }
         FOutLines = k + 1;
     }
