@@ -78,9 +78,10 @@ void TCodeParser::ResolveConditionNames() {
 
 bool TCodeParser::AnswerDeclared(std::string_view name) {
     const bool implementation = InImplementationPart();
-    bool found = false;
-    InConditionScope([&](bool, bool systemOnly) { found = ResolveConditionName(name, false, systemOnly, true); });
-    return found || DeclaredUnit(name, implementation) != -1 || SystemDeclares(name);
+    bool found = false, met = false;
+    InConditionScope([&](bool, bool systemOnly) { found = ResolveConditionName(name, false, systemOnly, true, &met); });
+    // A name met nowhere is none of System's tables either.
+    return found || DeclaredUnit(name, implementation) != -1 || SystemDeclares(name, met);
 }
 
 int TCodeParser::DeclaredUnit(std::string_view name, bool implementation) const {
@@ -110,7 +111,7 @@ int TCodeParser::DeclaredUnit(std::string_view name, bool implementation) const 
     return -1;
 }
 
-bool TCodeParser::SystemDeclares(std::string_view name) {
+bool TCodeParser::SystemDeclares(std::string_view name, bool lookUp) {
     if (name.size() > 7 && FastSameText(name.substr(0, 7), "System.")) name.remove_prefix(7);
     if (name.empty() || name.find('.') != std::string_view::npos) return false;
     // CompilerVersion, which the System tables lack, and RTLVersion are the target's.
@@ -121,6 +122,7 @@ bool TCodeParser::SystemDeclares(std::string_view name) {
     if (FastSameText(name, "HInstance") && TargetVersion >= 3 && TargetVersion != 8 && TargetVersion != 10 &&
         TargetVersion != 12 && TargetVersion != 14)
         return true;
+    if (!lookUp) return false;
     int kind = 0;
     TAbsElement* withTarget = nullptr;
     const TAbsElement* e = FFinder->FindIdentifier(name, false, false, 0, -1, GeneralKinds, nullptr, -2, GetLocation(),
@@ -153,7 +155,8 @@ TAbsElement* TCodeParser::FindConditionName(std::string_view name, int moduleFil
 // a dot is a member of the element before it. A name found nowhere credits nothing. The answer of a
 // Declared test does not change where a unit moves, and a name System also declares stays declared
 // without the unit: such a test re-binds nothing and credits no unit.
-bool TCodeParser::ResolveConditionName(std::string_view name, bool credit, bool systemOnly, bool declaredTest) {
+bool TCodeParser::ResolveConditionName(std::string_view name, bool credit, bool systemOnly, bool declaredTest,
+                                       bool* met) {
     int moduleFilter = systemOnly ? -2 : -1;
     std::size_t start = 0;
     for (std::size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.', dot + 1)) {
@@ -164,7 +167,17 @@ bool TCodeParser::ResolveConditionName(std::string_view name, bool credit, bool 
             start = dot + 1;
         }
     }
-    if (declaredTest && credit && SystemDeclares(name)) credit = false;
+    // Whether a Declared test's name credits: asked of System once, where a unit's element answers.
+    int systemAlso = declaredTest ? -1 : 0;
+    const auto credits = [&](const TAbsElement* e) {
+        if (!credit) return false;
+        if (systemAlso < 0) {
+            const auto* b = ElementAs<TAbsBaseElement>(e);
+            if (b != nullptr && (b->GetModuleIndex() == ModuleIndex || b->GetScope() == esSystem)) return true;
+            systemAlso = SystemDeclares(name) ? 1 : 0;
+        }
+        return systemAlso == 0;
+    };
     struct TNoteReads {
         TCodeFinder& Finder;
         bool Note;
@@ -188,13 +201,14 @@ bool TCodeParser::ResolveConditionName(std::string_view name, bool credit, bool 
             first ? FindConditionName(part, moduleFilter, kind, withTarget)
                   : FFinder->FindIdentifier(part, false, false, 0, -1, DeclaredKinds, qualifier, -1, GetLocation(),
                                             false, true, kind, withTarget);
-        if (withTarget != nullptr && credit) RecordReadName(withTarget, {});
+        if (withTarget != nullptr && credits(withTarget)) RecordReadName(withTarget, {});
         if (element == nullptr) return false;
+        if (met != nullptr) *met = true;
         // Another unit's declaration of its implementation is not seen (U.X).
         if (first && moduleFilter >= 0 && moduleFilter != ModuleIndex && ElementIs<TAbsBaseElement>(element) &&
             static_cast<const TAbsBaseElement*>(element)->GetScope() == esGlobal)
             return false;
-        if (credit) {
+        if (credits(element)) {
             MarkHelperReached();
             RecordReadName(element, part);
         }

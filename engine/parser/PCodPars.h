@@ -711,12 +711,15 @@ private:
     // Resolves a name of a $IF expression at the current token; false when it finds nothing. With
     // credit clear it only looks; with systemOnly it sees System's names only; declaredTest: the
     // argument of Declared(...), whose answer a unit's move never changes.
-    bool ResolveConditionName(std::string_view name, bool credit, bool systemOnly, bool declaredTest);
+    // met (when given) is set where an element of the name is found.
+    bool ResolveConditionName(std::string_view name, bool credit, bool systemOnly, bool declaredTest,
+                              bool* met = nullptr);
     // The element a plain name of a $IF expression names where the directive stands: a member of a
     // class, object or record being declared before the other scopes.
     TAbsElement* FindConditionName(std::string_view name, int moduleFilter, int& kind, TAbsElement*& withTarget);
-    // Whether System (or SysInit, which every module uses) declares name for the target.
-    bool SystemDeclares(std::string_view name);
+    // Whether System (or SysInit, which every module uses) declares name for the target; without lookUp
+    // only the target's constants that System's tables lack are asked.
+    bool SystemDeclares(std::string_view name, bool lookUp = true);
     // The module index (or -2 for System and a unit without source) of a unit name that Declared finds
     // where the parse stands; -1 when name is no such unit.
     int DeclaredUnit(std::string_view name, bool implementation) const;

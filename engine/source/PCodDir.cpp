@@ -413,7 +413,7 @@ void TDirectiveHandler::Reset() {
         FSwitchStates.Items = FResetLists->SwitchStates;
     }
     SymbolsChanged();
-    SwitchesChanged();
+    ++FSwitchChanges;
     FBlockStack.Clear();
 }
 
@@ -679,7 +679,7 @@ void TDirectiveHandler::ReplaceSwitchState(const std::string& off, const std::st
     int index = 0;
     if (FSwitchStates.Find(off, index)) FSwitchStates.Delete(index);
     FSwitchStates.Add(on);
-    SwitchesChanged();
+    ++FSwitchChanges;
 }
 
 bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const {
@@ -724,23 +724,22 @@ void TDirectiveHandler::SaveScanState(TScanState& state) const {
         state.Symbols = FSymbols.Items;
         state.SymbolsVersion = FSymbolsVersion;
     }
-    if (state.SwitchesVersion != FSwitchesVersion) {
+    if (state.SwitchesVersion != FSwitchChanges) {
         state.SwitchStates = FSwitchStates.Items;
-        state.SwitchesVersion = FSwitchesVersion;
+        state.SwitchesVersion = FSwitchChanges;
     }
     state.Blocks = FBlockStack;
 }
 
-void TDirectiveHandler::RestoreScanState(const TScanState& state) {
+void TDirectiveHandler::RestoreScanState(TScanState& state) {
     if (state.SymbolsVersion != FSymbolsVersion) {
         FSymbols.Items = state.Symbols;
         FSymbolsKeyValid = false;
         FSymbolsVersion = state.SymbolsVersion;
     }
-    if (state.SwitchesVersion != FSwitchesVersion) {
+    if (state.SwitchesVersion != FSwitchChanges) {
         FSwitchStates.Items = state.SwitchStates;
-        ++FSwitchChanges;
-        FSwitchesVersion = state.SwitchesVersion;
+        state.SwitchesVersion = ++FSwitchChanges;
     }
     FBlockStack = state.Blocks;
 }

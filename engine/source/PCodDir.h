@@ -105,7 +105,7 @@ public:
     // waits while others run.
     struct TScanState;
     void SaveScanState(TScanState& state) const;
-    void RestoreScanState(const TScanState& state);
+    void RestoreScanState(TScanState& state);
     // The scan whose state the handler holds.
     const void* ScanOwner = nullptr;
 
@@ -137,10 +137,6 @@ private:
         FSymbolsKeyValid = false;
         FSymbolsVersion = ++FVersions;
     }
-    void SwitchesChanged() {
-        ++FSwitchChanges;
-        FSwitchesVersion = ++FVersions;
-    }
 
     TTargetVersion FTarget;
     std::string FDefines;
@@ -148,9 +144,9 @@ private:
     TStringList FSymbols;
     TStringList FSwitchStates;
     std::uint32_t FSwitchChanges = 0;
-    // Versions of the symbols and the switch states: a saved scan state whose lists have the current
-    // versions holds the same lists.
-    std::uint64_t FVersions = 0, FSymbolsVersion = 0, FSwitchesVersion = 0;
+    // The symbols' version: a saved scan state whose symbols have the current version holds the same
+    // list; so do its switch states with the current count of changes.
+    std::uint64_t FVersions = 0, FSymbolsVersion = 0;
     std::string FIFExpressions;
     TStringList FTrueExpressions;
     TStack<TBlock> FBlockStack;
@@ -175,7 +171,8 @@ private:
 
 struct TDirectiveHandler::TScanState {
     std::vector<TStringItem> Symbols, SwitchStates;
-    std::uint64_t SymbolsVersion = 0, SwitchesVersion = 0;
+    std::uint64_t SymbolsVersion = 0;
+    std::uint32_t SwitchesVersion = ~std::uint32_t{0};
     TStack<TBlock> Blocks;
 };
 
