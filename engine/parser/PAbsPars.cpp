@@ -373,6 +373,13 @@ void TAbstractParser::PeekToken(TTokenKind& kind, std::string_view& text) {
     text = LookAhead.TokenText(i);
 }
 
+bool TAbstractParser::NextWordIs(std::string_view word) {
+    TTokenKind kind;
+    std::string_view text;
+    PeekToken(kind, text);
+    return kind == tkIdentifier && FastSameText(text, word);
+}
+
 bool TAbstractParser::TokenIs(std::string_view word) const {
     return TokenKind == tkIdentifier && FastSameText(TokenText, word);
 }
