@@ -1025,7 +1025,8 @@ TAbsBaseElement* TCodeParser::ResolveTypeName(int typeKind, bool classReference,
 }
 
 void TCodeParser::ParseHints(TAbsElement* element) {
-    if (TargetVersion < 6) return;
+    // A word after a ";" (that a procedural type's directives took) names the next declaration.
+    if (TargetVersion < 6 || PrevTokenKind == tkSemicolon) return;
     while (TokenKind == tkIdentifier) {
         int bit = 0;
         switch (GetDirectiveCode(TokenText)) {
