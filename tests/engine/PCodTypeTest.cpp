@@ -771,9 +771,13 @@ TEST(TypeParser, ProceduralTypeDirectivesInEverySection) {
     for (const char* section : sections)
         for (const char* d : directives) {
             SCOPED_TRACE(std::string(section) + ":" + d);
-            ExpectMarksInBothOrders(types, help, rival, ProceduralTypeSection(section, d), [](bool rivalFirst) {
-                return rivalFirst ? std::pair{2, 0} : std::pair{0, 2};
-            });
+            try {
+                ExpectMarksInBothOrders(types, help, rival, ProceduralTypeSection(section, d), [](bool rivalFirst) {
+                    return rivalFirst ? std::pair{2, 0} : std::pair{0, 2};
+                });
+            } catch (const EOwnHandledError& e) {
+                ADD_FAILURE() << e.what();
+            }
         }
 }
 
@@ -794,9 +798,13 @@ TEST(TypeParser, ProceduralTypeDirectiveWordsAsNames) {
     };
     for (const char* body : bodies) {
         SCOPED_TRACE(body);
-        ExpectMarksInBothOrders(types, help, rival, body, [](bool rivalFirst) {
-            return rivalFirst ? std::pair{2, 0} : std::pair{0, 2};
-        });
+        try {
+            ExpectMarksInBothOrders(types, help, rival, body, [](bool rivalFirst) {
+                return rivalFirst ? std::pair{2, 0} : std::pair{0, 2};
+            });
+        } catch (const EOwnHandledError& e) {
+            ADD_FAILURE() << e.what();
+        }
     }
     TTypeFixture f;
     f.AddAndParse("U", Unit("U",
