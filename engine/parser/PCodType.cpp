@@ -767,16 +767,16 @@ TAbsBaseElement* TCodeParser::ParseProcType(bool isFunction, bool anonymous, boo
 }
 
 // A directive of a procedural type: a calling convention, "varargs" or a hint ("deprecated" with its
-// text). After a ";" a word followed by ":" or "," (in a type section "=" or "<") names the next
-// declaration. The token after the directive is current.
+// text). After a ";" a word followed by ":", "," or "<" (or "=" but in a typed constant or a variable)
+// names the next declaration. The token after the directive is current.
 bool TCodeParser::ProcTypeDirective(const std::vector<TAbsTypedElement*>& declared, bool afterSemicolon) {
     if (afterSemicolon) {
         TTokenKind kind;
         std::string_view text;
         PeekToken(kind, text);
-        const bool typeSection = !declared.empty() && ElementIs<TPascalType>(declared.front());
-        if (kind == tkColon || kind == tkComma ||
-            (typeSection && (kind == tkEquals || (kind == tkOperator && text == "<"))))
+        // Only a typed constant's or a variable's value follows a directive after "=".
+        const bool valued = !declared.empty() && !ElementIs<TPascalType>(declared.front());
+        if (kind == tkColon || kind == tkComma || (kind == tkOperator && text == "<") || (kind == tkEquals && !valued))
             return false;
     }
     int bit = 0;

@@ -793,6 +793,8 @@ TEST(TypeParser, ProceduralTypeDirectiveWordsAsNames) {
         "var\r\n  F: procedure cdecl;\r\n  Varargs: TX;",
         "type\r\n  TF = procedure; cdecl;\r\n  Platform = TX;",
         "type\r\n  TF = procedure;\r\n  Winapi = TX;",
+        "type\r\n  TA = array of procedure; cdecl;\r\n  Winapi = TX;",
+        "var\r\n  F: procedure; cdecl = nil;\r\n  Winapi: TX = 0;",
         "type\r\n  R = record\r\n    F: procedure; cdecl;\r\n    Experimental: TX;\r\n  end;",
         "procedure P;\r\nvar\r\n  F: procedure; pascal;\r\n  Platform: TX;\r\nbegin\r\n  Platform := 0;\r\nend;",
     };
