@@ -648,6 +648,9 @@ TEST(ModuleParse, MissingSemicolonsAndStrayDirectivesAtTheirRow) {
          "(;) at Main row 5", 130},
         {"stray word in a local var section", program("var\r\n  F: function: Integer; cdecl; bogus;"),
          "(bogus) at Main row 5: \":\" expected after the name", 255},
+        // A parameter's type is named, as the compilers want it: no procedural type is written there.
+        {"procedural type as a parameter's", "program Main;\r\nuses UA;\r\nprocedure P(F: procedure cdecl);\r\nbegin\r\nend;\r\nbegin\r\nend.\r\n",
+         "(procedure) at Main row 3", 243},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
