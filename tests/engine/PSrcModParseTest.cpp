@@ -592,6 +592,38 @@ TEST(ModuleParse, StrayWordsAtModuleLevelEndTheRun) {
     }
 }
 
+// A $IF nested hundreds of levels deep chooses its branch in a clean run as a shallow one does.
+TEST(ModuleParse, DeepIfChoosesItsUses) {
+    const auto repeat = [](int count, const std::string& text) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += text;
+        return out;
+    };
+    const struct {
+        const char* Name;
+        std::string Expression;
+        const char* Used;
+    } cases[] = {
+        {"300 parentheses", repeat(300, "(") + "Defined(MSWINDOWS)" + repeat(300, ")"), "UA"},
+        {"300 parentheses, not defined", repeat(300, "(") + "Defined(LINUX)" + repeat(300, ")"), "UB"},
+        {"1000 NOTs", repeat(1000, "NOT ") + "Defined(MSWINDOWS)", "UA"},
+        {"1001 NOTs", repeat(1001, "NOT ") + "Defined(MSWINDOWS)", "UB"},
+        {"250 levels of AND", repeat(250, "Defined(MSWINDOWS) and (") + "True" + repeat(250, ")"), "UA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRunScope s;
+        s.Dir.Write("Main.dpr", "program Main;\r\nuses\r\n{$IF " + c.Expression + "}\r\n  UA;\r\n{$ELSE}\r\n  UB;\r\n{$IFEND}\r\n"
+                                "begin\r\nend.\r\n");
+        s.Dir.Write("UA.pas", "unit UA;\r\ninterface\r\nimplementation\r\nend.\r\n");
+        s.Dir.Write("UB.pas", "unit UB;\r\ninterface\r\nimplementation\r\nend.\r\n");
+        auto h = s.Handler(s.Options("Main.dpr", 21));
+        h->Run();
+        EXPECT_EQ(h->ErrorText, "");
+        EXPECT_EQ(ModuleNames(*h), (std::vector<std::string>{"Main", c.Used}));
+    }
+}
+
 // A local section without the ";" of its last declaration ends at the word after it (a nested routine,
 // the body), where fpc -Mdelphi stops; a word among a procedural type's directives is refused at its row.
 TEST(ModuleParse, MissingSemicolonsAndStrayDirectivesAtTheirRow) {
