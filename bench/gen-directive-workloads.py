@@ -7,8 +7,8 @@ OUTDIR/many: a program using 200 units, each of which includes one file of 2,000
 directives ($IFDEF, $IF Defined(...), $DEFINE, $ELSE, switches) that test no Declared: every directive
 costs, no answer of Declared is asked.
 OUTDIR/declared: a program using 100 units of 60 routines each; after each routine a $IF tests whether
-one of the unit's earlier routines is declared (true) and whether a later one is (false), and the
-branch taken declares a constant the next test reads: answers no guess of System's names gives.
+one of the unit's earlier routines is declared (true) and whether a later one is (false), and either
+branch declares a constant: answers that only the unit's own declarations before the test give.
 Both write CR LF line ends.
 """
 import os

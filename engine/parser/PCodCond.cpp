@@ -7,9 +7,17 @@
 #include <algorithm>
 #include <string_view>
 
+#include "PCodDir.h"
 #include "PCodPars.h"
 
 namespace vordin {
+
+namespace {
+
+// What Declared(X) finds: every kind, labels too.
+constexpr TKindSet DeclaredKinds = GeneralKinds | TKindSet{ekLabel};
+
+}  // namespace
 
 bool TCodeParser::SwitchOn(std::int8_t TConditionName::*state) const {
     if (TokenStart < Source.data() || TokenStart > Source.data() + Source.size()) return false;
@@ -54,26 +62,98 @@ void TCodeParser::InConditionScope(TLook look) {
     look(beforeUnits, false);
 }
 
+// The lookups take nothing from the finder's cache: it may hold the names of a routine that has ended.
 void TCodeParser::ResolveConditionNames() {
-    InConditionScope([this](bool beforeUnits, bool systemOnly) {
+    const bool implementation = InImplementationPart();
+    InConditionScope([&](bool, bool systemOnly) {
         while (ConditionNameDue()) {
             const TConditionName& due = ConditionNames[NextConditionName++];
-            if (!systemOnly && !due.Name.empty()) ResolveConditionName(due.Name, beforeUnits);
+            if (systemOnly || due.Name.empty()) continue;
+            // A unit's name that Declared finds is that unit's.
+            if (!ResolveConditionName(due.Name, true, false, due.Declared) && due.Declared)
+                MarkUnitUsed(DeclaredUnit(due.Name, implementation));
         }
     });
 }
 
 bool TCodeParser::AnswerDeclared(std::string_view name) {
+    const bool implementation = InImplementationPart();
     bool found = false;
-    InConditionScope([&](bool beforeUnits, bool systemOnly) {
-        found = ResolveConditionName(name, beforeUnits, false, systemOnly);
-    });
-    return found;
+    InConditionScope([&](bool, bool systemOnly) { found = ResolveConditionName(name, false, systemOnly, true); });
+    return found || DeclaredUnit(name, implementation) != -1 || SystemDeclares(name);
+}
+
+int TCodeParser::DeclaredUnit(std::string_view name, bool implementation) const {
+    // Free Pascal inserts the unit names of a clause after the token that follows it: from a heading to
+    // there none of an interface or a main file is declared, in an implementation its own clause's.
+    const bool clauseUnread = BeforeUnits || AfterUsesClause;
+    if (clauseUnread && !implementation) return -1;
+    if (FastSameText(name, "System")) return -2;
+    if (FastSameText(name, HeadingName)) return ModuleIndex;
+    auto inClause = [name](const TStringList* uses, const TStringList* names) {
+        if (uses == nullptr) return -1;
+        for (int i = 0; i < uses->Count(); ++i)
+            if (FastSameText((*uses)[i], name) ||
+                (names != nullptr && i < names->Count() && FastSameText((*names)[i], name)))
+                return i;
+        return -1;
+    };
+    if (const int i = inClause(InterfaceUses, InterfaceUsesNames); i >= 0) {
+        const int module = static_cast<int>(InterfaceUses->Object(i));
+        return module >= 0 ? module : -2;
+    }
+    if (!implementation || clauseUnread) return -1;
+    if (const int i = inClause(ImplementationUses, ImplementationUsesNames); i >= 0) {
+        const int module = static_cast<int>(ImplementationUses->Object(i));
+        return module >= 0 ? module : -2;
+    }
+    return -1;
+}
+
+bool TCodeParser::SystemDeclares(std::string_view name) {
+    if (name.size() > 7 && FastSameText(name.substr(0, 7), "System.")) name.remove_prefix(7);
+    if (name.empty() || name.find('.') != std::string_view::npos) return false;
+    // CompilerVersion, which the System tables lack, and RTLVersion are the target's.
+    if ((FastSameText(name, "CompilerVersion") || FastSameText(name, "RTLVersion")) &&
+        HasVersionConstants(TargetVersion))
+        return true;
+    // SysInit's HInstance, from Delphi 3 on (before, System's); not on .NET.
+    if (FastSameText(name, "HInstance") && TargetVersion >= 3 && TargetVersion != 8 && TargetVersion != 10 &&
+        TargetVersion != 12 && TargetVersion != 14)
+        return true;
+    int kind = 0;
+    TAbsElement* withTarget = nullptr;
+    const TAbsElement* e = FFinder->FindIdentifier(name, false, false, 0, -1, GeneralKinds, nullptr, -2, GetLocation(),
+                                                   false, true, kind, withTarget);
+    return e != nullptr && !e->HasSourceLocation() &&
+           (e->IsPredefined() || (ElementIs<TAbsBaseElement>(e) &&
+                                  static_cast<const TAbsBaseElement*>(e)->GetScope() == esSystem));
+}
+
+TAbsElement* TCodeParser::FindConditionName(std::string_view name, int moduleFilter, int& kind,
+                                            TAbsElement*& withTarget) {
+    kind = 0;
+    withTarget = nullptr;
+    if (moduleFilter == -1)
+        // The members declared so far of the types being declared, innermost first, and their ancestors'.
+        for (auto body = TypeBodies.rbegin(); body != TypeBodies.rend(); ++body) {
+            auto* type = const_cast<TAbsElement*>(*body);
+            if (TAbsElement* m = FFinder->FindMember(name, type, false, -1, -1, DeclaredKinds, kind)) return m;
+            if (TAbsElement* f = FFinder->FindOwnedElement(Context.Table(csRecordFields), TPascalElements::TName(name),
+                                                           false, -1, -1, type)) {
+                kind = ekRecordField;
+                return f;
+            }
+        }
+    return FFinder->FindIdentifier(name, false, false, 0, -1, DeclaredKinds, nullptr, moduleFilter, GetLocation(),
+                                   true, true, kind, withTarget);
 }
 
 // The longest dotted prefix that names a unit (or System) qualifies the name after it; a name after
-// a dot is a member of the element before it. A name found nowhere credits nothing.
-bool TCodeParser::ResolveConditionName(std::string_view name, bool noCache, bool credit, bool systemOnly) {
+// a dot is a member of the element before it. A name found nowhere credits nothing. The answer of a
+// Declared test does not change where a unit moves, and a name System also declares stays declared
+// without the unit: such a test re-binds nothing and credits no unit.
+bool TCodeParser::ResolveConditionName(std::string_view name, bool credit, bool systemOnly, bool declaredTest) {
     int moduleFilter = systemOnly ? -2 : -1;
     std::size_t start = 0;
     for (std::size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.', dot + 1)) {
@@ -84,6 +164,13 @@ bool TCodeParser::ResolveConditionName(std::string_view name, bool noCache, bool
             start = dot + 1;
         }
     }
+    if (declaredTest && credit && SystemDeclares(name)) credit = false;
+    struct TNoteReads {
+        TCodeFinder& Finder;
+        bool Note;
+        ~TNoteReads() { Finder.NoteInterfaceReads = Note; }
+    } noteReads{*FFinder, FFinder->NoteInterfaceReads};
+    if (declaredTest) FFinder->NoteInterfaceReads = false;
     TAbsElement* qualifier = nullptr;
     for (bool first = true; start < name.size(); first = false) {
         const std::size_t dot = name.find('.', start);
@@ -97,17 +184,26 @@ bool TCodeParser::ResolveConditionName(std::string_view name, bool noCache, bool
         }
         int kind = 0;
         TAbsElement* withTarget = nullptr;
-        TAbsElement* element = FFinder->FindIdentifier(part, false, false, 0, -1, GeneralKinds, qualifier,
-                                                       first ? moduleFilter : -1, GetLocation(), first, noCache, kind,
-                                                       withTarget);
+        TAbsElement* element =
+            first ? FindConditionName(part, moduleFilter, kind, withTarget)
+                  : FFinder->FindIdentifier(part, false, false, 0, -1, DeclaredKinds, qualifier, -1, GetLocation(),
+                                            false, true, kind, withTarget);
         if (withTarget != nullptr && credit) RecordReadName(withTarget, {});
         if (element == nullptr) return false;
+        // Another unit's declaration of its implementation is not seen (U.X).
+        if (first && moduleFilter >= 0 && moduleFilter != ModuleIndex && ElementIs<TAbsBaseElement>(element) &&
+            static_cast<const TAbsBaseElement*>(element)->GetScope() == esGlobal)
+            return false;
         if (credit) {
             MarkHelperReached();
             RecordReadName(element, part);
         }
-        // A name met without its declaration (a unit without source) is not declared.
-        if (dot == std::string_view::npos) return element->HasSourceLocation() || element->IsPredefined();
+        // A name met without its declaration (a unit without source) is not declared; System's
+        // constants have no location.
+        if (dot == std::string_view::npos)
+            return element->HasSourceLocation() || element->IsPredefined() ||
+                   (ElementIs<TAbsBaseElement>(element) &&
+                    static_cast<const TAbsBaseElement*>(element)->GetScope() == esSystem);
         qualifier = MemberScope(element);
         if (ElementIs<TPascalType>(element)) qualifier = HelpedKey(static_cast<TAbsBaseElement*>(qualifier));
         start = dot + 1;

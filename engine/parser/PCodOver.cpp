@@ -175,6 +175,13 @@ constexpr int Unsure = -2;
 // A variable for a var parameter of another string type of its kind (SpiUtf8 for a var RawUtf8): Free
 // Pascal's fit, none in Delphi; only a parameter of the variable's own type beats it.
 constexpr int LooseVariable = -3;
+// A parameterless function called (F(), V(), (F)) for a procedural type it fits: Free Pascal's choice where
+// no overload takes the result as its own type, not Delphi's; only a parameter of the result's type beats it.
+constexpr int CalledValue = -4;
+// A procedural variable not called (V) for a parameter of its own type, and its result for a parameter of
+// the result's type: both as good as exact, the variable's own type first (Free Pascal's order).
+constexpr int OwnProcedural = -5;
+constexpr int NotCalledResult = -6;
 constexpr int ExactRank = 0;
 constexpr int KindRank = 5;       // another type of the same kind (AnsiChar for Char, Double for Single)
 constexpr int FamilyRank = 4;     // a unit's string type for a string of its own kind (TDist to AnsiString)
@@ -191,6 +198,9 @@ constexpr int WidthUnknown = 11;
 constexpr int WidthUnknownLast = WidthUnknown + 8;
 
 bool WidthUnknownRank(int rank) { return rank >= WidthUnknown && rank <= WidthUnknownLast; }
+
+// The rank compared with others: a procedural variable not called and its result are exact.
+int AsExact(int rank) { return rank == OwnProcedural || rank == NotCalledResult ? ExactRank : rank; }
 
 // A class reference (or a class named as a value: referenced, its class) for a parameter of the shape:
 // its own class reference type first, then another that takes it (Free Pascal does not tell them apart
@@ -485,6 +495,16 @@ bool ClosedValue(const TOverloadCallParam& entry, const TAbsTypedElement* variab
     return entry.Closed && !(entry.Wrapped && entry.Operands == 1 && variable != nullptr);
 }
 
+// The argument is a procedural variable alone, not called, whose call needs no argument (V, (V)): its value
+// or its call's result.
+bool NotCalledVariable(const TOverloadCallParam& entry) {
+    const TAbsTypedElement* const variable = ProceduralTypeOf(entry.LastElement);
+    if (variable == nullptr || entry.Operands != 1 || entry.Reached || entry.Addressed || ClosedValue(entry, variable))
+        return false;
+    const TAbsSubProg* const signature = SignatureOf(variable);
+    return signature != nullptr && ElementIs<TAbsPascalFunction>(signature) && signature->GetRequiredParamCount() == 0;
+}
+
 }  // namespace
 
 bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElement* last, const TAbsElement* wanted,
@@ -514,9 +534,12 @@ bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElem
             const TAbsSubProg* const own = routine != nullptr ? routine : SignatureOf(variable);
             if (closed && own != nullptr && read != nullptr && !UnknownType(read)) {
                 const auto* result = ElementAs<TAbsTypedElement>(ValueType(own));
+                const int fits = ProceduralFit(value, wanted);
                 if (own->GetRequiredParamCount() > 0 || (result != nullptr && result->TypeKind == tkProcedure) ||
-                    ProceduralFit(value, wanted) == 0)
+                    fits == 0)
                     rank = NoFit;
+                else if (fits == 1)
+                    rank = CalledValue;
             }
             return closed && value != nullptr;
         }
@@ -529,13 +552,14 @@ bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElem
         value = read;
     }
     if (value == wanted) {
-        rank = ExactRank;
+        rank = value == variable && NotCalledVariable(entry) ? OwnProcedural : ExactRank;
         return true;
     }
     int fits = ProceduralFit(value, wanted);
     // A function named without arguments that needs none may be called for its result instead: a result
     // of its own type goes first (as Free Pascal takes it), then the function; a procedural result may be
-    // the value where the function fits or not, as may a result not known.
+    // the value where the function fits or not, as may a result not known. A procedural variable not
+    // called is as good as its result of the parameter's own type.
     const TAbsSubProg* const own = value == routine ? routine : SignatureOf(value);
     if (!closed && own != nullptr && ElementIs<TAbsPascalFunction>(own) && own->GetRequiredParamCount() == 0) {
         const TAbsBaseElement* result = ValueType(own);
@@ -544,7 +568,7 @@ bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElem
             fits = -1;
         else if (typed->TypeKind == tkProcedure)
             fits = fits == 1 || result == wanted || ProceduralFit(result, wanted) != 0 ? -1 : fits;
-        else if (fits == 1)
+        else if (fits == 1 && !(value == variable && NotCalledVariable(entry)))
             fits = 2;
     }
     rank = fits == 0 ? NoFit : fits == 1 ? ExactRank : fits == 2 ? ExactRank + 1 : Unsure;
@@ -1151,7 +1175,11 @@ bool TCodeParser::KeepBestCandidates(const TOverloadCall& call, const std::vecto
         bool fits = true;
         for (int i = 0; i < n && fits; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            const int rank = ArgumentRank(call.Arguments[k], m, i, k < shapes.size() ? &shapes[k] : nullptr);
+            int rank = ArgumentRank(call.Arguments[k], m, i, k < shapes.size() ? &shapes[k] : nullptr);
+            // A procedural variable not called goes exactly to its result's type only after its own type.
+            if (rank == ExactRank && NotCalledVariable(call.Arguments[k]))
+                if (const TPascalParameter* p = m->GetParam(i); p != nullptr && SignatureOf(ParameterType(p)) == nullptr)
+                    rank = NotCalledResult;
             fits = rank != NoFit;
             ranks.push_back(rank);
         }
@@ -1168,11 +1196,21 @@ bool TCodeParser::KeepBestCandidates(const TOverloadCall& call, const std::vecto
         bool better = false, worse = false, sure = true;
         int worstA = 0, worstB = 0;
         for (int i = 0; i < n; ++i) {
-            const int ra = ranks[a * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
-            const int rb = ranks[b * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
+            int ra = ranks[a * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
+            int rb = ranks[b * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)];
+            if (ra == OwnProcedural && rb == NotCalledResult) {
+                better = true;
+                continue;
+            }
+            if (rb == OwnProcedural && ra == NotCalledResult) {
+                worse = true;
+                continue;
+            }
+            ra = AsExact(ra);
+            rb = AsExact(rb);
             if (ra < 0 || rb < 0) {
-                if (rb != LooseVariable || ra != ExactRank) return false;
-                better = true;  // the variable's own string type
+                if ((rb != LooseVariable && rb != CalledValue) || ra != ExactRank) return false;
+                better = true;  // the variable's own string type, the result's own type
                 continue;
             }
             // An integer of a width not known may be nearer either of two integer parameters, and a's
@@ -1196,7 +1234,7 @@ bool TCodeParser::KeepBestCandidates(const TOverloadCall& call, const std::vecto
         return fitting[a]->GenericArity == 0 &&
                std::all_of(ranks.begin() + static_cast<std::ptrdiff_t>(a) * n,
                            ranks.begin() + static_cast<std::ptrdiff_t>(a + 1) * n,
-                           [](int r) { return r >= 0 && r < ConvertedRank; });
+                           [](int r) { return AsExact(r) >= 0 && r < ConvertedRank; });
     };
     bool plainTakes = false, genericFits = false;
     for (std::size_t a = 0; a < fitting.size(); ++a) {
@@ -1219,7 +1257,7 @@ bool TCodeParser::KeepBestCandidates(const TOverloadCall& call, const std::vecto
             if (beaten || std::find(candidates.begin(), candidates.end(), fitting[b]) != candidates.end()) continue;
             candidates.push_back(fitting[b]);
             for (int i = 0; i < n; ++i)
-                if (ranks[b * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)] < 0) decided = false;
+                if (AsExact(ranks[b * static_cast<std::size_t>(n) + static_cast<std::size_t>(i)]) < 0) decided = false;
         }
     };
     keepUnbeaten(false);

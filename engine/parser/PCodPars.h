@@ -669,6 +669,9 @@ private:
     // From a heading or "implementation" to the end of the uses clause after it: the units of that
     // clause are loaded when the whole clause has been read.
     bool BeforeUnits = true;
+    // From the ";" of a uses clause to the token after it: Free Pascal inserts the clause's unit names
+    // only then (Declared of one is false there).
+    bool AfterUsesClause = false;
     int StatementDepth = 0;
     // The try records whose except parts are open (report details only).
     std::vector<TTryStructure*> HandlerStack;
@@ -708,8 +711,20 @@ private:
     // The last switch of that member's place before the current token; off by default.
     bool SwitchOn(std::int8_t TConditionName::*state) const;
     // Resolves a name of a $IF expression at the current token; false when it finds nothing. With
-    // credit clear it only looks (Declared(X)); with systemOnly it sees System's names only.
-    bool ResolveConditionName(std::string_view name, bool noCache, bool credit = true, bool systemOnly = false);
+    // credit clear it only looks; with systemOnly it sees System's names only; declaredTest: the
+    // argument of Declared(...), whose answer a unit's move never changes.
+    bool ResolveConditionName(std::string_view name, bool credit, bool systemOnly, bool declaredTest);
+    // The element a plain name of a $IF expression names where the directive stands: a member of a
+    // class, object or record being declared before the other scopes.
+    TAbsElement* FindConditionName(std::string_view name, int moduleFilter, int& kind, TAbsElement*& withTarget);
+    // Whether System (or SysInit, which every module uses) declares name for the target.
+    bool SystemDeclares(std::string_view name);
+    // The module index (or -2 for System and a unit without source) of a unit name that Declared finds
+    // where the parse stands; -1 when name is no such unit.
+    int DeclaredUnit(std::string_view name, bool implementation) const;
+    bool InImplementationPart() const {
+        return State == psImplementation || State == psInitialization || State == psFinalization;
+    }
     // Calls look(beforeUnits, systemOnly) with the scope set up in which a directive's names are read
     // where the parse stands (PCodCond.cpp).
     template <typename TLook>

@@ -45,13 +45,6 @@ std::string_view LeadingName(std::string_view text) {
     return text.substr(0, n);
 }
 
-// One token of a $IF expression: a word (name or number), a quoted string, a two-character
-// comparison or any other character.
-struct TIfToken {
-    std::string_view Text;
-    bool BlankBefore = false;
-};
-
 std::vector<TIfToken> TokenizeIfExpression(std::string_view text) {
     std::vector<TIfToken> tokens;
     std::size_t p = 0;
@@ -152,6 +145,7 @@ void ReplaceVersionComparisons(std::vector<TIfToken>& tokens, const TVersionCons
                            [&](std::string_view w) { return FastSameText(tokens[at].Text, w); });
     };
     const auto constant = [&constants](std::string_view name) -> std::optional<double> {
+        if (name.size() > 7 && FastSameText(name.substr(0, 7), "System.")) name.remove_prefix(7);
         if (FastSameText(name, "CompilerVersion")) return constants.CompilerVersion;
         if (FastSameText(name, "RTLVersion")) return constants.RTLVersion;
         return std::nullopt;
@@ -374,6 +368,22 @@ void AddIfExpressionNames(std::string_view expression, std::vector<std::string_v
     }
 }
 
+bool IsDeclaredArgument(std::string_view text, std::string_view name) {
+    if (name.data() < text.data() || name.data() > text.data() + text.size()) return false;
+    std::size_t p = static_cast<std::size_t>(name.data() - text.data());
+    const auto skipBlanks = [&] {
+        while (p > 0 && Blanks.find(text[p - 1]) != std::string_view::npos) --p;
+    };
+    skipBlanks();
+    if (p == 0 || text[p - 1] != '(') return false;
+    --p;
+    skipBlanks();
+    constexpr std::string_view word = "Declared";
+    if (p < word.size() || !FastSameText(text.substr(p - word.size(), word.size()), word)) return false;
+    p -= word.size();
+    return p == 0 || !IsNameChar(text[p - 1]);
+}
+
 TDirectiveHandler::TDirectiveHandler(std::string_view defines, const TStringList& projectSwitches,
                                      std::string_view ifExpressions, TTargetVersion target)
     : FTarget(target), FDefines(defines), FProjectSwitches(projectSwitches), FIFExpressions(ifExpressions) {
@@ -410,7 +420,7 @@ void TDirectiveHandler::Reset() {
         FSwitchStates.Items = FResetLists->SwitchStates;
     }
     SymbolsChanged();
-    ++FSwitchChanges;
+    SwitchesChanged();
     FBlockStack.Clear();
 }
 
@@ -443,46 +453,58 @@ int TDirectiveHandler::HandleDirective(std::string_view text, std::string& fileN
     // does its symbol: the compilers read {$ELSE)} as ELSE and {$IFNDEF X)} as IFNDEF X.
     const std::string_view name = LeadingName(text);
     const std::string_view rest = TrimView(text.substr(name.size()));
-    if (FastSameText(name, "DEFINE") || FastSameText(name, "UNDEF")) {
-        if (!Included()) return drNoChange;
-        const bool define = FastSameText(name, "DEFINE");
-        if (rest.empty()) throw EDirectiveError(IfDefMessage(define ? "'$DEFINE'" : "'$UNDEF'"));
-        const std::string_view symbol = LeadingName(rest);
-        if (symbol.empty()) return drNoChange;
-        if (define) {
-            FSymbols.Add(symbol);
-        } else {
-            int index = 0;
-            if (FSymbols.Find(symbol, index)) FSymbols.Delete(index);
-        }
-        SymbolsChanged();
-        return drNoChange;
+    // Conditional directive names start with D, U, I or E; any other is a switch or a file.
+    switch (name.empty() ? 0 : name[0] | 0x20) {
+        case 'd':
+        case 'u':
+            if (FastSameText(name, "DEFINE") || FastSameText(name, "UNDEF")) {
+                if (!Included()) return drNoChange;
+                const bool define = (name[0] | 0x20) == 'd';
+                if (rest.empty()) throw EDirectiveError(IfDefMessage(define ? "'$DEFINE'" : "'$UNDEF'"));
+                const std::string_view symbol = LeadingName(rest);
+                if (symbol.empty()) return drNoChange;
+                if (define) {
+                    FSymbols.Add(symbol);
+                } else {
+                    int index = 0;
+                    if (FSymbols.Find(symbol, index)) FSymbols.Delete(index);
+                }
+                SymbolsChanged();
+                return drNoChange;
+            }
+            break;
+        case 'i':
+            if (FastSameText(name, "IFDEF")) return HandleIfDef(rest, false);
+            if (FastSameText(name, "IFNDEF")) return HandleIfDef(rest, true);
+            if (FastSameText(name, "IF")) return HandleIf(rest, names);
+            if (FastSameText(name, "IFOPT")) {
+                // A switch state: a name and its sign, as in R+.
+                std::string_view state = LeadingName(rest);
+                if (state.size() < rest.size() && (rest[state.size()] == '+' || rest[state.size()] == '-'))
+                    state = rest.substr(0, state.size() + 1);
+                const std::uint16_t result = Included() && IsSwitchOn(state) ? 1 : 2;
+                FBlockStack.Push({result, 5});
+                return result;
+            }
+            if (FastSameText(name, "IFEND")) return HandleIfEnd();
+            break;
+        case 'e':
+            if (FastSameText(name, "ELSE")) {
+                // Words after ELSE are a comment, except that "ELSE IF expr" in an $IF block is taken as
+                // $ELSEIF: libraries write IF, ELSE IF, ELSE and mean a chain.
+                const int kind = TopKind();
+                if (FTarget >= 6 && (kind == 6 || kind == 7) && FastSameText(LeadingName(rest), "IF")) {
+                    const auto expression = TrimView(rest.substr(2));
+                    return HandleElseIf(expression, !expression.empty(), names);
+                }
+                return HandleElse();
+            }
+            if (FastSameText(name, "ELSEIF")) return HandleElseIf(rest, !rest.empty(), names);
+            if (FastSameText(name, "ENDIF")) return HandleEndif();
+            break;
+        default:
+            break;
     }
-    if (FastSameText(name, "IFDEF")) return HandleIfDef(rest, false);
-    if (FastSameText(name, "IFNDEF")) return HandleIfDef(rest, true);
-    if (FastSameText(name, "IF")) return HandleIf(rest, names);
-    if (FastSameText(name, "IFOPT")) {
-        // A switch state: a name and its sign, as in R+.
-        std::string_view state = LeadingName(rest);
-        if (state.size() < rest.size() && (rest[state.size()] == '+' || rest[state.size()] == '-'))
-            state = rest.substr(0, state.size() + 1);
-        const std::uint16_t result = Included() && IsSwitchOn(state) ? 1 : 2;
-        FBlockStack.Push({result, 5});
-        return result;
-    }
-    if (FastSameText(name, "ELSE")) {
-        // Words after ELSE are a comment, except that "ELSE IF expr" in an $IF block is taken as
-        // $ELSEIF: libraries write IF, ELSE IF, ELSE and mean a chain.
-        const int kind = TopKind();
-        if (FTarget >= 6 && (kind == 6 || kind == 7) && FastSameText(LeadingName(rest), "IF")) {
-            const auto expression = TrimView(rest.substr(2));
-            return HandleElseIf(expression, !expression.empty(), names);
-        }
-        return HandleElse();
-    }
-    if (FastSameText(name, "ELSEIF")) return HandleElseIf(rest, !rest.empty(), names);
-    if (FastSameText(name, "ENDIF")) return HandleEndif();
-    if (FastSameText(name, "IFEND")) return HandleIfEnd();
     if (Included()) HandleSwitchOrFile(text, fileName);
     return drNoChange;
 }
@@ -664,7 +686,7 @@ void TDirectiveHandler::ReplaceSwitchState(const std::string& off, const std::st
     int index = 0;
     if (FSwitchStates.Find(off, index)) FSwitchStates.Delete(index);
     FSwitchStates.Add(on);
-    ++FSwitchChanges;
+    SwitchesChanged();
 }
 
 bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const {
@@ -694,6 +716,8 @@ bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const 
     return result;
 }
 
+bool HasVersionConstants(TTargetVersion target) { return VersionConstants(target) != nullptr; }
+
 bool TDirectiveHandler::DeclaredValue(std::string_view name) const {
     FDeclaredAsked = true;
     if (FDeclaredNames) return FDeclaredNames->IsDeclared(name);
@@ -702,26 +726,56 @@ bool TDirectiveHandler::DeclaredValue(std::string_view name) const {
 }
 
 void TDirectiveHandler::SaveScanState(TScanState& state) const {
-    state.Symbols = FSymbols.Items;
-    state.SwitchStates = FSwitchStates.Items;
+    // Lists unchanged since the last save are not copied again.
+    if (state.SymbolsVersion != FSymbolsVersion) {
+        state.Symbols = FSymbols.Items;
+        state.SymbolsVersion = FSymbolsVersion;
+    }
+    if (state.SwitchesVersion != FSwitchesVersion) {
+        state.SwitchStates = FSwitchStates.Items;
+        state.SwitchesVersion = FSwitchesVersion;
+    }
     state.Blocks = FBlockStack;
 }
 
 void TDirectiveHandler::RestoreScanState(const TScanState& state) {
-    FSymbols.Items = state.Symbols;
-    FSwitchStates.Items = state.SwitchStates;
+    if (state.SymbolsVersion != FSymbolsVersion) {
+        FSymbols.Items = state.Symbols;
+        FSymbolsKeyValid = false;
+        FSymbolsVersion = state.SymbolsVersion;
+    }
+    if (state.SwitchesVersion != FSwitchesVersion) {
+        FSwitchStates.Items = state.SwitchStates;
+        ++FSwitchChanges;
+        FSwitchesVersion = state.SwitchesVersion;
+    }
     FBlockStack = state.Blocks;
-    SymbolsChanged();
-    ++FSwitchChanges;
 }
 
 bool TDirectiveHandler::ReduceIfExpression(std::string_view expression) const {
-    std::vector<TIfToken> tokens = TokenizeIfExpression(expression);
-    ReplacePointerSizeTests(tokens, FTarget == 19 || FTarget == 22);
-    // The project names the parts it takes as true; then the target's version constants are compared.
-    for (const auto& item : FTrueExpressions.Items) ReplaceTokens(tokens, TokenizeIfExpression(item.Text), "TRUE");
-    if (const TVersionConstants* constants = VersionConstants(FTarget)) ReplaceVersionComparisons(tokens, *constants);
-    return TIfParser(tokens, *this).Evaluate();
+    std::vector<TIfToken> tokens;
+    if (!FWaitingTokens.empty() && expression == FWaitingExpression) {
+        // The expression that waited, answered now: its tokens as they were read.
+        tokens.swap(FWaitingTokens);
+    } else {
+        tokens = TokenizeIfExpression(expression);
+        ReplacePointerSizeTests(tokens, FTarget == 19 || FTarget == 22);
+        // The project names the parts it takes as true; then the target's version constants are compared.
+        for (const auto& item : FTrueExpressions.Items) ReplaceTokens(tokens, TokenizeIfExpression(item.Text), "TRUE");
+        if (const TVersionConstants* constants = VersionConstants(FTarget)) ReplaceVersionComparisons(tokens, *constants);
+    }
+    FWaitingTokens.clear();
+    const bool result = TIfParser(tokens, *this).Evaluate();
+    if (FDeclaredWaits) {
+        // Kept for the answer: the tokens move to a copy of the text.
+        FWaitingExpression.assign(expression);
+        const char* const from = expression.data();
+        for (TIfToken& token : tokens)
+            if (token.Text.data() >= from && token.Text.data() <= from + expression.size())
+                token.Text = std::string_view(FWaitingExpression.data() + (token.Text.data() - from), token.Text.size());
+        FWaitingTokens = std::move(tokens);
+    }
+    return result;
 }
 
 }  // namespace vordin

@@ -40,7 +40,12 @@ bool NeedsMsdosSymbol(TTargetVersion target, const TStringList& list);
 // whole): not the symbol tested by Defined, nor the operator words, numbers, strings, or the
 // functions Declared, SizeOf, High, Low and Ord that the expression calls.
 void AddIfExpressionNames(std::string_view expression, std::vector<std::string_view>& names);
+// True when name, one of those names (a view into text), is the argument of Declared(...).
+bool IsDeclaredArgument(std::string_view text, std::string_view name);
 
+
+// True when the target's System declares CompilerVersion and RTLVersion (Delphi 6 on).
+bool HasVersionConstants(TTargetVersion target);
 
 // Answers Declared(X) where the scan of a module stands: the module, through its parse.
 class IDeclaredNames {
@@ -55,6 +60,13 @@ protected:
 // waits for its answers (SetWaitForDeclared): nothing has changed, and the directive is to be handled again
 // with the names to ask.
 enum : int { drNoChange = 0, drInclude = 1, drExclude = 2, drExcludeDone = 3, drWait = 4 };
+
+// One token of a $IF expression: a word (name or number), a quoted string, a two-character
+// comparison or any other character.
+struct TIfToken {
+    std::string_view Text;
+    bool BlankBefore = false;
+};
 
 class TDirectiveHandler {
 public:
@@ -121,7 +133,14 @@ private:
     // Ends the run for a value that a switch the analysis follows cannot take.
     void CheckSwitchValue(int longIndex) const;
     bool ReduceIfExpression(std::string_view expression) const;
-    void SymbolsChanged() { FSymbolsKeyValid = false; }
+    void SymbolsChanged() {
+        FSymbolsKeyValid = false;
+        FSymbolsVersion = ++FVersions;
+    }
+    void SwitchesChanged() {
+        ++FSwitchChanges;
+        FSwitchesVersion = ++FVersions;
+    }
 
     TTargetVersion FTarget;
     std::string FDefines;
@@ -129,6 +148,9 @@ private:
     TStringList FSymbols;
     TStringList FSwitchStates;
     std::uint32_t FSwitchChanges = 0;
+    // Versions of the symbols and the switch states: a saved scan state whose lists have the current
+    // versions holds the same lists.
+    std::uint64_t FVersions = 0, FSymbolsVersion = 0, FSwitchesVersion = 0;
     std::string FIFExpressions;
     TStringList FTrueExpressions;
     TStack<TBlock> FBlockStack;
@@ -146,10 +168,14 @@ private:
     bool FWaitForDeclared = false;
     mutable bool FDeclaredAsked = false;  // the expression being reduced tests Declared
     mutable bool FDeclaredWaits = false;  // ... and its answer must wait
+    // The tokens of the expression that waits, read again when it is answered (views into its copy).
+    mutable std::string FWaitingExpression;
+    mutable std::vector<TIfToken> FWaitingTokens;
 };
 
 struct TDirectiveHandler::TScanState {
     std::vector<TStringItem> Symbols, SwitchStates;
+    std::uint64_t SymbolsVersion = 0, SwitchesVersion = 0;
     TStack<TBlock> Blocks;
 };
 

@@ -496,7 +496,8 @@ bool TCodeLines::HandleDirective(int i, std::size_t pos, const TCommentEnd& end,
     const int openAfter = FDirectiveHandler->OpenBlocks();
     if (openAfter > openBefore) FOpenBlockLines.push_back(i);
     else if (openAfter < openBefore && !FOpenBlockLines.empty()) FOpenBlockLines.pop_back();
-    for (const std::string_view name : FDirectiveNames) FConditionNames.push_back({i, pos, std::string(name)});
+    for (const std::string_view name : FDirectiveNames)
+        FConditionNames.push_back({i, pos, std::string(name), 0, 0, IsDeclaredArgument(text, name)});
     if (FDirectiveHandler->SwitchChanges() != switchesBefore) NoteSwitches(i, pos);
     if (result == drInclude) active = true;
     else if (result == drExclude || result == drExcludeDone) active = false;
@@ -558,7 +559,8 @@ std::vector<TConditionName> TCodeLines::ConditionNames() const {
     for (const TConditionPlace& place : FConditionNames) {
         // A place past the end of its line (the line was cut after the directive) is its line end.
         const TSpan& span = FSpans[static_cast<std::size_t>(place.Line)];
-        names.push_back({span.Start + std::min(place.Pos, span.Size), place.Name, place.TypedAddress, place.ScopedEnums});
+        names.push_back({span.Start + std::min(place.Pos, span.Size), place.Name, place.TypedAddress, place.ScopedEnums,
+                         place.Declared});
     }
     return names;
 }
@@ -728,16 +730,33 @@ void TCodeLines::Emit(int line, std::size_t prefix) {
         for (; FNamesOut < FConditionNames.size(); ++FNamesOut) {
             const TConditionPlace& place = FConditionNames[FNamesOut];
             if (place.Line > k || (place.Line == k && place.Pos > limit)) break;
-            FOutNames.push_back({start + std::min(place.Pos, lineSize), place.Name, place.TypedAddress, place.ScopedEnums});
+            FOutNames.push_back(
+                {start + std::min(place.Pos, lineSize), place.Name, place.TypedAddress, place.ScopedEnums, place.Declared});
         }
     };
-    for (; FOutLines < last; ++FOutLines) {
-        const std::size_t start = FOut.size() - FOutPrefix;
-        const std::string_view text = Line(FOutLines);
-        FOut.append(text.substr(std::min(FOutPrefix, text.size())));
+    while (FOutLines < last) {
+        // A run of whole lines that lie in order, each followed by CR LF, goes at once.
+        const int first = FOutLines;
+        const std::size_t from = FSpans[static_cast<std::size_t>(first)].Start;
+        const std::size_t base = FOut.size() - FOutPrefix;  // where the first line starts in FOut
+        const char* const buffer = FBuffer.data();
+        std::size_t end = from + LineSize(first);
+        int k = first;
+        while (k + 1 < last && end + 2 <= FBuffer.size() && FSpans[static_cast<std::size_t>(k) + 1].Start == end + 2 &&
+               buffer[end] == '\r' && buffer[end + 1] == '\n') {
+            ++k;
+            end += 2 + LineSize(k);
+        }
+        FOut.append(buffer + from + std::min(FOutPrefix, LineSize(first)), buffer + end);
         FOut += "\r\n";
         FOutPrefix = 0;
-        names(FOutLines, start, npos, text.size());
+        for (; FNamesOut < FConditionNames.size() && FConditionNames[FNamesOut].Line <= k; ++FNamesOut) {
+            const TConditionPlace& place = FConditionNames[FNamesOut];
+            const std::size_t at = FSpans[static_cast<std::size_t>(place.Line)].Start - from;
+            FOutNames.push_back({base + at + std::min(place.Pos, LineSize(place.Line)), place.Name, place.TypedAddress,
+                                 place.ScopedEnums, place.Declared});
+        }
+        FOutLines = k + 1;
     }
     if (line < FCount && prefix > FOutPrefix) {
         const std::size_t start = FOut.size() - FOutPrefix;

@@ -49,6 +49,7 @@ struct TConditionName {
     std::string Name;    // as written; a dotted name whole
     std::int8_t TypedAddress = 0;  // a switch of $T: 1 on, -1 off
     std::int8_t ScopedEnums = 0;   // a switch of $SCOPEDENUMS: 1 on, -1 off
+    bool Declared = false;         // the argument of Declared(...)
 };
 
 enum TCodeLineStatus : std::uint8_t {
@@ -241,6 +242,7 @@ private:
         std::string Name;
         std::int8_t TypedAddress = 0;
         std::int8_t ScopedEnums = 0;
+        bool Declared = false;
     };
     std::vector<TConditionPlace> FConditionNames;
 

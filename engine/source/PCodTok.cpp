@@ -142,6 +142,8 @@ void TCodeTokenizer::ReadOnAtEnd() {
             return;
         }
     }
+    // The text read on stops before a line too long.
+    if (FLineTooLong) Fail("Line too long");
 }
 
 void TCodeTokenizer::NextToken() {

@@ -87,13 +87,13 @@ public:
     // current token's text is not in the reusable buffer. Places in the text are offsets, as the text
     // may move while it grows.
     struct TState {
-        std::size_t Pos;
-        std::size_t TokenStart;
-        std::size_t TextAt;    // the text's offset, SIZE_MAX for a text outside the input
+        std::size_t Pos = 0;
+        std::size_t TokenStart = 0;
+        std::size_t TextAt = 0;  // the text's offset, SIZE_MAX for a text outside the input
         std::string_view Text;
-        int Line;
-        TTokenKind Kind;
-        bool Scratch;
+        int Line = 0;
+        TTokenKind Kind{};
+        bool Scratch = false;
     };
     TState SaveState() const {
         const bool inInput = FText.data() >= FBegin && FText.data() <= FEnd;

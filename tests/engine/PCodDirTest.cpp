@@ -628,6 +628,26 @@ TEST(DirectiveHandler, IfExpressionNames) {
     }
 }
 
+// Of those names, the arguments of Declared: in any letter case and spacing, never another function's.
+TEST(DirectiveHandler, DeclaredArguments) {
+    const struct {
+        const char* expression;
+        const char* declared;  // the names that are, joined by ";"
+    } cases[] = {
+        {"Declared(NameA) and not DECLARED ( U.TFoo.Bar )", "NameA;U.TFoo.Bar"},
+        {"SizeOf(TRec) = 8 or K1 > 2", ""},
+        {"MyDeclared(X) or Declared(Y) or UnDeclared(Z)", "Y"},
+        {"declared(K) and (K > 1)", "K"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string_view> names, declared;
+        AddIfExpressionNames(c.expression, names);
+        for (const std::string_view name : names)
+            if (IsDeclaredArgument(c.expression, name)) declared.push_back(name);
+        EXPECT_EQ(Joined(declared), c.declared) << c.expression;
+    }
+}
+
 // Names come from the expressions the compiler reads: not inside an excluded branch, nor from an
 // $ELSEIF after a taken branch; whether a branch is taken does not matter otherwise.
 TEST(DirectiveHandler, IfExpressionNamesOfReadDirectivesOnly) {

@@ -450,8 +450,8 @@ std::vector<std::string> ParsedView(const TCodeLines& lines) {
     }
     for (const TConditionName& name : lines.ConditionNames()) {
         const auto at = std::lower_bound(starts.begin(), starts.end(), name.Offset) - starts.begin();
-        view.push_back(name.Name + (name.TypedAddress ? " T" : "") + (name.ScopedEnums ? " S" : "") + "@" +
-                       std::to_string(at));
+        view.push_back(name.Name + (name.TypedAddress ? " T" : "") + (name.ScopedEnums ? " S" : "") +
+                       (name.Declared ? " D" : "") + "@" + std::to_string(at));
     }
     return view;
 }

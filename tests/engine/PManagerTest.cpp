@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <new>
 #include <regex>
@@ -674,4 +675,261 @@ TEST(CodeHandlerRun, DeclaredAnsweredWhereItStands) {
             if (line.starts_with("UUser:") || line.starts_with("UTypes:")) entries.push_back(line);
         EXPECT_EQ(entries, c.Entries);
     }
+}
+
+namespace {
+
+// A cell of the tables of Declared below: UT's text, where {<} stands for "URival, " and {>} for
+// ", URival" in the runs with the rival listed first and last (nothing in the run without it); the
+// marks of UT's entries without the rival and with it (the same in both orders), as "Unit=mark" in the
+// order UXR, UXA, UA, UR, UImpl, URival. TQ = TXR (unit UXR) is the branch of a test that holds.
+struct TDeclaredCell {
+    std::string Name;
+    std::string Text;
+    const char* Alone;
+    const char* WithRival;
+    int Target = 21;
+    const char* RivalLast = nullptr;  // with the rival listed last, when not WithRival
+};
+
+std::string DeclaredMarks(const TCodeHandler& h) {
+    std::map<std::string, std::string, std::less<>> marks;
+    for (const std::string& line : EntryLines(h))
+        if (line.starts_with("UT:")) {
+            const std::size_t eq = line.find('=');
+            marks[line.substr(3, eq - 3)] = line.substr(eq + 1, line.find(' ') - eq - 1);
+        }
+    std::string out;
+    for (const char* unit : {"UXR", "UXA", "UA", "UR", "UImpl", "URival"})
+        if (const auto it = marks.find(unit); it != marks.end())
+            out += (out.empty() ? "" : " ") + std::string(unit) + "=" + it->second;
+    return out;
+}
+
+// Runs each cell alone and with URival, whose interface declares rival, listed first and last.
+void ExpectDeclaredCells(const std::vector<TDeclaredCell>& cells, const std::string& rival) {
+    for (const TDeclaredCell& c : cells) {
+        for (const int run : {0, 1, 2}) {
+            SCOPED_TRACE(c.Name + (run == 0 ? "" : run == 1 ? ", URival first" : ", URival last"));
+            std::string text = c.Text;
+            for (const auto& [mark, with] : {std::pair{"{<}", "URival, "}, std::pair{"{>}", ", URival"}})
+                for (std::size_t p; (p = text.find(mark)) != std::string::npos;)
+                    text.replace(p, 3, (run == 1 && mark[1] == '<') || (run == 2 && mark[1] == '>') ? with : "");
+            TShellScope shell;
+            TTempFolder dir;
+            TScopedEnv env("VORDIN_REGISTRY", dir / "none.reg");
+            dir.Write("UT.pas", text);
+            dir.Write("UXR.pas", UnitText("UXR", "", "type TXR = Integer;"));
+            dir.Write("UXA.pas", UnitText("UXA", "", "type TXA = Integer;"));
+            dir.Write("UA.pas",
+                      "unit UA;\r\ninterface\r\nconst XN = 1; XA = 2;\r\nfunction Length(const S: string): "
+                      "Integer;\r\nimplementation\r\nfunction Length(const S: string): Integer;\r\n"
+                      "begin\r\n  Result := 0;\r\nend;\r\nend.\r\n");
+            dir.Write("UR.pas", UnitText("UR", "", "const XN = 2;"));
+            dir.Write("UImpl.pas",
+                      "unit UImpl;\r\ninterface\r\nconst XI = 1;\r\nimplementation\r\nconst X = 1;\r\nend.\r\n");
+            dir.Write("URival.pas", UnitText("URival", "", rival));
+            auto h = MakeHandler("", RunOptions(dir / "UT.pas", c.Target));
+            h->Run();
+            EXPECT_EQ(h->ErrorText, "");
+            EXPECT_EQ(DeclaredMarks(*h), run == 0 ? c.Alone : run == 2 && c.RivalLast ? c.RivalLast : c.WithRival);
+        }
+    }
+}
+
+// UT, a unit whose interface uses units (with the rival's marks) and has declarations, and whose
+// implementation has implementation.
+std::string DeclaredText(std::string_view uses, std::string_view interfacePart, std::string_view implementation) {
+    return "unit UT;\r\ninterface\r\nuses " + std::string(uses) + ";\r\n" + std::string(interfacePart) +
+           "\r\nimplementation\r\n" + std::string(implementation) + "\r\nend.\r\n";
+}
+
+const char* const DeclaredBranch = "{$IF Declared(%)} TQ = TXR; {$ELSE} TQ = TXA; {$IFEND}";
+
+// The test of name, the branches declaring TQ.
+std::string Branch(std::string_view name, const char* pattern = DeclaredBranch) {
+    std::string s = pattern;
+    s.replace(s.find('%'), 1, name);
+    return s;
+}
+
+}  // namespace
+
+// System's constants are declared as its types are, bare and qualified by System, also those the
+// tables lack (CompilerVersion from Delphi 6, SysInit's HInstance from Delphi 3). A unit's namesake
+// changes no answer, so the test credits it nothing.
+TEST(CodeHandlerRun, DeclaredSystemConstants) {
+    std::vector<TDeclaredCell> cells;
+    for (const char* name :
+         {"MaxInt", "MaxLongint", "True", "False", "vtInteger", "varEmpty", "HInstance", "CompilerVersion",
+          "RTLVersion", "System.MaxInt", "System.True", "System.CompilerVersion", "System.HInstance"})
+        cells.push_back({name, DeclaredText("{<}UXR, UXA{>}", "type\r\n" + Branch(name), ""), "UXR=1 UXA=0",
+                         "UXR=1 UXA=0 URival=0"});
+    for (const char* name : {"CompilerVersion", "RTLVersion", "HInstance"})
+        cells.push_back({std::string(name) + " for Delphi 6",
+                         DeclaredText("{<}UXR, UXA{>}", "type\r\n" + Branch(name), ""), "UXR=1 UXA=0",
+                         "UXR=1 UXA=0 URival=0", 6});
+    ExpectDeclaredCells(cells,
+                        "const MaxInt = 1; MaxLongint = 1; True = 1; False = 0; vtInteger = 1; varEmpty = 1;\r\n"
+                        "  HInstance = 1; CompilerVersion = 1; RTLVersion = 1;");
+}
+
+// At module level after a routine its parameters, locals, nested routines and labels (a method's too)
+// are gone, as the compilers read them: the rival's namesake answers there, and is needed. Inside
+// the routine they hide it.
+TEST(CodeHandlerRun, DeclaredInTheScopeOfItsPlace) {
+    const std::string uses = "{<}UXR, UXA{>}";
+    const std::string after = "type\r\n" + Branch("%") + "\r\nvar V: TQ;";
+    const auto at = [&](const char* name, std::string routine, const char* tested) {
+        std::string branch = after;
+        branch.replace(branch.find('%'), 1, tested);
+        return TDeclaredCell{name, DeclaredText(uses, "", routine + "\r\n" + branch), "UXR=0 UXA=2",
+                             "UXR=2 UXA=0 URival=2"};
+    };
+    const char* const statement = "{$IF Declared(%)} Q := SizeOf(TXR); {$ELSE} Q := SizeOf(TXA); {$IFEND}";
+    const std::string loc =
+        "procedure Loc(X: Integer);\r\nvar Y: Integer;\r\n  procedure Nest;\r\n  begin\r\n  end;\r\n"
+        "label L9;\r\nbegin\r\n  Y := X;\r\n  Nest;\r\n  goto L9;\r\n  L9:\r\nend;";
+    const std::vector<TDeclaredCell> cells = {
+        at("a routine's parameter after its end", loc, "X"),
+        at("its local after its end", loc, "Y"),
+        at("its nested routine after its end", loc, "Nest"),
+        at("its label after its end", loc, "L9"),
+        at("its parameter, the routine's last statement without a semicolon",
+           "procedure Loc(X: Integer);\r\nvar Y: Integer;\r\nbegin\r\n  Y := X\r\nend;", "X"),
+        {"a method's local after its end",
+         DeclaredText(uses, "type\r\n  TC = class\r\n    procedure M;\r\n  end;",
+                      "procedure TC.M;\r\nvar Y: Integer;\r\nbegin\r\n  Y := 1;\r\nend;\r\n" +
+                          Branch("Y", "{$IF Declared(%)} type TQ = TXR; {$ELSE} type TQ = TXA; {$IFEND}") +
+                          "\r\nvar V: TQ;"),
+         "UXR=0 UXA=2", "UXR=2 UXA=0 URival=2"},
+        {"another routine's parameter in a routine's body",
+         DeclaredText(uses, "",
+                      loc + "\r\nprocedure P;\r\nvar Q: Integer;\r\nbegin\r\n  " + Branch("X", statement) + "\r\nend;"),
+         "UXR=0 UXA=2", "UXR=2 UXA=0 URival=2"},
+        {"a routine's parameter in initialization",
+         DeclaredText(uses, "", loc + "\r\nvar Q: Integer;\r\ninitialization\r\n  " + Branch("X", statement)),
+         "UXR=0 UXA=2", "UXR=2 UXA=0 URival=2"},
+        {"the parameter in the routine's body",
+         DeclaredText(
+             uses, "",
+             "procedure Loc(X: Integer);\r\nvar Q: Integer;\r\nbegin\r\n  " + Branch("X", statement) + "\r\nend;"),
+         "UXR=2 UXA=0", "UXR=2 UXA=0 URival=0"},
+        {"the label in its routine's declarations",
+         DeclaredText(uses, "",
+                      "procedure Loc;\r\nlabel L9;\r\n" + after.substr(0, after.find('%')) + "L9" +
+                          after.substr(after.find('%') + 1) + "\r\nbegin\r\n  L9:\r\nend;"),
+         "UXR=2 UXA=0", "UXR=2 UXA=0 URival=0"},
+    };
+    ExpectDeclaredCells(cells, "const X = 1; Y = 2; Nest = 3; L9 = 4;");
+}
+
+// Inside a class, object or record declaration its members declared before the directive are declared
+// (its fields, methods and properties, its ancestors' members, those of a class around it), and hide
+// the rival's namesake; one declared after it is not.
+TEST(CodeHandlerRun, DeclaredMembersInTheirDeclaration) {
+    const char* const field = "{$IF Declared(%)} FQ: TXR; {$ELSE} FQ: TXA; {$IFEND}";
+    const auto cell = [&](const char* name, const std::string& before, const char* tested, const std::string& end,
+                          bool declared, const std::string& implementation = "") {
+        return TDeclaredCell{
+            name, DeclaredText("{<}UXR, UXA{>}", "type\r\n" + before + Branch(tested, field) + end, implementation),
+            declared ? "UXR=1 UXA=0" : "UXR=0 UXA=1", "UXR=1 UXA=0 URival=0"};
+    };
+    std::vector<TDeclaredCell> cells = {
+        cell("a field", "  TK = class\r\n    X: Integer;\r\n", "X", "\r\n  end;", true),
+        cell("a method", "  TK = class\r\n    procedure X;\r\n", "X", "\r\n  end;", true,
+             "procedure TK.X;\r\nbegin\r\nend;"),
+        cell("a property", "  TK = class\r\n    FP: Integer;\r\n    property X: Integer read FP;\r\n", "X",
+             "\r\n  end;", true),
+        cell("an ancestor's field", "  TB = class\r\n    X: Integer;\r\n  end;\r\n  TK = class(TB)\r\n", "X",
+             "\r\n  end;", true),
+        cell("System's ancestor's method", "  TK = class\r\n", "ClassName", "\r\n  end;", true),
+        cell("a record's field", "  TK = record\r\n    X: Integer;\r\n", "X", "\r\n  end;", true),
+        cell("an object's field", "  TK = object\r\n    X: Integer;\r\n", "X", "\r\n  end;", true),
+        cell("the field of the class around", "  TK = class\r\n    X: Integer;\r\n  type\r\n    TN = class\r\n", "X",
+             "\r\n    end;\r\n  end;", true),
+    };
+    // The rival's namesake answers, and is needed.
+    cells.push_back(cell("a field declared after it", "  TK = class\r\n", "X", "\r\n    X: Integer;\r\n  end;", false));
+    cells.back().WithRival = "UXR=1 UXA=0 URival=1";
+    ExpectDeclaredCells(cells, "const X = 1; ClassName = 2;");
+}
+
+// A unit-qualified name is declared only in that unit's interface. A unit's name (System, the
+// module's own, a unit of a uses clause) is declared as Free Pascal answers: not from a heading to
+// the token after its uses clause (in an implementation only its own clause's units), everywhere
+// after; such a test needs the unit.
+TEST(CodeHandlerRun, DeclaredUnitsAndTheirNames) {
+    const std::string type = "type\r\n";
+    const std::string at = "{$IF Declared(%)} type TQ = TXR; {$ELSE} type TQ = TXA; {$IFEND}";
+    const std::vector<TDeclaredCell> cells = {
+        {"a name of a unit's implementation", DeclaredText("{<}UXR, UXA, UImpl{>}", type + Branch("UImpl.X"), ""),
+         "UXR=0 UXA=1 UImpl=0", "UXR=0 UXA=1 UImpl=0 URival=0"},
+        {"a name of a unit's interface", DeclaredText("{<}UXR, UXA, UImpl{>}", type + Branch("UImpl.XI"), ""),
+         "UXR=1 UXA=0 UImpl=1", "UXR=1 UXA=0 UImpl=1 URival=0"},
+        {"a unit after a declaration", DeclaredText("{<}UXR, UXA, UA{>}", type + Branch("UA"), ""), "UXR=1 UXA=0 UA=1",
+         "UXR=1 UXA=0 UA=1 URival=0"},
+        {"a unit right after the uses clause", DeclaredText("{<}UXR, UXA, UA{>}", Branch("UA", at.c_str()), ""),
+         "UXR=0 UXA=1 UA=0", "UXR=0 UXA=1 UA=0 URival=0"},
+        {"System right after the uses clause", DeclaredText("{<}UXR, UXA{>}", Branch("System", at.c_str()), ""),
+         "UXR=0 UXA=1", "UXR=0 UXA=1 URival=0"},
+        {"System after a declaration", DeclaredText("{<}UXR, UXA{>}", type + Branch("System"), ""), "UXR=1 UXA=0",
+         "UXR=1 UXA=0 URival=0"},
+        {"the module's own name", DeclaredText("{<}UXR, UXA{>}", type + Branch("UT"), ""), "UXR=1 UXA=0",
+         "UXR=1 UXA=0 URival=0"},
+        {"an interface unit in a routine's body",
+         DeclaredText("{<}UXR, UXA, UA{>}", "",
+                      "procedure P;\r\nvar Q: Integer;\r\nbegin\r\n  {$IF Declared(UA)} Q := SizeOf(TXR); {$ELSE} "
+                      "Q := SizeOf(TXA); {$IFEND}\r\nend;"),
+         "UXR=2 UXA=0 UA=2", "UXR=2 UXA=0 UA=2 URival=0"},
+        {"the implementation's unit right after its clause",
+         DeclaredText("{<}UXR, UXA{>}", "", "uses UA;\r\n" + Branch("UA", at.c_str()) + "\r\nvar V: TQ;"),
+         "UXR=0 UXA=2 UA=0", "UXR=0 UXA=2 UA=0 URival=0"},
+        {"the interface's unit right after the implementation's clause",
+         DeclaredText("{<}UXR, UXA, UA{>}", "", "uses UR;\r\n" + Branch("UA", at.c_str()) + "\r\nvar V: TQ;"),
+         "UXR=2 UXA=0 UA=2 UR=0", "UXR=2 UXA=0 UA=2 UR=0 URival=0"},
+    };
+    ExpectDeclaredCells(cells, "const X = 1; XI = 2;");
+}
+
+// A Declared test credits the unit of its name only where the answer depends on it: not where
+// System declares the name too; and it never keeps a unit in the interface for a move, which
+// changes no answer. A comparison of the name's value still does.
+TEST(CodeHandlerRun, DeclaredCreditsWhereTheAnswerDependsOnTheUnit) {
+    const std::string tq = "type\r\n" + Branch("XN");
+    const std::string moved = Branch("XN", "{$IF Declared(%)} type TQ = TXR; {$ELSE} type TQ = TXA; {$IFEND}") +
+                              "\r\nvar V: TQ;\r\nconst W = XA;";
+    const std::vector<TDeclaredCell> cells = {
+        {"one unit's name in the interface", DeclaredText("{<}UXR, UXA, UA{>}", tq, ""), "UXR=1 UXA=0 UA=1",
+         "UXR=1 UXA=0 UA=1 URival=0", 21, "UXR=1 UXA=0 UA=0 URival=1"},
+        {"one unit's name in the implementation", DeclaredText("{<}UXR, UXA, UA{>}", "", moved), "UXR=2 UXA=0 UA=2",
+         "UXR=2 UXA=0 UA=2 URival=0", 21, "UXR=2 UXA=0 UA=2 URival=2"},
+        {"a name System declares too", DeclaredText("{<}UXR, UXA, UA{>}", "type\r\n" + Branch("Length"), ""),
+         "UXR=1 UXA=0 UA=0", "UXR=1 UXA=0 UA=0 URival=0"},
+        {"two units' name, the one listed first moved", DeclaredText("{<}UXR, UXA, UA, UR{>}", "", moved),
+         "UXR=2 UXA=0 UA=2 UR=2", "UXR=2 UXA=0 UA=2 UR=2 URival=0", 21, "UXR=2 UXA=0 UA=2 UR=0 URival=2"},
+        {"a comparison of two units' name, the one listed first moved",
+         DeclaredText("{<}UXR, UXA, UA, UR{>}", "",
+                      "{$IF XN > 0} type TQ = TXR; {$ELSE} type TQ = TXA; {$IFEND}\r\nvar V: TQ;\r\nconst W = XA;"),
+         "UXR=0 UXA=2 UA=1 UR=2", "UXR=0 UXA=2 UA=1 UR=2 URival=0", 21, "UXR=0 UXA=2 UA=1 UR=0 URival=2"},
+    };
+    ExpectDeclaredCells(cells, "const XN = 3; Length = 4;");
+}
+
+// CompilerVersion and RTLVersion qualified by System are compared as the bare names are, by target;
+// a unit's namesake is not read.
+TEST(CodeHandlerRun, VersionComparisonsQualifiedBySystem) {
+    const auto cell = [](const char* test, int target, bool holds) {
+        return TDeclaredCell{
+            std::string(test) + " for " + std::to_string(target),
+            DeclaredText("{<}UXR, UXA{>}", "type\r\n" + Branch(test, "{$IF %} TQ = TXR; {$ELSE} TQ = TXA; {$IFEND}"),
+                         ""),
+            holds ? "UXR=1 UXA=0" : "UXR=0 UXA=1", holds ? "UXR=1 UXA=0 URival=0" : "UXR=0 UXA=1 URival=0", target};
+    };
+    const std::vector<TDeclaredCell> cells = {
+        cell("System.CompilerVersion >= 15", 6, false), cell("System.CompilerVersion >= 15", 7, true),
+        cell("System.RTLVersion = 18", 13, true),       cell("system.compilerversion = 18.5", 13, true),
+        cell("24 <= System.RTLVersion", 21, true),      cell("System.RTLVersion < 24", 21, false),
+    };
+    ExpectDeclaredCells(cells, "const CompilerVersion = 99; RTLVersion = 99;");
 }

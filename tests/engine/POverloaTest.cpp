@@ -429,6 +429,90 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
         }
 }
 
+// A function that needs no argument, or a procedural variable of one, among overloads of UA and UB (one
+// taking a procedural type it may fit, the other its result's type or another), in both orders, as Free
+// Pascal (Delphi mode) chooses. Called (F(), V(), (F)) it is its result: a parameter of the result's type
+// takes it; Free Pascal passes the function itself where none does, Delphi the result, so either may take
+// it. Named alone, a function goes to its result's type first, then to the procedural type; a procedural
+// variable to its own type first, then to its result's type and a procedural type it fits alike (Free
+// Pascal takes the later unit's), then to a converted result. Through Self, a with target or a unit alike.
+TEST(OverloadResolution, AFunctionOfNoArgumentGoesToItsResultOrItsProceduralType) {
+    struct TCase {
+        const char* A;
+        const char* B;
+        const char* Statement;
+        int MarkA, MarkB;
+    };
+    const char* const rx = "procedure G(const R: RX)";
+    const char* const fn0 = "procedure G(const F: TFn0)";
+    const char* const pfn0 = "procedure G(const F: TPFn0)";
+    const char* const i64 = "procedure G(X: Int64)";
+    const char* const int32 = "procedure G(X: Integer)";
+    const char* const fnI = "procedure G(const F: TFnI)";
+    const TCase cases[] = {
+        // A method of object, called or not, through an object, Self, bare or a with target.
+        {rx, fn0, "G(O.Fn0());", 2, 0},
+        {rx, fn0, "G(O.Fn0);", 2, 0},
+        {rx, fn0, "G((O.Fn0));", 2, 0},
+        {rx, fn0, "G(Self.Fn0());", 2, 0},
+        {rx, fn0, "G(Fn0());", 2, 0},
+        {rx, fn0, "G(Fn0);", 2, 0},
+        {rx, fn0, "with O do G(Fn0());", 2, 0},
+        {rx, pfn0, "G(O.Fn0);", 2, 0},
+        // A plain function, also qualified by its unit; "@F" is no record.
+        {rx, pfn0, "G(PFn0());", 2, 0},
+        {rx, pfn0, "G(UT.PFn0());", 2, 0},
+        {rx, pfn0, "G(PFn0);", 2, 0},
+        {rx, pfn0, "G(@PFn0);", 0, 2},
+        // A procedural variable: of the parameter's type, of another that fits, of one that does not.
+        {rx, fn0, "G(V);", 0, 2},
+        {rx, fn0, "G((V));", 0, 2},
+        {rx, fn0, "G(V());", 2, 0},
+        {rx, pfn0, "G(W);", 0, 2},
+        {rx, pfn0, "G(W());", 2, 0},
+        {rx, fn0, "G(VB);", 2, 2},
+        {rx, pfn0, "G(V);", 2, 0},
+        {"procedure G(const F: TFn0B)", fn0, "G(V);", 2, 2},
+        {"procedure G(const F: TFn0B)", fn0, "G(V());", 2, 2},
+        // A result that converts: the called function may be passed itself (Free Pascal) or called.
+        {i64, fnI, "G(GetI());", 2, 2},
+        {int32, fnI, "G(GetI());", 2, 0},
+        {i64, fnI, "G(GetI);", 0, 2},
+        {int32, fnI, "G(VI);", 0, 2},
+        {i64, fnI, "G(VI);", 0, 2},
+        {i64, fnI, "G(VI());", 2, 2},
+        {int32, i64, "G(VI);", 2, 0},
+        {int32, "procedure G(const F: TFnIB)", "G(VI);", 2, 2},
+    };
+    const std::string types =
+        "unit UT;\r\ninterface\r\ntype\r\n  RX = record X: Integer; end;\r\n  TFn0 = function: RX of object;\r\n"
+        "  TFn0B = function: RX of object;\r\n  TPFn0 = function: RX;\r\n  TFnI = function: Integer;\r\n"
+        "  TFnIB = function: Integer;\r\n  TC = class\r\n    function Fn0: RX;\r\n  end;\r\n"
+        "function PFn0: RX;\r\nfunction GetI: Integer;\r\nimplementation\r\n"
+        "function TC.Fn0: RX;\r\nbegin\r\nend;\r\nfunction PFn0: RX;\r\nbegin\r\nend;\r\n"
+        "function GetI: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\nend.\r\n";
+    auto overload = [](std::string_view unit, std::string_view heading) {
+        return "unit " + std::string(unit) + ";\r\ninterface\r\nuses UT;\r\n" + std::string(heading) +
+               "; overload;\r\nimplementation\r\n" + std::string(heading) + ";\r\nbegin\r\nend;\r\nend.\r\n";
+    };
+    for (const TCase& c : cases)
+        for (const char* order : {"UA, UB", "UB, UA"}) {
+            SCOPED_TRACE(std::string(c.A) + " | " + c.B + ": " + c.Statement + " with " + order);
+            TSystemFixture f(21);
+            const auto modules = f.ParseModules({
+                {"UCall", "unit UCall;\r\ninterface\r\nuses UT;\r\ntype\r\n  TD = class(TC)\r\n    procedure Go;\r\n"
+                          "  end;\r\nimplementation\r\nuses " + std::string(order) +
+                              ";\r\nprocedure TD.Go;\r\nvar O: TC; V: TFn0; VB: TFn0B; W: TPFn0; VI: TFnI;\r\n"
+                              "begin\r\n  " + c.Statement + "\r\nend;\r\nend.\r\n"},
+                {"UT", types},
+                {"UA", overload("UA", c.A)},
+                {"UB", overload("UB", c.B)},
+            });
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UA", true), c.MarkA);
+            EXPECT_EQ(TParserFixture::Mark(*modules[0], "UB", true), c.MarkB);
+        }
+}
+
 // Strings of a code page as a framework declares them (RawUtf8 = type AnsiString(CP_UTF8), SpiUtf8 = type
 // RawUtf8) keep their string type: a variable of them passed to FillZero takes the overloads of its own
 // string type, never those for a Variant or a record of other units, whose units are not needed (Free

@@ -179,7 +179,14 @@ UR's implementation uses; a name UR declares after it; a name of no unit UR read
 so a mark for UR fails. Names qualified by the unit go by the rules (Free Pascal 3.2 reads none in
 $IF). UR declaring System's UnicodeString again under NOT Declared of it declares nothing: the user
 reads System's, and UR gets no mark. The kind dc-guarded is UA's constant declared under
-Declared(UnicodeString), read alone and beside UR's unguarded namesake.
+Declared(UnicodeString), read alone and beside UR's unguarded namesake. System's constants (MaxInt,
+MaxLongint, True, False, vtInteger, varEmpty, HInstance) are declared for UR, also qualified by System
+(by the rules) and System.MaxInt in a comparison; a member of a class, a record or an object (a field, a
+method, a property, an ancestor's) is declared inside the type after the member (a define carries the
+result out of the type), not before it nor after the type; a parameter of a heading is not declared
+after it; a name of UA's implementation is not declared for UR, bare or qualified (by the rules). The
+user's own routine declares its parameter, local, label and nested routine in its body, not after it:
+there UR declares the namesake unguarded and the user's test decides whether the user reads the name.
 
 Pairs left out, because the language does not accept that kind there:
   - case labels, variant parts, constant declarations, array bounds, subranges, set ranges,
@@ -1505,10 +1512,11 @@ POSITIONS = []
 
 
 def pos(name, group, needs, where, text, check='fpc', impl='', stmt='', decl='', outer='', uses='', twin='',
-        values=None, rule_kinds=(), units=None, unknown=False, block='begin', rival=''):
+        values=None, rule_kinds=(), units=None, unknown=False, block='begin', rival='', ua_impl=''):
     POSITIONS.append(dict(id=name, group=group, needs=set(needs.split()), where=where, text=text, check=check,
                           impl=impl, stmt=stmt, decl=decl, outer=outer, uses=uses, twin=twin, values=values,
-                          rule_kinds=set(rule_kinds), units=units or {}, unknown=unknown, block=block, rival=rival))
+                          rule_kinds=set(rule_kinds), units=units or {}, unknown=unknown, block=block, rival=rival,
+                          ua_impl=ua_impl))
 
 
 # The control: the user names only what UH gives (of UA's types for an enumeration or a type), so
@@ -3354,19 +3362,24 @@ for cname, call, taken, other in CREF_CALLS:
 # Procedural values among overloads (the group proccall): UT declares the record TRX, a function type and a
 # method pointer type of it, and the class TPO with a function returning the function type (FnF), a property
 # read through it, a field of it, a method pointer property and a property of an index specifier read
-# through a function of an index; GFnF returns the function type. UC declares the overload GG the compiler
+# through a function of an index; GFnF returns the function type. TFR0 and TFR0O take no argument: the
+# method Fn0, the function GFn0 and the field F0 give a TRX when called. UC declares the overload GG the compiler
 # takes (a TXC), UO the other (a TZC), listed in one order or the other. A call (after a call's procedural
 # result too) is its result, of TRX; not called, a value whose type needs arguments goes only to its
-# procedural type; the property of an index specifier is an Integer.
+# procedural type; the property of an index specifier is an Integer. Of no argument, a function named alone
+# goes to its result's type first, a field to its own procedural type first.
 PC_UT = span_unit('UT', 'type\n  TRX = record\n    A: Integer;\n  end;\n  TFR = function(X: Integer): TRX;\n'
-                        '  TFRO = function(X: Integer): TRX of object;\n  TPO = class\n    FOnX: TFRO;\n'
-                        '    function FnF: TFR;\n    function GetI(Index: Integer): Integer;\n'
+                        '  TFRO = function(X: Integer): TRX of object;\n  TFR0 = function: TRX;\n'
+                        '  TFR0O = function: TRX of object;\n  TPO = class\n    FOnX: TFRO;\n'
+                        '    function FnF: TFR;\n    function Fn0: TRX;\n    function GetI(Index: Integer): Integer;\n'
                         '    property PFnF: TFR read FnF;\n    property OnX: TFRO read FOnX;\n'
-                        '    property PI: Integer index 1 read GetI;\n  public\n    Fn: TFR;\n  end;\n\n'
-                        'function GFnF: TFR;\n',
+                        '    property PI: Integer index 1 read GetI;\n  public\n    Fn: TFR;\n    F0: TFR0;\n  end;\n\n'
+                        'function GFnF: TFR;\nfunction GFn0: TRX;\n',
                   'function TPO.FnF: TFR;\nbegin\n  Result := nil;\nend;\n\n'
                   'function TPO.GetI(Index: Integer): Integer;\nbegin\n  Result := Index;\nend;\n\n'
-                  'function GFnF: TFR;\nbegin\n  Result := nil;\nend;\n')
+                  'function TPO.Fn0: TRX;\nbegin\n  Result.A := 0;\nend;\n\n'
+                  'function GFnF: TFR;\nbegin\n  Result := nil;\nend;\n\n'
+                  'function GFn0: TRX;\nbegin\n  Result.A := 0;\nend;\n')
 PC_UNIT = ('unit {U};\n\ninterface\n\nuses\n  UH, UT;\n\nfunction GG({P}): {T}; overload;\n\nimplementation\n\n'
            'function GG({P}): {T};\nbegin\n  Result := nil;\nend;\n\nend.\n')
 PC_TEXT = 'procedure Run;\nvar\n  PO: TPO;\n  I: Integer;\nbegin\n  PO := nil;\n  I := {CALL}.Hx;\nend;'
@@ -3379,7 +3392,13 @@ PC_CALLS = (('result-call', 'GG(PO.FnF()(2))', 'const R: TRX', 'P: TFR', True),
             ('field', 'GG(PO.Fn)', 'P: TFR', 'const R: TRX', False),
             ('property', 'GG(PO.PFnF)', 'P: TFR', 'const R: TRX', True),
             ('method-pointer', 'GG(PO.OnX)', 'P: TFRO', 'const R: TRX', False),
-            ('index-property', 'GG(PO.PI)', 'I: Integer', 'const S: string', True))
+            ('index-property', 'GG(PO.PI)', 'I: Integer', 'const S: string', True),
+            ('parameterless-method-call', 'GG(PO.Fn0())', 'const R: TRX', 'P: TFR0O', True),
+            ('parameterless-method', 'GG(PO.Fn0)', 'const R: TRX', 'P: TFR0O', False),
+            ('parameterless-function-call', 'GG(GFn0())', 'const R: TRX', 'P: TFR0', False),
+            ('parameterless-function', 'GG(GFn0)', 'const R: TRX', 'P: TFR0', True),
+            ('parameterless-field', 'GG(PO.F0)', 'P: TFR0', 'const R: TRX', True),
+            ('parameterless-field-call', 'GG(PO.F0())', 'const R: TRX', 'P: TFR0', False))
 for cname, call, taken, other, uo_first in PC_CALLS:
     units = {'UT': PC_UT}
     for unit, param, read in (('UC', taken, True), ('UO', other, False)):
@@ -3482,16 +3501,16 @@ DC_USES = 'uses\n  UA;\n\n'
 DC_LATER = '\nconst\n  KLaterDN = 1;\n'
 
 
-def dc_unit(intf, uses=DC_USES, impl_uses=''):
-    return 'unit UR;\n\ninterface\n\n%s%s\nimplementation\n\n%s{NSDI}\nend.\n' % (uses, intf, impl_uses)
+def dc_unit(intf, uses=DC_USES, impl_uses='', impl=''):
+    return 'unit UR;\n\ninterface\n\n%s%s\nimplementation\n\n%s%s{NSDI}\nend.\n' % (uses, intf, impl_uses, impl)
 
 
-def dc_pos(name, kinds, declares, ur, where='body', text='{RD}', check='fpc'):
+def dc_pos(name, kinds, declares, ur, where='body', text='{RD}', check='fpc', ua_impl=''):
     DC_DECLARES[name] = declares
     for k in kinds.split():
         DC_ONLY.setdefault(k, []).append(name)
     pos(name, 'declared', 'declared', where, text, check=check, decl='var\n  I: Integer;\n' if where == 'prog' else '',
-        rival=ur)
+        rival=ur, ua_impl=ua_impl)
 
 
 def dc_reading(position, rival):
@@ -3540,6 +3559,71 @@ dc_pos('dc-inside-uses-not', 'dc-const dc-var', True,
 # A name of no unit UR reads: declared nowhere, or only in UA, which UR does not use.
 dc_pos('dc-nowhere', 'dc-routine', False, dc_unit(DC_IF % 'DECLARED(KNowhereDN)'))
 dc_pos('dc-unused', 'dc-type dc-const', False, dc_unit(DC_IF % 'DECLARED({N})', ''))
+# System's constants, bare and qualified (Free Pascal 3.2 reads no qualified name in Declared, but a
+# qualified constant in a comparison; it has no CompilerVersion nor RTLVersion). UR uses no unit.
+dc_pos('dc-sys-maxint', 'dc-const', True, dc_unit(DC_IF % 'DECLARED(MaxInt)', ''))
+dc_pos('dc-sys-maxlongint-not', 'dc-var', False, dc_unit(DC_IF % 'NOT DECLARED(MaxLongint)', ''))
+dc_pos('dc-sys-true', 'dc-type', True, dc_unit(DC_IF % 'DECLARED(True)', ''))
+dc_pos('dc-sys-false-not', 'dc-routine', False, dc_unit(DC_IF % 'NOT DECLARED(False)', ''))
+dc_pos('dc-sys-vtinteger', 'dc-var', True, dc_unit(DC_IF % 'DECLARED(vtInteger)', ''))
+dc_pos('dc-sys-varempty', 'dc-routine', True, dc_unit(DC_IF % 'DECLARED(varEmpty)', ''))
+dc_pos('dc-sys-hinstance-not', 'dc-const', False, dc_unit(DC_IF % 'NOT DECLARED(HInstance)', ''))
+dc_pos('dc-sys-qualified', 'dc-const', True, dc_unit(DC_IF % 'DECLARED(System.MaxInt)', ''), check='rule')
+dc_pos('dc-sys-qualified-not', 'dc-var', False, dc_unit(DC_IF % 'NOT DECLARED(System.HInstance)', ''),
+       check='rule')
+# (Free Pascal reads a qualified name in $IF only after a declaration of the section.)
+dc_pos('dc-sys-compare', 'dc-routine', True, dc_unit('const\n  KEarlyDN = 1;\n\n' + DC_IF % 'System.MaxInt > 0', ''))
+# A routine's parameter after its heading in UR's interface is out of scope.
+dc_pos('dc-heading-param', 'dc-type', False,
+       dc_unit('procedure HdDC(XDC: Integer);\n\n' + DC_IF % 'DECLARED(XDC)',
+               impl='procedure HdDC(XDC: Integer);\nbegin\nend;\n\n'))
+# The user's own routine: its parameter, local, label and nested routine are declared in its body and
+# not after it; the test decides whether the user reads the name (UR's namesake read after UA).
+DC_LOC = ('procedure LocDC(XDC: Integer);\nlabel\n  LDC;\nvar\n  VDC, I: Integer;\n\n  procedure NDC;\n  begin\n'
+          '  end;\n\nbegin\n  %s\nLDC:\n  VDC := 0;\nend;\n')
+DC_AFTER = DC_LOC % 'I := 0;' + '\n{$IF NOT DECLARED(%s)}\nprocedure Run;\nvar\n  I: Integer;\nbegin\n  {RD}\nend;\n{$IFEND}\n'
+DC_NSD = dc_unit('{NSD}')
+for dname, dtest, dkind in (('param', 'XDC', 'dc-const'), ('local', 'VDC', 'dc-var'), ('nested', 'NDC', 'dc-routine'),
+                            ('label', 'LDC', 'dc-type')):
+    dc_pos('dc-body-' + dname, dkind, True, DC_NSD, where='impl',
+           text=DC_LOC % ('{$IF DECLARED(%s)}\n  {RD}\n  {$IFEND}' % dtest))
+    dc_pos('dc-after-' + dname, dkind, True, DC_NSD, where='impl', text=DC_AFTER % dtest)
+# Members declared before the test inside a class, record or object (also an ancestor's), a define
+# carrying the result out of the declaration; a member declared after it, and the test after the
+# type. A method is followed by another member: Free Pascal enters a method at the token after its
+# heading, which the directive precedes.
+DC_MEMBER = 'type\n%s\n' + DC_CARRIED
+DC_MARK = '{$IF DECLARED(%s)}{$DEFINE DCN}{$IFEND}'
+DC_METHODS = 'procedure %s.MDC;\nbegin\nend;\n\nprocedure %s.MDC2;\nbegin\nend;\n\n'
+for dname, dkind, declares, decl, impl in (
+        ('class-field', 'dc-const', True, '  TKDC = class\n    XDC: Integer;\n    %s\n  end;\n' % (DC_MARK % 'XDC'), ''),
+        ('class-method', 'dc-var', True,
+         '  TKDC = class\n    procedure MDC;\n    procedure MDC2;\n    %s\n  end;\n' % (DC_MARK % 'MDC'),
+         DC_METHODS % ('TKDC', 'TKDC')),
+        ('class-property', 'dc-type', True,
+         '  TKDC = class\n    FDC: Integer;\n    property PDC: Integer read FDC;\n    %s\n  end;\n' % (DC_MARK % 'PDC'), ''),
+        ('class-ancestor', 'dc-routine', True,
+         '  TKDC = class\n    procedure MDC;\n    procedure MDC2;\n  end;\n\n  TKDC2 = class(TKDC)\n    %s\n  end;\n'
+         % (DC_MARK % 'MDC'), DC_METHODS % ('TKDC', 'TKDC')),
+        ('class-later', 'dc-var', False, '  TKDC = class\n    %s\n    XDC: Integer;\n  end;\n' % (DC_MARK % 'XDC'), ''),
+        ('class-after', 'dc-const', False, '  TKDC = class\n    XDC: Integer;\n  end;\n\n%s\n' % (DC_MARK % 'XDC'), ''),
+        ('record-field', 'dc-var', True, '  TRDC = record\n    XDC: Integer;\n    %s\n  end;\n' % (DC_MARK % 'XDC'), ''),
+        ('record-method', 'dc-type', True,
+         '  TRDC = record\n    procedure MDC;\n    procedure MDC2;\n    %s\n  end;\n' % (DC_MARK % 'MDC'),
+         DC_METHODS % ('TRDC', 'TRDC')),
+        ('object-field', 'dc-routine', True, '  TODC = object\n    XDC: Integer;\n    %s\n  end;\n' % (DC_MARK % 'XDC'),
+         ''),
+        ('object-ancestor', 'dc-const', True,
+         '  TODC = object\n    XDC: Integer;\n  end;\n\n  TODC2 = object(TODC)\n    %s\n  end;\n' % (DC_MARK % 'XDC'),
+         '')):
+    dc_pos('dc-' + dname, dkind, declares, dc_unit(DC_MEMBER % decl, impl=impl))
+# A name of UA's implementation only: not declared for UR, bare or qualified (by the rules).
+DC_UA_IMPL = 'const\n  KImplDN = 1;\n\n'
+dc_pos('dc-ua-impl', 'dc-var', False, dc_unit(DC_IF % 'DECLARED(KImplDN)'), ua_impl=DC_UA_IMPL)
+dc_pos('dc-ua-impl-qualified', 'dc-type', False, dc_unit(DC_IF % 'DECLARED(UA.KImplDN)'), check='rule',
+       ua_impl=DC_UA_IMPL)
+dc_pos('dc-ua-impl-qualified-not', 'dc-const', True, dc_unit(DC_IF % 'NOT DECLARED(UA.KImplDN)'), check='rule',
+       ua_impl=DC_UA_IMPL)
 # The kinds: UA's name N, the user's read RD, UR's namesake NSD (its implementation NSDI), the probe NSDP.
 for dname, dn, dintf, dimpl, dread, dns, dns_impl, dprobe in (
         ('dc-type', 'TDN', 'type\n  TDN = Integer;\n', '', 'I := TDN(1);', 'type\n  TDN = Integer;\n', '',
@@ -3575,12 +3659,13 @@ CORE = {'stmt-assign-right', 'stmt-if', 'stmt-call-arg', 'stmt-std-arg', 'stmt-c
         'prog-call'}
 
 
-def ua_text(k, attrs):
+def ua_text(k, attrs, impl=''):
     intf = k['ua_intf']
     if attrs:
         intf += 'type\n' + ATTR_UA
     uses = 'uses\n  %s;\n\n' % k['ua_uses'] if k['ua_uses'] else ''
-    return 'unit %s;\n\ninterface\n\n%s%s\nimplementation\n\n%s\nend.\n' % (k['ua_name'], uses, intf, k['ua_impl'])
+    return 'unit %s;\n\ninterface\n\n%s%s\nimplementation\n\n%s%s\nend.\n' % (k['ua_name'], uses, intf, impl,
+                                                                          k['ua_impl'])
 
 
 def uh_text(k, attrs):
@@ -3777,7 +3862,7 @@ def generate(work, only=None, verdicts_path=None):
             folder = os.path.join(work, cell, variant)
             os.makedirs(folder, exist_ok=True)
             ua = k['ua_name']
-            files = {ua + '.pas': ua_text(k, attrs), 'UH.pas': uh_text(k, attrs),
+            files = {ua + '.pas': ua_text(k, attrs, p['ua_impl']), 'UH.pas': uh_text(k, attrs),
                      'P.dpr': program_text(p, subs, variant, rival, ua)}
             if user == 'UB':
                 files['UB.pas'] = ub_text(p, subs, variant, rival, ua)
