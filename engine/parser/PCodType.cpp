@@ -711,7 +711,8 @@ TAbsBaseElement* TCodeParser::ParseProcType(bool isFunction, bool anonymous, boo
         } else if (TokenKind == tkIdentifier) {
             Keyword = ReservedCode(TokenText);
             // "library", a hint that is a reserved word; "is nested", a routine's local procedural type.
-            if (!anonymous && ((Keyword == kwLibrary && TargetVersion >= 6) || (Keyword == kwIs && NextWordIs("nested")))) {
+            if (!anonymous &&
+                ((Keyword == kwLibrary && TargetVersion >= 6) || (Keyword == kwIs && NextWordIs("nested")))) {
                 if (Keyword == kwLibrary)
                     for (TAbsTypedElement* e : declared) SetDirective(e, drLibrary);
                 else
@@ -1062,7 +1063,8 @@ void TCodeParser::ParseHints(TAbsElement* element) {
             TTokenKind kind;
             std::string_view text;
             PeekToken(kind, text);
-            if ((kind == tkIdentifier && !IsReservedWord(text)) || kind == tkString || kind == tkCharLiteral) NextToken();
+            if ((kind == tkIdentifier && !IsReservedWord(text)) || kind == tkString || kind == tkCharLiteral)
+                NextToken();
         }
         NextToken();
     }

@@ -209,7 +209,9 @@ public:
                 level.AndValue = level.AndValue && value;
                 if (Is("AND")) break;
                 const bool term = std::exchange(level.AndValue, true);
-                level.OrValue = !level.OrStarted ? term : level.Exclusive ? level.OrValue != term : level.OrValue || term;
+                level.OrValue = !level.OrStarted ? term
+                                : level.Exclusive ? level.OrValue != term
+                                                  : level.OrValue || term;
                 level.OrStarted = true;
                 if (Is("OR") || Is("XOR")) {
                     level.Exclusive = Is("XOR");
