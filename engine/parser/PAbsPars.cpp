@@ -21,7 +21,7 @@ constexpr TSyntaxErrorInfo SyntaxErrors[] = {
     {3, "expect and target checks", "the expected word is missing"},
     {4, "expect and target checks", "the construct needs a later target"},
     {5, "expect and target checks", "the construct is not available for the target"},
-    {6, "expect and target checks", "\";\" expected"},
+    {6, "expect and target checks", "\";\" expected; a local section ended without the \";\" of its last declaration"},
     {7, "expect and target checks", "another token kind expected"},
     {8, "expect and target checks", "an identifier is a strict reserved word"},
     {9, "expect and target checks", "identifier expected"},
@@ -115,7 +115,7 @@ constexpr TSyntaxErrorInfo SyntaxErrors[] = {
     {104, "class types", "end of input"},
     {105, "ancestor lists", "a second name in the ancestor list of an object type, or of any type before target 3"},
     {106, "const sections", "typed constant in a resourcestring section"},
-    {107, "const sections", "neither \"=\" nor \":\" after the name; an inline constant without \"=\""},
+    {107, "const sections", "neither \"=\" nor \":\" after the name; an inline constant without \"=\"; a word after a typed constant's type"},
     {108, "const sections", "the section starts with a strict reserved word"},
     {109, "const sections", "end of input"},
     {110, "constant expressions", "end of input after \"^\""},
@@ -371,6 +371,13 @@ void TAbstractParser::PeekToken(TTokenKind& kind, std::string_view& text) {
     const int i = LookAhead.Total - LookAhead.Unread;
     kind = LookAhead.TokenKind(i);
     text = LookAhead.TokenText(i);
+}
+
+bool TAbstractParser::NextWordIs(std::string_view word) {
+    TTokenKind kind;
+    std::string_view text;
+    PeekToken(kind, text);
+    return kind == tkIdentifier && FastSameText(text, word);
 }
 
 bool TAbstractParser::TokenIs(std::string_view word) const {

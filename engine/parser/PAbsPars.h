@@ -82,6 +82,8 @@ public:
     void NextIdentifierToken();
     // The next token without taking it: the look-ahead is filled with one statement when empty.
     void PeekToken(TTokenKind& kind, std::string_view& text);
+    // Whether the token after the current one is that word.
+    bool NextWordIs(std::string_view word);
 
     // At end of input the last line of the text counts, not the position after it.
     TSourceLocation GetLocation() const {

@@ -2154,6 +2154,7 @@ void TCodeParser::ParseConstSection(bool resourceString, TPascalType* owner) {
                                                          directive == kwPublic || directive == kwPublished ||
                                                          directive == kwStrict || directive == kwAutomated);
             if (IsStrictReservedWord(TokenText) || visibility) {
+                if (owner == nullptr) RequireSemicolonBeforeSectionEnd();
                 Advance = false;
                 ContextCode = 0;
                 return;
@@ -2163,7 +2164,8 @@ void TCodeParser::ParseConstSection(bool resourceString, TPascalType* owner) {
             PeekToken(next, text);
             // A hint of the constant before it, unless the word is the name of a declaration.
             if ((directive == kwDeprecated || directive == kwExperimental) && next != tkEquals && next != tkColon) {
-                if (next == tkIdentifier || next == tkString || next == tkCharLiteral) NextToken();
+                if ((next == tkIdentifier && !IsReservedWord(text)) || next == tkString || next == tkCharLiteral)
+                    NextToken();
             } else {
                 ParseConstDeclaration(resourceString, owner);
             }
@@ -2201,6 +2203,8 @@ void TCodeParser::ParseConstDeclaration(bool resourceString, TPascalType* owner)
         if (resourceString) SyntaxError(106);
         ParseType(constant);
         if (Advance) NextToken();
+        // A word after the type and its directives is no part of the declaration.
+        if (TokenKind == tkIdentifier && !IsReservedWord(TokenText)) SyntaxError(107, "\"=\" expected after the type");
         if (TokenKind == tkEquals)
             ParseValueExpression(constant, constant->DeclaredType ? constant->DeclaredType : constant->ElementType,
                                  false, false, false);
@@ -2287,7 +2291,8 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
                         TTokenKind next;
                         std::string_view text;
                         PeekToken(next, text);
-                        if (next == tkIdentifier || next == tkString || next == tkCharLiteral) NextToken();
+                        if ((next == tkIdentifier && !IsReservedWord(text)) || next == tkString || next == tkCharLiteral)
+                            NextToken();
                     }
                     break;
                 }
@@ -2400,6 +2405,12 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
     }
 }
 
+// A local section ends at a strict reserved word (a nested routine's heading, another section, the
+// body) only after the ";" of its last declaration: the compilers stop at that word without it.
+void TCodeParser::RequireSemicolonBeforeSectionEnd() {
+    if (Scope == esLocal && Routines.Count > 0 && PrevTokenKind != tkSemicolon) SyntaxError(6, "\";\" expected");
+}
+
 void TCodeParser::ParseVarSection(bool threadVar) {
     ContextCode = 1;
     NextToken();
@@ -2408,6 +2419,7 @@ void TCodeParser::ParseVarSection(bool threadVar) {
         Advance = true;
         if (TokenKind == tkIdentifier) {
             if (IsStrictReservedWord(TokenText)) {
+                RequireSemicolonBeforeSectionEnd();
                 Advance = false;
                 ContextCode = 0;
                 return;

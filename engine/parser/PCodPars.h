@@ -188,6 +188,7 @@ public:
     void ParseValueExpression(TAbsElement* target, TAbsElement* type, bool directiveMode, bool stopAtColon,
                               bool stopAtComma, bool fromCurrent = false, TAbsBaseElement** valueType = nullptr);
     void ParseVarSection(bool threadVar);
+    void RequireSemicolonBeforeSectionEnd();
     void ParseVarDeclaration(bool threadVar);
     void ParseAbsolute();
     bool TryAbsolute();
@@ -417,6 +418,7 @@ public:
     // "reference to" one.
     TAbsBaseElement* ParseProcType(bool isFunction, bool anonymous, bool reference = false);
     bool ParseProcTypeDirective();
+    bool ProcTypeDirective(const std::vector<TAbsTypedElement*>& declared, bool afterSemicolon);
     void ParseTypeOf();
     // A generic parameter list from its "<" to its ">", which stays current; the count of parameters.
     // With declare, each parameter is in scope until the innermost TGenericScope ends.

@@ -67,6 +67,7 @@ void TCodeParser::ParseTypeSection(TPascalType* owner) {
         if (TokenKind == tkEndOfInput) SyntaxError(247);
         if (TokenKind == tkIdentifier) {
             if (IsStrictReserved() || (owner && IsVisibilityWord())) {
+                if (owner == nullptr) RequireSemicolonBeforeSectionEnd();
                 Advance = false;  // the body reads the word
                 ContextCode = 0;
                 EndPointerSection(owner != nullptr);
@@ -604,7 +605,8 @@ void TCodeParser::ParseFileType() {
             Advance = false;
             return;
         }
-        if (TokenKind == tkRightParen || TokenKind == tkSemicolon) {
+        // A strict reserved word after "file" (a ";" missing) ends an untyped file too.
+        if (TokenKind == tkRightParen || TokenKind == tkSemicolon || IsStrictReserved()) {
             ApplyTypeKind(tkUntypedFile);
             DeclaredNames.Clear();
             Advance = false;
@@ -689,17 +691,35 @@ TAbsBaseElement* TCodeParser::ParseProcType(bool isFunction, bool anonymous, boo
             }
         }
     TAbsBaseElement* result = nullptr;
+    // The directives follow the heading in any order, each with or without a ";" before it.
+    bool separated = false;
     NextToken();
     for (;;) {
         Advance = true;
         if (TokenKind == tkEndOfInput) SyntaxError(173);
+        const bool afterSemicolon = std::exchange(separated, TokenKind == tkSemicolon);
         if (TokenKind == tkIdentifier && !IsReservedWord(TokenText)) {
+            if (!anonymous) {
+                if (ProcTypeDirective(declared, afterSemicolon)) continue;
+                Advance = false;
+                return result;
+            }
             if (!ParseProcTypeDirective()) {
                 Advance = false;
                 return result;
             }
         } else if (TokenKind == tkIdentifier) {
             Keyword = ReservedCode(TokenText);
+            // "library", a hint that is a reserved word; "is nested", a routine's local procedural type.
+            if (!anonymous &&
+                ((Keyword == kwLibrary && TargetVersion >= 6) || (Keyword == kwIs && NextWordIs("nested")))) {
+                if (Keyword == kwLibrary)
+                    for (TAbsTypedElement* e : declared) SetDirective(e, drLibrary);
+                else
+                    NextToken();
+                NextToken();
+                continue;
+            }
             if (Keyword == kwConst || Keyword == kwLabel || Keyword == kwType || Keyword == kwVar) {
                 if (!anonymous) {
                     Advance = false;
@@ -747,6 +767,56 @@ TAbsBaseElement* TCodeParser::ParseProcType(bool isFunction, bool anonymous, boo
     }
 }
 
+// A directive of a procedural type: a calling convention, "varargs" or a hint ("deprecated" with its
+// text). After a ";" a word followed by ":", "," or "<" (or "=" but in a typed constant or a variable)
+// names the next declaration. The token after the directive is current.
+bool TCodeParser::ProcTypeDirective(const std::vector<TAbsTypedElement*>& declared, bool afterSemicolon) {
+    if (afterSemicolon) {
+        TTokenKind kind;
+        std::string_view text;
+        PeekToken(kind, text);
+        // Only a typed constant's or a variable's value follows a directive after "=".
+        const bool valued = !declared.empty() && !ElementIs<TPascalType>(declared.front());
+        if (kind == tkColon || kind == tkComma || (kind == tkOperator && text == "<") || (kind == tkEquals && !valued))
+            return false;
+    }
+    int bit = 0;
+    switch (GetDirectiveCode(TokenText)) {
+    case kwCdecl:
+    case kwExport:
+    case kwFar:
+    case kwNear:
+    case kwPascal:
+    case kwRegister:
+    case kwSafecall:
+    case kwStdcall:
+        break;
+    case kwVarargs:
+        bit = drVarargs;
+        break;
+    case kwDeprecated:
+        bit = drDeprecated;
+        break;
+    case kwExperimental:
+        bit = drExperimental;
+        break;
+    case kwPlatform:
+        bit = drPlatform;
+        break;
+    default:
+        if (!FastSameText(TokenText, "winapi")) return false;
+    }
+    if (bit != 0)
+        for (TAbsTypedElement* e : declared) SetDirective(e, bit);
+    NextToken();
+    if (bit == drDeprecated && (TokenKind == tkString || TokenKind == tkCharLiteral)) {
+        JoinLiteralParts();
+        NextToken();
+    }
+    return true;
+}
+
+// A directive of an anonymous method's heading: a calling convention, stepped over with what follows.
 bool TCodeParser::ParseProcTypeDirective() {
     const int code = GetDirectiveCode(TokenText);
     switch (code) {
@@ -956,7 +1026,8 @@ TAbsBaseElement* TCodeParser::ResolveTypeName(int typeKind, bool classReference,
 }
 
 void TCodeParser::ParseHints(TAbsElement* element) {
-    if (TargetVersion < 6) return;
+    // A word after a ";" (that a procedural type's directives took) names the next declaration.
+    if (TargetVersion < 6 || PrevTokenKind == tkSemicolon) return;
     while (TokenKind == tkIdentifier) {
         int bit = 0;
         switch (GetDirectiveCode(TokenText)) {
@@ -992,7 +1063,8 @@ void TCodeParser::ParseHints(TAbsElement* element) {
             TTokenKind kind;
             std::string_view text;
             PeekToken(kind, text);
-            if (kind == tkIdentifier || kind == tkString || kind == tkCharLiteral) NextToken();
+            if ((kind == tkIdentifier && !IsReservedWord(text)) || kind == tkString || kind == tkCharLiteral)
+                NextToken();
         }
         NextToken();
     }

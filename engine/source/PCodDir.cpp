@@ -4,6 +4,7 @@
 #include <charconv>
 #include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "PFile.h"
@@ -167,22 +168,73 @@ void ReplaceVersionComparisons(std::vector<TIfToken>& tokens, const TVersionCons
 }
 
 // Evaluates a tokenized $IF expression as the compilers do: NOT before AND before OR and XOR,
-// parentheses to any depth. Declared(X) takes the handler's answer for its place. A part it cannot
-// compute (another comparison, a constant) is false; so is an expression that lacks an operand or does
-// not parse to its end.
+// parentheses to any depth (an explicit stack of open parentheses, no recursion). Declared(X) takes the
+// handler's answer for its place; every operand is read, none skipped by a value already known. A part
+// it cannot compute (another comparison, a constant) is false; so is an expression that lacks an
+// operand or does not parse to its end.
 class TIfParser {
 public:
     TIfParser(const std::vector<TIfToken>& tokens, const TDirectiveHandler& handler)
         : FTokens(tokens), FHandler(handler) {}
 
     bool Evaluate() {
-        const bool value = Or();
-        return value && FPos == FTokens.size() && !FMalformed;
+        // One level of parentheses (the whole expression at the bottom): its OR and AND values so far,
+        // and, for the operand the level is, its start and the NOTs before it.
+        struct TLevel {
+            bool OrValue = false;
+            bool OrStarted = false;
+            bool Exclusive = false;
+            bool AndValue = true;
+            bool Negated = false;
+            std::size_t Start = 0;
+        };
+        std::vector<TLevel> levels(1);
+        for (;;) {
+            bool negated = false;
+            while (Is("NOT")) {
+                negated = !negated;
+                ++FPos;
+            }
+            if (Is("(")) {
+                levels.push_back({});
+                levels.back().Negated = negated;
+                levels.back().Start = FPos++;
+                continue;
+            }
+            bool value = Operand() != negated;
+            // The operand's value goes to its level's AND, the AND's to its OR, a closed level's OR is
+            // the operand of the level around it.
+            for (;;) {
+                TLevel& level = levels.back();
+                level.AndValue = level.AndValue && value;
+                if (Is("AND")) break;
+                const bool term = std::exchange(level.AndValue, true);
+                level.OrValue = !level.OrStarted ? term
+                                : level.Exclusive ? level.OrValue != term
+                                                  : level.OrValue || term;
+                level.OrStarted = true;
+                if (Is("OR") || Is("XOR")) {
+                    level.Exclusive = Is("XOR");
+                    break;
+                }
+                if (levels.size() == 1) return level.OrValue && FPos == FTokens.size() && !FMalformed;
+                const TLevel closed = level;
+                levels.pop_back();
+                if (Is(")")) ++FPos;
+                value = closed.OrValue;
+                // Something else follows, as in a comparison: the whole part is not computed.
+                if (!AtOperandEnd()) {
+                    FPos = closed.Start;
+                    SkipPart();
+                    value = false;
+                }
+                value = value != closed.Negated;
+            }
+            ++FPos;  // the AND, OR or XOR
+        }
     }
 
 private:
-    static constexpr int MaxDepth = 200;
-
     bool Is(std::string_view word) const { return FPos < FTokens.size() && FastSameText(FTokens[FPos].Text, word); }
     bool IsAt(std::size_t pos, std::string_view word) const {
         return pos < FTokens.size() && FastSameText(FTokens[pos].Text, word);
@@ -195,46 +247,12 @@ private:
     }
     bool AtOperandEnd() const { return FPos >= FTokens.size() || Is("AND") || Is("OR") || Is("XOR") || Is(")"); }
 
-    bool Or() {
-        bool value = And();
-        while (Is("OR") || Is("XOR")) {
-            const bool exclusive = Is("XOR");
-            ++FPos;
-            const bool right = And();
-            value = exclusive ? value != right : value || right;
-        }
-        return value;
-    }
-
-    bool And() {
-        bool value = Not();
-        while (Is("AND")) {
-            ++FPos;
-            value = Not() && value;
-        }
-        return value;
-    }
-
-    bool Not() {
-        if (!Is("NOT")) return Operand();
-        ++FPos;
-        if (!Enter()) return false;
-        const bool value = !Not();
-        --FDepth;
-        return value;
-    }
-
+    // An operand other than a parenthesized one.
     bool Operand() {
         const std::size_t start = FPos;
         bool value = false;
-        if (Is("(")) {
-            ++FPos;
-            if (!Enter()) return false;
-            value = Or();
-            --FDepth;
-            if (Is(")")) ++FPos;
-        } else if (Is("DEFINED") && IsAt(FPos + 1, "(") && IsAt(FPos + 3, ")") &&
-                   LeadingName(FTokens[FPos + 2].Text).size() == FTokens[FPos + 2].Text.size()) {
+        if (Is("DEFINED") && IsAt(FPos + 1, "(") && IsAt(FPos + 3, ")") &&
+            LeadingName(FTokens[FPos + 2].Text).size() == FTokens[FPos + 2].Text.size()) {
             value = FHandler.IsDefined(FTokens[FPos + 2].Text);
             FPos += 4;
         } else if (Is("DECLARED") && IsAt(FPos + 1, "(") && IsAt(FPos + 3, ")") && IsDeclaredName(FTokens[FPos + 2].Text)) {
@@ -258,25 +276,16 @@ private:
 
     // Steps over a part up to the next AND, OR, XOR or closing parenthesis outside its own parentheses.
     void SkipPart() {
-        for (int depth = 0; FPos < FTokens.size(); ++FPos) {
+        for (std::size_t depth = 0; FPos < FTokens.size(); ++FPos) {
             if (depth == 0 && AtOperandEnd()) return;
             if (Is("(")) ++depth;
             else if (Is(")")) --depth;
         }
     }
 
-    bool Enter() {
-        if (++FDepth <= MaxDepth) return true;
-        FMalformed = true;
-        FPos = FTokens.size();
-        --FDepth;
-        return false;
-    }
-
     const std::vector<TIfToken>& FTokens;
     const TDirectiveHandler& FHandler;
     std::size_t FPos = 0;
-    int FDepth = 0;
     bool FMalformed = false;
 };
 

@@ -392,13 +392,52 @@ TEST(DirectiveHandler, IfExpressions) {
         const TDirectiveHandler handler(c.defines, {}, c.trueExpressions, c.target);
         EXPECT_EQ(handler.EvaluateIfExpression(c.expression), c.result) << c.target << " " << c.expression;
     }
-    // Deep or broken nesting ends without a crash.
+    // Deep or broken nesting ends without a crash; at any depth the value is the shallow one's.
     const TDirectiveHandler handler("A", {}, "", 21);
-    EXPECT_FALSE(handler.EvaluateIfExpression(std::string(20000, '(') + "Defined(A)"));
+    EXPECT_TRUE(handler.EvaluateIfExpression(std::string(20000, '(') + "Defined(A)"));
     std::string notNot;
     for (int i = 0; i < 10000; ++i) notNot += "not ";
-    EXPECT_FALSE(handler.EvaluateIfExpression(notNot + "Defined(A)"));
+    EXPECT_TRUE(handler.EvaluateIfExpression(notNot + "Defined(A)"));
     EXPECT_FALSE(handler.EvaluateIfExpression(std::string(20000, ')')));
+}
+
+// Nesting past a few hundred levels (parentheses, NOTs, both mixed with operators) reads as shallow
+// nesting does; a broken deep expression is false.
+TEST(DirectiveHandler, DeepIfExpressions) {
+    const auto nested = [](int depth, const std::string& open, const std::string& inner, const std::string& close) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        text += inner;
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    const struct {
+        const char* Name;
+        std::string Expression;
+        bool Result;
+    } cases[] = {
+        {"300 parentheses", nested(300, "(", "Defined(A)", ")"), true},
+        {"300 parentheses, not defined", nested(300, "(", "Defined(B)", ")"), false},
+        {"1000 NOTs", nested(1000, "NOT ", "Defined(A)", ""), true},
+        {"1001 NOTs", nested(1001, "NOT ", "Defined(A)", ""), false},
+        {"1000 NOTs of a name not defined", nested(1000, "not ", "Defined(B)", ""), false},
+        {"300 parenthesized NOTs", nested(300, "not (", "Defined(A)", ")"), true},
+        {"301 parenthesized NOTs", nested(301, "not (", "Defined(A)", ")"), false},
+        {"AND at every level", nested(250, "Defined(A) and (", "Defined(A)", ")"), true},
+        {"AND at every level, the innermost false", nested(250, "Defined(A) and (", "Defined(B)", ")"), false},
+        {"OR at every level", nested(250, "Defined(B) or (", "Defined(A)", ")"), true},
+        {"XOR at every level", nested(250, "Defined(A) xor (", "Defined(A)", ")"), true},
+        {"XOR at an odd count of levels", nested(251, "Defined(A) xor (", "Defined(A)", ")"), false},
+        {"closed levels then AND", nested(300, "(", "Defined(A)", ")") + " and " + nested(300, "(", "Defined(B)", ")"), false},
+        {"closed levels then OR", nested(300, "(", "Defined(B)", ")") + " or " + nested(300, "(", "Defined(A)", ")"), true},
+        {"a comparison deep inside", nested(300, "(", "Defined(A) and (LibVersion >= 20)", ")"), false},
+        {"a comparison deep inside, negated", nested(300, "(", "not (LibVersion >= 20)", ")"), true},
+        {"a comparison after deep levels", nested(300, "(", "Defined(A)", ")") + " = 1", false},
+        {"an operand missing deep inside", nested(300, "(", "Defined(A) or", ")"), false},
+        {"a parenthesis too many", nested(300, "(", "Defined(A)", ")") + ")", false},
+    };
+    const TDirectiveHandler handler("A", {}, "", 21);
+    for (const auto& c : cases) EXPECT_EQ(handler.EvaluateIfExpression(c.Expression), c.Result) << c.Name;
 }
 
 // Comparisons of CompilerVersion and RTLVersion with a number take the target's values, from Delphi 6 on;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ParserFixture.h"
+#include "RivalMarks.h"
 #include "PCodElem.h"
 #include "PPreDef.h"
 #include "engine/keywords/PKeyword.h"
@@ -13,6 +14,8 @@
 using namespace vordin;
 using vordin::test::SyntaxErrorNumber;
 using vordin::test::TParserFixture;
+using vordin::test::ExpectMarksInBothOrders;
+using vordin::test::LongStringUnit;
 
 namespace {
 
@@ -727,4 +730,95 @@ TEST(TypeParser, QualifiedTypeNames) {
     EXPECT_EQ(font->DeclaredType, Type(f, "TFont"));
     EXPECT_EQ(font->ReadAccessor, Find(f, csClassFields, "FFont"));
     EXPECT_EQ(Type(f, "TRef")->Owner, Type(f, "TFont"));
+}
+
+namespace {
+
+// A procedural type's heading with the directives after it, in each section a procedural type stands
+// in, followed by a declaration of type TX (UHelp's and URival's, the unit listed last giving it).
+std::string ProceduralTypeSection(std::string_view section, std::string_view directives) {
+    const std::string type = "function(Fmt: PAnsiChar): PAnsiChar" + std::string(directives);
+    std::string typedConstant = type;
+    while (!typedConstant.empty() && typedConstant.back() == ';') typedConstant.pop_back();
+    if (section == "type") return "type\r\n  TF = " + type + "\r\n  TY = TX;";
+    if (section == "var") return "var\r\n  F: " + type + "\r\n  X: TX;";
+    if (section == "threadvar") return "threadvar\r\n  F: " + type + "\r\n  X: TX;";
+    if (section == "const") return "const\r\n  K: " + typedConstant + " = nil;\r\n  KX: TX = 0;";
+    if (section == "field") return "type\r\n  R = record\r\n    F: " + type + "\r\n    X: TX;\r\n  end;";
+    if (section == "local var")
+        return "procedure P;\r\nvar\r\n  F: " + type + "\r\n  X: TX;\r\nbegin\r\n  X := 0;\r\nend;";
+    return "procedure P;\r\ntype\r\n  TF = " + type + "\r\n  TY = TX;\r\nvar\r\n  Y: TY;\r\nbegin\r\n  Y := 0;\r\nend;";
+}
+
+}  // namespace
+
+// The directives of a procedural type follow its heading in any order, each with or without a ";"
+// before it (the orders fpc -Mdelphi takes, and those Delphi's own units and bindings write: a calling
+// convention after "varargs" without ";", a hint after a ";"); the declaration after them is read.
+TEST(TypeParser, ProceduralTypeDirectivesInEverySection) {
+    const char* directives[] = {
+        " varargs; cdecl;", "; cdecl varargs;", "; cdecl; varargs;", " cdecl varargs;", " cdecl; varargs;",
+        " varargs cdecl;", " stdcall;", "; stdcall;", "; register;", " pascal;", "; safecall;", "; winapi;",
+        " winapi;", " of object; stdcall;", " of object stdcall;", " of object; cdecl; varargs;", " is nested;",
+        " is nested; cdecl;", " platform;", "; platform;", " deprecated;", " deprecated 'use G';",
+        "; deprecated 'use G';", " library;", "; library;", " experimental;", "; cdecl; platform;",
+        " cdecl; deprecated 'use G';", "; cdecl; experimental; platform;",
+    };
+    const char* sections[] = {"type", "var", "threadvar", "const", "field", "local var", "local type"};
+    const std::string types = LongStringUnit("UTypes", "", "");
+    const std::string help = LongStringUnit("UHelp", "type TX = Integer;", "");
+    const std::string rival = LongStringUnit("URival", "type TX = Integer;", "");
+    for (const char* section : sections)
+        for (const char* d : directives) {
+            SCOPED_TRACE(std::string(section) + ":" + d);
+            try {
+                ExpectMarksInBothOrders(types, help, rival, ProceduralTypeSection(section, d), [](bool rivalFirst) {
+                    return rivalFirst ? std::pair{2, 0} : std::pair{0, 2};
+                });
+            } catch (const EOwnHandledError& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+}
+
+// After a ";" a directive's word that a ":" or "," follows (in a type section "=" too) names the next
+// declaration; the directives are kept on what the section declares.
+TEST(TypeParser, ProceduralTypeDirectiveWordsAsNames) {
+    const std::string types = LongStringUnit("UTypes", "", "");
+    const std::string help = LongStringUnit("UHelp", "type TX = Integer;", "");
+    const std::string rival = LongStringUnit("URival", "type TX = Integer;", "");
+    const char* bodies[] = {
+        "var\r\n  F: procedure; stdcall;\r\n  Platform, Cdecl: TX;",
+        "var\r\n  F: procedure;\r\n  Deprecated: TX;",
+        "var\r\n  F: procedure cdecl;\r\n  Varargs: TX;",
+        "type\r\n  TF = procedure; cdecl;\r\n  Platform = TX;",
+        "type\r\n  TF = procedure;\r\n  Winapi = TX;",
+        "type\r\n  TA = array of procedure; cdecl;\r\n  Winapi = TX;",
+        "var\r\n  F: procedure; cdecl = nil;\r\n  Winapi: TX = 0;",
+        "type\r\n  R = record\r\n    F: procedure; cdecl;\r\n    Experimental: TX;\r\n  end;",
+        "procedure P;\r\nvar\r\n  F: procedure; pascal;\r\n  Platform: TX;\r\nbegin\r\n  Platform := 0;\r\nend;",
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        try {
+            ExpectMarksInBothOrders(types, help, rival, body, [](bool rivalFirst) {
+                return rivalFirst ? std::pair{2, 0} : std::pair{0, 2};
+            });
+        } catch (const EOwnHandledError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    TTypeFixture f;
+    f.AddAndParse("U", Unit("U",
+                            "type\r\n"
+                            "  TFmt = function(Fmt: PAnsiChar): PAnsiChar varargs; cdecl;\r\n"
+                            "  TOld = procedure; cdecl; deprecated 'use TNew';\r\n"
+                            "  TEvent = procedure(Sender: TObject) of object stdcall platform;\r\n"
+                            "var\r\n"
+                            "  V: procedure; stdcall; library;\r\n"));
+    EXPECT_TRUE(Type(f, "TFmt")->HasDirective(drVarargs));
+    EXPECT_TRUE(Type(f, "TOld")->HasDirective(drDeprecated));
+    EXPECT_TRUE(Type(f, "TEvent")->HasAttribute(eaOfObject));
+    EXPECT_TRUE(Type(f, "TEvent")->HasDirective(drPlatform));
+    EXPECT_TRUE(Find(f, csVariables, "V")->HasDirective(drLibrary));
 }

@@ -592,6 +592,110 @@ TEST(ModuleParse, StrayWordsAtModuleLevelEndTheRun) {
     }
 }
 
+// A $IF nested hundreds of levels deep chooses its branch in a clean run as a shallow one does.
+TEST(ModuleParse, DeepIfChoosesItsUses) {
+    const auto repeat = [](int count, const std::string& text) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += text;
+        return out;
+    };
+    const struct {
+        const char* Name;
+        std::string Expression;
+        const char* Used;
+    } cases[] = {
+        {"300 parentheses", repeat(300, "(") + "Defined(MSWINDOWS)" + repeat(300, ")"), "UA"},
+        {"300 parentheses, not defined", repeat(300, "(") + "Defined(LINUX)" + repeat(300, ")"), "UB"},
+        {"1000 NOTs", repeat(1000, "NOT ") + "Defined(MSWINDOWS)", "UA"},
+        {"1001 NOTs", repeat(1001, "NOT ") + "Defined(MSWINDOWS)", "UB"},
+        {"250 levels of AND", repeat(250, "Defined(MSWINDOWS) and (") + "True" + repeat(250, ")"), "UA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRunScope s;
+        s.Dir.Write("Main.dpr", "program Main;\r\nuses\r\n{$IF " + c.Expression + "}\r\n  UA;\r\n{$ELSE}\r\n  UB;\r\n{$IFEND}\r\n"
+                                "begin\r\nend.\r\n");
+        s.Dir.Write("UA.pas", "unit UA;\r\ninterface\r\nimplementation\r\nend.\r\n");
+        s.Dir.Write("UB.pas", "unit UB;\r\ninterface\r\nimplementation\r\nend.\r\n");
+        auto h = s.Handler(s.Options("Main.dpr", 21));
+        h->Run();
+        EXPECT_EQ(h->ErrorText, "");
+        EXPECT_EQ(ModuleNames(*h), (std::vector<std::string>{"Main", c.Used}));
+    }
+}
+
+// A local section without the ";" of its last declaration ends at the word after it (a nested routine,
+// the body), where fpc -Mdelphi stops; a word among a procedural type's directives is refused at its row.
+TEST(ModuleParse, MissingSemicolonsAndStrayDirectivesAtTheirRow) {
+    const std::string expected = "\";\" expected";
+    const auto program = [](const std::string& declarations) {
+        return "program Main;\r\nuses UA;\r\nprocedure P;\r\n" + declarations +
+               "\r\nbegin\r\n  UAUsed := 1;\r\nend;\r\nbegin\r\nend.\r\n";
+    };
+    const auto nested = [](const char* section, const char* heading) {
+        return std::string(section) + "\r\n  " + heading + "\r\n  begin\r\n  end;";
+    };
+    const struct {
+        const char* Name;
+        std::string Text;
+        std::string Error;  // the message's first line after the number; "" for a clean run
+        int Number = 6;
+    } cases[] = {
+        {"var before a procedure", program(nested("var X: Integer", "procedure Q;")), "(procedure) at Main row 5: " + expected},
+        {"var before a function", program(nested("var X: Integer", "function Q: Integer;")), "(function) at Main row 5: " + expected},
+        {"const before a procedure", program(nested("const K = 1", "procedure Q;")), "(procedure) at Main row 5: " + expected},
+        {"typed const before a procedure", program(nested("const K: Integer = 1", "procedure Q;")),
+         "(procedure) at Main row 5: " + expected},
+        {"hinted const before a procedure", program(nested("const K = 1 deprecated", "procedure Q;")),
+         "(procedure) at Main row 5: " + expected},
+        {"type before a procedure", program(nested("type T = Integer", "procedure Q;")), "(procedure) at Main row 5: " + expected},
+        {"file type before a procedure", program(nested("type T = file", "procedure Q;")), "(procedure) at Main row 5: " + expected},
+        {"procedural type before a procedure", program(nested("type T = procedure; cdecl", "procedure Q;")),
+         "(procedure) at Main row 5: " + expected},
+        {"procedural var before a procedure", program(nested("var F: procedure", "procedure Q;")),
+         "(procedure) at Main row 5: " + expected},
+        {"deprecated var before a procedure", program(nested("var X: Integer deprecated", "procedure Q;")),
+         "(procedure) at Main row 5: " + expected},
+        {"var before the body", program("var X: Integer"), "(begin) at Main row 5: " + expected},
+        {"type before a var section", program("type T = Integer\r\nvar X: T;"), "(var) at Main row 5: " + expected},
+        {"nested routine's var before its body", program(nested("var X: Integer;", "procedure Q;\r\n  var Y: Integer")),
+         "(begin) at Main row 7: " + expected},
+        // Read as the compilers read them.
+        {"sections with their semicolons",
+         program(nested("const K = 1 deprecated;\r\ntype T = file;\r\n  TF = procedure; cdecl;\r\nvar F: procedure;\r\n"
+                        "  X: Integer platform;",
+                        "procedure Q;")),
+         ""},
+        {"procedural var's directives before a procedure", program(nested("var F: function: Integer varargs; cdecl;", "procedure Q;")), ""},
+        // A stray word among a procedural type's directives.
+        {"stray word in a type section", "program Main;\r\nuses UA;\r\ntype\r\n  TF = procedure cdecl bogus;\r\nbegin\r\nend.\r\n",
+         "(;) at Main row 4", 245},
+        {"stray word after a type's semicolon", "program Main;\r\nuses UA;\r\ntype\r\n  TF = procedure; cdecl; bogus;\r\nbegin\r\nend.\r\n",
+         "(;) at Main row 4", 245},
+        {"stray word in a var section", "program Main;\r\nuses UA;\r\nvar\r\n  F: procedure varargs bogus; cdecl;\r\nbegin\r\nend.\r\n",
+         "(bogus) at Main row 4: \":\" expected after the name", 255},
+        {"stray word in a typed constant", "program Main;\r\nuses UA;\r\nconst\r\n  K: procedure; cdecl bogus = nil;\r\nbegin\r\nend.\r\n",
+         "(bogus) at Main row 4: \"=\" expected after the type", 107},
+        {"stray word in a field", "program Main;\r\nuses UA;\r\ntype\r\n  R = record\r\n    F: procedure; bogus;\r\n  end;\r\nbegin\r\nend.\r\n",
+         "(;) at Main row 5", 130},
+        {"stray word in a local var section", program("var\r\n  F: function: Integer; cdecl; bogus;"),
+         "(bogus) at Main row 5: \":\" expected after the name", 255},
+        // A parameter's type is named, as the compilers want it: no procedural type is written there.
+        {"procedural type as a parameter's", "program Main;\r\nuses UA;\r\nprocedure P(F: procedure cdecl);\r\nbegin\r\nend;\r\nbegin\r\nend.\r\n",
+         "(procedure) at Main row 3", 243},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRunScope s;
+        s.Dir.Write("Main.dpr", c.Text);
+        s.Dir.Write("UA.pas", "unit UA;\r\ninterface\r\nvar UAUsed: Integer;\r\nimplementation\r\nend.\r\n");
+        auto h = s.Handler(s.Options("Main.dpr", 21));
+        h->Run();
+        const std::string error = c.Error.empty() ? "" : "Syntax error type #" + std::to_string(c.Number) + " " + c.Error;
+        EXPECT_EQ(h->ErrorText.substr(0, h->ErrorText.find("\r\n")), error);
+    }
+}
+
 // A relative include name inside an include file is found from that file's folder, the folder of the
 // unit being parsed or a search folder.
 TEST(ModuleParse, NestedIncludesFromTheUnitsFolderAndTheSearchFolders) {
