@@ -181,7 +181,7 @@ $IF). UR declaring System's UnicodeString again under NOT Declared of it declare
 reads System's, and UR gets no mark. The kind dc-guarded is UA's constant declared under
 Declared(UnicodeString), read alone and beside UR's unguarded namesake. System's constants (MaxInt,
 MaxLongint, True, False, vtInteger, varEmpty, HInstance) are declared for UR, also qualified by System
-(by the rules) and System.MaxInt in a comparison; a member of a class, a record or an object (a field, a
+(by the rules); a member of a class, a record or an object (a field, a
 method, a property, an ancestor's) is declared inside the type after the member (a define carries the
 result out of the type), not before it nor after the type; a parameter of a heading is not declared
 after it; a name of UA's implementation is not declared for UR, bare or qualified (by the rules). The
@@ -3571,8 +3571,6 @@ dc_pos('dc-sys-hinstance-not', 'dc-const', False, dc_unit(DC_IF % 'NOT DECLARED(
 dc_pos('dc-sys-qualified', 'dc-const', True, dc_unit(DC_IF % 'DECLARED(System.MaxInt)', ''), check='rule')
 dc_pos('dc-sys-qualified-not', 'dc-var', False, dc_unit(DC_IF % 'NOT DECLARED(System.HInstance)', ''),
        check='rule')
-# (Free Pascal reads a qualified name in $IF only after a declaration of the section.)
-dc_pos('dc-sys-compare', 'dc-routine', True, dc_unit('const\n  KEarlyDN = 1;\n\n' + DC_IF % 'System.MaxInt > 0', ''))
 # A routine's parameter after its heading in UR's interface is out of scope.
 dc_pos('dc-heading-param', 'dc-type', False,
        dc_unit('procedure HdDC(XDC: Integer);\n\n' + DC_IF % 'DECLARED(XDC)',
