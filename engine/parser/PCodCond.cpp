@@ -71,7 +71,7 @@ void TCodeParser::ResolveConditionNames() {
             if (systemOnly || due.Name.empty()) continue;
             // A unit's name that Declared finds is that unit's.
             if (!ResolveConditionName(due.Name, true, false, due.Declared) && due.Declared)
-                MarkUnitUsed(DeclaredUnit(due.Name, implementation));
+                MarkUnitUsed(DeclaredUnit(due.Name, implementation, due.Offset));
         }
     });
 }
@@ -81,13 +81,22 @@ bool TCodeParser::AnswerDeclared(std::string_view name) {
     bool found = false, met = false;
     InConditionScope([&](bool, bool systemOnly) { found = ResolveConditionName(name, false, systemOnly, true, &met); });
     // A name met nowhere is none of System's tables either.
-    return found || DeclaredUnit(name, implementation) != -1 || SystemDeclares(name, met);
+    // The scan waits at the directive: the text read so far ends there.
+    return found || DeclaredUnit(name, implementation, Source.size()) != -1 || SystemDeclares(name, met);
 }
 
-int TCodeParser::DeclaredUnit(std::string_view name, bool implementation) const {
+bool TCodeParser::BeforeUsesClauseNames(std::size_t place) const {
+    if (UsesClauseEnd == SIZE_MAX || place <= UsesClauseEnd) return false;
+    // The token after the ";": the scanned text holds no comment, only blanks before it.
+    std::size_t next = UsesClauseEnd + 1;
+    while (next < Source.size() && static_cast<unsigned char>(Source[next]) <= 32) ++next;
+    return place <= next;
+}
+
+int TCodeParser::DeclaredUnit(std::string_view name, bool implementation, std::size_t place) const {
     // Free Pascal inserts the unit names of a clause after the token that follows it: from a heading to
     // there none of an interface or a main file is declared, in an implementation its own clause's.
-    const bool clauseUnread = BeforeUnits || AfterUsesClause;
+    const bool clauseUnread = BeforeUnits || BeforeUsesClauseNames(place);
     if (clauseUnread && !implementation) return -1;
     if (FastSameText(name, "System")) return -2;
     if (FastSameText(name, HeadingName)) return ModuleIndex;

@@ -36,7 +36,7 @@ TCodeParser::TCodeParser(std::string_view moduleName, TProgressEvent onProgress,
 
 void TCodeParser::ModuleIndexSet() {
     BeforeUnits = true;
-    AfterUsesClause = false;
+    UsesClauseEnd = SIZE_MAX;
     FFinder->ModuleIndex = ModuleIndex;
     // What the implementation reads through the interface uses, for KeepRebindingMoves.
     FFinder->NoteInterfaceReads = State == psImplementation;
@@ -182,7 +182,9 @@ void TCodeParser::ParseSection() {
         BeforeUnits = true;
         while (TokenKind != tkEndOfInput && TokenKind != tkSemicolon) NextToken();
         BeforeUnits = false;
-        AfterUsesClause = true;
+        UsesClauseEnd = TokenStart >= Source.data() && TokenStart < Source.data() + Source.size()
+                            ? static_cast<std::size_t>(TokenStart - Source.data())
+                            : Source.size();
         break;
     case kwEnd:
         // The "end" of a unit without module blocks, of a package or of a library without a main block;
@@ -263,7 +265,6 @@ void TCodeParser::SetDirectiveOnNames(int bit) {
 void TCodeParser::NextToken() {
     PullToken();
     if (ConditionNameDue()) ResolveConditionNames();
-    AfterUsesClause = false;
 }
 
 // Only an identifier followed by a dot can start a unit name, and only at the start of a chain: a

@@ -669,9 +669,11 @@ private:
     // From a heading or "implementation" to the end of the uses clause after it: the units of that
     // clause are loaded when the whole clause has been read.
     bool BeforeUnits = true;
-    // From the ";" of a uses clause to the token after it: Free Pascal inserts the clause's unit names
-    // only then (Declared of one is false there).
-    bool AfterUsesClause = false;
+    // The offset of the ";" that ends the last uses clause read: Free Pascal inserts the clause's unit
+    // names only after the token that follows it (Declared of one is false up to there).
+    std::size_t UsesClauseEnd = SIZE_MAX;
+    // Whether a directive at place stands between that ";" and the token after it.
+    bool BeforeUsesClauseNames(std::size_t place) const;
     int StatementDepth = 0;
     // The try records whose except parts are open (report details only).
     std::vector<TTryStructure*> HandlerStack;
@@ -724,7 +726,7 @@ private:
     bool SystemDeclares(std::string_view name, bool lookUp = true);
     // The module index (or -2 for System and a unit without source) of a unit name that Declared finds
     // where the parse stands; -1 when name is no such unit.
-    int DeclaredUnit(std::string_view name, bool implementation) const;
+    int DeclaredUnit(std::string_view name, bool implementation, std::size_t place) const;
     bool InImplementationPart() const {
         return State == psImplementation || State == psInitialization || State == psFinalization;
     }
