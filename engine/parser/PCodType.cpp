@@ -19,6 +19,23 @@ constexpr std::uint32_t GenericTargets = ((1u << 24) - 1) & ~((1u << 14) - 1);  
 
 bool IsDotNet(int target) { return target == 8 || target == 10 || target == 12 || target == 14; }
 
+// The calling conventions a procedural type's heading may be followed by.
+bool IsCallingConvention(int code) {
+    switch (code) {
+    case kwCdecl:
+    case kwExport:
+    case kwFar:
+    case kwNear:
+    case kwPascal:
+    case kwRegister:
+    case kwSafecall:
+    case kwStdcall:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Kinds whose element type is kept in ElementType / ElementTypeKind.
 bool IsArrayKind(int kind) { return kind == tkStaticArray || kind == tkDynamicArray; }
 
@@ -781,16 +798,8 @@ bool TCodeParser::ProcTypeDirective(const std::vector<TAbsTypedElement*>& declar
             return false;
     }
     int bit = 0;
-    switch (GetDirectiveCode(TokenText)) {
-    case kwCdecl:
-    case kwExport:
-    case kwFar:
-    case kwNear:
-    case kwPascal:
-    case kwRegister:
-    case kwSafecall:
-    case kwStdcall:
-        break;
+    const int code = GetDirectiveCode(TokenText);
+    switch (code) {
     case kwVarargs:
         bit = drVarargs;
         break;
@@ -804,7 +813,7 @@ bool TCodeParser::ProcTypeDirective(const std::vector<TAbsTypedElement*>& declar
         bit = drPlatform;
         break;
     default:
-        if (!FastSameText(TokenText, "winapi")) return false;
+        if (!IsCallingConvention(code) && !FastSameText(TokenText, "winapi")) return false;
     }
     if (bit != 0)
         for (TAbsTypedElement* e : declared) SetDirective(e, bit);
@@ -819,16 +828,8 @@ bool TCodeParser::ProcTypeDirective(const std::vector<TAbsTypedElement*>& declar
 // A directive of an anonymous method's heading: a calling convention, stepped over with what follows.
 bool TCodeParser::ParseProcTypeDirective() {
     const int code = GetDirectiveCode(TokenText);
-    switch (code) {
-    case kwCdecl:
-    case kwExport:
-    case kwFar:
-    case kwNear:
-    case kwPascal:
-    case kwRegister:
-    case kwSafecall:
-        break;
-    case kwStdcall: {
+    if (!IsCallingConvention(code)) return false;
+    if (code == kwStdcall) {
         TTokenKind kind;
         std::string_view text;
         PeekToken(kind, text);
@@ -836,10 +837,6 @@ bool TCodeParser::ParseProcTypeDirective() {
             NextToken();
             NextToken();
         }
-        break;
-    }
-    default:
-        return false;
     }
     StepOverValue(false, false);
     return true;
