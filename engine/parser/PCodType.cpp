@@ -19,6 +19,22 @@ constexpr std::uint32_t GenericTargets = ((1u << 24) - 1) & ~((1u << 14) - 1);  
 
 bool IsDotNet(int target) { return target == 8 || target == 10 || target == 12 || target == 14; }
 
+// The bit of a hint or varargs that follows a declaration, 0 for another word.
+int HintBit(int code) {
+    switch (code) {
+    case kwDeprecated:
+        return drDeprecated;
+    case kwExperimental:
+        return drExperimental;
+    case kwPlatform:
+        return drPlatform;
+    case kwVarargs:
+        return drVarargs;
+    default:
+        return 0;
+    }
+}
+
 // The calling conventions a procedural type's heading may be followed by.
 bool IsCallingConvention(int code) {
     switch (code) {
@@ -797,24 +813,9 @@ bool TCodeParser::ProcTypeDirective(const std::vector<TAbsTypedElement*>& declar
         if (kind == tkColon || kind == tkComma || (kind == tkOperator && text == "<") || (kind == tkEquals && !valued))
             return false;
     }
-    int bit = 0;
     const int code = GetDirectiveCode(TokenText);
-    switch (code) {
-    case kwVarargs:
-        bit = drVarargs;
-        break;
-    case kwDeprecated:
-        bit = drDeprecated;
-        break;
-    case kwExperimental:
-        bit = drExperimental;
-        break;
-    case kwPlatform:
-        bit = drPlatform;
-        break;
-    default:
-        if (!IsCallingConvention(code) && !FastSameText(TokenText, "winapi")) return false;
-    }
+    const int bit = HintBit(code);
+    if (bit == 0 && !IsCallingConvention(code) && !FastSameText(TokenText, "winapi")) return false;
     if (bit != 0)
         for (TAbsTypedElement* e : declared) SetDirective(e, bit);
     NextToken();
@@ -1026,32 +1027,12 @@ void TCodeParser::ParseHints(TAbsElement* element) {
     // A word after a ";" (that a procedural type's directives took) names the next declaration.
     if (TargetVersion < 6 || PrevTokenKind == tkSemicolon) return;
     while (TokenKind == tkIdentifier) {
-        int bit = 0;
-        switch (GetDirectiveCode(TokenText)) {
-        case kwDeprecated:
-            bit = drDeprecated;
-            break;
-        case kwExperimental:
-            bit = drExperimental;
-            break;
-        case kwFinal:
-            bit = drFinal;
-            break;
-        case kwLibrary:
-            bit = drLibrary;
-            break;
-        case kwLocal:
-            bit = drLocal;
-            break;
-        case kwPlatform:
-            bit = drPlatform;
-            break;
-        case kwVarargs:
-            bit = drVarargs;
-            break;
-        default:
-            return;
-        }
+        const int code = GetDirectiveCode(TokenText);
+        int bit = HintBit(code);
+        if (code == kwFinal) bit = drFinal;
+        else if (code == kwLibrary) bit = drLibrary;
+        else if (code == kwLocal) bit = drLocal;
+        if (bit == 0) return;
         if (element)
             SetDirective(element, bit);
         else
