@@ -151,6 +151,8 @@ public:
 private:
     bool ValidModule(std::intptr_t m) const { return m >= 0 && m < M.Count(); }
     TEntryClass Classify(bool isInterface, TUsesMark v, bool ownerIsUnit, int owner, int m) const;
+    // Why an entry the implementation alone needs stays in the interface.
+    std::string KeptReason(const TKeptEntry& kept) const;
     // reason: why an entry the implementation alone needs stays in the interface (empty: none).
     void WriteEntry(const std::string& name, const TEntryClass& c, std::string_view suffix,
                     std::string_view reason = {});
@@ -169,6 +171,19 @@ TEntryClass TUsesListWalk::Classify(bool isInterface, TUsesMark v, bool ownerIsU
     if (!M.HasSource(m)) return {"source not found"};
     if (isInterface && R.IsUsedByInheritedForm(owner, m)) return {"used by inherited form", "..> ", true};
     return {"unnecessary", "==> ", true};
+}
+
+std::string TUsesListWalk::KeptReason(const TKeptEntry& kept) const {
+    switch (kept.Reason) {
+    case TKeepReason::PastUnknown:
+        return " (moving it past " + M.GetModuleName(kept.Module) + ", whose source is not found, could re-bind " +
+               kept.Name + ")";
+    case TKeepReason::Declared:
+        return " (moving it would change the answer of Declared(" + kept.Name + "))";
+    case TKeepReason::Rebind:
+        break;
+    }
+    return " (moving it would re-bind " + kept.Name + " of " + M.GetModuleName(kept.Module) + ")";
 }
 
 void TUsesListWalk::WriteEntry(const std::string& name, const TEntryClass& c, std::string_view suffix,
@@ -241,13 +256,9 @@ int TUsesListWalk::Walk(bool isInterface, int owner, int ownerKind, bool write, 
             }
             if (c.Warning) ++warnings;
             if (write && (c.Warning || !warningsOnly)) {
-                // An entry kept in the interface because its move would re-bind a name: the name and its unit.
                 const TKeptEntry* kept = isInterface && ownerIsUnit && v == 1 ? M.KeptEntry(owner, k) : nullptr;
-                const std::string reason = kept != nullptr ? " (moving it would re-bind " + kept->Name + " of " +
-                                                                 M.GetModuleName(kept->Module) + ")"
-                                                           : std::string();
                 WriteEntry(uses[k], c, InitializationSuffixes[static_cast<std::size_t>(R.InitializationCode(mi))],
-                           reason);
+                           kept != nullptr ? KeptReason(*kept) : std::string());
             }
         }
     }

@@ -71,9 +71,24 @@ void TCodeParser::ResolveConditionNames() {
             if (systemOnly || due.Name.empty()) continue;
             // A unit's name that Declared finds is that unit's.
             if (!ResolveConditionName(due.Name, true, false, due.Declared) && due.Declared)
-                MarkUnitUsed(DeclaredUnit(due.Name, implementation, due.Offset));
+                MarkDeclaredUnit(DeclaredUnit(due.Name, implementation, due.Offset), due.Name,
+                                 implementation && (BeforeUnits || BeforeUsesClauseNames(due.Offset)));
         }
     });
+}
+
+void TCodeParser::MarkDeclaredUnit(int unit, std::string_view name, bool beforeMovedNames) {
+    if (beforeMovedNames && InterfaceUses != nullptr && InterfaceUsesMarks != nullptr && unit >= 0)
+        for (int i = InterfaceUses->Count() - 1; i >= 0; --i) {
+            if (InterfaceUses->Object(i) != unit) continue;
+            // Moved, the unit would join the implementation's clause: its name is not declared here then.
+            if (i < InterfaceUsesMarks->Count && reinterpret_cast<TUsesMark>((*InterfaceUsesMarks)[i]) != 1) {
+                SetMark(InterfaceUsesMarks, i, 1);
+                if (Modules != nullptr) Modules->KeepInInterface(ModuleIndex, i, name, unit, TKeepReason::Declared);
+            }
+            return;
+        }
+    MarkUnitUsed(unit);
 }
 
 bool TCodeParser::AnswerDeclared(std::string_view name) {

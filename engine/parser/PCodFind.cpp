@@ -974,7 +974,8 @@ const TPascalType* TCodeFinder::HelperInForce(const TAbsElement* type) const {
             inForce = h;
         }
     }
-    if (NoteInterfaceReads && interfaced > 1 && best < interfaceCount) InterfaceReads.push_back(inForce);
+    if (NoteInterfaceReads && best < interfaceCount && (interfaced > 1 || best < UnknownInterfaceEntry))
+        InterfaceReads.push_back(inForce);
     return inForce;
 }
 

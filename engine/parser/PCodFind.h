@@ -154,10 +154,14 @@ public:
     int CacheCount = 0;
     bool ReportDetails = false;
     // In an implementation pass: the interfaced declarations that plain names reached through the interface
-    // uses clause, and the helpers in force from it where another unit of that clause helps their type too,
-    // in the order read (repeats kept): what moving an interface entry to the implementation may re-bind.
+    // uses clause, and the helpers in force from it where another unit of that clause helps their type too
+    // (or may: a unit without source after it), in the order read (repeats kept): what moving an interface
+    // entry to the implementation may re-bind.
     bool NoteInterfaceReads = false;
     mutable std::vector<const TAbsElement*> InterfaceReads;
+    // The last entry of the interface uses clause whose unit's source is not found (-1: none): that unit
+    // may help any type, so a helper in force from an entry before it is noted too.
+    int UnknownInterfaceEntry = -1;
     // The class, object and record bodies being read, innermost last (the parser's).
     const std::vector<const TAbsElement*>* TypeBodies = nullptr;
     // The generic parameters in scope, innermost last (the parser's): each hides its namesakes.

@@ -41,6 +41,11 @@ void TCodeParser::ModuleIndexSet() {
     // What the implementation reads through the interface uses, for KeepRebindingMoves.
     FFinder->NoteInterfaceReads = State == psImplementation;
     FFinder->InterfaceReads.clear();
+    FFinder->UnknownInterfaceEntry = -1;
+    if (State == psImplementation && InterfaceUses != nullptr && Modules != nullptr)
+        for (int i = InterfaceUses->Count() - 1; i >= 0 && FFinder->UnknownInterfaceEntry < 0; --i)
+            if (const int unit = static_cast<int>(InterfaceUses->Object(i)); unit >= 0 && !Modules->HasSource(unit))
+                FFinder->UnknownInterfaceEntry = i;
     FFinder->ClearCache();
     FFinder->ForgetHelperMisses();
     FFinder->ForgetUnitPrefixes();
@@ -1911,31 +1916,53 @@ void TCodeParser::KeepRebindingMoves() {
     auto markAt = [this](int i) {
         return i < InterfaceUsesMarks->Count ? reinterpret_cast<TUsesMark>((*InterfaceUsesMarks)[i]) : TUsesMark{0};
     };
+    auto unitAt = [this](int i) { return static_cast<int>(InterfaceUses->Object(i)); };
+    auto keep = [&](int entry, std::string_view name, int module, TKeepReason reason) {
+        SetMark(InterfaceUsesMarks, entry, 1);
+        if (Modules != nullptr) Modules->KeepInInterface(ModuleIndex, entry, name, module, reason);
+    };
     int firstMoved = 0;
     while (firstMoved < count && markAt(firstMoved) != 2) ++firstMoved;
     if (firstMoved == count) reads.clear();
+    // Each read once, in the order read: the first name read from an entry's unit names its reason.
     std::unordered_set<const TAbsElement*> seen;
+    std::erase_if(reads, [&seen](const TAbsElement* read) { return !seen.insert(read).second; });
     std::vector<int> rivals;
     for (const TAbsElement* read : reads) {
-        if (!seen.insert(read).second) continue;
         // Moved to the start of the implementation uses, an entry comes before every interface unit: it
         // re-binds a name read from a unit listed after it (the last entry of its module decides).
         const int module = read->GetModuleIndex();
         int decided = count - 1;
-        while (decided > firstMoved && InterfaceUses->Object(decided) != module) --decided;
+        while (decided > firstMoved && unitAt(decided) != module) --decided;
         // The units declaring a rival, looked for once per name read.
         bool rivalsRead = false;
         for (int i = firstMoved; i < decided; ++i) {
-            const int unit = static_cast<int>(InterfaceUses->Object(i));
+            const int unit = unitAt(i);
             if (markAt(i) != 2 || unit < 0 || unit == module) continue;
             if (!rivalsRead) {
                 RivalModules(read, rivals);
                 if (rivals.empty()) break;
                 rivalsRead = true;
             }
-            if (std::find(rivals.begin(), rivals.end(), unit) == rivals.end()) continue;
-            SetMark(InterfaceUsesMarks, i, 1);
-            if (Modules != nullptr) Modules->KeepInInterface(ModuleIndex, i, read->Name, module);
+            if (std::find(rivals.begin(), rivals.end(), unit) != rivals.end())
+                keep(i, read->Name, module, TKeepReason::Rebind);
+        }
+    }
+    // A unit whose source is not found may declare any name: moved past it, an entry may re-bind each
+    // name the implementation reads from the entry's unit. Only units listed after the entry count.
+    if (firstMoved < count && Modules != nullptr) {
+        std::vector<int> unknownAfter(static_cast<std::size_t>(count), -1);
+        for (int i = count - 1, unknown = -1; i > firstMoved; --i) {
+            if (const int unit = unitAt(i); unit >= 0 && !Modules->HasSource(unit)) unknown = i;
+            unknownAfter[static_cast<std::size_t>(i - 1)] = unknown;
+        }
+        for (const TAbsElement* read : reads) {
+            const int module = read->GetModuleIndex();
+            int entry = count - 1;
+            while (entry >= firstMoved && unitAt(entry) != module) --entry;
+            if (entry < firstMoved || markAt(entry) != 2) continue;
+            if (const int unknown = unknownAfter[static_cast<std::size_t>(entry)]; unknown >= 0)
+                keep(entry, read->Name, unitAt(unknown), TKeepReason::PastUnknown);
         }
     }
     reads.clear();

@@ -727,6 +727,10 @@ private:
     // The module index (or -2 for System and a unit without source) of a unit name that Declared finds
     // where the parse stands; -1 when name is no such unit.
     int DeclaredUnit(std::string_view name, bool implementation, std::size_t place) const;
+    // Marks the unit that a Declared test's name names. beforeMovedNames: the test stands in an
+    // implementation before the token after its uses clause, where an interface unit moved to that
+    // clause would not be declared: such a unit stays in the interface.
+    void MarkDeclaredUnit(int unit, std::string_view name, bool beforeMovedNames);
     bool InImplementationPart() const {
         return State == psImplementation || State == psInitialization || State == psFinalization;
     }

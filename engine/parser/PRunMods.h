@@ -20,6 +20,19 @@ using TProgressEvent = std::function<void(std::int32_t current, std::int32_t inc
 // One uses-clause entry's mark: 0 unnecessary, 1 needed in the interface, 2 only in the implementation.
 using TUsesMark = std::intptr_t;
 
+// Why an interface entry that only the implementation needs stays in the interface: moved to the
+// implementation, the entry's unit would come before every unit of the interface clause, and
+enum class TKeepReason : std::uint8_t {
+    // it would re-bind a name that the implementation reads from a unit listed after it;
+    Rebind,
+    // a unit listed after it, whose source is not found, may declare a name that the implementation
+    // reads from the entry's unit;
+    PastUnknown,
+    // a test of Declared of its name stands where the moved unit's name is not declared yet (from
+    // "implementation" to the token after the clause the entry would join).
+    Declared,
+};
+
 // The "name in 'file'" entries of the uses clauses parsed so far, unit names and files alike indexed;
 // process-wide, used by one run at a time.
 extern TStringList UsesInUnitNames;
@@ -39,9 +52,11 @@ public:
     virtual std::string FormFileName(int index) const = 0;
     // Marks of a parse on its module; an unknown index is ignored.
     virtual void MarkEmptyInterface(int index) = 0;
-    // Interface uses entry entry is kept there (mark 1, not 2): moved to the implementation, its unit
-    // would re-bind name, which the implementation reads from module, a unit listed after it.
-    virtual void KeepInInterface(int index, int entry, std::string_view name, int module) = 0;
+    // Whether the module's source was read; an index outside the run raises.
+    virtual bool HasSource(int index) const = 0;
+    // Interface uses entry entry is kept there (mark 1, not 2) for reason: name is the name read (the
+    // unit's name, for Declared), module the unit it is read from or the unit without source passed.
+    virtual void KeepInInterface(int index, int entry, std::string_view name, int module, TKeepReason reason) = 0;
     // A routine or module block whose body starts at line (its end is set to the same line); it is
     // implemented from then on. Routines end in the reverse order of their starts.
     virtual void AddRoutineStart(int index, int line, TAbsElement* routine) = 0;

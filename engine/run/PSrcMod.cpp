@@ -934,12 +934,14 @@ auto KeptEntryPlace(TKept& kept, int entry) {
 
 }  // namespace
 
-void TSourceModuleList::KeepInInterface(int index, int entry, std::string_view name, int module) {
+void TSourceModuleList::KeepInInterface(int index, int entry, std::string_view name, int module,
+                                        TKeepReason reason) {
     TSourceModule* owner = FindModule(index);
     if (owner == nullptr) return;
     auto& kept = owner->KeptEntries;
     const auto at = KeptEntryPlace(kept, entry);
-    if (at == kept.end() || at->Entry != entry) kept.insert(at, TKeptEntry{entry, std::string(name), module});
+    if (at == kept.end() || at->Entry != entry)
+        kept.insert(at, TKeptEntry{entry, std::string(name), module, reason});
 }
 
 const TKeptEntry* TSourceModuleList::KeptEntry(int index, int entry) const {

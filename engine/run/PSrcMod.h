@@ -64,11 +64,12 @@ struct TModuleRunData {
 };
 
 // An interface uses entry that only the implementation needs, kept in the interface because its move
-// would re-bind a name the implementation reads: the entry, the name and the module declaring it now.
+// could change what a name means: the entry, the name and module of the reason.
 struct TKeptEntry {
     std::int32_t Entry = -1;
     std::string Name;
     std::int32_t Module = -1;
+    TKeepReason Reason = TKeepReason::Rebind;
 };
 
 class TSourceModule final : public ILinesOwner {
@@ -249,7 +250,7 @@ public:
     const std::string& GetModuleName(int index) const;
     bool IsMainPackage(int index) const;
     bool IsMainProgram(int index) const;
-    bool HasSource(int index) const;
+    bool HasSource(int index) const override;
     const TStringList& GetInterfaceUses(int index) const;
     const TStringList& GetImplementationUses(int index) const;
     const TDynPointerArray& GetInterfaceUsesMarks(int index) const;
@@ -273,7 +274,7 @@ public:
     std::string FormContextLinesAt(const TSourceLocation& l) const override;
     std::string FormFileName(int index) const override;
     void MarkEmptyInterface(int index) override;
-    void KeepInInterface(int index, int entry, std::string_view name, int module) override;
+    void KeepInInterface(int index, int entry, std::string_view name, int module, TKeepReason reason) override;
     void AddRoutineStart(int index, int line, TAbsElement* routine) override;
     void SetRoutineEnd(int index, const TAbsElement* routine, int line) override;
 

@@ -699,6 +699,12 @@ std::string DeclaredMarks(const TCodeHandler& h) {
             const std::size_t eq = line.find('=');
             marks[line.substr(3, eq - 3)] = line.substr(eq + 1, line.find(' ') - eq - 1);
         }
+    // "!" after the mark of an interface entry kept there by a test of Declared of its name.
+    const int ut = h.Modules->IndexOf("UT");
+    const TStringList& uses = h.Modules->GetInterfaceUses(ut);
+    for (int e = 0; e < uses.Count(); ++e)
+        if (const TKeptEntry* kept = h.Modules->KeptEntry(ut, e); kept != nullptr && kept->Reason == TKeepReason::Declared)
+            marks[uses[e]] += "!";
     std::string out;
     for (const char* unit : {"UXR", "UXA", "UA", "UR", "UImpl", "URival"})
         if (const auto it = marks.find(unit); it != marks.end())
@@ -890,7 +896,7 @@ TEST(CodeHandlerRun, DeclaredUnitsAndTheirNames) {
          "UXR=0 UXA=2 UA=0", "UXR=0 UXA=2 UA=0 URival=0"},
         {"the interface's unit right after the implementation's clause",
          DeclaredText("{<}UXR, UXA, UA{>}", "", "uses UR;\r\n" + Branch("UA", at.c_str()) + "\r\nvar V: TQ;"),
-         "UXR=2 UXA=0 UA=2 UR=0", "UXR=2 UXA=0 UA=2 UR=0 URival=0"},
+         "UXR=2 UXA=0 UA=1! UR=0", "UXR=2 UXA=0 UA=1! UR=0 URival=0"},
     };
     ExpectDeclaredCells(cells, "const X = 1; XI = 2;");
 }
@@ -917,6 +923,36 @@ TEST(CodeHandlerRun, DeclaredCreditsWhereTheAnswerDependsOnTheUnit) {
          "UXR=0 UXA=2 UA=1 UR=2", "UXR=0 UXA=2 UA=1 UR=2 URival=0", 21, "UXR=0 UXA=2 UA=1 UR=0 URival=2"},
     };
     ExpectDeclaredCells(cells, "const XN = 3; Length = 4;");
+}
+
+// A unit moved to the implementation joins the start of its uses clause (or makes one right after
+// "implementation"), and its name is declared only from the token after that clause: a test of
+// Declared of an interface unit's name standing before that token would change its answer, so the
+// unit stays in the interface (and the run keeps why). After the token, a move changes no answer.
+TEST(CodeHandlerRun, DeclaredOfAUnitNameBeforeAMovedUnitIsDeclared) {
+    const std::string at = "{$IF Declared(%)} type TQ = TXR; {$ELSE} type TQ = TXA; {$IFEND}\r\nvar V: TQ;";
+    const std::string carried = "{$IF Declared(%)}{$DEFINE DUA}{$IFEND}\r\nuses UR;\r\n"
+                                "{$IFDEF DUA} type TQ = TXR; {$ELSE} type TQ = TXA; {$ENDIF}\r\nvar V: TQ;";
+    const std::vector<TDeclaredCell> cells = {
+        {"right after implementation, without a uses clause",
+         DeclaredText("{<}UXR, UXA, UA{>}", "", Branch("UA", at.c_str())), "UXR=2 UXA=0 UA=1!",
+         "UXR=2 UXA=0 UA=1! URival=0"},
+        {"before the implementation's clause", DeclaredText("{<}UXR, UXA, UA{>}", "", Branch("UA", carried.c_str())),
+         "UXR=2 UXA=0 UA=1! UR=0", "UXR=2 UXA=0 UA=1! UR=0 URival=0"},
+        {"two units' names right after the implementation's clause",
+         DeclaredText("{<}UXR, UXA, UA, UR{>}", "", "uses UImpl;\r\n" + Branch("UA) or Declared(UR", at.c_str())),
+         "UXR=2 UXA=0 UA=1! UR=1! UImpl=0", "UXR=2 UXA=0 UA=1! UR=1! UImpl=0 URival=0"},
+        {"after a declaration that follows the clause",
+         DeclaredText("{<}UXR, UXA, UA{>}", "", "uses UR;\r\nconst Z = 1;\r\n" + Branch("UA", at.c_str())),
+         "UXR=2 UXA=0 UA=2 UR=0", "UXR=2 UXA=0 UA=2 UR=0 URival=0"},
+        {"an implementation unit's name", DeclaredText("{<}UXR, UXA{>}", "", "uses UA;\r\nconst Z = 1;\r\n" +
+                                                                                 Branch("UA", at.c_str())),
+         "UXR=2 UXA=0 UA=2", "UXR=2 UXA=0 UA=2 URival=0"},
+        {"a unit the interface needs too",
+         DeclaredText("{<}UXR, UXA, UA{>}", "const W = XA;", Branch("UA", at.c_str())), "UXR=2 UXA=0 UA=1",
+         "UXR=2 UXA=0 UA=1 URival=0"},
+    };
+    ExpectDeclaredCells(cells, "const X = 1; XI = 2;");
 }
 
 // CompilerVersion and RTLVersion qualified by System are compared as the bare names are, by target;

@@ -167,4 +167,79 @@ TEST(MoveMark, AMoveThatKeepsEveryNameStaysAdvised) {
         for (const bool namesake : {true, false}) ExpectMoveMarks(c, namesake);
 }
 
+// A unit whose source is not found may declare any name: an entry listed before it in the interface
+// clause, moved to the implementation, could re-bind each name the implementation reads from the
+// entry's unit (SysUtils' ChangeFileExt beside a utility unit's). The entry stays (mark 1), and the run
+// keeps the first name read and the unit passed. A unit listed before the entry, or in the
+// implementation clause, keeps its order with the moved entry. UR declares the names too, for another
+// type: listed after UA it is the unit read, before it UA is.
+TEST(MoveMark, NoMoveIsAdvisedPastAUnitWhoseSourceIsNotFound) {
+    struct TCase {
+        const char* Shape;
+        const char* Uses;  // {R} stands for UR, in both orders
+        const char* ImplementationUses;
+        const char* Reads;
+        int UaMark;
+        const char* Read = nullptr;  // the name kept UA names; null: UA is not kept
+        bool RivalRead = true;       // listed after UA, UR's namesake is read instead
+    };
+    const char* const ua = "procedure FX(X: Integer);\r\nconst\r\n  KX = 1;\r\ntype\r\n"
+                           "  THA = class helper for TObject\r\n    function Hx: Integer;\r\n  end;";
+    const char* const uaBody = "procedure FX(X: Integer);\r\nbegin\r\nend;\r\n\r\n"
+                               "function THA.Hx: Integer;\r\nbegin\r\n  Result := 1;\r\nend;";
+    const char* const ur = "procedure FX(const S: string);\r\nconst\r\n  KX = 'a';\r\ntype\r\n"
+                           "  THR = class helper for TObject\r\n    function Hx: string;\r\n  end;";
+    const char* const urBody = "procedure FX(const S: string);\r\nbegin\r\nend;\r\n\r\n"
+                               "function THR.Hx: string;\r\nbegin\r\n  Result := '';\r\nend;";
+    const TCase cases[] = {
+        {"a routine called", "UA, {R}UMiss", "", "FX(1);", 1, "FX"},
+        {"a constant", "UA, {R}UMiss", "", "I := KX;", 1, "KX"},
+        {"a helper's member", "UA, {R}UMiss", "", "O := nil;\r\n  I := O.Hx;", 1, "THA"},
+        {"the first name read", "UA, {R}UMiss", "", "I := KX;\r\n  FX(I);", 1, "KX"},
+        {"another unit between", "UA, {R}UOther, UMiss", "", "FX(1);", 1, "FX"},
+        {"a name qualified by its unit", "UA, {R}UMiss", "", "UA.FX(1);", 2, nullptr, false},
+        {"the unit listed before the entry", "UMiss, UA{R}", "", "FX(1);", 2},
+        {"the unit in the implementation clause", "UA{R}", "UMiss", "FX(1);", 2},
+        {"a unit with source after it", "UA, {R}UOther", "", "FX(1);", 2},
+    };
+    for (const TCase& c : cases)
+        for (const int rival : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(c.Shape) + (rival == 0 ? "" : rival == 1 ? ", UR before UA" : ", UR after UA"));
+            std::string uses = c.Uses;
+            const std::size_t at = uses.find("{R}");
+            uses.replace(at, 3, "");
+            if (rival == 1) uses.insert(0, "UR, ");
+            if (rival == 2) uses.insert(uses.find("UA") + 2, ", UR");
+            TSystemFixture f(21);
+            f.AddWithoutSource("UMiss");
+            const std::string user = LongStringUnit(
+                "UUse", "uses " + uses + ";",
+                (*c.ImplementationUses != '\0' ? "uses " + std::string(c.ImplementationUses) + ";\r\n\r\n" : "") +
+                    "procedure Run;\r\nvar\r\n  I: Integer;\r\n  O: TObject;\r\nbegin\r\n  " + c.Reads + "\r\nend;");
+            const auto modules = f.ParseModules({{"UUse", user},
+                                                 {"UA", LongStringUnit("UA", ua, uaBody)},
+                                                 {"UR", LongStringUnit("UR", ur, urBody)},
+                                                 {"UOther", LongStringUnit("UOther", "", "")}});
+            const TSourceModule& m = *modules[0];
+            // After UA, UR's names are read, and UR is the unit kept.
+            const bool rivalRead = rival == 2 && c.RivalRead;
+            const char* const kept = rivalRead ? "UR" : "UA";
+            EXPECT_EQ(TParserFixture::Mark(m, "UA"), rivalRead ? 0 : c.UaMark);
+            if (rival != 0) {
+                EXPECT_EQ(TParserFixture::Mark(m, "UR"), rivalRead ? c.UaMark : 0);
+            }
+            int entry = 0;
+            while (entry < m.InterfaceUses.Count() && m.InterfaceUses[entry] != kept) ++entry;
+            const TKeptEntry* k = f.Modules.KeptEntry(m.ModuleIndex, entry);
+            if (c.Read == nullptr) {
+                EXPECT_EQ(k, nullptr);
+                continue;
+            }
+            ASSERT_NE(k, nullptr);
+            EXPECT_EQ(k->Reason, TKeepReason::PastUnknown);
+            EXPECT_EQ(k->Name, rivalRead && std::string_view(c.Read) == "THA" ? "THR" : c.Read);
+            EXPECT_EQ(f.Modules.GetModuleName(k->Module), "UMiss");
+        }
+}
+
 }  // namespace

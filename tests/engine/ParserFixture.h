@@ -60,6 +60,7 @@ struct TParserFixture {
         m->FileData1.Append(nullptr);
         m->FileData2.Append(nullptr);
         m->FileCount = 1;
+        m->HasSource = true;
         m->SourceLines.LoadFromText(text);
         Handler.Reset();
         m->SourceLines.Scan();
@@ -70,6 +71,9 @@ struct TParserFixture {
             &AliasTargets, &AliasNames, &Modules);
         return *m;
     }
+
+    // Adds a unit whose source is not found: entries of its name name it, and it declares nothing.
+    void AddWithoutSource(std::string_view name) { new TSourceModule(1, name, "", "", false, false, Run); }
 
     // The passes in the order a module runs them: header pass(es), interface, implementation.
     void Parse(TSourceModule& m, TModuleFile kind = TModuleFile::Unit) {

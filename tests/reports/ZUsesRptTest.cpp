@@ -208,23 +208,33 @@ TEST(UsesReport, WarningsOnlyDropsQuietBlocksWhole) {
     EXPECT_EQ(xml.Text(), "<report name=\"Uses Report\">\r\n</report>\r\n");
 }
 
-TEST(UsesReport, AnEntryKeptInTheInterfaceByItsMoveNamesTheNameItWouldRebind) {
-    // UC's implementation alone needs UA and UD, but reads UB's TEv and UD's KMv, which UA declares too.
+TEST(UsesReport, AnEntryKeptInTheInterfaceByItsMoveSaysWhy) {
+    // UC's implementation alone needs UA, UD, UE and UF. UA's move would re-bind UB's TEv (and UD's KMv),
+    // UE's could re-bind ChangeFileExt past UG, whose source is not found, and UF's would change a test of
+    // Declared(UF).
     TUsesRun run(false);
     run.AddModule("UC", mkUnit, true, true, false, false);  // 0
     run.AddModule("UA", mkUnit, true, true, true, false);   // 1
     run.AddModule("UB", mkUnit, true, true, false, false);  // 2
     run.AddModule("UD", mkUnit, true, true, false, false);  // 3
-    run.Uses(0, true, {{"UA", 1, 1}, {"UB", 2, 1}, {"UD", 3, 2}});
-    run.Modules.KeepInInterface(0, 0, "TEv", 2);
-    run.Modules.KeepInInterface(0, 0, "KMv", 3);
-    for (const int m : {1, 2, 3, 0}) run.ParseOrder.Add(run.Modules.GetModuleName(m), m);
+    run.AddModule("UE", mkUnit, true, true, false, false);  // 4
+    run.AddModule("UF", mkUnit, true, true, false, false);  // 5
+    run.AddModule("UG", mkUnit, false, true, false, false);  // 6
+    run.Uses(0, true, {{"UA", 1, 1}, {"UB", 2, 1}, {"UD", 3, 2}, {"UE", 4, 1}, {"UF", 5, 1}, {"UG", 6, 0}});
+    run.Modules.KeepInInterface(0, 0, "TEv", 2, TKeepReason::Rebind);
+    run.Modules.KeepInInterface(0, 0, "KMv", 3, TKeepReason::Rebind);
+    run.Modules.KeepInInterface(0, 3, "ChangeFileExt", 6, TKeepReason::PastUnknown);
+    run.Modules.KeepInInterface(0, 4, "UF", 5, TKeepReason::Declared);
+    for (const int m : {1, 2, 3, 4, 5, 6, 0}) run.ParseOrder.Add(run.Modules.GetModuleName(m), m);
     const std::string status = "in interface (moving it would re-bind TEv of UB) (has initialization)";
     const std::string kept = "UA " + status;
     const TStringList text = UsesLines(run.Owner, rfText, 1);
     EXPECT_TRUE(Has(text, "      " + kept));
     EXPECT_TRUE(Has(text, "      UB in interface"));
     EXPECT_TRUE(Has(text, "  --> UD in implementation"));
+    EXPECT_TRUE(Has(text, "      UE in interface (moving it past UG, whose source is not found, could re-bind "
+                          "ChangeFileExt)"));
+    EXPECT_TRUE(Has(text, "      UF in interface (moving it would change the answer of Declared(UF))"));
     EXPECT_EQ(run.Owner.Handler.GetReportHits(rkUses, 1), 1);
     EXPECT_TRUE(Has(UsesLines(run.Owner, rfHTML, 1), kept + "<BR>"));
     const std::string xml = UsesLines(run.Owner, rfXML, 1).Text();

@@ -3485,6 +3485,36 @@ for pname, ua, uz, mimpl in MOVE_PAIRS:
 pos('move-pair-later', 'move', 'move', 'intf', '', impl='{MV}', uses='UH, UA, UZ', check='code')
 pos('move-pair-earlier', 'move', 'move', 'intf', '', impl='{MV}', uses='UH, UZ, UA', check='code')
 
+# A unit whose source the driver does not see (lib/UQ, which only Free Pascal reads; kind mv-past-lib): UQ
+# declares FMv for an Int64, UA for an Integer, and the implementation calls FMv(1). Listed after UA
+# (move-lib-later), UQ's is read; moved, UA's would be (other code), and the driver cannot know what UQ
+# declares: the interface needs UA. Listed before UA (move-lib-earlier), UA's is read either way.
+MOVE_UQ = ('unit UQ;\n\ninterface\n\nprocedure FMv(X: Int64);\n\nimplementation\n\nprocedure FMv(X: Int64);\n'
+           'begin\nend;\n\nend.\n')
+MOVE_CALL = 'procedure Run;\nbegin\n  UAProc;\n  FMv(1);\nend;'
+kind('mv-past-lib', 'move', MOVE_UA + 'procedure FMv(X: Integer);\n',
+     MOVE_UA_IMPL + 'procedure FMv(X: Integer);\nbegin\nend;\n', 'Integer', False, ua_uses='UH',
+     units={'lib/UQ': MOVE_UQ}, only='move-lib-later move-lib-earlier', **INT_BOUNDS)
+pos('move-lib-later', 'move', 'move', 'intf', '', impl=MOVE_CALL, uses='UH, UA, UQ', check='code')
+pos('move-lib-earlier', 'move', 'move', 'intf', '', impl=MOVE_CALL, uses='UH, UQ, UA', check='code')
+
+# A test of Declared of UA's name in the implementation (kind mv-declared): moved, UA joins the start of
+# the implementation's uses clause (or makes one right after "implementation"), and its name is declared
+# only from the token after that clause. Right after "implementation" without a clause
+# (move-declared-start) and right after the clause (move-declared-clause) the test would fail: the branch
+# gives other code, so the interface needs UA. After a declaration that follows the clause
+# (move-declared-later) the move changes no answer.
+MOVE_DECLARED = ('{$IF DECLARED(UA)}\nconst\n  KDM = 1;\n{$ELSE}\nconst\n  KDM = 2;\n{$IFEND}\n\n'
+                 'procedure Run;\nvar\n  I: Integer;\nbegin\n  UAProc;\n  I := KDM;\n  Take(I);\nend;')
+MOVE_UE = {'UE': 'unit UE;\n\ninterface\n\nconst\n  KUE = 1;\n\nimplementation\n\nend.\n'}
+kind('mv-declared', 'move', MOVE_UA, MOVE_UA_IMPL, 'Integer', False, ua_uses='UH',
+     only='move-declared-start move-declared-clause move-declared-later', **INT_BOUNDS)
+pos('move-declared-start', 'move', 'move', 'intf', '', impl=MOVE_DECLARED, check='code')
+pos('move-declared-clause', 'move', 'move', 'intf', '', impl='uses\n  UE;\n\n' + MOVE_DECLARED, check='code',
+    units=MOVE_UE)
+pos('move-declared-later', 'move', 'move', 'intf', '',
+    impl='uses\n  UE;\n\nconst\n  KLaterDM = KUE;\n\n' + MOVE_DECLARED, check='code', units=MOVE_UE)
+
 # Declared in $IF (the group declared): UR's text is the position's, a test of Declared guarding the
 # namesake NSD of the kind's name (its implementation NSDI; the probe NSDP, another kind of name);
 # declares: whether the test holds at the directive, so that UR declares the namesake.
@@ -3729,6 +3759,10 @@ def ub_text(p, subs, variant, rival, ua='UA'):
         impl = ('type\n  TD = class(THBase)\n    procedure M(A: TSelX); override;\n  end;\n\n'
                 'procedure TD.M(A: TSelX);\nbegin\n  %s\nend;' % stmt)
     intf_uses, impl_uses = uses_of(p, variant, rival, ua)
+    if impl_uses and impl.startswith('uses\n  '):
+        # A moved unit joins the start of the implementation's own clause.
+        impl = impl.replace('uses\n  ', 'uses\n  %s, ' % impl_uses, 1)
+        impl_uses = ''
     impl_uses = 'uses\n  %s;\n\n' % impl_uses if impl_uses else ''
     return ('unit UB;\n\ninterface\n\nuses\n  %s;\n\n%s\n\nimplementation\n\n%s%s\n%s\nend.\n'
             % (intf_uses, intf, impl_uses, impl, section))
