@@ -974,8 +974,8 @@ const TPascalType* TCodeFinder::HelperInForce(const TAbsElement* type) const {
             inForce = h;
         }
     }
-    if (NoteInterfaceReads && best < interfaceCount && (interfaced > 1 || best < UnknownInterfaceEntry))
-        InterfaceReads.push_back(inForce);
+    const bool rivalled = interfaced > 1 || best < UnknownInterfaceEntry;
+    if (NoteInterfaceReads && inForce != nullptr && best < interfaceCount && rivalled) InterfaceReads.push_back(inForce);
     return inForce;
 }
 

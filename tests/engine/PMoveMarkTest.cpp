@@ -242,4 +242,25 @@ TEST(MoveMark, NoMoveIsAdvisedPastAUnitWhoseSourceIsNotFound) {
         }
 }
 
+// A type whose only helper is declared in a unit the user does not name (UHx, which UW uses) has no
+// helper in force there.
+TEST(MoveMark, AHelperOfAUnitNotNamedIsNoRead) {
+    TSystemFixture f(21);
+    f.AddWithoutSource("UMiss");
+    const auto modules = f.ParseModules(
+        {{"UUse", LongStringUnit("UUse", "uses UT, UW, UMiss;",
+                                 "type\r\n  TC = class(TAx)\r\n    procedure M;\r\n  end;\r\n\r\n"
+                                 "procedure TC.M;\r\nbegin\r\n  Free;\r\nend;")},
+         {"UT", LongStringUnit("UT", "type\r\n  TAx = class\r\n  end;", "")},
+         // UW, which UUse waits for, waits for UHx.
+         {"UW", LongStringUnit("UW", "uses UHx;", "")},
+         {"UHx", LongStringUnit("UHx", "uses UT;\r\ntype\r\n  THx = class helper for TAx\r\n    function Hx: Integer;"
+                                       "\r\n  end;",
+                                "function THx.Hx: Integer;\r\nbegin\r\n  Result := 1;\r\nend;")}});
+    EXPECT_EQ(TParserFixture::Mark(*modules[0], "UT"), 1);
+    const TKeptEntry* kept = f.Modules.KeptEntry(modules[0]->ModuleIndex, 0);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Name, "TAx");
+}
+
 }  // namespace
