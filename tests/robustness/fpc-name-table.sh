@@ -94,8 +94,11 @@
 # move keeps every name: UA is needed in the implementation only); and namesakes that the compilers read
 # apart or that stand for the same declaration (a generic beside a plain type, a constant naming UA's),
 # beside rivals that stay (a generic of the same arity, a typed constant, another value), UZ after UA
-# and before it. There the moved build must also give UB's object file of the build with UA, else the
-# interface needs UA; a mark 1 where it gives the same code fails.
+# and before it; a routine that a later unit whose source the driver does not see (lib/) declares too, that
+# unit listed after UA and before it; and a test of Declared(UA) right after "implementation", right after
+# the implementation's uses clause and after a declaration that follows it. There the moved build must also
+# give UB's object file of the build with UA, else the interface needs UA; a mark 1 where it gives the same
+# code fails.
 # The declared cells read UA's name beside UR (listed before UA and after it), which guards a namesake
 # of it by a test of Declared in $IF: where the test holds at the directive (a name of UR's uses clauses
 # read before it, of System, of UR's own before it) UR declares the namesake, read after UA (a probe as
