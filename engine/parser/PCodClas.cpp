@@ -355,16 +355,25 @@ void TCodeParser::ParseObjectType(TPascalType* type) {
     TVisibilityScope visibility(*this, viPublic);
     type->TypeKind = tkObject;
     NextToken();
-    bool ancestors = false, members = false;
+    bool ancestors = false, members = false, classVar = false;
     for (;;) {
         Advance = true;
         if (TokenKind == tkEndOfInput) SyntaxError(163);
         if (TokenKind == tkIdentifier && ReservedCode(TokenText) == kwNone) {
             members = true;
-            if (!ParseClassVisibility(false)) ParseFieldList(true, type, false);
+            if (ParseClassVisibility(false))
+                classVar = false;
+            else
+                ParseFieldList(true, type, classVar);
         } else if (TokenKind == tkIdentifier) {
             members = true;
             Keyword = ReservedCode(TokenText);
+            // Objects take the sections of records, from the same targets; a member ends a class var section.
+            if (ParseMemberSection(type, RecordMemberTargets, classVar)) {
+                if (Advance) NextToken();
+                continue;
+            }
+            classVar = false;
             switch (Keyword) {
             case kwClass:
                 ClassMember = true;
