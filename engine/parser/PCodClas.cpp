@@ -70,19 +70,12 @@ void TCodeParser::ParseClassType(TPascalType* type) {
             Keyword = ReservedCode(TokenText);
             switch (Keyword) {
             case kwClass: {
+                if (ParseMemberSection(type, Targets8On, classVar)) break;
                 TTokenKind kind;
                 std::string_view text;
                 PeekToken(kind, text);
                 const int next = kind == tkIdentifier ? GetReservedWordCode(text) : kwNone;
-                if (kind == tkIdentifier && FastSameText(text, "var")) {
-                    RequireTargetIn(Targets8On);
-                    classVar = true;
-                    NextToken();
-                } else if (next == kwThreadvar) {
-                    RequireTarget(16);
-                    classVar = true;
-                    NextToken();
-                } else if (next == kwProperty) {
+                if (next == kwProperty) {
                     RequireTargetIn(Targets8On);
                     classVar = false;
                     ClassMember = true;
@@ -102,20 +95,9 @@ void TCodeParser::ParseClassType(TPascalType* type) {
                 break;
             }
             case kwConst:
-                RequireTarget(8);
-                classVar = false;
-                type->SetAttribute(eaHasConstants, true);
-                ParseMemberConstSection(type);
-                break;
             case kwType:
-                RequireTarget(8);
-                classVar = false;
-                type->SetAttribute(eaHasNestedTypes, true);
-                ParseTypeSection(type);
-                break;
             case kwVar:
-                RequireTargetIn(Targets8On);
-                classVar = false;
+                ParseMemberSection(type, Targets8On, classVar);
                 break;
             case kwConstructor:
             case kwDestructor:
@@ -188,6 +170,45 @@ void TCodeParser::ParseClassType(TPascalType* type) {
             SyntaxError(103);
         }
         if (Advance) NextToken();
+    }
+}
+
+bool TCodeParser::ParseMemberSection(TPascalType* type, std::uint32_t targets, bool& classVar) {
+    switch (Keyword) {
+    case kwClass: {
+        TTokenKind kind;
+        std::string_view text;
+        PeekToken(kind, text);
+        if (kind != tkIdentifier) return false;
+        const int next = GetReservedWordCode(text);
+        if (next == kwVar)
+            RequireTargetIn(targets);
+        else if (next == kwThreadvar)
+            RequireTarget(16);
+        else
+            return false;
+        classVar = true;
+        NextToken();
+        return true;
+    }
+    case kwConst:
+        RequireTargetIn(targets);
+        classVar = false;
+        if (type) type->SetAttribute(eaHasConstants, true);
+        ParseMemberConstSection(type);
+        return true;
+    case kwType:
+        RequireTargetIn(targets);
+        classVar = false;
+        if (type) type->SetAttribute(eaHasNestedTypes, true);
+        ParseTypeSection(type);
+        return true;
+    case kwVar:
+        RequireTargetIn(targets);
+        classVar = false;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -334,16 +355,25 @@ void TCodeParser::ParseObjectType(TPascalType* type) {
     TVisibilityScope visibility(*this, viPublic);
     type->TypeKind = tkObject;
     NextToken();
-    bool ancestors = false, members = false;
+    bool ancestors = false, members = false, classVar = false;
     for (;;) {
         Advance = true;
         if (TokenKind == tkEndOfInput) SyntaxError(163);
         if (TokenKind == tkIdentifier && ReservedCode(TokenText) == kwNone) {
             members = true;
-            if (!ParseClassVisibility(false)) ParseFieldList(true, type, false);
+            if (ParseClassVisibility(false))
+                classVar = false;
+            else
+                ParseFieldList(true, type, classVar);
         } else if (TokenKind == tkIdentifier) {
             members = true;
             Keyword = ReservedCode(TokenText);
+            // Objects take the sections of records, from the same targets; a member ends a class var section.
+            if (ParseMemberSection(type, RecordMemberTargets, classVar)) {
+                if (Advance) NextToken();
+                continue;
+            }
+            classVar = false;
             switch (Keyword) {
             case kwClass:
                 ClassMember = true;
@@ -432,20 +462,15 @@ void TCodeParser::ParseRecordType(TPascalType* type) {
                 break;
             case kwClass: {
                 if (!members) SyntaxError(209);
+                if (ParseMemberSection(type, RecordMemberTargets, classVar)) {
+                    withMethods();
+                    break;
+                }
                 TTokenKind kind;
                 std::string_view text;
                 PeekToken(kind, text);
                 const int next = kind == tkIdentifier ? GetReservedWordCode(text) : kwNone;
-                if (next == kwVar) {
-                    classVar = true;
-                    withMethods();
-                    NextToken();
-                } else if (next == kwThreadvar) {
-                    RequireTarget(16);
-                    classVar = true;
-                    withMethods();
-                    NextToken();
-                } else if (next == kwProperty) {
+                if (next == kwProperty) {
                     classVar = false;
                     withMethods();
                     ClassMember = true;
@@ -461,20 +486,9 @@ void TCodeParser::ParseRecordType(TPascalType* type) {
                 break;
             }
             case kwConst:
-                RequireTargetIn(RecordMemberTargets);
-                classVar = false;
-                if (type) type->SetAttribute(eaHasConstants, true);
-                ParseMemberConstSection(type);
-                break;
             case kwType:
-                RequireTargetIn(RecordMemberTargets);
-                classVar = false;
-                if (type) type->SetAttribute(eaHasNestedTypes, true);
-                ParseTypeSection(type);
-                break;
             case kwVar:
-                RequireTargetIn(RecordMemberTargets);
-                classVar = false;
+                ParseMemberSection(type, RecordMemberTargets, classVar);
                 break;
             case kwConstructor:
                 member(212);

@@ -457,6 +457,9 @@ public:
     bool ParseClassVisibility(bool publishedAllowed);
     bool ParseRecordVisibility();
     void ParseFieldList(bool isClass, TPascalType* owner, bool classVar);
+    // A section of a class, object or record body at the current word Keyword ("var", "const", "type",
+    // "class var", "class threadvar"), in the targets given; false, nothing read, for any other word.
+    bool ParseMemberSection(TPascalType* type, std::uint32_t targets, bool& classVar);
     void ParseVariantPart(TPascalType* record);
     bool ParseVariant(TPascalType* record);
     void ParseVariantFields(TPascalType* record);

@@ -392,6 +392,106 @@ TEST(TypeParser, RecordsWithVariantsMethodsAndHelpers) {
     EXPECT_EQ(Find<TPascalRecordField>(f, csRecordFields, "F")->Owner, Type(f, "TVar"));
 }
 
+// Objects take the sections of records and classes: var, class var, const, type, class threadvar.
+TEST(TypeParser, ObjectBodiesWithSections) {
+    TTypeFixture f;
+    f.AddAndParse("U", Unit("U",
+                            "type\r\n"
+                            "  TF = object\r\n"
+                            "  private\r\n"
+                            "    class var FK: Double;\r\n"
+                            "    class procedure SetK(V: Double); static;\r\n"
+                            "  public\r\n"
+                            "    class property K: Double read FK write SetK;\r\n"
+                            "  end;\r\n"
+                            "  TG = object(TF)\r\n"
+                            "    const Limit = 3; Start: Byte = 1;\r\n"
+                            "    type TN = (nA, nB);\r\n"
+                            "    class var Count: Integer; Total: Integer platform;\r\n"
+                            "    var Kind: TN;\r\n"
+                            "    class threadvar Slot: Integer;\r\n"
+                            "    procedure Go;\r\n"
+                            "    Plain: Integer;\r\n"
+                            "  end;\r\n"));
+    TPascalType* tf = Type(f, "TF");
+    auto* fk = Find<TPascalClassField>(f, csClassFields, "FK");
+    EXPECT_TRUE(fk->HasAttribute(eaClassVariable));
+    EXPECT_EQ(fk->GetVisibility(), viPrivate);
+    EXPECT_EQ(fk->Owner, tf);
+    EXPECT_TRUE(Find(f, csMethodProcedures, "SetK")->HasAttribute(eaClassMethod));
+    auto* k = Find<TPascalClassProperty>(f, csProperties, "K");
+    EXPECT_TRUE(k->HasAttribute(eaClassProperty));
+    EXPECT_EQ(k->GetVisibility(), viPublic);
+    TPascalType* tg = Type(f, "TG");
+    EXPECT_EQ(tg->TypeKind, tkObject);
+    EXPECT_EQ(tg->Owner, tf);
+    EXPECT_TRUE(tg->HasAttribute(eaHasConstants) && tg->HasAttribute(eaHasNestedTypes));
+    EXPECT_EQ(Type(f, "TN")->Outer, tg);
+    EXPECT_EQ(Find<TPascalConstant>(f, csConstants, "Start")->DeclaredType, WellKnownByte);
+    for (const char* name : {"Count", "Total", "Slot"})
+        EXPECT_TRUE(Find(f, csClassFields, name)->HasAttribute(eaClassVariable)) << name;
+    EXPECT_TRUE(Find(f, csClassFields, "Total")->HasDirective(drPlatform));
+    // "var" and a method end a class var section.
+    for (const char* name : {"Kind", "Plain"})
+        EXPECT_FALSE(Find(f, csClassFields, name)->HasAttribute(eaClassVariable)) << name;
+    EXPECT_EQ(Find<TPascalClassField>(f, csClassFields, "Kind")->DeclaredType, Type(f, "TN"));
+}
+
+// The types an object's sections name credit their unit (UHelp's TX or URival's, the one listed last);
+// the names they declare hide the units' namesakes in the object's methods and its descendants'.
+TEST(TypeParser, ObjectSectionsNameTheirUnits) {
+    const struct {
+        const char* Body;
+        bool Hidden;
+    } cases[] = {
+        {"type\n  TOb = object\n  private\n    class var F: TX;\n  end;", false},
+        {"type\n  TOb = object\n    var F: TX;\n  end;", false},
+        {"type\n  TOb = object\n    class var A: Integer;\n    var F: TX;\n  end;", false},
+        {"type\n  TOb = object\n    class var A: Integer;\n    procedure P;\n  public\n    F: TX;\n  end;\n"
+         "procedure TOb.P;\nbegin\nend;",
+         false},
+        {"type\n  TOb = object\n    const K: TX = 0;\n  end;", false},
+        {"type\n  TOb = object\n  public type\n    TN = TX;\n  var\n    F: TN;\n  end;", false},
+        {"type\n  TOb = object\n    type TN = array of TX;\n  private\n    F: TN;\n  end;", false},
+        {"type\n  TOb = object\n    class var F: Integer;\n    class function G: TX; static;\n"
+         "    class property Q: TX read G;\n  end;\nclass function TOb.G: TX;\nbegin\n  Result := 0;\nend;",
+         false},
+        {"type\n  TOb = object\n    class var F: Integer;\n  protected\n    G: TX;\n  end;", false},
+        {"type\n  TBase = object\n    A: Integer;\n  end;\n  TOb = object(TBase)\n    class var F: TX;\n  end;", false},
+        {"type\n  TOb = object\n    var A: Integer platform;\n    class var F: TX deprecated;\n  end;", false},
+        {"type\n  TOb = object\n    class threadvar F: TX;\n  end;", false},
+        {"type\n  TOb = object\n    class var F: TX;\n    class constructor Create;\n"
+         "    class destructor Destroy;\n  end;\n"
+         "class constructor TOb.Create;\nvar\n  L: TX;\nbegin\n  L := 0;\n  F := L;\nend;\n"
+         "class destructor TOb.Destroy;\nbegin\nend;",
+         false},
+        {"type\n  TOb = object\n    class var NX: Integer;\n    procedure P;\n  end;\nprocedure TOb.P;\nbegin\n"
+         "  NX := 1;\nend;",
+         true},
+        {"type\n  TOb = object\n    type TX = Integer;\n    var F: TX;\n  end;", true},
+        {"type\n  TOb = object\n    const NX = 1;\n    procedure P;\n  end;\nprocedure TOb.P;\nvar\n  I: Integer;\n"
+         "begin\n  I := NX;\nend;",
+         true},
+        {"type\n  TOb = object\n    class var NX: Integer;\n    type TX = Byte;\n  end;\n  TD = object(TOb)\n"
+         "    procedure P(A: TX);\n  end;\nprocedure TD.P(A: TX);\nbegin\n  NX := A;\nend;",
+         true},
+    };
+    const std::string types = LongStringUnit("UTypes", "", "");
+    const std::string help = LongStringUnit("UHelp", "type TX = Integer;\r\nvar NX: Integer;", "");
+    const std::string rival = LongStringUnit("URival", "type TX = Double;\r\nvar NX: Double;", "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Body);
+        try {
+            ExpectMarksInBothOrders(types, help, rival, vordin::test::Crlf(c.Body), [&](bool rivalFirst) {
+                if (c.Hidden) return std::pair{0, 0};
+                return rivalFirst ? std::pair{2, 0} : std::pair{0, 2};
+            });
+        } catch (const EOwnHandledError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
 TEST(TypeParser, InterfacesMethodResolutionAndLinks) {
     TTypeFixture f;
     f.AddAndParse("U", Unit("U",
@@ -539,6 +639,14 @@ INSTANTIATE_TEST_SUITE_P(
         TTargetCase{21, "type TC = class procedure Go(A B: Integer); end;", 166},
         TTargetCase{2, "type TC = class(TObject, IFoo) end;", 105},
         TTargetCase{21, "type TObj = object(TObject, IFoo) end;", 105},
+        // An object's sections come with those of records (Delphi 2006); none on Delphi 2005 for Win32.
+        TTargetCase{9, "type TObj = object var A: Integer; end;", 5},
+        TTargetCase{7, "type TObj = object class var A: Integer; end;", 5},
+        TTargetCase{9, "type TObj = object const C = 1; end;", 5},
+        TTargetCase{9, "type TObj = object type TN = Byte; end;", 5},
+        TTargetCase{11, "type TObj = object type TN = Byte; const C: TN = 1; class var A: TN; var B: TN; end;", 0},
+        TTargetCase{15, "type TObj = object class threadvar A: Integer; end;", 4},
+        TTargetCase{16, "type TObj = object class threadvar A: Integer; end;", 0},
         TTargetCase{7, "type TA = A.B.C;", 0}, TTargetCase{7, "type TC = class(A.B.C) end;", 148}));
 
 namespace {
@@ -590,6 +698,7 @@ INSTANTIATE_TEST_SUITE_P(
         TMarkCase{"result type", "type IMine = interface function Color: TColor; end;", "", 1},
         TMarkCase{"array element type", "type TFonts = array[0..3] of TFont;", "", 1},
         TMarkCase{"helped type", "type TFontHelper = class helper for TFont end;", "", 1},
+        TMarkCase{"object sections", "type TMine = object class var F: TFont; const K: TColor = Red; end;", "", 1},
         TMarkCase{"implementation only", "", "type TLocal = class(TBase) end;", 2},
         TMarkCase{"type local to a routine", "", "procedure P; type TLocal = class(TBase) end; begin end;", 2}));
 
@@ -685,6 +794,7 @@ TEST(TypeParser, CutSourcesEndWithAnErrorOrParse) {
         "    property Items[I: Integer]: T read GetItem write SetItem; default;\r\n"
         "    procedure Go(var X; out Y: TRec); overload; stdcall;\r\n"
         "  end;\r\n"
+        "  TOb = object class var K: TDays; type TN = Byte; const C: TN = 1; var F: TN; procedure Go; end;\r\n"
         "  TProc = reference to procedure(A: TList<Integer>);\r\n"
         "  TFn = function(A: Integer): Boolean of object; stdcall;\r\n";
     for (std::size_t cut = 0; cut <= body.size(); cut += 2) {
