@@ -96,6 +96,8 @@ void TCodeParser::ParseClassType(TPascalType* type) {
             }
             case kwConst:
             case kwType:
+                RequireTarget(8);
+                [[fallthrough]];
             case kwVar:
                 ParseMemberSection(type, Targets8On, classVar);
                 break;
