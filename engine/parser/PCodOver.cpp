@@ -480,7 +480,7 @@ int TCodeParser::ProceduralFit(const TAbsElement* value, const TAbsElement* want
         if (nature < 0) return -1;
         fits = toReference || (nature == 1) == ofObject;
     } else if (value->HasAttribute(eaReferenceTo)) {
-        fits = toReference ? -1 : 0;
+        fits = toReference ? value == wanted ? 1 : -1 : 0;
     } else if (!toReference) {
         fits = value->HasAttribute(eaOfObject) == ofObject;
     }
@@ -505,6 +505,14 @@ bool NotCalledVariable(const TOverloadCallParam& entry) {
     return signature != nullptr && ElementIs<TAbsPascalFunction>(signature) && signature->GetRequiredParamCount() == 0;
 }
 
+// A variable a var parameter takes as itself: not a property, a typed constant or a const parameter (which
+// Free Pascal takes there and then fails to build).
+bool PassedVariable(const TAbsElement* e) {
+    if (ElementIs<TAbsPascalProperty>(e) || ElementIs<TPascalConstant>(e)) return false;
+    const auto* parameter = ElementAs<TPascalParameter>(e);
+    return parameter == nullptr || parameter->GetParamKind() != pkConst;
+}
+
 }  // namespace
 
 bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElement* last, const TAbsElement* wanted,
@@ -513,10 +521,23 @@ bool TCodeParser::ProceduralRank(const TOverloadCallParam& entry, const TAbsElem
     const TAbsTypedElement* variable = ProceduralTypeOf(last);
     rank = Unsure;
     const bool closed = ClosedValue(entry, variable);
-    // "@F" is an untyped pointer; a var parameter takes a variable of its own type only.
+    // "@F" is an untyped pointer.
     if (entry.Addressed && (routine != nullptr || variable != nullptr)) return true;
+    // A var parameter takes a variable of its own type, passed itself before its call's result (Free Pascal
+    // also one of another procedural type of the same kind and signature, the later unit's overload; Delphi
+    // none); never a call's result, nor a routine but a function of the type (its Result in its body).
     if (reference) {
-        if (variable != nullptr && variable == wanted && !closed) rank = ExactRank;
+        if (variable != nullptr && !closed) {
+            if (variable != wanted && (ProceduralFit(variable, wanted) == 0 || variable->HasAttribute(eaReferenceTo) ||
+                                       wanted->HasAttribute(eaReferenceTo)))
+                rank = NoFit;
+            else if (variable == wanted && PassedVariable(last))
+                rank = NotCalledVariable(entry) ? OwnProcedural : ExactRank;
+        } else if (closed ? !entry.Wrapped
+                          : routine != nullptr && (!ElementIs<TAbsPascalFunction>(routine) ||
+                                                   SameType(ValueType(routine), wanted) == 0)) {
+            rank = NoFit;
+        }
         return routine != nullptr || variable != nullptr;
     }
     // The routine itself, a procedural variable's type, or the type of a call's value.

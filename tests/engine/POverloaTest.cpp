@@ -436,6 +436,11 @@ TEST(OverloadResolution, ArgumentsChooseBetweenTheOverloadsOfTwoUnits) {
 // it. Named alone, a function goes to its result's type first, then to the procedural type; a procedural
 // variable to its own type first, then to its result's type and a procedural type it fits alike (Free
 // Pascal takes the later unit's), then to a converted result. Through Self, a with target or a unit alike.
+// A var or out parameter of a procedural type takes a variable, field or item of its own type itself
+// (before its result's type), never a call, a routine, a variable of another kind or a "reference to" one;
+// a variable of another type of the same signature Free Pascal takes by the units' order, Delphi not; a
+// property and a typed constant Free Pascal takes there and fails to build. A "reference to" value called
+// is its result.
 TEST(OverloadResolution, AFunctionOfNoArgumentGoesToItsResultOrItsProceduralType) {
     struct TCase {
         const char* A;
@@ -449,6 +454,9 @@ TEST(OverloadResolution, AFunctionOfNoArgumentGoesToItsResultOrItsProceduralType
     const char* const i64 = "procedure G(X: Int64)";
     const char* const int32 = "procedure G(X: Integer)";
     const char* const fnI = "procedure G(const F: TFnI)";
+    const char* const varPfn0 = "procedure G(var F: TPFn0)";
+    const char* const ref0 = "procedure G(const F: TRef0)";
+    const char* const varRef0 = "procedure G(var F: TRef0)";
     const TCase cases[] = {
         // A method of object, called or not, through an object, Self, bare or a with target.
         {rx, fn0, "G(O.Fn0());", 2, 0},
@@ -483,11 +491,35 @@ TEST(OverloadResolution, AFunctionOfNoArgumentGoesToItsResultOrItsProceduralType
         {i64, fnI, "G(VI());", 2, 2},
         {int32, i64, "G(VI);", 2, 0},
         {int32, "procedure G(const F: TFnIB)", "G(VI);", 2, 2},
+        // A var or out parameter: the variable itself, not its call; a "reference to" value called.
+        {rx, varPfn0, "G(W);", 0, 2},
+        {rx, "procedure G(out F: TPFn0)", "G(W);", 0, 2},
+        {rx, varPfn0, "G((W));", 0, 2},
+        {rx, varPfn0, "G(Q.FW);", 0, 2},
+        {rx, varPfn0, "G(O.FW);", 0, 2},
+        {rx, varPfn0, "G(AW[0]);", 0, 2},
+        {rx, "procedure G(var F: TFn0)", "G(V);", 0, 2},
+        {rx, varRef0, "G(GR);", 0, 2},
+        {rx, varPfn0, "G(W());", 2, 0},
+        {rx, varPfn0, "G(Q.FW());", 2, 0},
+        {rx, varPfn0, "G(PFn0);", 2, 0},
+        {rx, varPfn0, "G(PFn0());", 2, 0},
+        {rx, varPfn0, "G(V);", 2, 0},
+        {rx, varPfn0, "G(GR);", 2, 0},
+        {rx, varRef0, "G(W);", 2, 0},
+        {rx, "procedure G(var F: TFn0B)", "G(V);", 2, 2},
+        {rx, varPfn0, "G(O.PW);", 2, 2},
+        {rx, varPfn0, "G(KW);", 2, 2},
+        {rx, ref0, "G(GR);", 0, 2},
+        {rx, ref0, "G(GR());", 2, 0},
+        {rx, varRef0, "G(GR());", 2, 0},
     };
     const std::string types =
         "unit UT;\r\ninterface\r\ntype\r\n  RX = record X: Integer; end;\r\n  TFn0 = function: RX of object;\r\n"
         "  TFn0B = function: RX of object;\r\n  TPFn0 = function: RX;\r\n  TFnI = function: Integer;\r\n"
-        "  TFnIB = function: Integer;\r\n  TC = class\r\n    function Fn0: RX;\r\n  end;\r\n"
+        "  TFnIB = function: Integer;\r\n  TRef0 = reference to function: RX;\r\n  TQ = record\r\n    FW: TPFn0;\r\n"
+        "  end;\r\n  TC = class\r\n    FW: TPFn0;\r\n    function Fn0: RX;\r\n    property PW: TPFn0 read FW write FW;\r\n"
+        "  end;\r\n"
         "function PFn0: RX;\r\nfunction GetI: Integer;\r\nimplementation\r\n"
         "function TC.Fn0: RX;\r\nbegin\r\nend;\r\nfunction PFn0: RX;\r\nbegin\r\nend;\r\n"
         "function GetI: Integer;\r\nbegin\r\n  Result := 0;\r\nend;\r\nend.\r\n";
@@ -502,7 +534,9 @@ TEST(OverloadResolution, AFunctionOfNoArgumentGoesToItsResultOrItsProceduralType
             const auto modules = f.ParseModules({
                 {"UCall", "unit UCall;\r\ninterface\r\nuses UT;\r\ntype\r\n  TD = class(TC)\r\n    procedure Go;\r\n"
                           "  end;\r\nimplementation\r\nuses " + std::string(order) +
-                              ";\r\nprocedure TD.Go;\r\nvar O: TC; V: TFn0; VB: TFn0B; W: TPFn0; VI: TFnI;\r\n"
+                              ";\r\nprocedure TD.Go;\r\nconst KW: TPFn0 = nil;\r\n"
+                              "var O: TC; V: TFn0; VB: TFn0B; W: TPFn0; VI: TFnI; GR: TRef0; Q: TQ;\r\n"
+                              "  AW: array[0..1] of TPFn0;\r\n"
                               "begin\r\n  " + c.Statement + "\r\nend;\r\nend.\r\n"},
                 {"UT", types},
                 {"UA", overload("UA", c.A)},

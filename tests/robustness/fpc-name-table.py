@@ -167,7 +167,8 @@ the implementation, in front of UZ, re-binds the name, by its build and by the u
 (check code). The group classref passes a class reference, a class named as
 a value, an object, an interface and nil among the overloads of UC (the one taken) and UO, the units
 in both orders (kind span: UA needed, UR no mark); the group proccall so passes calls of procedural
-values (of a call's procedural result too) and procedural values not called. The group declared reads UA's type, constant,
+values (of a call's procedural result too) and procedural values not called, also to var and out
+parameters of a procedural type (in both orders). The group declared reads UA's type, constant,
 variable or procedure (kinds dc-*) beside UR, listed before UA and after it (no column without UR),
 which guards a namesake of it by a test of Declared in $IF, $ELSEIF or $ELSE: where the test holds at
 the directive (UA's name with UA in UR's interface uses read before it, also in and and or; System's
@@ -3329,6 +3330,17 @@ for nname, nparam, nuo in (('routine-arguments', 'X: Integer', 'P: TFnIN'),
              uo_unit=span_unit('UO', NEEDLESS_FN_UO + 'function F(%s): Integer; overload;\n' % nuo,
                                NEEDLESS_FN_UO_IMPL + 'function F(%s): Integer;\nbegin\n  Result := 0;\nend;\n' % nuo))
 
+# Needless shapes of a procedural variable for a var parameter of its own type: a variable or a record's
+# field is passed itself, not called for UA's overload of its result's type.
+NEEDLESS_VAR_UO = ('type\n  TFn0N = function: Integer;\n  TQN = record\n    F0: TFn0N;\n  end;\n\n'
+                   'var\n  V0N: TFn0N;\n  QN: TQN;\n\nfunction F(var P: TFn0N): Integer; overload;\n')
+for nname, ncall in (('var-procedural-variable', 'F(V0N)'), ('var-procedural-field', 'F(QN.F0)')):
+    needless(nname, 'function F(X: Integer): string; overload;\n',
+             "function F(X: Integer): string;\nbegin\n  Result := '';\nend;\n",
+             'procedure RunN;\nvar\n  I: Integer;\nbegin\n  I := %s;\nend;' % ncall, 'impl',
+             uo_unit=span_unit('UO', NEEDLESS_VAR_UO,
+                               'function F(var P: TFn0N): Integer;\nbegin\n  Result := 0;\nend;\n'))
+
 # Class references, objects, interfaces and nil among overloads (the group classref): units UO and UC
 # declare F, each with one parameter (a class reference type, TClass, TObject, an interface, IInterface,
 # a Pointer or a Variant), in both orders; UT declares TKA, its class reference TKAClass and the
@@ -3405,6 +3417,35 @@ for cname, call, taken, other, uo_first in PC_CALLS:
         units[unit] = PC_UNIT.replace('{U}', unit).replace('{P}', param).replace('{T}', span_type(read))
     pos('proccall-' + cname, 'proccall', 'span', 'impl', PC_TEXT.replace('{CALL}', call),
         uses='UH, UT, UO, UC, UA' if uo_first else 'UH, UT, UC, UO, UA', units=units)
+
+# Procedural values for a var or out parameter (the group proccall, UO listed before UC and after it): a
+# variable, a record's field, a class's field and an item of the parameter's own type are passed themselves,
+# before their result's type; called, a routine and a variable of another kind go to the result's type. A
+# "reference to" value called is its result (by the rules: Free Pascal 3.2 reads no such type).
+PC_VAR_TEXT = ('procedure Run;\ntype\n  TQR = record\n    F0: TFR0;\n  end;\nvar\n  PO: TPO;\n  V0: TFR0;\n'
+               '  VO: TFR0O;\n  Q: TQR;\n  A0: array[0..1] of TFR0;\n{VARS}  I: Integer;\nbegin\n  PO := nil;\n'
+               '  I := {CALL}.Hx;\nend;')
+PC_REF_UT = PC_UT.replace('  TFR0O = function: TRX of object;\n',
+                          '  TFR0O = function: TRX of object;\n  TRef0 = reference to function: TRX;\n')
+# The cells: the call, the parameter of the overload taken (in UC) and of the other (in UO), by the rules.
+PC_VAR_CALLS = (('var-variable', 'GG(V0)', 'var P: TFR0', 'const R: TRX', False),
+                ('out-variable', 'GG(V0)', 'out P: TFR0', 'const R: TRX', False),
+                ('var-record-field', 'GG(Q.F0)', 'var P: TFR0', 'const R: TRX', False),
+                ('var-field', 'GG(PO.F0)', 'var P: TFR0', 'const R: TRX', False),
+                ('var-item', 'GG(A0[0])', 'var P: TFR0', 'const R: TRX', False),
+                ('var-variable-call', 'GG(V0())', 'const R: TRX', 'var P: TFR0', False),
+                ('var-function', 'GG(GFn0)', 'const R: TRX', 'var P: TFR0', False),
+                ('var-method-pointer', 'GG(VO)', 'const R: TRX', 'var P: TFR0', False),
+                ('reference-call', 'GG(R0())', 'const R: TRX', 'const P: TRef0', True),
+                ('reference-var-call', 'GG(R0())', 'const R: TRX', 'var P: TRef0', True))
+for cname, call, taken, other, by_rule in PC_VAR_CALLS:
+    units = {'UT': PC_REF_UT if by_rule else PC_UT}
+    for unit, param, read in (('UC', taken, True), ('UO', other, False)):
+        units[unit] = PC_UNIT.replace('{U}', unit).replace('{P}', param).replace('{T}', span_type(read))
+    text = PC_VAR_TEXT.replace('{CALL}', call).replace('{VARS}', '  R0: TRef0;\n' if by_rule else '')
+    for order, uses in (('uo', 'UH, UT, UO, UC, UA'), ('uc', 'UH, UT, UC, UO, UA')):
+        pos('proccall-%s-%s' % (cname, order), 'proccall', 'span', 'impl', text, check='rule' if by_rule else 'fpc',
+            uses=uses, units=units)
 
 # Moves that would re-bind a name (the group move): the user's implementation alone needs UA (UAProc),
 # and reads a name that UZ declares: a type in a method heading, a routine called, a constant, a variable

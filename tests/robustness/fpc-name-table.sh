@@ -64,7 +64,8 @@
 # Pointer and a Variant, in both orders: the overload Free Pascal takes gives UA's helper's type, so UA
 # is needed and UR, listed before UA and after it, gets no mark. The proccall cells pass so the call of a
 # procedural field, property or method pointer, of a function's procedural result (F()(2)), and such
-# values not called, among overloads of their result's type and of the procedural type.
+# values not called, among overloads of their result's type and of the procedural type (a var or out
+# parameter of it too, the units in both orders; a "reference to" value called by the rules).
 # The withclassref cells read a class member (a class function, a class property, a class variable, a
 # constructor, a nested constant) through with over a class reference in each form (a variable, a
 # parameter, a function's result, a cast, the class, a record's field, an array's element) beside a later
@@ -84,8 +85,9 @@
 # used unit's namesake (of the rival's type; also in a routine's local and a class's nested section), and
 # the unit's type where the section does not declare it; the needless cells add the methods
 # of IInterface, an overloaded routine passed to another routine's overloads, typed pointers, nil, a
-# character array and text among overloads of pointers to other types, and routines passed where their
-# arguments or result decide the overload. The system cells add System's integer types declared as
+# character array and text among overloads of pointers to other types, routines passed where their
+# arguments or result decide the overload, and a procedural variable or field for a var parameter of its
+# own type. The system cells add System's integer types declared as
 # others (Int32, UInt8, QueryInterface's HResult; by the rules HResult, NativeInt and IntPtr).
 # The move cells read, in the implementation of a unit whose implementation alone needs UA, a type in a
 # method heading, a routine called, a constant, a variable and a helper's member that UZ declares, UZ listed
