@@ -145,7 +145,13 @@ TAbsElement* TCodeParser::FindConditionName(std::string_view name, int moduleFil
                                             TAbsElement*& withTarget) {
     kind = 0;
     withTarget = nullptr;
-    if (moduleFilter == -1)
+    if (moduleFilter == -1) {
+        // The parameters read so far of the lists being read in no frame.
+        for (auto p = ListParameters.rbegin(); p != ListParameters.rend(); ++p)
+            if (FastSameText((*p)->Name, name)) {
+                kind = ekParameter;
+                return const_cast<TAbsElement*>(*p);
+            }
         // The members declared so far of the types being declared, innermost first, and their ancestors'.
         for (auto body = TypeBodies.rbegin(); body != TypeBodies.rend(); ++body) {
             auto* type = const_cast<TAbsElement*>(*body);
@@ -156,14 +162,43 @@ TAbsElement* TCodeParser::FindConditionName(std::string_view name, int moduleFil
                 return f;
             }
         }
+    }
     return FFinder->FindIdentifier(name, false, false, 0, -1, DeclaredKinds, nullptr, moduleFilter, GetLocation(),
                                    true, true, kind, withTarget);
 }
 
+bool TCodeParser::OtherUnitDeclares(const TAbsElement* found) const {
+    const auto* b = ElementAs<TAbsBaseElement>(found);
+    if (b == nullptr || b->GetScope() != esInterfaced) return false;
+    // The units of the clauses read before the place (the implementation's hidden before its units).
+    const auto seen = [this](int module) {
+        for (const TStringList* uses : {FFinder->InterfaceUses, FFinder->ImplementationUses})
+            if (uses != nullptr)
+                for (int i = 0; i < uses->Count(); ++i)
+                    if (static_cast<int>(uses->Object(i)) == module) return true;
+        return false;
+    };
+    const TPascalElements::TName name(found->Name);
+    for (const int slot : {csConstants, csVariables, csFunctions, csProcedures, csTypes}) {
+        const TPascalElements* table = Context.Table(slot);
+        if (table == nullptr) continue;
+        for (const TAbsElement* e : table->Namesakes(name)) {
+            const auto* other = ElementAs<TAbsBaseElement>(e);
+            if (other == nullptr || other->GetScope() != esInterfaced) continue;
+            // A type's nested constant or type is no name of the unit.
+            if (const auto* typed = ElementAs<TAbsTypedElement>(e); typed != nullptr && typed->Outer != nullptr)
+                continue;
+            const int module = other->GetModuleIndex();
+            if (module != b->GetModuleIndex() && module != ModuleIndex && seen(module)) return true;
+        }
+    }
+    return false;
+}
+
 // The longest dotted prefix that names a unit (or System) qualifies the name after it; a name after
 // a dot is a member of the element before it. A name found nowhere credits nothing. The answer of a
-// Declared test does not change where a unit moves, and a name System also declares stays declared
-// without the unit: such a test re-binds nothing and credits no unit.
+// Declared test does not change where a unit moves, and a name System or another unit the place sees
+// also declares stays declared without the unit: such a test re-binds nothing and credits no unit.
 bool TCodeParser::ResolveConditionName(std::string_view name, bool credit, bool systemOnly, bool declaredTest,
                                        bool* met) {
     int moduleFilter = systemOnly ? -2 : -1;
@@ -176,14 +211,16 @@ bool TCodeParser::ResolveConditionName(std::string_view name, bool credit, bool 
             start = dot + 1;
         }
     }
-    // Whether a Declared test's name credits: asked of System once, where a unit's element answers.
+    // Whether a Declared test's name credits: asked once, where a unit's element answers, of System
+    // and, for a name the unit does not qualify, of the other units the place sees.
     int systemAlso = declaredTest ? -1 : 0;
-    const auto credits = [&](const TAbsElement* e) {
+    const bool unqualified = moduleFilter == -1;
+    const auto credits = [&](const TAbsElement* e, bool named) {
         if (!credit) return false;
         if (systemAlso < 0) {
             const auto* b = ElementAs<TAbsBaseElement>(e);
             if (b != nullptr && (b->GetModuleIndex() == ModuleIndex || b->GetScope() == esSystem)) return true;
-            systemAlso = SystemDeclares(name) ? 1 : 0;
+            systemAlso = SystemDeclares(name) || (named && unqualified && OtherUnitDeclares(e)) ? 1 : 0;
         }
         return systemAlso == 0;
     };
@@ -210,14 +247,14 @@ bool TCodeParser::ResolveConditionName(std::string_view name, bool credit, bool 
             first ? FindConditionName(part, moduleFilter, kind, withTarget)
                   : FFinder->FindIdentifier(part, false, false, 0, -1, DeclaredKinds, qualifier, -1, GetLocation(),
                                             false, true, kind, withTarget);
-        if (withTarget != nullptr && credits(withTarget)) RecordReadName(withTarget, {});
+        if (withTarget != nullptr && credits(withTarget, false)) RecordReadName(withTarget, {});
         if (element == nullptr) return false;
         if (met != nullptr) *met = true;
         // Another unit's declaration of its implementation is not seen (U.X).
         if (first && moduleFilter >= 0 && moduleFilter != ModuleIndex && ElementIs<TAbsBaseElement>(element) &&
             static_cast<const TAbsBaseElement*>(element)->GetScope() == esGlobal)
             return false;
-        if (credits(element)) {
+        if (credits(element, first)) {
             MarkHelperReached();
             RecordReadName(element, part);
         }

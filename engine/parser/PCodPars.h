@@ -721,6 +721,8 @@ private:
     // The element a plain name of a $IF expression names where the directive stands: a member of a
     // class, object or record being declared before the other scopes.
     TAbsElement* FindConditionName(std::string_view name, int moduleFilter, int& kind, TAbsElement*& withTarget);
+    // Whether a unit the place sees other than found's declares found's name in its interface.
+    bool OtherUnitDeclares(const TAbsElement* found) const;
     // Whether System (or SysInit, which every module uses) declares name for the target; without lookUp
     // only the target's constants that System's tables lack are asked.
     bool SystemDeclares(std::string_view name, bool lookUp = true);
@@ -744,8 +746,12 @@ private:
     void RivalModules(const TAbsElement* read, std::vector<int>& modules) const;
 
     int TypeNesting = 0;
-    // The class, object and record bodies being read, innermost last; the finder sees their members.
+    // The class, object, record and interface bodies being read, innermost last; the finder sees their
+    // members.
     std::vector<const TAbsElement*> TypeBodies;
+    // The parameters read so far of the parameter lists being read outside a frame (a method's in its
+    // type, a procedural type's, an overloaded implementation heading's), innermost last: Declared sees them.
+    std::vector<const TAbsElement*> ListParameters;
     class TTypeBodyGuard {
     public:
         TTypeBodyGuard(TCodeParser& parser, const TAbsElement* type) : FBodies(parser.TypeBodies), FPushed(type != nullptr) {

@@ -279,7 +279,9 @@ TEST(MarkContexts, EveryContextAndNameFormMarksItsUnit) {
     for (const TContextRow& row : ContextTable()) {
         for (const TNameForm& form : Forms) {
             for (const bool inMainPart : {true, false}) {
-                const TUsesMark expected = inMainPart ? row.InMainPart : row.InImplementation;
+                // Z declares the bare name too: a Declared test's answer stays without A, which it credits not.
+                const bool answerStays = row.Context.starts_with("Declared") && *form.Prefix == '\0';
+                const TUsesMark expected = answerStays ? 0 : inMainPart ? row.InMainPart : row.InImplementation;
                 ++rows;
                 const std::string main = MainModule(row, form, inMainPart);
                 const char* place = row.Statement ? (inMainPart ? "main block" : "routine body")
