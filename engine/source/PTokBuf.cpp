@@ -59,13 +59,20 @@ void TStatementBuf::Read(std::size_t count) {
     bool started = false;
     bool copied = false;
     FHeld = false;
+    t.HoldAtEnd = grows;
     for (;;) {
-        t.HoldAtEnd = grows && count > 0;
         t.NextToken();
-        const TTokenKind kind = t.TokenKind();
-        if (kind == tkEndOfInput && t.HoldAtEnd) {
-            FHeld = true;
-            break;
+        TTokenKind kind = t.TokenKind();
+        if (kind == tkEndOfInput && grows) [[unlikely]] {
+            if (count > from) {
+                FHeld = true;
+                break;
+            }
+            // Nothing buffered yet: the scan goes on from where the parse stands.
+            t.HoldAtEnd = false;
+            t.NextToken();
+            kind = t.TokenKind();
+            t.HoldAtEnd = true;
         }
         if (kind == tkAssign) AssignmentKind = 1;
         if (count == FTokens.size()) FTokens.resize(2 * count + 64);
