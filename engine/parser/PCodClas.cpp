@@ -804,6 +804,7 @@ bool TCodeParser::ParseVariantFieldType() {
 // --- Interfaces -----------------------------------------------------------------------------
 
 void TCodeParser::ParseInterfaceType(TPascalType* type, bool dispInterface) {
+    TTypeBodyGuard body(*this, type);
     TVisibilityScope visibility(*this, viDefault);
     ContextCode = 1;
     if (Scope == esLocal) SyntaxError(151);

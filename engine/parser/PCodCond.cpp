@@ -160,7 +160,13 @@ TAbsElement* TCodeParser::FindConditionName(std::string_view name, int moduleFil
                                             TAbsElement*& withTarget) {
     kind = 0;
     withTarget = nullptr;
-    if (moduleFilter == -1)
+    if (moduleFilter == -1) {
+        // The parameters read so far of the lists being read in no frame.
+        for (auto p = ListParameters.rbegin(); p != ListParameters.rend(); ++p)
+            if (FastSameText((*p)->Name, name)) {
+                kind = ekParameter;
+                return const_cast<TAbsElement*>(*p);
+            }
         // The members declared so far of the types being declared, innermost first, and their ancestors'.
         for (auto body = TypeBodies.rbegin(); body != TypeBodies.rend(); ++body) {
             auto* type = const_cast<TAbsElement*>(*body);
@@ -171,6 +177,7 @@ TAbsElement* TCodeParser::FindConditionName(std::string_view name, int moduleFil
                 return f;
             }
         }
+    }
     return FFinder->FindIdentifier(name, false, false, 0, -1, DeclaredKinds, nullptr, moduleFilter, GetLocation(),
                                    true, true, kind, withTarget);
 }
@@ -192,6 +199,8 @@ bool TCodeParser::ResolveConditionName(std::string_view name, bool credit, bool 
         }
     }
     // Whether a Declared test's name credits: asked of System once, where a unit's element answers.
+    // Another unit's namesake changes nothing: without the one found, the units of its other
+    // declarations may be unnecessary too, and the answer would change with them all.
     int systemAlso = declaredTest ? -1 : 0;
     const auto credits = [&](const TAbsElement* e) {
         if (!credit) return false;

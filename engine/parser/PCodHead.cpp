@@ -303,6 +303,11 @@ bool TCodeParser::ParseMethodDirective(TAbsSubProg* member) {
 
 void TCodeParser::ParseParamList(TAbsSubProg* routine, bool overloadMode, bool local) {
     const bool create = routine && routine->GetParamCount() == 0;
+    struct TListScope {
+        std::vector<const TAbsElement*>& Parameters;
+        std::size_t Outer;
+        ~TListScope() { Parameters.resize(Outer); }
+    } scope{ListParameters, ListParameters.size()};
     NextToken();
     if (ReportDetails && TokenKind == tkRightParen)
         if (TSourceLocationArray* empty = Context.Locations(csEmptyParamLists)) empty->Add(GetLocation(), 0);
@@ -386,20 +391,28 @@ void TCodeParser::ParseParamGroup(bool create, bool overloadMode, int& counter, 
             if (create && nameBefore) SyntaxError(166);
             if (IsStrictReserved()) break;  // "const" of "array of const"
             TPascalParameter* p = nullptr;
+            // A parameter in no frame is in ListParameters while its list is read.
             if (create) {
                 p = AddTo(Context.Table(csParameters), TakeParameter(TokenText, GetLocation(), Scope, paramKind));
                 if (routine) {
                     p->EnclosingRoutine = routine;
                     routine->Parameters.Use().Append(p);
                 }
-                if (Routines.Count > 0) CurrentFrame()->Parameters.Append(p);
+                if (Routines.Count > 0)
+                    CurrentFrame()->Parameters.Append(p);
+                else
+                    ListParameters.push_back(p);
             } else if (overloadMode) {
                 p = TakeParameter(TokenText, GetLocation(), Scope, paramKind);
                 HeadingParams.Append(p);
+                ListParameters.push_back(p);
             } else if (local && Routines.Count > 0) {
                 p = TakeParameter(TokenText, GetLocation(), esLocal, paramKind);
                 p->EnclosingRoutine = CurrentRoutine();
                 CurrentFrame()->Parameters.Append(p);
+            } else if (!routine) {
+                // A procedural type's without a signature of its own (of a variable or a field).
+                ListParameters.push_back(TakeParameter(TokenText, GetLocation(), Scope, paramKind));
             }
             if (p) {
                 DeclaredNames.Add(p->Name, reinterpret_cast<std::intptr_t>(p));

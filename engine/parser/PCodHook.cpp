@@ -53,9 +53,9 @@ bool TCodeParser::NameStartsValue() {
     std::string_view text;
     PeekToken(kind, text);
     int i = LookAhead.Total - LookAhead.Unread;
-    while (i + 1 < LookAhead.Total && LookAhead.TokenKind(i) == tkDot && LookAhead.TokenKind(i + 1) == tkIdentifier)
+    while (LookAhead.Buffered(i + 1) && LookAhead.TokenKind(i) == tkDot && LookAhead.TokenKind(i + 1) == tkIdentifier)
         i += 2;
-    if (i >= LookAhead.Total) return false;
+    if (!LookAhead.Buffered(i)) return false;
     kind = LookAhead.TokenKind(i);
     return kind == tkRange || kind == tkLeftParen ||
            (kind == tkOperator && LookAhead.TokenText(i) != "<" && LookAhead.TokenText(i) != ">");

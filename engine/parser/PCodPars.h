@@ -751,8 +751,12 @@ private:
     void RivalModules(const TAbsElement* read, std::vector<int>& modules) const;
 
     int TypeNesting = 0;
-    // The class, object and record bodies being read, innermost last; the finder sees their members.
+    // The class, object, record and interface bodies being read, innermost last; the finder sees their
+    // members.
     std::vector<const TAbsElement*> TypeBodies;
+    // The parameters read so far of the parameter lists being read outside a frame (a method's in its
+    // type, a procedural type's, an overloaded implementation heading's), innermost last: Declared sees them.
+    std::vector<const TAbsElement*> ListParameters;
     class TTypeBodyGuard {
     public:
         TTypeBodyGuard(TCodeParser& parser, const TAbsElement* type) : FBodies(parser.TypeBodies), FPushed(type != nullptr) {

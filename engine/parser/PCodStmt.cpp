@@ -229,11 +229,21 @@ bool TCodeParser::ParseStatement() {
     InheritedSeen = false;
     TTokenKind next;
     std::string_view nextText;
-    if (LookAhead.Unread == 0) {
+    const bool filled = LookAhead.Unread == 0;
+    if (filled) {
         PeekToken(next, nextText);
         StatementKind = LookAhead.AssignmentKind;
     }
     if (Advance) NextToken();
+    // A statement held at a directive the scan waits at is read on for its ":=" where a designator
+    // starts it: there the parse stands in the scope of the statement's start.
+    const auto assignment = [&] {
+        if (filled && LookAhead.Held()) {
+            LookAhead.ReadOn();
+            StatementKind = LookAhead.AssignmentKind;
+        }
+        return StatementKind == 1;
+    };
     bool designated = false;
     auto peek = [&] {
         PeekToken(next, nextText);
@@ -410,7 +420,7 @@ bool TCodeParser::ParseStatement() {
             }
             if (!designator) break;
             const bool isExit = code == kwNone && FastSameText(TokenText, "Exit");
-            TAbsElement* d = ParseDesignator(StatementKind == 1, {}, nullptr, nullptr, -1, nullptr);
+            TAbsElement* d = ParseDesignator(assignment(), {}, nullptr, nullptr, -1, nullptr);
             designated = true;
             const bool plainExit = isExit && (d == nullptr || d->IsPredefined());
             if (plainExit && TargetVersion >= 15 && TokenKind == tkLeftParen) {
@@ -434,7 +444,7 @@ bool TCodeParser::ParseStatement() {
                 // goes on from the call's value.
                 if (IsFunctionElement(routine)) routine->SetAttribute(eaResultUsed, true);
                 DesignatorFromValue = true;
-                d = ParseDesignator(StatementKind == 1, {}, nullptr, nullptr, -1, nullptr,
+                d = ParseDesignator(assignment(), {}, nullptr, nullptr, -1, nullptr,
                                     ElementIs<TPascalClassConstructor>(routine) ? created
                                     : reached != nullptr                      ? CallType(reached, CallArgumentsRead)
                                                                               : nullptr);
@@ -463,7 +473,7 @@ bool TCodeParser::ParseStatement() {
             }
             // (O as TK).Run; (P + 1)^.F := 0: typed as any expression, the designator after the group
             // written in an assignment.
-            ParseExpression(StatementKind == 1, 0, nullptr, -1, nullptr, true);
+            ParseExpression(assignment(), 0, nullptr, -1, nullptr, true);
             designated = true;
             Advance = false;
             break;
@@ -789,9 +799,7 @@ void TCodeParser::ParseExceptionHandler() {
         if (TokenKind != tkColon) break;
     }
     if (!TokenIs("do")) SyntaxError(164);
-    NextToken();
-    if (ReportDetails && TokenKind == tkSemicolon) AddLocationTo(Context, csEmptyWithBodies, GetLocation());
-    Advance = false;
+    // The variable is declared from "do" on: a directive right after it sees it.
     TCurrentSubProg* frame = variable != nullptr && Routines.Count > 0 ? CurrentFrame() : nullptr;
     const int variables = frame != nullptr ? frame->Variables.Count : 0;
     const int constants = frame != nullptr ? frame->Constants.Count : 0;
@@ -802,6 +810,9 @@ void TCodeParser::ParseExceptionHandler() {
         DeclaredNames.Clear();
         DeclareInline(variable, false);
     }
+    NextToken();
+    if (ReportDetails && TokenKind == tkSemicolon) AddLocationTo(Context, csEmptyWithBodies, GetLocation());
+    Advance = false;
     ParseStatement();
     if (frame != nullptr) EndInlineScope(frame, variables, constants);
     Advance = false;

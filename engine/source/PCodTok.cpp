@@ -161,7 +161,7 @@ void TCodeTokenizer::NextToken() {
         if (FLineTooLong) Fail("Line too long");
         FKind = tkEndOfInput;
         FText = std::string_view(p, 0);
-        if (MoreText) ReadOnAtEnd();
+        if (MoreText && !HoldAtEnd) ReadOnAtEnd();
         return;
     }
     const auto c = static_cast<unsigned char>(*p);

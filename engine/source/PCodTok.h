@@ -65,6 +65,9 @@ public:
     // reading reaches the end of the text; returns the text from its start, extended (it may have
     // moved; what it held is unchanged), or no longer than before when it is complete.
     std::function<std::string_view()> MoreText;
+    // While set, reading that reaches the end of such a text stops there (end of input) without
+    // asking for more: the look-ahead buffer does not read past a directive the scan waits at.
+    bool HoldAtEnd = false;
 
     // Starts on text (see the header comment) and reads the first token.
     void Start(std::string_view text);

@@ -11,6 +11,7 @@ TStatementBuf::TStatementBuf() {
 
 void TStatementBuf::SetTokenizer(TCodeTokenizer* tokenizer) {
     FTokenizer = tokenizer;
+    FHeld = false;
     Unread = 0;
     Total = 0;
     FTokens.clear();
@@ -44,13 +45,35 @@ void TStatementBuf::Fill() {
     if (Unread != 0 || !FTokenizer) return;
     AssignmentKind = 2;
     FCopies.clear();
-    const TCodeTokenizer& t = *FTokenizer;
-    std::size_t count = 0;
+    Read(0);
+}
+
+void TStatementBuf::ReadOn() {
+    if (FHeld) Read(static_cast<std::size_t>(Total));
+}
+
+void TStatementBuf::Read(std::size_t count) {
+    TCodeTokenizer& t = *FTokenizer;
+    const std::size_t from = count;
+    const bool grows = static_cast<bool>(t.MoreText);
     bool started = false;
     bool copied = false;
+    FHeld = false;
+    t.HoldAtEnd = grows;
     for (;;) {
-        FTokenizer->NextToken();
-        const TTokenKind kind = t.TokenKind();
+        t.NextToken();
+        TTokenKind kind = t.TokenKind();
+        if (kind == tkEndOfInput && grows) [[unlikely]] {
+            if (count > from) {
+                FHeld = true;
+                break;
+            }
+            // Nothing buffered yet: the scan goes on from where the parse stands.
+            t.HoldAtEnd = false;
+            t.NextToken();
+            kind = t.TokenKind();
+            t.HoldAtEnd = true;
+        }
         if (kind == tkAssign) AssignmentKind = 1;
         if (count == FTokens.size()) FTokens.resize(2 * count + 64);
         TBufferedToken& b = FTokens[count++];
@@ -71,12 +94,14 @@ void TStatementBuf::Fill() {
         }
         if (kind == tkEndOfInput || !(flags & 2)) break;
     }
+    t.HoldAtEnd = false;
+    // Copies appended may have moved the earlier ones.
     if (copied)
         for (std::size_t i = 0; i < count; ++i)
             if (TBufferedToken& b = FTokens[i]; b.Copied)
                 b.Text = std::string_view(FCopies).substr(b.CopyOffset, b.Text.size());
     Total = static_cast<int>(count);
-    Unread = Total;
+    Unread += static_cast<int>(count - from);
 }
 
 void TStatementBuf::Rebase(const char* old, std::size_t size, const char* text) {
@@ -86,10 +111,10 @@ void TStatementBuf::Rebase(const char* old, std::size_t size, const char* text) 
             b.Text = std::string_view(text + (b.Text.data() - old), b.Text.size());
 }
 
-int TStatementBuf::CountArguments(TTokenKind* after) const {
+int TStatementBuf::CountArguments(TTokenKind* after) {
     int parens = 0, brackets = 0, result = 1;
     if (after != nullptr) *after = tkEndOfInput;
-    for (int i = Total - Unread; i < Total; ++i) {
+    for (int i = Total - Unread; Buffered(i); ++i) {
         switch (TokenKind(i)) {
         case tkComma:
             if (parens == 0 && brackets == 0) ++result;
@@ -105,7 +130,7 @@ int TStatementBuf::CountArguments(TTokenKind* after) const {
             break;
         case tkRightParen:
             if (parens == 0) {
-                if (after != nullptr && i + 1 < Total) *after = TokenKind(i + 1);
+                if (after != nullptr && Buffered(i + 1)) *after = TokenKind(i + 1);
                 return result;
             }
             --parens;

@@ -20,13 +20,23 @@ public:
 
     // Ties the buffer to the tokenizer of a parser pass; tokens left from an earlier pass are dropped.
     void SetTokenizer(TCodeTokenizer* tokenizer);
-    // When every buffered token has been taken, buffers the tokens of the next statement.
+    // When every buffered token has been taken, buffers the tokens of the next statement. Once a token
+    // is buffered, the buffer stops at the end of the text a waiting scan has handed over (Held): the
+    // scan goes on only where the parse reads past it.
     void Fill();
+    bool Held() const { return FHeld; }
+    // Appends the rest of a held statement, the scan going on from where the parse stands.
+    void ReadOn();
+    // Whether the token of that index is buffered, reading a held statement on for it.
+    bool Buffered(int index) {
+        while (index >= Total && FHeld) ReadOn();
+        return index < Total;
+    }
     // The input moved from old (size bytes) to text: the views into it follow.
     void Rebase(const char* old, std::size_t size, const char* text);
     // Arguments in the parentheses that follow the current token (the "(" just taken); after, when
     // given, gets the kind of the token after the closing ")" (end of input when it is not buffered).
-    int CountArguments(TTokenKind* after = nullptr) const;
+    int CountArguments(TTokenKind* after = nullptr);
 
     // Texts stay valid until the next Fill that refills the buffer (and, for views into the
     // input, as long as the tokenizer's input).
@@ -36,6 +46,8 @@ public:
     int TokenLine(int index) const { return FTokens[static_cast<std::size_t>(index)].Line; }
 
 private:
+    // Buffers tokens from index count on up to the statement's end, or up to the text's end (held).
+    void Read(std::size_t count);
     struct TBufferedToken {
         std::string_view Text;
         std::size_t CopyOffset = 0;  // where the text stands in FCopies when it was copied
@@ -44,6 +56,7 @@ private:
         bool Copied = false;
     };
     TCodeTokenizer* FTokenizer = nullptr;
+    bool FHeld = false;  // the statement goes on past the text read so far
     std::vector<TBufferedToken> FTokens;  // the first Total are the statement's; grows, never shrinks
     std::string FCopies;  // texts that lived in the tokenizer's reusable buffer
 };

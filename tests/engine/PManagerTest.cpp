@@ -861,6 +861,128 @@ TEST(CodeHandlerRun, DeclaredMembersInTheirDeclaration) {
     ExpectDeclaredCells(cells, "const X = 1; ClassName = 2;");
 }
 
+// In a statement, where the parse stands: the targets of a with list before the comma (after a cast,
+// ^, a call, a field; in a list of three), a handler's variable in its statement without begin (also
+// of an outer handler); not before the target nor after the statement, nor another handler's.
+TEST(CodeHandlerRun, DeclaredWithTargetsAndHandlerVariables) {
+    const std::string declarations =
+        "type\r\n  TRS = record SX: Integer; end;\r\n  PRS = ^TRS;\r\n  TRI = record G: Integer; end;\r\n"
+        "  TH = record RS: TRS; end;\r\nvar RS: TRS; PS: PRS; RI: TRI; H: TH;\r\n"
+        "function Fn: TRS;\r\nbegin\r\n  Result := RS;\r\nend;\r\n";
+    const auto cell = [&](const std::string& name, const std::string& statement, bool declared) {
+        return TDeclaredCell{name,
+                             DeclaredText("{<}UXR, UXA{>}", "",
+                                          declarations + "procedure P;\r\nvar I: Integer;\r\nbegin\r\n  " + statement +
+                                              "\r\nend;"),
+                             declared ? "UXR=2 UXA=0" : "UXR=0 UXA=2",
+                             declared ? "UXR=2 UXA=0 URival=0" : "UXR=2 UXA=0 URival=2"};
+    };
+    const auto with = [&](const std::string& targets, const char* tested = "SX") {
+        return "with " + targets + ", {$IF Declared(" + tested + ")} RI do I := SizeOf(TXR) {$ELSE} RI do I := "
+               "SizeOf(TXA) {$IFEND};";
+    };
+    const char* const test = "{$IF Declared(%)} I := SizeOf(TXR) {$ELSE} I := SizeOf(TXA) {$IFEND}";
+    const auto handler = [&](const std::string& before, const char* tested, const std::string& after = "") {
+        return "try\r\n    I := 0;\r\n  except\r\n    " + before + Branch(tested, test) + after + ";\r\n  end;";
+    };
+    const std::vector<TDeclaredCell> cells = {
+        cell("a with target's field", with("RS"), true),
+        cell("after a cast", with("TRS(RS)"), true),
+        cell("after ^", with("PS^"), true),
+        cell("after a call", with("Fn"), true),
+        cell("after a call with parentheses", with("Fn()"), true),
+        cell("after a field", with("H.RS"), true),
+        cell("the first of three targets", with("RS, RI"), true),
+        cell("the second of three targets", with("RI, RS"), true),
+        cell("the first of three targets, the second's field", with("H, RS", "RS"), true),
+        cell("inside another with", "with RI do " + with("RS"), true),
+        cell("before the first target",
+             "with {$IF Declared(SX)} RS do I := SizeOf(TXR) {$ELSE} RS do I := SizeOf(TXA) {$IFEND};", false),
+        cell("after the with statement", "with RS do I := SX;\r\n  " + Branch("SX", test) + ";", false),
+        cell("a handler's variable", handler("on E: TObject do ", "E"), true),
+        cell("a handler's variable in begin and end", handler("on E: TObject do begin ", "E", " end"), true),
+        cell("an outer handler's variable",
+             handler("on E: TObject do try I := 1; except on F: TObject do ", "E", "; end"), true),
+        cell("a handler without a variable", handler("on TObject do ", "E"), false),
+        cell("another handler's variable", handler("on E: TObject do I := 1;\r\n    on TObject do ", "E"), false),
+        cell("the else part", handler("on E: TObject do I := 1;\r\n  else ", "E"), false),
+    };
+    ExpectDeclaredCells(cells, "const SX = 1; RS = 2; E = 3;");
+}
+
+// In a declaration: the methods of an interface's ancestors (parent, grandparent, after a GUID, a
+// dispinterface's own); in a parameter list, the parameters before the directive (of a method, a
+// constructor, a procedural type, a routine of the interface; const, var, out, with a default value);
+// not a later parameter, nor an interface's method after it.
+TEST(CodeHandlerRun, DeclaredInInterfacesAndParameterLists) {
+    const char* const method = "{$IF Declared(%)} function Q: TXR; {$ELSE} function Q: TXA; {$IFEND}";
+    const std::string ancestors = "  IXG = interface\r\n    procedure GG;\r\n  end;\r\n"
+                                  "  IXM = interface(IXG)\r\n    procedure MM;\r\n  end;\r\n";
+    const auto cell = [](const std::string& name, const std::string& interfacePart, bool declared,
+                         const std::string& implementation = "") {
+        return TDeclaredCell{name, DeclaredText("{<}UXR, UXA{>}", interfacePart, implementation),
+                             declared ? "UXR=1 UXA=0" : "UXR=0 UXA=1",
+                             declared ? "UXR=1 UXA=0 URival=0" : "UXR=1 UXA=0 URival=1"};
+    };
+    const auto interfaceType = [&](const std::string& heading, const char* tested) {
+        return "type\r\n" + ancestors + "  IMM = " + heading + "\r\n    " + Branch(tested, method) + "\r\n  end;";
+    };
+    const char* const param = "{$IF Declared(%)} B: TXR {$ELSE} B: TXA {$IFEND}";
+    // A member heading of TC whose list holds the test; its implementation, the list given.
+    const auto member = [&](const std::string& name, const std::string& heading, const std::string& list,
+                            const char* tested = "X", const std::string& owner = "class") {
+        const std::size_t last = heading.rfind(' ') + 1;
+        const std::string head = heading.substr(0, last) + "TC." + heading.substr(last);
+        return cell(name,
+                    "type\r\n  TC = " + owner + "\r\n    " + heading + "(" + list + "; " + Branch(tested, param) +
+                        ");\r\n  end;",
+                    true, head + "(" + list + "; B: Integer);\r\nbegin\r\nend;");
+    };
+    const std::vector<TDeclaredCell> cells = {
+        cell("a parent interface's method", interfaceType("interface(IXM)", "MM"), true),
+        cell("a grandparent interface's method", interfaceType("interface(IXM)", "GG"), true),
+        cell("after a GUID", interfaceType("interface(IXM) ['{9A3C1E60-1C1B-4C64-9E33-3E0C2D7A1B01}']", "MM"), true),
+        cell("IInterface's method", interfaceType("interface(IInterface)", "QueryInterface"), true),
+        cell("an interface's own method",
+             "type\r\n  IMM = interface\r\n    procedure MM;\r\n    procedure MM2;\r\n    " + Branch("MM", method) +
+                 "\r\n  end;",
+             true),
+        cell("a dispinterface's own method",
+             "type\r\n  IMM = dispinterface ['{9A3C1E60-1C1B-4C64-9E33-3E0C2D7A1B02}']\r\n    procedure MM; dispid 1;\r\n"
+             "    property PP: Integer dispid 2;\r\n    " +
+                 Branch("MM", "{$IF Declared(%)} function Q: TXR; dispid 3; {$ELSE} function Q: TXA; dispid 3; {$IFEND}") +
+                 "\r\n  end;",
+             true),
+        cell("an interface's method after it",
+             "type\r\n" + ancestors + "  IMM = interface(IXM)\r\n  end;\r\n" + Branch("MM", "{$IF Declared(%)} TQ = TXR; {$ELSE} TQ = TXA; {$IFEND}"),
+             false),
+        member("a method's parameter", "procedure M", "X: Int64"),
+        member("a const parameter", "procedure M", "const X: Int64"),
+        member("a var parameter", "procedure M", "var X: Int64"),
+        member("an out parameter", "procedure M", "out X: Int64"),
+        member("a parameter with a default value", "procedure M", "X: Int64 = 5"),
+        member("a constructor's parameter", "constructor Create", "X: Int64"),
+        member("a class method's parameter", "class procedure M", "X: Int64"),
+        member("a record method's parameter", "procedure M", "X: Int64", "X", "record"),
+        member("the first of two parameters", "procedure M", "X, Y: Int64"),
+        cell("an interface method's parameter",
+             "type\r\n  IMM = interface\r\n    procedure M(X: Int64; " + Branch("X", param) + ");\r\n  end;", true),
+        cell("a procedural type's parameter",
+             "type\r\n  TP = procedure(X: Int64; " + Branch("X", param) + ");", true),
+        cell("a method type's parameter",
+             "type\r\n  TP = function(X: Int64; " + Branch("X", param) + "): Integer of object;", true),
+        cell("a procedural variable's parameter", "var\r\n  VP: procedure(X: Int64; " + Branch("X", param) + ");",
+             true),
+        cell("a routine's parameter", "procedure Pl(X: Int64; " + Branch("X", param) + ");", true,
+             "procedure Pl(X: Int64; B: Integer);\r\nbegin\r\nend;"),
+        cell("a later parameter",
+             "type\r\n  TC = class\r\n    procedure M(" +
+                 Branch("B6", "{$IF Declared(%)} X: TXR; {$ELSE} X: TXA; {$IFEND}") + " B6: Int64);\r\n  end;",
+             false, "procedure TC.M(X: Integer; B6: Int64);\r\nbegin\r\nend;"),
+    };
+    ExpectDeclaredCells(cells, "const MM = 1; GG = 2; QueryInterface = 3; X = 4; B6 = 5;");
+}
+
 // A unit-qualified name is declared only in that unit's interface. A unit's name (System, the
 // module's own, a unit of a uses clause) is declared as Free Pascal answers: not from a heading to
 // the token after its uses clause (in an implementation only its own clause's units), everywhere
@@ -903,11 +1025,17 @@ TEST(CodeHandlerRun, DeclaredUnitsAndTheirNames) {
 
 // A Declared test credits the unit of its name only where the answer depends on it: not where
 // System declares the name too; and it never keeps a unit in the interface for a move, which
-// changes no answer. A comparison of the name's value still does.
+// changes no answer. A comparison of the name's value still does. Where two units declare the name,
+// the one found is credited (each link of a chain alike): with both unnecessary, the answer would
+// change.
 TEST(CodeHandlerRun, DeclaredCreditsWhereTheAnswerDependsOnTheUnit) {
     const std::string tq = "type\r\n" + Branch("XN");
     const std::string moved = Branch("XN", "{$IF Declared(%)} type TQ = TXR; {$ELSE} type TQ = TXA; {$IFEND}") +
                               "\r\nvar V: TQ;\r\nconst W = XA;";
+    // XN of UA and UR, then Length of UA and System, each link declaring the name the next tests.
+    const std::string chain = "{$IF Declared(XN)} const C1 = 1; {$IFEND}\r\n"
+                              "{$IF Declared(C1) AND Declared(Length)} const C2 = 1; {$IFEND}\r\n"
+                              "type\r\n" + Branch("C2");
     const std::vector<TDeclaredCell> cells = {
         {"one unit's name in the interface", DeclaredText("{<}UXR, UXA, UA{>}", tq, ""), "UXR=1 UXA=0 UA=1",
          "UXR=1 UXA=0 UA=1 URival=0", 21, "UXR=1 UXA=0 UA=0 URival=1"},
@@ -917,6 +1045,10 @@ TEST(CodeHandlerRun, DeclaredCreditsWhereTheAnswerDependsOnTheUnit) {
          "UXR=1 UXA=0 UA=0", "UXR=1 UXA=0 UA=0 URival=0"},
         {"two units' name, the one listed first moved", DeclaredText("{<}UXR, UXA, UA, UR{>}", "", moved),
          "UXR=2 UXA=0 UA=2 UR=2", "UXR=2 UXA=0 UA=2 UR=2 URival=0", 21, "UXR=2 UXA=0 UA=2 UR=0 URival=2"},
+        {"a chain of two units' names", DeclaredText("{<}UXR, UXA, UA, UR{>}", chain, ""), "UXR=1 UXA=0 UA=0 UR=1",
+         "UXR=1 UXA=0 UA=0 UR=1 URival=0", 21, "UXR=1 UXA=0 UA=0 UR=0 URival=1"},
+        {"a chain of two units' names, the other order", DeclaredText("{<}UXR, UXA, UR, UA{>}", chain, ""),
+         "UXR=1 UXA=0 UA=1 UR=0", "UXR=1 UXA=0 UA=1 UR=0 URival=0", 21, "UXR=1 UXA=0 UA=0 UR=0 URival=1"},
         {"a comparison of two units' name, the one listed first moved",
          DeclaredText("{<}UXR, UXA, UA, UR{>}", "",
                       "{$IF XN > 0} type TQ = TXR; {$ELSE} type TQ = TXA; {$IFEND}\r\nvar V: TQ;\r\nconst W = XA;"),

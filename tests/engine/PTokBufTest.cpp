@@ -135,3 +135,32 @@ TEST(StatementBuf, CountArguments) {
         EXPECT_EQ(after, c.After);
     }
 }
+
+// Where the text grows while it is read (a scan waiting at a directive), a fill stops at its end once
+// it holds a token, and reads on only where it must: for a token asked for, or with nothing held.
+TEST(StatementBuf, HeldAtTheEndOfAGrowingText) {
+    const std::vector<std::string> parts = {"; with a, ", "b do", " x;"};
+    std::size_t given = 1;
+    std::string text;
+    text.reserve(64);  // the text does not move
+    text = parts[0];
+    TCodeTokenizer t;
+    t.MoreText = [&] {
+        if (given < parts.size()) text += parts[given++];
+        return std::string_view(text);
+    };
+    TStatementBuf buf;
+    t.Start(text);
+    buf.SetTokenizer(&t);
+    buf.Fill();
+    EXPECT_TRUE(buf.Held());
+    EXPECT_EQ(given, 1u);
+    EXPECT_EQ(buf.Total, 3);
+    EXPECT_TRUE(buf.Buffered(4));  // reads on for it, up to "do"
+    EXPECT_EQ(given, 2u);
+    EXPECT_FALSE(buf.Held());
+    EXPECT_EQ(TakeAll(buf), (Texts{"with", "a", ",", "b", "do"}));
+    buf.Fill();  // nothing held: reads on
+    EXPECT_EQ(given, 3u);
+    EXPECT_EQ(TakeAll(buf), (Texts{"x", ";"}));
+}

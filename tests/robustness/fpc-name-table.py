@@ -185,9 +185,13 @@ MaxLongint, True, False, vtInteger, varEmpty, HInstance) are declared for UR, al
 (by the rules); a member of a class, a record or an object (a field, a
 method, a property, an ancestor's) is declared inside the type after the member (a define carries the
 result out of the type), not before it nor after the type; a parameter of a heading is not declared
-after it; a name of UA's implementation is not declared for UR, bare or qualified (by the rules). The
-user's own routine declares its parameter, local, label and nested routine in its body, not after it:
-there UR declares the namesake unguarded and the user's test decides whether the user reads the name.
+after it; a name of UA's implementation is not declared for UR, bare or qualified (by the rules); an
+interface's ancestors' methods (parent, grandparent after a GUID) are declared inside it, and an earlier
+parameter inside the list of a method, a constructor (const, with a default value) and a procedural type
+(var). The user's own routine declares its parameter, local, label and nested routine in its body, not
+after it, and in its statements a with list's earlier targets after a comma (a variable, a call, the
+second of three) and a handler's variable (also an outer handler's): there UR declares the namesake
+unguarded and the user's test decides whether the user reads the name.
 
 Pairs left out, because the language does not accept that kind there:
   - case labels, variant parts, constant declarations, array bounds, subranges, set ranges,
@@ -3657,6 +3661,22 @@ for dname, dtest, dkind in (('param', 'XDC', 'dc-const'), ('local', 'VDC', 'dc-v
     dc_pos('dc-body-' + dname, dkind, True, DC_NSD, where='impl',
            text=DC_LOC % ('{$IF DECLARED(%s)}\n  {RD}\n  {$IFEND}' % dtest))
     dc_pos('dc-after-' + dname, dkind, True, DC_NSD, where='impl', text=DC_AFTER % dtest)
+# A with list's targets before the test after a comma (a variable's, a call's, the second of three)
+# and a handler's variable in its statement without begin (also an outer handler's): the test, in the
+# user's routine, decides whether the user reads the name.
+DC_STMT = ('type\n  TRSDC = record\n    SDC: Integer;\n  end;\n\n  TRIDC = record\n    GDC: Integer;\n  end;\n\n'
+           'var\n  RSDC: TRSDC;\n  RIDC: TRIDC;\n\nfunction FnDC: TRSDC;\nbegin\n  Result := RSDC;\nend;\n\n'
+           'procedure StmtDC;\nvar\n  I: Integer;\nbegin\n  %s\nend;\n')
+DC_WITH = 'with %s, {$IF DECLARED(SDC)}RIDC do\n  begin\n    {RD}\n  end{$ELSE}RIDC do{$IFEND};'
+DC_HANDLER = 'try\n    I := 0;\n  except\n    %s{$IF DECLARED(EDC)}{RD}{$IFEND}%s\n  end;'
+for dname, dkind, dstmt in (
+        ('with-target', 'dc-var', DC_WITH % 'RSDC'), ('with-call', 'dc-const', DC_WITH % 'FnDC()'),
+        ('with-three', 'dc-routine', DC_WITH % 'RIDC, RSDC'),
+        ('handler', 'dc-type dc-const', DC_HANDLER % ('on EDC: TObject do ', '')),
+        ('handler-outer', 'dc-var dc-routine',
+         DC_HANDLER % ('on EDC: TObject do\n      try\n        I := 1;\n      except\n        on FDC: TObject do ',
+                       '\n      end;'))):
+    dc_pos('dc-' + dname, dkind, True, DC_NSD, where='impl', text=DC_STMT % dstmt)
 # Members declared before the test inside a class, record or object (also an ancestor's), a define
 # carrying the result out of the declaration; a member declared after it, and the test after the
 # type. A method is followed by another member: Free Pascal enters a method at the token after its
@@ -3686,6 +3706,23 @@ for dname, dkind, declares, decl, impl in (
          '  TODC = object\n    XDC: Integer;\n  end;\n\n  TODC2 = object(TODC)\n    %s\n  end;\n' % (DC_MARK % 'XDC'),
          '')):
     dc_pos('dc-' + dname, dkind, declares, dc_unit(DC_MEMBER % decl, impl=impl))
+# Inside an interface, its ancestors' methods (parent, grandparent after a GUID); inside a parameter
+# list of a method, a constructor or a procedural type, an earlier parameter.
+DC_INTF = ('  IXDC = interface\n    procedure GDC;\n  end;\n\n  IMDC = interface(IXDC)\n    procedure MDC;\n  end;\n\n'
+           '  INDC = interface(IMDC)%s\n    %s\n  end;\n')
+DC_PARAMS = 'procedure MDC(%s; %s BDC: Integer);'
+for dname, dkind, decl, impl in (
+        ('intf-parent', 'dc-type dc-var', DC_INTF % ('', DC_MARK % 'MDC'), ''),
+        ('intf-grandparent', 'dc-const dc-routine',
+         DC_INTF % (" ['{6F1D2C4A-3B5E-4F60-8A71-92B3C4D5E6F7}']", DC_MARK % 'GDC'), ''),
+        ('param-method', 'dc-const dc-var', '  TKDC = class\n    %s\n  end;\n' % (DC_PARAMS % ('XDC: Integer', DC_MARK % 'XDC')),
+         'procedure TKDC.MDC(XDC: Integer; BDC: Integer);\nbegin\nend;\n\n'),
+        ('param-constructor', 'dc-type dc-routine',
+         '  TKDC = class\n    constructor Create(const XDC: Integer = 1; %s BDC: Integer = 2);\n  end;\n'
+         % (DC_MARK % 'XDC'), 'constructor TKDC.Create(const XDC: Integer; BDC: Integer);\nbegin\nend;\n\n'),
+        ('param-proctype', 'dc-var dc-routine', '  TPDC = procedure(var XDC: Integer; %s BDC: Integer);\n' % (DC_MARK % 'XDC'),
+         '')):
+    dc_pos('dc-' + dname, dkind, True, dc_unit(DC_MEMBER % decl, impl=impl))
 # A name of UA's implementation only: not declared for UR, bare or qualified (by the rules).
 DC_UA_IMPL = 'const\n  KImplDN = 1;\n\n'
 dc_pos('dc-ua-impl', 'dc-var', False, dc_unit(DC_IF % 'DECLARED(KImplDN)'), ua_impl=DC_UA_IMPL)

@@ -107,9 +107,12 @@
 # above); where it fails (a name of a later clause, of UR's own after it, of no unit UR reads) UR
 # declares nothing and a mark for UR fails; a constant of UA declared under a test of System's name.
 # Further tests: System's constants, bare and qualified; members inside a class, record or object
-# declaration (an ancestor's too), before and after the test and after the type; a heading's parameter;
-# a name of UA's implementation; and, in the user's own unit, a routine's parameter, local, label and
-# nested routine tested in its body and after it, where the test decides whether the user reads the name.
+# declaration (an ancestor's too), before and after the test and after the type; an interface's
+# ancestors' methods inside it; an earlier parameter inside a method's, a constructor's and a procedural
+# type's list; a heading's parameter; a name of UA's implementation; and, in the user's own unit, a
+# routine's parameter, local, label and nested routine tested in its body and after it, a with list's
+# earlier targets after a comma and a handler's variable in its statement, where the test decides whether
+# the user reads the name.
 # Cells Free Pascal 3.2 cannot read (attributes, inline declarations, anonymous methods, a few $IF
 # and handler names, a helper's member on an Integer sum, div, mod or shl, or a comparison, class of
 # and ^ with a type named through its outer type, a generic declared forward, a plain name as a
