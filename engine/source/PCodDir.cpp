@@ -370,6 +370,12 @@ void AddIfExpressionNames(std::string_view expression, std::vector<std::string_v
     }
 }
 
+bool IsConditionalDirective(std::string_view text) {
+    static constexpr std::string_view names[] = {"IF", "IFDEF", "IFNDEF", "IFOPT", "ELSE", "ELSEIF", "ENDIF", "IFEND"};
+    const std::string_view name = LeadingName(TrimView(text));
+    return std::any_of(std::begin(names), std::end(names), [name](std::string_view n) { return FastSameText(n, name); });
+}
+
 bool IsDeclaredArgument(std::string_view text, std::string_view name) {
     if (name.data() < text.data() || name.data() > text.data() + text.size()) return false;
     std::size_t p = static_cast<std::size_t>(name.data() - text.data());

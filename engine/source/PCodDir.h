@@ -40,6 +40,8 @@ bool NeedsMsdosSymbol(TTargetVersion target, const TStringList& list);
 // whole): not the symbol tested by Defined, nor the operator words, numbers, strings, or the
 // functions Declared, SizeOf, High, Low and Ord that the expression calls.
 void AddIfExpressionNames(std::string_view expression, std::vector<std::string_view>& names);
+// True when the directive (its text without "{$" and the closer) opens, switches or closes a conditional block.
+bool IsConditionalDirective(std::string_view text);
 // True when name, one of those names (a view into text), is the argument of Declared(...).
 bool IsDeclaredArgument(std::string_view text, std::string_view name);
 
