@@ -157,10 +157,12 @@ private:
         std::vector<TStringItem> Symbols, SwitchStates;
     };
     std::optional<TResetLists> FResetLists;
-    // Results of $IF expressions by the expression and the symbols defined (each text after its
-    // length): an include file's $IF, met again in every unit, is reduced once.
+    // Results of $IF expressions by the expression (after its length) and the number of the set of
+    // symbols defined: an include file's $IF, met again in every unit, is reduced once.
     mutable std::unordered_map<std::string, bool> FIfResults;
-    mutable std::string FSymbolsKey;
+    // The sets of symbols met (each symbol after its length) and their numbers.
+    mutable std::unordered_map<std::string, std::uint32_t> FSymbolSets;
+    mutable std::uint32_t FSymbolsNumber = 0;  // the current set's, while FSymbolsKeyValid
     mutable bool FSymbolsKeyValid = false;
     IDeclaredNames* FDeclaredNames = nullptr;
     bool FWaitForDeclared = false;
