@@ -49,7 +49,8 @@ std::string_view LeadingName(std::string_view text) {
 constexpr std::array<std::uint8_t, 256> IfCharClasses = [] {
     std::array<std::uint8_t, 256> t{};
     for (int c = 0; c < 256; ++c)
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 128) t[c] = 1;
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 128)
+            t[c] = 1;
     t['.'] = 2;
     for (const char c : Blanks) t[static_cast<unsigned char>(c)] = 4;
     return t;
@@ -409,7 +410,8 @@ void AddIfExpressionNames(std::string_view expression, std::vector<std::string_v
 bool IsConditionalDirective(std::string_view text) {
     static constexpr std::string_view names[] = {"IF", "IFDEF", "IFNDEF", "IFOPT", "ELSE", "ELSEIF", "ENDIF", "IFEND"};
     const std::string_view name = LeadingName(TrimView(text));
-    return std::any_of(std::begin(names), std::end(names), [name](std::string_view n) { return FastSameText(n, name); });
+    return std::any_of(std::begin(names), std::end(names),
+                       [name](std::string_view n) { return FastSameText(n, name); });
 }
 
 bool IsDeclaredArgument(std::string_view text, std::string_view name) {

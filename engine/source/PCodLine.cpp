@@ -936,7 +936,8 @@ void TCodeLines::ScanOn() {
                             // The module's text ends here; a conditional block still open may close up to
                             // the next token.
                             FModuleEnd = {i, pos + 1 - Gap(i)};
-                            if (FDirectiveHandler && FDirectiveHandler->OpenBlocks() > 0) ReadAfterEnd(i, pos + 1, active);
+                            if (FDirectiveHandler && FDirectiveHandler->OpenBlocks() > 0)
+                                ReadAfterEnd(i, pos + 1, active);
                             FAt = {FCount, 0, active, npos, 0};
                             EndScan();
                             return;
