@@ -102,9 +102,11 @@ bool TCodeParser::AnswerDeclared(std::string_view name) {
 
 bool TCodeParser::BeforeUsesClauseNames(std::size_t place) const {
     if (UsesClauseEnd == SIZE_MAX || place <= UsesClauseEnd) return false;
-    // The token after the ";": the scanned text holds no comment, only blanks before it.
-    std::size_t next = UsesClauseEnd + 1;
+    // The token after the ";": the scanned text holds no comment, only blanks before it. The blanks
+    // passed stay blanks as the text grows, so each test reads on from where the last one stopped.
+    std::size_t next = std::max(UsesClauseEnd + 1, UsesClauseBlanksTo);
     while (next < Source.size() && static_cast<unsigned char>(Source[next]) <= 32) ++next;
+    UsesClauseBlanksTo = next;
     return place <= next;
 }
 

@@ -37,6 +37,7 @@ TCodeParser::TCodeParser(std::string_view moduleName, TProgressEvent onProgress,
 void TCodeParser::ModuleIndexSet() {
     BeforeUnits = true;
     UsesClauseEnd = SIZE_MAX;
+    UsesClauseBlanksTo = 0;
     FFinder->ModuleIndex = ModuleIndex;
     // What the implementation reads through the interface uses, for KeepRebindingMoves.
     FFinder->NoteInterfaceReads = State == psImplementation;
@@ -190,6 +191,7 @@ void TCodeParser::ParseSection() {
         UsesClauseEnd = TokenStart >= Source.data() && TokenStart < Source.data() + Source.size()
                             ? static_cast<std::size_t>(TokenStart - Source.data())
                             : Source.size();
+        UsesClauseBlanksTo = 0;
         break;
     case kwEnd:
         // The "end" of a unit without module blocks, of a package or of a library without a main block;

@@ -675,6 +675,8 @@ private:
     // The offset of the ";" that ends the last uses clause read: Free Pascal inserts the clause's unit
     // names only after the token that follows it (Declared of one is false up to there).
     std::size_t UsesClauseEnd = SIZE_MAX;
+    // How far the blanks after that ";" have been read.
+    mutable std::size_t UsesClauseBlanksTo = 0;
     // Whether a directive at place stands between that ";" and the token after it.
     bool BeforeUsesClauseNames(std::size_t place) const;
     int StatementDepth = 0;

@@ -45,22 +45,37 @@ std::string_view LeadingName(std::string_view text) {
     return text.substr(0, n);
 }
 
+// Classes of the characters of a $IF expression: 1 name, 2 ".", 4 blank.
+constexpr std::array<std::uint8_t, 256> IfCharClasses = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 128)
+            t[c] = 1;
+    t['.'] = 2;
+    for (const char c : Blanks) t[static_cast<unsigned char>(c)] = 4;
+    return t;
+}();
+
 std::vector<TIfToken> TokenizeIfExpression(std::string_view text) {
     std::vector<TIfToken> tokens;
-    std::size_t p = 0;
-    while (p < text.size()) {
-        const std::size_t start = text.find_first_not_of(Blanks, p);
-        if (start == std::string_view::npos) break;
+    // Room for a short expression's tokens at once.
+    tokens.reserve(std::min<std::size_t>(text.size(), 16));
+    const auto cls = [&text](std::size_t i) { return IfCharClasses[static_cast<unsigned char>(text[i])]; };
+    const std::size_t n = text.size();
+    for (std::size_t p = 0; p < n;) {
+        std::size_t start = p;
+        while (start < n && cls(start) == 4) ++start;
+        if (start == n) break;
         const bool blank = start > p;
         std::size_t end = start + 1;
         const char c = text[start];
-        if (IsNameChar(c) || c == '.') {
-            while (end < text.size() && (IsNameChar(text[end]) || text[end] == '.')) ++end;
+        if ((cls(start) & 3) != 0) {
+            while (end < n && (cls(end) & 3) != 0) ++end;
         } else if (c == '\'') {
             const std::size_t close = text.find('\'', end);
-            end = close == std::string_view::npos ? text.size() : close + 1;
-        } else if (end < text.size() && ((c == '<' && (text[end] == '=' || text[end] == '>')) ||
-                                          ((c == '>' || c == ':') && text[end] == '='))) {
+            end = close == std::string_view::npos ? n : close + 1;
+        } else if (end < n && ((c == '<' && (text[end] == '=' || text[end] == '>')) ||
+                               ((c == '>' || c == ':') && text[end] == '='))) {
             ++end;
         }
         tokens.push_back({text.substr(start, end - start), blank});
@@ -167,6 +182,27 @@ void ReplaceVersionComparisons(std::vector<TIfToken>& tokens, const TVersionCons
     }
 }
 
+// A stack whose first N items stand in place: a short one allocates nothing.
+template <typename T, std::size_t N>
+class TSmallStack {
+public:
+    void push_back(const T& item) {
+        if (FSize < N) FFirst[FSize] = item;
+        else FMore.push_back(item);
+        ++FSize;
+    }
+    void pop_back() {
+        if (--FSize >= N) FMore.pop_back();
+    }
+    T& back() { return FSize <= N ? FFirst[FSize - 1] : FMore.back(); }
+    std::size_t size() const { return FSize; }
+
+private:
+    std::array<T, N> FFirst{};
+    std::vector<T> FMore;
+    std::size_t FSize = 0;
+};
+
 // Evaluates a tokenized $IF expression as the compilers do: NOT before AND before OR and XOR,
 // parentheses to any depth (an explicit stack of open parentheses, no recursion). Declared(X) takes the
 // handler's answer for its place; every operand is read, none skipped by a value already known. A part
@@ -188,7 +224,8 @@ public:
             bool Negated = false;
             std::size_t Start = 0;
         };
-        std::vector<TLevel> levels(1);
+        TSmallStack<TLevel, 8> levels;
+        levels.push_back({});
         for (;;) {
             bool negated = false;
             while (Is("NOT")) {
@@ -368,6 +405,13 @@ void AddIfExpressionNames(std::string_view expression, std::vector<std::string_v
         if ((call && isOne(word, functions)) || isOne(word, operators)) continue;
         names.push_back(word);
     }
+}
+
+bool IsConditionalDirective(std::string_view text) {
+    static constexpr std::string_view names[] = {"IF", "IFDEF", "IFNDEF", "IFOPT", "ELSE", "ELSEIF", "ENDIF", "IFEND"};
+    const std::string_view name = LeadingName(TrimView(text));
+    return std::any_of(std::begin(names), std::end(names),
+                       [name](std::string_view n) { return FastSameText(n, name); });
 }
 
 bool IsDeclaredArgument(std::string_view text, std::string_view name) {
@@ -693,26 +737,37 @@ void TDirectiveHandler::ReplaceSwitchState(const std::string& off, const std::st
 
 bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const {
     FDeclaredWaits = false;
+    if (!FWaitingTokens.empty() && expression == FWaitingExpression) {
+        // The expression that waited for its answers: one that tests Declared is never kept.
+        return ReduceIfExpression(expression);
+    }
     const auto addKeyPart = [](std::string& key, std::string_view part) {
         key += std::to_string(part.size());
         key += ':';
         key += part;
     };
+    constexpr std::size_t MaxIfResults = 10000;
     if (!FSymbolsKeyValid) {
-        FSymbolsKey.clear();
-        for (const auto& symbol : FSymbols.Items) addKeyPart(FSymbolsKey, symbol.Text);
+        // The set of symbols by its number: the results' keys name the number, not the whole set.
+        std::string symbols;
+        for (const auto& symbol : FSymbols.Items) addKeyPart(symbols, symbol.Text);
+        if (FSymbolSets.size() >= MaxIfResults) {
+            FSymbolSets.clear();
+            FIfResults.clear();
+        }
+        FSymbolsNumber = FSymbolSets.try_emplace(std::move(symbols), static_cast<std::uint32_t>(FSymbolSets.size()))
+                             .first->second;
         FSymbolsKeyValid = true;
     }
     std::string key;
-    key.reserve(expression.size() + FSymbolsKey.size() + 8);
+    key.reserve(expression.size() + 16);
     addKeyPart(key, expression);
-    key += FSymbolsKey;
+    key.append(reinterpret_cast<const char*>(&FSymbolsNumber), sizeof FSymbolsNumber);
     if (const auto it = FIfResults.find(key); it != FIfResults.end()) return it->second;
     FDeclaredAsked = false;
     const bool result = ReduceIfExpression(expression);
     // Declared(X) answers by place: such an expression is never kept.
     if (FDeclaredAsked) return result;
-    constexpr std::size_t MaxIfResults = 10000;
     if (FIfResults.size() >= MaxIfResults) FIfResults.clear();
     FIfResults.emplace(std::move(key), result);
     return result;

@@ -40,6 +40,8 @@ bool NeedsMsdosSymbol(TTargetVersion target, const TStringList& list);
 // whole): not the symbol tested by Defined, nor the operator words, numbers, strings, or the
 // functions Declared, SizeOf, High, Low and Ord that the expression calls.
 void AddIfExpressionNames(std::string_view expression, std::vector<std::string_view>& names);
+// True when the directive (its text without "{$" and the closer) opens, switches or closes a conditional block.
+bool IsConditionalDirective(std::string_view text);
 // True when name, one of those names (a view into text), is the argument of Declared(...).
 bool IsDeclaredArgument(std::string_view text, std::string_view name);
 
@@ -155,10 +157,12 @@ private:
         std::vector<TStringItem> Symbols, SwitchStates;
     };
     std::optional<TResetLists> FResetLists;
-    // Results of $IF expressions by the expression and the symbols defined (each text after its
-    // length): an include file's $IF, met again in every unit, is reduced once.
+    // Results of $IF expressions by the expression (after its length) and the number of the set of
+    // symbols defined: an include file's $IF, met again in every unit, is reduced once.
     mutable std::unordered_map<std::string, bool> FIfResults;
-    mutable std::string FSymbolsKey;
+    // The sets of symbols met (each symbol after its length) and their numbers.
+    mutable std::unordered_map<std::string, std::uint32_t> FSymbolSets;
+    mutable std::uint32_t FSymbolsNumber = 0;  // the current set's, while FSymbolsKeyValid
     mutable bool FSymbolsKeyValid = false;
     IDeclaredNames* FDeclaredNames = nullptr;
     bool FWaitForDeclared = false;

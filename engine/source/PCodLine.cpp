@@ -445,7 +445,11 @@ TCodeLines::TCommentEnd TCodeLines::CutComment(int i, std::size_t pos, std::size
             SetLineSize(j, 0);
             if (mark && Status(j) != stPartComment) SetStatus(j, stComment);
         }
-        if (j >= FCount) SyntaxError(i);
+        if (j >= FCount) {
+            // Past the module's final "end." a comment left open ends the text.
+            if (FModuleEnd.Line < 0) SyntaxError(i);
+            return {FCount, 0};
+        }
         end = {j, 0};
     }
     if (mark && Status(end.Line) != stPartComment) SetStatus(end.Line, stComment);
@@ -503,6 +507,60 @@ bool TCodeLines::HandleDirective(int i, std::size_t pos, const TCommentEnd& end,
     else if (result == drExclude || result == drExcludeDone) active = false;
     if (active && !fileName.empty()) TakeResourceFile(std::move(fileName));
     return false;
+}
+
+void TCodeLines::ReadAfterEnd(int i, std::size_t pos, bool active) {
+    // A Declared test there waits for no parse: nothing is declared.
+    FDirectiveHandler->SetWaitForDeclared(false);
+    FDirectiveHandler->SetDeclaredNames(nullptr);
+    // The lines read here are dropped: comments are cut, nothing else is changed.
+    for (; i < FCount; ++i, pos = 0) {
+        while (pos < LineSize(i)) {
+            const std::string_view line = Line(i);
+            const char c = line[pos];
+            const char d = pos + 1 < line.size() ? line[pos + 1] : '\0';
+            if (c == '{' || (c == '(' && d == '*')) {
+                const std::size_t opener = c == '{' ? 1 : 2;
+                const bool directive = pos + opener < line.size() && line[pos + opener] == '$';
+                std::string text;
+                const TCommentEnd end = CutComment(i, pos, opener + (directive ? 1 : 0), c == '{' ? "}" : "*)", false,
+                                                   active, directive ? &text : nullptr);
+                if (end.Line >= FCount) return;  // a comment left open ends the text
+                if (directive) DirectiveAfterEnd(i, text, active);
+                i = end.Line;
+                pos = end.Pos;
+            } else if (c == '/' && d == '/' && FTarget >= 2) {
+                break;
+            } else if (static_cast<unsigned char>(c) <= 32) {
+                ++pos;
+            } else if (active) {
+                return;  // the next token
+            } else if (c == '\'') {
+                // A string left out: no comment opens in it.
+                const std::size_t close = line.find('\'', pos + 1);
+                pos = close == npos ? line.size() : close + 1;
+            } else {
+                ++pos;
+            }
+        }
+    }
+}
+
+void TCodeLines::DirectiveAfterEnd(int i, std::string_view text, bool& active) {
+    if (!FDirectiveHandler || !IsConditionalDirective(text)) return;
+    const int openBefore = FDirectiveHandler->OpenBlocks();
+    std::string fileName;
+    int result = drNoChange;
+    try {
+        result = FDirectiveHandler->HandleDirective(text, fileName, nullptr);
+    } catch (const EDirectiveError&) {
+        return;  // the handler changed nothing
+    }
+    const int openAfter = FDirectiveHandler->OpenBlocks();
+    if (openAfter > openBefore) FOpenBlockLines.push_back(i);
+    else if (openAfter < openBefore && !FOpenBlockLines.empty()) FOpenBlockLines.pop_back();
+    if (result == drInclude) active = true;
+    else if (result == drExclude || result == drExcludeDone) active = false;
 }
 
 void TCodeLines::PlaceIncludedLines(const TCommentEnd& end, int first) {
@@ -621,6 +679,7 @@ void TCodeLines::BeginScan(bool waitForDeclared) {
     FStatuses.assign(static_cast<std::size_t>(FCount) + 5, stBlank);
     FConditionNames.clear();
     FOpenBlockLines.clear();
+    FModuleEnd = {};
     FAt = {};
     FWaiting.reset();
     FWaitForDeclared = waitForDeclared && FDirectiveHandler != nullptr && FModule != nullptr;
@@ -874,11 +933,13 @@ void TCodeLines::ScanOn() {
                     case '.':
                         if (pos >= 3 && FastSameText(Line(i).substr(pos - 3, 3), "end") &&
                             (pos == 3 || !IsIdentChar(line[pos - 4]))) {
-                            SetLineSize(i, pos + 1);
-                            CloseGap();
-                            while (FCount > i + 1) DeleteLine(FCount - 1);
-                            FStatuses.resize(static_cast<std::size_t>(i) + 2);
-                            if (FIncremental) Emit(FCount, 0);
+                            // The module's text ends here; a conditional block still open may close up to
+                            // the next token.
+                            FModuleEnd = {i, pos + 1 - Gap(i)};
+                            if (FDirectiveHandler && FDirectiveHandler->OpenBlocks() > 0)
+                                ReadAfterEnd(i, pos + 1, active);
+                            FAt = {FCount, 0, active, npos, 0};
+                            EndScan();
                             return;
                         }
                         break;
@@ -910,12 +971,24 @@ void TCodeLines::ScanOn() {
     }
     FAt = {FCount, 0, active, npos, 0};
     if (pendingString != npos) SyntaxError(pendingLine);
+    EndScan();
+}
+
+void TCodeLines::EndScan() {
+    // A block left open at the end of the text, or at the token after the module's end, ends the run.
     if (FDirectiveHandler) {
         try {
             FDirectiveHandler->CheckBlocksClosed();
         } catch (const EEndifDirectiveMissing& e) {
             EndifMissing(e.what());
         }
+    }
+    if (const int last = FModuleEnd.Line; last >= 0) {
+        CloseGap();
+        SetLineSize(last, FModuleEnd.Pos);
+        while (FCount > last + 1) DeleteLine(FCount - 1);
+        FStatuses.resize(static_cast<std::size_t>(last) + 2);
+        if (FDirectiveHandler) FDirectiveHandler->SetWaitForDeclared(FWaitForDeclared);
     }
     if (FIncremental) Emit(FCount, 0);
 }

@@ -210,8 +210,14 @@ private:
     void BeginScan(bool waitForDeclared);
     // Scans from FAt on, to the end or to a directive that waits.
     void ScanOn();
-    // The scan ended: the checks of the text's end.
+    // The scan ended: the checks of the text's end, and the lines after the module's end dropped.
     void EndScan();
+    // Past the module's final "end." (at pos of line i) with a conditional block open: reads on to the
+    // next token in compiled code, or to the end of the text, for the directives that may close it.
+    void ReadAfterEnd(int i, std::size_t pos, bool active);
+    // A directive past the module's final "end.": only a conditional one is read, and one the compilers
+    // would refuse there changes nothing.
+    void DirectiveAfterEnd(int i, std::string_view text, bool& active);
     // The scan waits at FWaiting: the text before it is handed to the parse.
     void Wait();
     // A string type waiting for its terminator gets its length now, where the scan waits.
@@ -255,6 +261,11 @@ private:
         int PendingLine = 0;
     };
     TScanPoint FAt;
+    // Where the module's text ends, after the "." of its final "end." (none yet: Line -1).
+    struct {
+        int Line = -1;
+        std::size_t Pos = 0;
+    } FModuleEnd;
     bool FWaitForDeclared = false;
     // The directive the scan waits at: it stood at place of line and ended before end.
     struct TWaiting {

@@ -488,6 +488,8 @@ TEST(CodeLinesScan, WaitsAtDeclaredTestsForTheParse) {
          {"{$IF Declared(X)} {$DEFINE D} {$IFEND} {$I a.inc} z;", "{$IFDEF D} yes; {$ENDIF}"}, {"X"}, 2},
         {"each directive of a line", {"a{$IF Declared(X)}b{$IFEND}c{$IF Declared(Y)}d{$IFEND}e;"}, {"Y"}, 2},
         {"after the end", {"x; end. {$IF Declared(X)} y;"}, {"X"}, 0},
+        {"a block closed after the end", {"{$IF Declared(X)} x; end. {$IF Declared(Y)} {$IFEND} {$IFEND} y;"},
+         {"X"}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -802,6 +802,65 @@ TEST(ModuleParse, ErrorRowsCountInTheFileThatHoldsTheLine) {
     }
 }
 
+// A conditional block left open ends the run at the file and row of its $IF, $IFDEF, $IFNDEF or $IFOPT,
+// whether its branch is taken or not, read after a Declared test or not, in a main file, a unit's
+// interface or implementation or an include. As with Free Pascal, a block open at the final "end." may
+// still close before the next token after it, in another include too; after that "end." nothing else
+// is read, so a block opened there is not seen.
+TEST(ModuleParse, ConditionalBlockLeftOpen) {
+    const std::string open = ": the conditional block that starts there is not closed";
+    const std::string body = "begin\r\nend.\r\n";
+    const auto unit = [](const std::string& interfacePart, const std::string& implementation) {
+        return "unit U;\r\ninterface\r\nuses UA;\r\n" + interfacePart + "implementation\r\n" + implementation +
+               "end.\r\n";
+    };
+    const struct {
+        const char* Name;
+        std::string Main;
+        std::string Error;  // <dir> stands for the folder
+        std::vector<std::pair<std::string, std::string>> Files{};
+    } cases[] = {
+        {"$IF Declared taken", "program P;\r\nuses UA;\r\n{$IF Declared(XA)}\r\n" + body, "P row 3"},
+        {"$IF Declared not taken", "program P;\r\nuses UA;\r\n{$IF Declared(XB)}\r\n" + body, "P row 3"},
+        {"$IF True", "program P;\r\nuses UA;\r\n{$IF True}\r\n" + body, "P row 3"},
+        {"$IFDEF taken after a Declared test",
+         "program P;\r\nuses UA;\r\n{$IF Declared(XA)}{$IFEND}\r\n{$IFDEF MSWINDOWS}\r\n" + body, "P row 4"},
+        {"$IFNDEF, $IFOPT", "program P;\r\n{$IFNDEF NONE}\r\n{$IFOPT R-}\r\n" + body, "P row 3"},
+        {"$ELSEIF taken", "program P;\r\nuses UA;\r\n{$IF False}\r\n{$ELSEIF Declared(XA)}\r\n" + body, "P row 3"},
+        {"$ELSE taken", "program P;\r\nuses UA;\r\n{$IF Declared(XB)}\r\n{$ELSE}\r\n" + body, "P row 3"},
+        {"the outer of two", "program P;\r\n{$IFDEF MSWINDOWS}\r\n{$IF True}\r\n{$IFEND}\r\n" + body, "P row 2"},
+        {"a unit's interface", "program P;\r\nuses U;\r\n" + body, "U row 4",
+         {{"U.pas", unit("{$IF Declared(XA)}\r\n", "")}}},
+        {"a unit's implementation", "program P;\r\nuses U;\r\n" + body, "U row 5",
+         {{"U.pas", unit("", "{$IF Declared(XA)}\r\n")}}},
+        {"a unit's implementation after a Declared test", "program P;\r\nuses U;\r\n" + body, "U row 6",
+         {{"U.pas", unit("", "{$IF Declared(XA)}{$IFEND}\r\n{$IF True}\r\n")}}},
+        {"an include holding only the $IF", "program P;\r\nuses UA;\r\n{$I Open.inc}\r\n" + body,
+         "<dir>/Open.inc row 2", {{"Open.inc", "\r\n{$IF Declared(XA)}\r\n"}}},
+        {"a token after the end first", "program P;\r\n{$IF True}\r\n" + body + "x {$IFEND}\r\n", "P row 2"},
+        {"a comment left open after the end", "program P;\r\n{$IF True}\r\n" + body + "{ open\r\n", "P row 2"},
+        {"opened in one include, closed in another",
+         "program P;\r\nuses UA;\r\n{$I Open.inc}\r\nconst K = 1;\r\n{$I Close.inc}\r\n" + body, "",
+         {{"Open.inc", "{$IF Declared(XA)}\r\n"}, {"Close.inc", "{$IFEND}\r\n"}}},
+        {"closed after the end", "program P;\r\nuses UA;\r\n{$IF Declared(XA)}\r\n" + body + "{$IFEND}\r\n", ""},
+        {"closed after the end, a comment and a branch left out before",
+         "program P;\r\n{$IF True}\r\n" + body + "{ c } {$ELSE} x {$IFEND} y\r\n", ""},
+        {"opened after the end", "program P;\r\n" + body + "{$IF True} x\r\n{ open\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRunScope s;
+        s.Dir.Write("P.dpr", c.Main);
+        s.Dir.Write("UA.pas", "unit UA;\r\ninterface\r\nconst XA = 1;\r\nimplementation\r\nend.\r\n");
+        for (const auto& [name, text] : c.Files) s.Dir.Write(name, text);
+        auto h = s.Handler(s.Options("P.dpr"));
+        h->Run();
+        std::string expected = c.Error.empty() ? "" : "$ENDIF directive missing at " + c.Error + open;
+        if (expected.find("<dir>") != std::string::npos) expected.replace(expected.find("<dir>"), 5, s.Dir.Path());
+        EXPECT_EQ(h->ErrorText, expected);
+    }
+}
+
 // A line of MaxLineLength - 1 bytes is read and one a byte longer is too long: in the main file and in an
 // include file, and as the last line of its file without a line break; a tab is one byte. An include file
 // in a branch not taken is never read.
