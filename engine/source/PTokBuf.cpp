@@ -22,7 +22,7 @@ namespace {
 
 // Bit 1: the word ends the statement ("end", "begin", "asm", "do"); bit 2: the token after it
 // belongs to the statement too ("end", "else").
-int StopWordFlags(const TCodeTokenizer& t) {
+[[gnu::always_inline]] inline int StopWordFlags(const TCodeTokenizer& t) {
     if (t.TokenKind() != tkIdentifier) return 0;
     const std::string_view s = t.TokenText();
     switch (s.size()) {
@@ -41,29 +41,18 @@ int StopWordFlags(const TCodeTokenizer& t) {
 
 }  // namespace
 
-void TStatementBuf::Fill() {
-    if (Unread != 0 || !FTokenizer) return;
-    AssignmentKind = 2;
-    FCopies.clear();
-    Read(0);
-}
-
-void TStatementBuf::ReadOn() {
-    if (FHeld) Read(static_cast<std::size_t>(Total));
-}
-
-void TStatementBuf::Read(std::size_t count) {
+template <bool grows>
+void TStatementBuf::ReadTokens(std::size_t count) {
     TCodeTokenizer& t = *FTokenizer;
     const std::size_t from = count;
-    const bool grows = static_cast<bool>(t.MoreText);
     bool started = false;
     bool copied = false;
     FHeld = false;
-    t.HoldAtEnd = grows;
+    if constexpr (grows) t.HoldAtEnd = true;
     for (;;) {
         t.NextToken();
         TTokenKind kind = t.TokenKind();
-        if (kind == tkEndOfInput && grows) [[unlikely]] {
+        if (grows && kind == tkEndOfInput) [[unlikely]] {
             if (count > from) {
                 FHeld = true;
                 break;
@@ -94,7 +83,7 @@ void TStatementBuf::Read(std::size_t count) {
         }
         if (kind == tkEndOfInput || !(flags & 2)) break;
     }
-    t.HoldAtEnd = false;
+    if constexpr (grows) t.HoldAtEnd = false;
     // Copies appended may have moved the earlier ones.
     if (copied)
         for (std::size_t i = 0; i < count; ++i)
@@ -102,6 +91,30 @@ void TStatementBuf::Read(std::size_t count) {
                 b.Text = std::string_view(FCopies).substr(b.CopyOffset, b.Text.size());
     Total = static_cast<int>(count);
     Unread += static_cast<int>(count - from);
+}
+
+void TStatementBuf::Fill() {
+    if (Unread != 0 || !FTokenizer) return;
+    AssignmentKind = 2;
+    FCopies.clear();
+    Read(0);
+}
+
+void TStatementBuf::ReadOn() {
+    if (FHeld) Read(static_cast<std::size_t>(Total));
+}
+
+bool TStatementBuf::ReadOnTo(int index) {
+    while (index >= Total && FHeld) ReadOn();
+    return index < Total;
+}
+
+void TStatementBuf::Read(std::size_t count) {
+    // Only a text that a waiting scan hands over grows; the loop for the others asks nothing of it.
+    if (FTokenizer->MoreText)
+        ReadTokens<true>(count);
+    else
+        ReadTokens<false>(count);
 }
 
 void TStatementBuf::Rebase(const char* old, std::size_t size, const char* text) {
@@ -113,7 +126,6 @@ void TStatementBuf::Rebase(const char* old, std::size_t size, const char* text) 
 
 int TStatementBuf::CountArguments(TTokenKind* after) {
     int parens = 0, brackets = 0, result = 1;
-    if (after != nullptr) *after = tkEndOfInput;
     for (int i = Total - Unread; Buffered(i); ++i) {
         switch (TokenKind(i)) {
         case tkComma:
@@ -130,7 +142,7 @@ int TStatementBuf::CountArguments(TTokenKind* after) {
             break;
         case tkRightParen:
             if (parens == 0) {
-                if (after != nullptr && Buffered(i + 1)) *after = TokenKind(i + 1);
+                if (after != nullptr) *after = Buffered(i + 1) ? TokenKind(i + 1) : tkEndOfInput;
                 return result;
             }
             --parens;
@@ -139,6 +151,7 @@ int TStatementBuf::CountArguments(TTokenKind* after) {
             break;
         }
     }
+    if (after != nullptr) *after = tkEndOfInput;
     return result;
 }
 

@@ -28,10 +28,7 @@ public:
     // Appends the rest of a held statement, the scan going on from where the parse stands.
     void ReadOn();
     // Whether the token of that index is buffered, reading a held statement on for it.
-    bool Buffered(int index) {
-        while (index >= Total && FHeld) ReadOn();
-        return index < Total;
-    }
+    bool Buffered(int index) { return index < Total || (FHeld && ReadOnTo(index)); }
     // The input moved from old (size bytes) to text: the views into it follow.
     void Rebase(const char* old, std::size_t size, const char* text);
     // Arguments in the parentheses that follow the current token (the "(" just taken); after, when
@@ -47,7 +44,10 @@ public:
 
 private:
     // Buffers tokens from index count on up to the statement's end, or up to the text's end (held).
-    void Read(std::size_t count);
+    [[gnu::always_inline]] inline void Read(std::size_t count);
+    bool ReadOnTo(int index);
+    template <bool grows>
+    [[gnu::always_inline]] inline void ReadTokens(std::size_t count);
     struct TBufferedToken {
         std::string_view Text;
         std::size_t CopyOffset = 0;  // where the text stands in FCopies when it was copied
