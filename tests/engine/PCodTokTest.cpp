@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -259,8 +258,8 @@ TEST(CodeTokenizer, TextThatGrowsWhileRead) {
         t.MoreText = give;
         t.Start(give());
         std::vector<Tok> tokens;
-        std::optional<TCodeTokenizer::TState> rewind;
-        std::size_t rewound = 0;
+        TCodeTokenizer::TState rewind;
+        std::size_t rewound = 0;  // 0: no place to go back to
         for (;;) {
             tokens.push_back({t.TokenKind(), std::string(t.TokenText()), t.Line()});
             if (t.TokenKind() == tkEndOfInput) break;
@@ -269,11 +268,11 @@ TEST(CodeTokenizer, TextThatGrowsWhileRead) {
                 rewound = tokens.size();
             }
             t.NextToken();
-            if (rewind && t.TokenText() == ":=") {
+            if (rewound != 0 && t.TokenText() == ":=") {
                 // Back over the dotted name read across a piece's end, as the parser rewinds.
-                t.RestoreState(*rewind);
-                rewind.reset();
+                t.RestoreState(rewind);
                 tokens.resize(rewound - 1);
+                rewound = 0;
                 tokens.push_back({t.TokenKind(), std::string(t.TokenText()), t.Line()});
                 t.NextToken();
                 EXPECT_EQ(t.TokenKind(), tkDot);

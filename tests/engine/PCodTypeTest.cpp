@@ -269,7 +269,9 @@ TEST(TypeParser, PointersWaitingForTheirBases) {
             for (const int line : lines)
                 EXPECT_NE(std::find(expected.begin(), expected.end(), line), expected.end()) << name;
         }
-        if (TPascalType* d = Type(f, "PD")) EXPECT_NE(d->ElementType, Type(f, "TD"));
+        if (TPascalType* d = Type(f, "PD")) {
+            EXPECT_NE(d->ElementType, Type(f, "TD"));
+        }
         EXPECT_TRUE(f.Modules.GetModule(0)->Parser->PendingPointerBases.empty());
     }
 }
