@@ -410,6 +410,10 @@ void TCodeParser::ParseParamGroup(bool create, bool overloadMode, int& counter, 
                 p = TakeParameter(TokenText, GetLocation(), esLocal, paramKind);
                 p->EnclosingRoutine = CurrentRoutine();
                 CurrentFrame()->Parameters.Append(p);
+            } else if (routine != nullptr && Routines.Count > 0 && CurrentRoutine() == routine) {
+                // The heading of a routine declared earlier: its parameter comes into scope.
+                if (counter < routine->GetParamCount())
+                    CurrentFrame()->Parameters.Append(routine->GetParam(counter));
             } else if (!routine) {
                 // A procedural type's without a signature of its own (of a variable or a field).
                 ListParameters.push_back(TakeParameter(TokenText, GetLocation(), Scope, paramKind));

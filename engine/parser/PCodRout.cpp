@@ -208,11 +208,17 @@ void TCodeParser::ParseRoutine(int headingWord, bool classHeading) {
             ParseResultType(f);
             if (IsFunctionElement(f) && TargetVersion != 0) CurrentFrame()->SetResultType(f->ResultType);
         } else if (TokenKind == tkLeftParen) {
+            // A routine declared earlier has all its parameters in the frame; while the list names
+            // them again, each is in scope from its name on, as in a first heading.
+            TFrameList& parameters = CurrentFrame()->Parameters;
+            const int declared = parameters.Count;
+            parameters.Count = 0;
             // Operators overload without the directive.
             if (d->HasDirective(drOverload) || IsOperator(d))
                 ParseParamList(nullptr, true);
             else
                 ParseParamList(d, false);
+            parameters.Count = std::max(parameters.Count, declared);
         } else if (TokenKind == tkLeftBracket) {
             ParseAttributes();
         } else if (TokenKind == tkSemicolon) {

@@ -983,6 +983,40 @@ TEST(CodeHandlerRun, DeclaredInInterfacesAndParameterLists) {
     ExpectDeclaredCells(cells, "const MM = 1; GG = 2; QueryInterface = 3; X = 4; B6 = 5;");
 }
 
+// The list of an implementation heading of a routine declared earlier (a method, a routine of the
+// interface, a forward or overloaded one): its parameters are declared one by one as the list names
+// them again, as in a first heading; the method's class members from the start.
+TEST(CodeHandlerRun, DeclaredInTheListOfAnImplementationHeading) {
+    const char* const param = "{$IF Declared(%)} B: TXR {$ELSE} B: TXA {$IFEND}";
+    const std::string list = "(X: Int64; B: Integer; B6: Int64)";
+    const auto cell = [&](const std::string& name, const std::string& interfacePart, const std::string& before,
+                          const char* tested, bool declared, const std::string& after = "") {
+        const std::string heading = "(X: Int64; " + Branch(tested, param) + "; B6: Int64)";
+        return TDeclaredCell{name,
+                             DeclaredText("{<}UXR, UXA{>}", interfacePart,
+                                          before + heading + ";" + after + "\r\nbegin\r\nend;"),
+                             declared ? "UXR=2 UXA=0" : "UXR=0 UXA=2",
+                             declared ? "UXR=2 UXA=0 URival=0" : "UXR=2 UXA=0 URival=2"};
+    };
+    const std::string type = "type\r\n  TC = class\r\n    F6: Integer;\r\n    procedure M" + list + ";\r\n  end;";
+    const std::string routine = "procedure Pl" + list + ";";
+    const std::string overloaded =
+        "procedure Po" + list + "; overload;\r\nprocedure Po(X: Int64); overload;";
+    const std::string forward = "procedure Pf" + list + "; forward;\r\n";
+    const std::string other = "\r\nbegin\r\nend;\r\nprocedure Po(X: Int64);";
+    const std::vector<TDeclaredCell> cells = {
+        cell("a method's earlier parameter", type, "procedure TC.M", "X", true),
+        cell("a method's later parameter", type, "procedure TC.M", "B6", false),
+        cell("the method's class field", type, "procedure TC.M", "F6", true),
+        cell("a routine's earlier parameter", routine, "procedure Pl", "X", true),
+        cell("a routine's later parameter", routine, "procedure Pl", "B6", false),
+        cell("an overloaded routine's earlier parameter", overloaded, "procedure Po", "X", true, other),
+        cell("an overloaded routine's later parameter", overloaded, "procedure Po", "B6", false, other),
+        cell("a forward routine's later parameter", "", forward + "procedure Pf", "B6", false),
+    };
+    ExpectDeclaredCells(cells, "const X = 4; B6 = 5; F6 = 6;");
+}
+
 // A unit-qualified name is declared only in that unit's interface. A unit's name (System, the
 // module's own, a unit of a uses clause) is declared as Free Pascal answers: not from a heading to
 // the token after its uses clause (in an implementation only its own clause's units), everywhere

@@ -3723,6 +3723,25 @@ for dname, dkind, decl, impl in (
         ('param-proctype', 'dc-var dc-routine', '  TPDC = procedure(var XDC: Integer; %s BDC: Integer);\n' % (DC_MARK % 'XDC'),
          '')):
     dc_pos('dc-' + dname, dkind, True, dc_unit(DC_MEMBER % decl, impl=impl))
+# The list of an implementation heading of a routine declared earlier (a method, a forward routine,
+# an overloaded one) in the user's own unit: an earlier parameter and the method's field are declared,
+# a later parameter is not yet; the test decides whether the user reads the name.
+DC_IMPL_LIST = 'XDC: Integer; {$IF %s}{$DEFINE DCN}{$IFEND} BDC: Integer; CDC: Integer'
+DC_IMPL_TYPE = 'type\n  TKDC = class\n    FDC: Integer;\n    procedure MDC(XDC, BDC, CDC: Integer);\n  end;\n\n'
+DC_IMPL_READ = '{$IFDEF DCN}\nprocedure Run;\nvar\n  I: Integer;\nbegin\n  {RD}\nend;\n{$ENDIF}\n'
+for dname, dkind, decl, heading in (
+        ('param-impl-method', 'dc-type dc-const', DC_IMPL_TYPE, 'procedure TKDC.MDC(%s);\nbegin\nend;\n\n'),
+        ('param-impl-method-later', 'dc-var dc-routine', DC_IMPL_TYPE, 'procedure TKDC.MDC(%s);\nbegin\nend;\n\n'),
+        ('param-impl-field', 'dc-const dc-routine', DC_IMPL_TYPE, 'procedure TKDC.MDC(%s);\nbegin\nend;\n\n'),
+        ('param-impl-forward-later', 'dc-type dc-var', 'procedure PDC(XDC, BDC, CDC: Integer); forward;\n\n',
+         'procedure PDC(%s);\nbegin\nend;\n\n'),
+        ('param-impl-overload-later', 'dc-const dc-var',
+         'procedure ODC(XDC, BDC, CDC: Integer); overload; forward;\nprocedure ODC(XDC: Byte); overload; forward;\n\n',
+         'procedure ODC(%s);\nbegin\nend;\n\nprocedure ODC(XDC: Byte);\nbegin\nend;\n\n')):
+    tested = 'NOT DECLARED(CDC)' if dname.endswith('-later') else 'DECLARED(%s)' % (
+        'FDC' if dname.endswith('-field') else 'XDC')
+    dc_pos('dc-' + dname, dkind, True, DC_NSD, where='impl',
+           text=decl + heading % (DC_IMPL_LIST % tested) + DC_IMPL_READ)
 # A name of UA's implementation only: not declared for UR, bare or qualified (by the rules).
 DC_UA_IMPL = 'const\n  KImplDN = 1;\n\n'
 dc_pos('dc-ua-impl', 'dc-var', False, dc_unit(DC_IF % 'DECLARED(KImplDN)'), ua_impl=DC_UA_IMPL)
