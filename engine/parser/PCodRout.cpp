@@ -209,16 +209,20 @@ void TCodeParser::ParseRoutine(int headingWord, bool classHeading) {
             if (IsFunctionElement(f) && TargetVersion != 0) CurrentFrame()->SetResultType(f->ResultType);
         } else if (TokenKind == tkLeftParen) {
             // A routine declared earlier has all its parameters in the frame; while the list names
-            // them again, each is in scope from its name on, as in a first heading.
+            // them again, each is in scope from its name on, as in a first heading. Result comes
+            // after the heading.
             TFrameList& parameters = CurrentFrame()->Parameters;
-            const int declared = parameters.Count;
+            TFrameList& variables = CurrentFrame()->Variables;
+            const int declared = parameters.Count, result = variables.Count;
             parameters.Count = 0;
+            variables.Count = 0;
             // Operators overload without the directive.
             if (d->HasDirective(drOverload) || IsOperator(d))
                 ParseParamList(nullptr, true);
             else
                 ParseParamList(d, false);
             parameters.Count = std::max(parameters.Count, declared);
+            variables.Count = result;
         } else if (TokenKind == tkLeftBracket) {
             ParseAttributes();
         } else if (TokenKind == tkSemicolon) {

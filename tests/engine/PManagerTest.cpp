@@ -985,13 +985,15 @@ TEST(CodeHandlerRun, DeclaredInInterfacesAndParameterLists) {
 
 // The list of an implementation heading of a routine declared earlier (a method, a routine of the
 // interface, a forward or overloaded one): its parameters are declared one by one as the list names
-// them again, as in a first heading; the method's class members from the start.
+// them again, as in a first heading; the method's class members from the start; a function's Result
+// after the heading.
 TEST(CodeHandlerRun, DeclaredInTheListOfAnImplementationHeading) {
     const char* const param = "{$IF Declared(%)} B: TXR {$ELSE} B: TXA {$IFEND}";
     const std::string list = "(X: Int64; B: Integer; B6: Int64)";
     const auto cell = [&](const std::string& name, const std::string& interfacePart, const std::string& before,
-                          const char* tested, bool declared, const std::string& after = "") {
-        const std::string heading = "(X: Int64; " + Branch(tested, param) + "; B6: Int64)";
+                          const char* tested, bool declared, const std::string& after = "",
+                          const std::string& result = "") {
+        const std::string heading = "(X: Int64; " + Branch(tested, param) + "; B6: Int64)" + result;
         return TDeclaredCell{name,
                              DeclaredText("{<}UXR, UXA{>}", interfacePart,
                                           before + heading + ";" + after + "\r\nbegin\r\nend;"),
@@ -1013,8 +1015,11 @@ TEST(CodeHandlerRun, DeclaredInTheListOfAnImplementationHeading) {
         cell("an overloaded routine's earlier parameter", overloaded, "procedure Po", "X", true, other),
         cell("an overloaded routine's later parameter", overloaded, "procedure Po", "B6", false, other),
         cell("a forward routine's later parameter", "", forward + "procedure Pf", "B6", false),
+        cell("a method's Result", "type\r\n  TC = class\r\n    function G" + list + ": Integer;\r\n  end;",
+             "function TC.G", "Result", false, "", ": Integer"),
+        cell("a new function's Result", "", "function Fn", "Result", false, "", ": Integer"),
     };
-    ExpectDeclaredCells(cells, "const X = 4; B6 = 5; F6 = 6;");
+    ExpectDeclaredCells(cells, "const X = 4; B6 = 5; F6 = 6; Result = 7;");
 }
 
 // A unit-qualified name is declared only in that unit's interface. A unit's name (System, the

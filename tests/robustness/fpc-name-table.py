@@ -3725,21 +3725,23 @@ for dname, dkind, decl, impl in (
     dc_pos('dc-' + dname, dkind, True, dc_unit(DC_MEMBER % decl, impl=impl))
 # The list of an implementation heading of a routine declared earlier (a method, a forward routine,
 # an overloaded one) in the user's own unit: an earlier parameter and the method's field are declared,
-# a later parameter is not yet; the test decides whether the user reads the name.
+# a later parameter and a function's Result are not yet; the test decides whether the user reads the name.
 DC_IMPL_LIST = 'XDC: Integer; {$IF %s}{$DEFINE DCN}{$IFEND} BDC: Integer; CDC: Integer'
 DC_IMPL_TYPE = 'type\n  TKDC = class\n    FDC: Integer;\n    procedure MDC(XDC, BDC, CDC: Integer);\n  end;\n\n'
 DC_IMPL_READ = '{$IFDEF DCN}\nprocedure Run;\nvar\n  I: Integer;\nbegin\n  {RD}\nend;\n{$ENDIF}\n'
-for dname, dkind, decl, heading in (
-        ('param-impl-method', 'dc-type dc-const', DC_IMPL_TYPE, 'procedure TKDC.MDC(%s);\nbegin\nend;\n\n'),
-        ('param-impl-method-later', 'dc-var dc-routine', DC_IMPL_TYPE, 'procedure TKDC.MDC(%s);\nbegin\nend;\n\n'),
-        ('param-impl-field', 'dc-const dc-routine', DC_IMPL_TYPE, 'procedure TKDC.MDC(%s);\nbegin\nend;\n\n'),
-        ('param-impl-forward-later', 'dc-type dc-var', 'procedure PDC(XDC, BDC, CDC: Integer); forward;\n\n',
-         'procedure PDC(%s);\nbegin\nend;\n\n'),
-        ('param-impl-overload-later', 'dc-const dc-var',
+DC_IMPL_METHOD = 'procedure TKDC.MDC(%s);\nbegin\nend;\n\n'
+for dname, dkind, tested, decl, heading in (
+        ('param-impl-method', 'dc-type dc-const', 'DECLARED(XDC)', DC_IMPL_TYPE, DC_IMPL_METHOD),
+        ('param-impl-method-later', 'dc-var dc-routine', 'NOT DECLARED(CDC)', DC_IMPL_TYPE, DC_IMPL_METHOD),
+        ('param-impl-field', 'dc-const dc-routine', 'DECLARED(FDC)', DC_IMPL_TYPE, DC_IMPL_METHOD),
+        ('param-impl-forward-later', 'dc-type dc-var', 'NOT DECLARED(CDC)',
+         'procedure PDC(XDC, BDC, CDC: Integer); forward;\n\n', 'procedure PDC(%s);\nbegin\nend;\n\n'),
+        ('param-impl-overload-later', 'dc-const dc-var', 'NOT DECLARED(CDC)',
          'procedure ODC(XDC, BDC, CDC: Integer); overload; forward;\nprocedure ODC(XDC: Byte); overload; forward;\n\n',
-         'procedure ODC(%s);\nbegin\nend;\n\nprocedure ODC(XDC: Byte);\nbegin\nend;\n\n')):
-    tested = 'NOT DECLARED(CDC)' if dname.endswith('-later') else 'DECLARED(%s)' % (
-        'FDC' if dname.endswith('-field') else 'XDC')
+         'procedure ODC(%s);\nbegin\nend;\n\nprocedure ODC(XDC: Byte);\nbegin\nend;\n\n'),
+        ('param-impl-result', 'dc-type dc-routine', 'NOT DECLARED(Result)',
+         'function FDC(XDC, BDC, CDC: Integer): Integer; forward;\n\n',
+         'function FDC(%s): Integer;\nbegin\n  Result := 0;\nend;\n\n')):
     dc_pos('dc-' + dname, dkind, True, DC_NSD, where='impl',
            text=decl + heading % (DC_IMPL_LIST % tested) + DC_IMPL_READ)
 # A name of UA's implementation only: not declared for UR, bare or qualified (by the rules).

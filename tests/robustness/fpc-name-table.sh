@@ -109,7 +109,8 @@
 # Further tests: System's constants, bare and qualified; members inside a class, record or object
 # declaration (an ancestor's too), before and after the test and after the type; an interface's
 # ancestors' methods inside it; an earlier parameter inside a method's, a constructor's and a procedural
-# type's list; a heading's parameter; a name of UA's implementation; and, in the user's own unit, a
+# type's list, and inside the list of an implementation heading of a routine declared earlier (with the
+# method's field; not a later parameter nor Result); a heading's parameter; a name of UA's implementation; and, in the user's own unit, a
 # routine's parameter, local, label and nested routine tested in its body and after it, a with list's
 # earlier targets after a comma and a handler's variable in its statement, where the test decides whether
 # the user reads the name.
