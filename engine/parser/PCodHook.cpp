@@ -53,7 +53,9 @@ bool TCodeParser::NameStartsValue() {
     std::string_view text;
     PeekToken(kind, text);
     int i = LookAhead.Total - LookAhead.Unread;
-    while (LookAhead.Buffered(i + 1) && LookAhead.TokenKind(i) == tkDot && LookAhead.TokenKind(i + 1) == tkIdentifier)
+    // The token after the peeked one is read only after a dot: a waiting directive may follow "=".
+    while (LookAhead.Buffered(i) && LookAhead.TokenKind(i) == tkDot && LookAhead.Buffered(i + 1) &&
+           LookAhead.TokenKind(i + 1) == tkIdentifier)
         i += 2;
     if (!LookAhead.Buffered(i)) return false;
     kind = LookAhead.TokenKind(i);

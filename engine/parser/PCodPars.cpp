@@ -2215,26 +2215,31 @@ void TCodeParser::ParseConstDeclaration(bool resourceString, TPascalType* owner)
     DeclaredNames.Clear();
     TPascalConstant* constant = TakeConstant(TokenText, GetLocation(), Scope, tkSimple);
     if (resourceString) constant->SetAttribute(eaResourceString, true);
-    if (TPascalElements* constants = Context.Table(csConstants)) constants->Add(constant);
-    if (Scope == esLocal && Routines.Count > 0) {
-        CurrentFrame()->Constants.Append(constant);
-        constant->EnclosingRoutine = CurrentRoutine();
-    }
+    const bool local = Scope == esLocal && Routines.Count > 0;
+    if (local) constant->EnclosingRoutine = CurrentRoutine();
     if (owner != nullptr) {
         constant->Outer = owner;
         constant->SetAttribute(eaNestedConstant, true);
         constant->SetVisibility(Visibility);
     }
     DeclaredNames.Add(constant->Name, reinterpret_cast<std::intptr_t>(constant));
+    // A constant is declared after its value, a typed one after its type: the name in K = K + 1 is
+    // another declaration's.
+    const auto declare = [&] {
+        if (TPascalElements* constants = Context.Table(csConstants)) constants->Add(constant);
+        if (local) CurrentFrame()->Constants.Append(constant);
+    };
     NextToken();
     if (TokenKind == tkEquals) {
         ParseValueExpression(constant, nullptr, false, false, false);
+        declare();
     } else if (TokenKind == tkColon) {
         if (resourceString) SyntaxError(106);
         ParseType(constant);
         if (Advance) NextToken();
         // A word after the type and its directives is no part of the declaration.
         if (TokenKind == tkIdentifier && !IsReservedWord(TokenText)) SyntaxError(107, "\"=\" expected after the type");
+        declare();
         if (TokenKind == tkEquals)
             ParseValueExpression(constant, constant->DeclaredType ? constant->DeclaredType : constant->ElementType,
                                  false, false, false);

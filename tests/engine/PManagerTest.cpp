@@ -1022,6 +1022,34 @@ TEST(CodeHandlerRun, DeclaredInTheListOfAnImplementationHeading) {
     ExpectDeclaredCells(cells, "const X = 4; B6 = 5; F6 = 6; Result = 7;");
 }
 
+// A declaration's own name where it is read: a constant's and a resource string's from after the value,
+// a typed constant's from after its type, a variable's and a type's from the name on.
+TEST(CodeHandlerRun, DeclaredOfADeclarationInItsOwnText) {
+    const char* const mark = "{$IF Declared(%)}{$DEFINE DCN}{$IFEND}";
+    const std::string carried = "\r\n{$IFDEF DCN} type TQ = TXR; {$ELSE} type TQ = TXA; {$ENDIF}";
+    const auto cell = [&](const std::string& name, const std::string& before, const char* tested,
+                          const std::string& after, bool declared) {
+        return TDeclaredCell{name, DeclaredText("{<}UXR, UXA{>}", before + Branch(tested, mark) + after + carried, ""),
+                             declared ? "UXR=1 UXA=0" : "UXR=0 UXA=1",
+                             declared ? "UXR=1 UXA=0 URival=0" : "UXR=1 UXA=0 URival=1"};
+    };
+    const std::vector<TDeclaredCell> cells = {
+        cell("a constant's value", "const\r\n  KS = ", "KS", " 1;", false),
+        cell("a constant's value after an operator", "const\r\n  KS = 1 + ", "KS", " 1;", false),
+        cell("a resource string's value", "resourcestring\r\n  KS = ", "KS", " 'a';", false),
+        cell("a typed constant's type", "const\r\n  KS: ", "KS", " Integer = 1;", false),
+        cell("before a typed constant's =", "const\r\n  KS: Integer ", "KS", " = 1;", false),
+        cell("a typed constant's value", "const\r\n  KS: Integer = ", "KS", " 1;", true),
+        cell("a typed constant's value on the next line", "const\r\n  KS: Integer =\r\n  ", "KS", " 1;", true),
+        cell("a variable's type", "var\r\n  KS: ", "KS", " Integer;", true),
+        cell("a variable's list", "var\r\n  KS, ", "KS", " VT: Integer;", true),
+        cell("a record's own name", "type\r\n  KS = record\r\n    ", "KS", " X: Integer;\r\n  end;", true),
+        cell("an enumeration's earlier value", "type\r\n  TS = (KS, ", "KS", " sB);", true),
+        cell("a subrange's own name", "type\r\n  KS = 1..", "KS", " 5;", true),
+    };
+    ExpectDeclaredCells(cells, "const KS = 4;");
+}
+
 // A unit-qualified name is declared only in that unit's interface. A unit's name (System, the
 // module's own, a unit of a uses clause) is declared as Free Pascal answers: not from a heading to
 // the token after its uses clause (in an implementation only its own clause's units), everywhere

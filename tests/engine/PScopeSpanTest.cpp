@@ -516,3 +516,28 @@ TEST(ScopeSpan, ASystemNameNotFollowedByADotStaysSystems) {
 }
 
 }  // namespace
+
+// Constants -------------------------------------------------------------------------------------------
+
+// A constant is declared after its value, a typed one after its type: a name in the value (K = K + 1)
+// is the last unit's namesake (UHelp's or URival's, listed in both orders), at the top level, in a
+// routine, in a class and in a resource string; a typed constant's type is a unit's type of its name.
+TEST(ScopeSpan, AConstantsValueReadsTheUnitsNamesake) {
+    const std::string help = LongStringUnit("UHelp", "const\r\n  KX = 1;\r\n  SX = 'a';\r\ntype\r\n  TKX = Integer;", "");
+    const std::string rival =
+        LongStringUnit("URival", "const\r\n  KX = 2;\r\n  SX = 'b';\r\ntype\r\n  TKX = Integer;", "");
+    const std::string types = LongStringUnit("UTypes", "", "");
+    for (const char* body : {
+             "const\r\n  KX = KX + 1;",
+             "const\r\n  KX = 1 + SizeOf(KX);",
+             "procedure P;\r\nconst\r\n  KX = KX * 2;\r\nbegin\r\nend;",
+             "type\r\n  TC = class\r\n  const\r\n    KX = KX * 2;\r\n  end;",
+             "resourcestring\r\n  SX = SX + 'c';",
+             "const\r\n  TKX: TKX = 5;",
+         }) {
+        SCOPED_TRACE(body);
+        // The unit listed last is read.
+        ExpectMarksInBothOrders(types, help, rival, body,
+                                [](bool rivalFirst) { return rivalFirst ? std::pair{2, 0} : std::pair{0, 2}; });
+    }
+}

@@ -1609,6 +1609,9 @@ pos('decl-const', 'declaration', 'const', 'intf', 'const\n  C = {E};')
 pos('decl-const-expr', 'declaration', 'const', 'intf', 'const\n  C = Ord({E}) + 1;')
 pos('decl-typed-const', 'declaration', 'const', 'intf', 'const\n  C: TSelX = {E};')
 pos('decl-local-const', 'declaration', 'const', 'local', 'const\n  LC = {E};')
+# A constant of the name's own name: it is declared after its value, which reads UA's.
+pos('decl-const-own-name', 'declaration', 'const named', 'intf', 'const\n  {N} = {E};')
+pos('decl-local-const-own-name', 'declaration', 'const named', 'local', 'const\n  {N} = {E};')
 pos('decl-array-low', 'declaration', 'const', 'intf', 'type\n  TArr = array[{E}..{H}] of Byte;')
 pos('decl-array-high', 'declaration', 'const', 'intf', 'type\n  TArr = array[{L0}..{E}] of Byte;')
 pos('decl-subrange-low', 'declaration', 'const', 'intf', 'type\n  TSub = {E}..{H};')
@@ -3646,6 +3649,15 @@ dc_pos('dc-sys-hinstance-not', 'dc-const', False, dc_unit(DC_IF % 'NOT DECLARED(
 dc_pos('dc-sys-qualified', 'dc-const', True, dc_unit(DC_IF % 'DECLARED(System.MaxInt)', ''), check='rule')
 dc_pos('dc-sys-qualified-not', 'dc-var', False, dc_unit(DC_IF % 'NOT DECLARED(System.HInstance)', ''),
        check='rule')
+# UR's own constant in its own text: a constant's and a resource string's name from after the value, a
+# typed constant's from after its type.
+for dname, dkind, declares, decl in (
+        ('const-value', 'dc-var', False, 'const\n  KOwnDN = %s 1;\n'),
+        ('resourcestring', 'dc-type', False, "resourcestring\n  KOwnDN = %s 'a';\n"),
+        ('typed-const-type', 'dc-const', False, 'const\n  KOwnDN: %s Integer = 1;\n'),
+        ('typed-const-value', 'dc-routine', True, 'const\n  KOwnDN: Integer = %s 1;\n')):
+    dc_pos('dc-own-' + dname, dkind, declares,
+           dc_unit(decl % '{$IF DECLARED(KOwnDN)}{$DEFINE DCN}{$IFEND}' + DC_CARRIED))
 # A routine's parameter after its heading in UR's interface is out of scope.
 dc_pos('dc-heading-param', 'dc-type', False,
        dc_unit('procedure HdDC(XDC: Integer);\n\n' + DC_IF % 'DECLARED(XDC)',
