@@ -105,7 +105,8 @@
 # of it by a test of Declared in $IF: where the test holds at the directive (a name of UR's uses clauses
 # read before it, of System, of UR's own before it: a constant from after its value, a typed one from
 # after its type) UR declares the namesake, read after UA (a probe as above); where it fails (a name of a
-# later clause, of UR's own after it or in its own value, of no unit UR reads) UR declares nothing and a mark for UR fails; a constant of UA declared under a test of System's name.
+# later clause, of UR's own after it or in its own value, of no unit UR reads) UR declares nothing and
+# a mark for UR fails; a constant of UA declared under a test of System's name.
 # Further tests: System's constants, bare and qualified; members inside a class, record or object
 # declaration (an ancestor's too), before and after the test and after the type; an interface's
 # ancestors' methods inside it; an earlier parameter inside a method's, a constructor's and a procedural
