@@ -656,6 +656,14 @@ void TCodeParser::ParseEnumType(TPascalType* type) {
     const bool scoped = type != nullptr && ScopedEnumsOn();
     NextToken();
     int depth = 1;
+    // A value is declared after its explicit value: the name in (KX = KX) is another declaration's.
+    TPascalConstant* pending = nullptr;
+    const auto declare = [&] {
+        if (pending == nullptr) return;
+        if (TPascalElements* constants = Context.Table(csConstants)) constants->Add(pending);
+        if (Scope == esLocal && Routines.Count > 0 && !scoped) CurrentFrame()->Constants.Append(pending);
+        pending = nullptr;
+    };
     for (;;) {
         Advance = true;
         switch (TokenKind) {
@@ -664,15 +672,13 @@ void TCodeParser::ParseEnumType(TPascalType* type) {
             break;
         case tkIdentifier: {
             if (IsStrictReserved()) SyntaxError(112);
+            declare();
             TPascalConstant* c = TakeConstant(TokenText, GetLocation(), Scope, tkSimple);
             c->SetAttribute(eaEnumConstant, true);
             c->Owner = type;
             if (scoped) c->Outer = type;
-            if (TPascalElements* constants = Context.Table(csConstants)) constants->Add(c);
-            if (Scope == esLocal && Routines.Count > 0) {
-                c->EnclosingRoutine = CurrentRoutine();
-                if (!scoped) CurrentFrame()->Constants.Append(c);
-            }
+            if (Scope == esLocal && Routines.Count > 0) c->EnclosingRoutine = CurrentRoutine();
+            pending = c;
             break;
         }
         case tkString:
@@ -680,12 +686,15 @@ void TCodeParser::ParseEnumType(TPascalType* type) {
         case tkReal:
         case tkCharLiteral:
         case tkSemicolon:
-        case tkComma:
         case tkOperator:
+            break;
+        case tkComma:
+            declare();
             break;
         case tkEquals:
             RequireTarget(6);
             StepOverValue(false, true);
+            declare();
             Advance = false;
             break;
         case tkLeftParen:
@@ -693,6 +702,7 @@ void TCodeParser::ParseEnumType(TPascalType* type) {
             break;
         case tkRightParen:
             if (depth == 1) {
+                declare();
                 NextToken();
                 return;
             }

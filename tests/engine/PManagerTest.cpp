@@ -1022,8 +1022,9 @@ TEST(CodeHandlerRun, DeclaredInTheListOfAnImplementationHeading) {
     ExpectDeclaredCells(cells, "const X = 4; B6 = 5; F6 = 6; Result = 7;");
 }
 
-// A declaration's own name where it is read: a constant's and a resource string's from after the value,
-// a typed constant's from after its type, a variable's and a type's from the name on.
+// A declaration's own name where it is read: a constant's, a resource string's and an enumeration
+// value's from after the value, a typed constant's from after its type, a variable's and a type's from
+// the name on.
 TEST(CodeHandlerRun, DeclaredOfADeclarationInItsOwnText) {
     const char* const mark = "{$IF Declared(%)}{$DEFINE DCN}{$IFEND}";
     const std::string carried = "\r\n{$IFDEF DCN} type TQ = TXR; {$ELSE} type TQ = TXA; {$ENDIF}";
@@ -1045,6 +1046,8 @@ TEST(CodeHandlerRun, DeclaredOfADeclarationInItsOwnText) {
         cell("a variable's list", "var\r\n  KS, ", "KS", " VT: Integer;", true),
         cell("a record's own name", "type\r\n  KS = record\r\n    ", "KS", " X: Integer;\r\n  end;", true),
         cell("an enumeration's earlier value", "type\r\n  TS = (KS, ", "KS", " sB);", true),
+        cell("an enumeration value's own value", "type\r\n  TS = (KS = ", "KS", " 1);", false),
+        cell("after an enumeration value's own value", "type\r\n  TS = (KS = 1, ", "KS", " sB);", true),
         cell("a subrange's own name", "type\r\n  KS = 1..", "KS", " 5;", true),
     };
     ExpectDeclaredCells(cells, "const KS = 4;");

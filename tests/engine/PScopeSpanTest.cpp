@@ -521,7 +521,8 @@ TEST(ScopeSpan, ASystemNameNotFollowedByADotStaysSystems) {
 
 // A constant is declared after its value, a typed one after its type: a name in the value (K = K + 1)
 // is the last unit's namesake (UHelp's or URival's, listed in both orders), at the top level, in a
-// routine, in a class and in a resource string; a typed constant's type is a unit's type of its name.
+// routine, in a class, in a resource string and in an enumeration value's; a typed constant's type is a
+// unit's type of its name.
 TEST(ScopeSpan, AConstantsValueReadsTheUnitsNamesake) {
     const std::string help = LongStringUnit("UHelp", "const\r\n  KX = 1;\r\n  SX = 'a';\r\ntype\r\n  TKX = Integer;", "");
     const std::string rival =
@@ -534,6 +535,8 @@ TEST(ScopeSpan, AConstantsValueReadsTheUnitsNamesake) {
              "type\r\n  TC = class\r\n  const\r\n    KX = KX * 2;\r\n  end;",
              "resourcestring\r\n  SX = SX + 'c';",
              "const\r\n  TKX: TKX = 5;",
+             "type\r\n  TE = (KX = KX);",
+             "procedure P;\r\ntype\r\n  TE = (eA, KX = KX + 1);\r\nbegin\r\nend;",
          }) {
         SCOPED_TRACE(body);
         // The unit listed last is read.

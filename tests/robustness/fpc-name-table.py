@@ -1609,9 +1609,10 @@ pos('decl-const', 'declaration', 'const', 'intf', 'const\n  C = {E};')
 pos('decl-const-expr', 'declaration', 'const', 'intf', 'const\n  C = Ord({E}) + 1;')
 pos('decl-typed-const', 'declaration', 'const', 'intf', 'const\n  C: TSelX = {E};')
 pos('decl-local-const', 'declaration', 'const', 'local', 'const\n  LC = {E};')
-# A constant of the name's own name: it is declared after its value, which reads UA's.
+# A constant or an enumeration value of the name's own name: it is declared after its value, which reads UA's.
 pos('decl-const-own-name', 'declaration', 'const named', 'intf', 'const\n  {N} = {E};')
 pos('decl-local-const-own-name', 'declaration', 'const named', 'local', 'const\n  {N} = {E};')
+pos('decl-enum-own-name', 'declaration', 'const named', 'intf', 'type\n  TOwnE = ({N} = Ord({E}));')
 pos('decl-array-low', 'declaration', 'const', 'intf', 'type\n  TArr = array[{E}..{H}] of Byte;')
 pos('decl-array-high', 'declaration', 'const', 'intf', 'type\n  TArr = array[{L0}..{E}] of Byte;')
 pos('decl-subrange-low', 'declaration', 'const', 'intf', 'type\n  TSub = {E}..{H};')
