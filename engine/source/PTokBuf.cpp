@@ -45,17 +45,18 @@ template <bool grows>
 void TStatementBuf::ReadTokens(std::size_t count) {
     TCodeTokenizer& t = *FTokenizer;
     const std::size_t from = count;
-    bool started = false;
     bool copied = false;
     FHeld = false;
     if constexpr (grows) t.HoldAtEnd = true;
-    for (;;) {
+    TTokenKind kind;
+    // Buffers the next token; false where the text handed over so far ends after a buffered token.
+    const auto next = [&]() __attribute__((always_inline)) {
         t.NextToken();
-        TTokenKind kind = t.TokenKind();
+        kind = t.TokenKind();
         if (grows && kind == tkEndOfInput) [[unlikely]] {
             if (count > from) {
                 FHeld = true;
-                break;
+                return false;
             }
             // Nothing buffered yet: the scan goes on from where the parse stands.
             t.HoldAtEnd = false;
@@ -76,12 +77,19 @@ void TStatementBuf::ReadTokens(std::size_t count) {
             FCopies.append(b.Text);
             copied = true;
         }
-        const int flags = StopWordFlags(t);
-        if (!started) {
-            started = kind == tkEndOfInput || kind == tkSemicolon || (flags & 1) != 0;
-            if (!started) continue;
-        }
-        if (kind == tkEndOfInput || !(flags & 2)) break;
+        return true;
+    };
+    // Up to the token that ends the statement, then on past each one whose follower belongs to it.
+    bool more = true;
+    int flags = 0;
+    do {
+        more = next();
+        if (!more) break;
+        flags = StopWordFlags(t);
+    } while (kind != tkEndOfInput && kind != tkSemicolon && (flags & 1) == 0);
+    while (more && kind != tkEndOfInput && (flags & 2) != 0) {
+        more = next();
+        if (more) flags = StopWordFlags(t);
     }
     if constexpr (grows) t.HoldAtEnd = false;
     // Copies appended may have moved the earlier ones.
@@ -111,10 +119,14 @@ bool TStatementBuf::ReadOnTo(int index) {
 
 void TStatementBuf::Read(std::size_t count) {
     // Only a text that a waiting scan hands over grows; the loop for the others asks nothing of it.
-    if (FTokenizer->MoreText)
-        ReadTokens<true>(count);
+    if (FTokenizer->MoreText) [[unlikely]]
+        ReadGrowing(count);
     else
         ReadTokens<false>(count);
+}
+
+void TStatementBuf::ReadGrowing(std::size_t count) {
+    ReadTokens<true>(count);
 }
 
 void TStatementBuf::Rebase(const char* old, std::size_t size, const char* text) {
@@ -125,8 +137,23 @@ void TStatementBuf::Rebase(const char* old, std::size_t size, const char* text) 
 }
 
 int TStatementBuf::CountArguments(TTokenKind* after) {
+    // A held statement reads on only as far as the ")" and the token after it; the loop for the others
+    // asks nothing of the hold.
+    if (FHeld) [[unlikely]]
+        return CountArgumentsIn<true>(after);
+    return CountArgumentsIn<false>(after);
+}
+
+template <bool held>
+int TStatementBuf::CountArgumentsIn(TTokenKind* after) {
+    const auto buffered = [this](int index) {
+        if constexpr (held)
+            return Buffered(index);
+        else
+            return index < Total;
+    };
     int parens = 0, brackets = 0, result = 1;
-    for (int i = Total - Unread; Buffered(i); ++i) {
+    for (int i = Total - Unread; buffered(i); ++i) {
         switch (TokenKind(i)) {
         case tkComma:
             if (parens == 0 && brackets == 0) ++result;
@@ -142,7 +169,7 @@ int TStatementBuf::CountArguments(TTokenKind* after) {
             break;
         case tkRightParen:
             if (parens == 0) {
-                if (after != nullptr) *after = Buffered(i + 1) ? TokenKind(i + 1) : tkEndOfInput;
+                if (after != nullptr) *after = buffered(i + 1) ? TokenKind(i + 1) : tkEndOfInput;
                 return result;
             }
             --parens;

@@ -48,6 +48,10 @@ private:
     bool ReadOnTo(int index);
     template <bool grows>
     [[gnu::always_inline]] inline void ReadTokens(std::size_t count);
+    // Read for a text that grows, kept out of the loop of the others.
+    [[gnu::noinline]] void ReadGrowing(std::size_t count);
+    template <bool held>
+    int CountArgumentsIn(TTokenKind* after);
     struct TBufferedToken {
         std::string_view Text;
         std::size_t CopyOffset = 0;  // where the text stands in FCopies when it was copied
