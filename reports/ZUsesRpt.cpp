@@ -218,6 +218,11 @@ int TUsesListWalk::Walk(bool isInterface, int owner, int ownerKind, bool write, 
     const bool gatherContains = gather && M.IsMainPackage(owner);
     if (write) {
         R.AddEmptyLine();
+        // A module whose own text is not read whole: none of its entries is advised, and the list says why.
+        if (!warningsOnly && M.HasSource(owner) && M.SourceRead(owner) != TSourceRead::Whole) {
+            const std::string status = "include file " + M.MissingInclude(owner) + " not found";
+            WriteEntry(M.GetModuleName(owner), {status}, "", " (none of its entries is advised to move or go)");
+        }
         Seen.Clear();
         for (int k = 0; k < uses.Count(); ++k) {
             const std::intptr_t m = uses.Object(k);

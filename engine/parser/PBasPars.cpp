@@ -353,9 +353,14 @@ void TBaseCodeParser::ReadOtherModuleText() {
     SyntaxError(258, expected);
 }
 
+bool TBaseCodeParser::TextReadWhole() const {
+    return Modules == nullptr || Modules->SourceRead(ModuleIndex) == TSourceRead::Whole;
+}
+
 void TBaseCodeParser::CheckForwardDeclarations() {
     const TPascalElements* types = Context.Table(csTypes);
-    if (!types) return;
+    // An include file not found may complete a type declared forward.
+    if (!types || !TextReadWhole()) return;
     // Named at the row of its forward declaration.
     auto check = [this, types](int pending, TTypeKind kind, const char* prefix) {
         if (pending <= 0) return;

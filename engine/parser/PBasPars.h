@@ -206,6 +206,8 @@ protected:
     void ReadOtherModuleText();
     // A module's text that ends before its closing "end." is cut short.
     void CheckFinalEnd() const;
+    // Whether the run read all of the module's text (no include file of it is missing).
+    bool TextReadWhole() const;
     // Hook for name resolution: the pass's module index is known (called by every pass).
     virtual void ModuleIndexSet() {}
     // Hook for the uses marks: the module's last pass (a unit's implementation pass, the only pass of a

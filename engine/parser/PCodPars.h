@@ -205,6 +205,11 @@ public:
     // The declaration that an implementation heading implements; null for a new plain routine. A
     // member of the heading's kind (class method or not) comes before one of the other kind.
     TAbsSubProg* FindRoutineDeclaration(int headingWord, bool classHeading);
+    // In a module whose text is not read whole, the heading of a method whose type or declaration is not
+    // found (an include file not found may declare it): the rest of its dotted name is read and a routine of
+    // no table is made for its parameters and body. atName: the current token is the name (name, at) read
+    // last, else the dot after the type's name.
+    TAbsSubProg* UnknownMethod(int headingWord, std::string name, TSourceLocation at, bool atName);
     // "class" before an implementation heading: the heading that follows is parsed as a class one.
     void ClassRoutineHeading();
     void ParseRoutineBody(TAbsSubProg* routine, const TSourceLocation& heading);
@@ -998,6 +1003,9 @@ private:
     bool StringSumType(TAbsBaseElement* left, TAbsBaseElement* right, int constants, TAbsBaseElement*& result);
     // The type of a literal token (string, Char, integer, real); null for other tokens.
     TAbsBaseElement* LiteralType();
+    // The type of an integer literal by its value: an Integer, beyond it an Int64 (to 2^32 - 1 or a
+    // Cardinal), a UInt64; null beyond 64 bits.
+    TAbsBaseElement* IntegerLiteralType(std::string_view text);
     // The default array property of a type: that of its helper in force (or of a helper it inherits)
     // first, whose unit is credited; null when none is known.
     TAbsBaseElement* DefaultArrayProperty(const TAbsElement* type);
@@ -1030,7 +1038,7 @@ private:
         bool Known = false;
     };
     TKnownType FStringType, FShortStringType, FCharType, FBooleanType, FTargetCharType, FIntegerType, FInt64Type,
-        FExtendedType, FAnsiCharType, FWideCharType, FAnsiStringType, FUnicodeStringType, FWideStringType;
+        FCardinalType, FUInt64Type, FExtendedType, FAnsiCharType, FWideCharType, FAnsiStringType, FUnicodeStringType, FWideStringType;
     // The array types BoundArray made, by array and bound item type.
     struct TElementPairHash {
         std::size_t operator()(const std::pair<const TAbsElement*, const TAbsElement*>& key) const {

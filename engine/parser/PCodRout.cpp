@@ -319,6 +319,7 @@ void TCodeParser::ClassRoutineHeading() {
 
 TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord, bool classHeading) {
     std::string name(StripAmpersand(TokenText));
+    TSourceLocation nameAt = GetLocation();
     int arity = 0;
     TAbsSubProg* found = nullptr;
     // The heading's type parameters repeat the declaration's without their constraints: they take them
@@ -364,12 +365,16 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord, bool classHead
                 }
             }
         }
-        if (type == nullptr) SyntaxError(146);
+        if (type == nullptr) {
+            if (!TextReadWhole()) return UnknownMethod(headingWord, name, nameAt, false);
+            SyntaxError(146);
+        }
         TPascalType* const declaredType = type;
         int memberArity = 0;
         for (;;) {
             ExpectIdentifier();
             name = StripAmpersand(TokenText);
+            nameAt = GetLocation();
             memberArity = 0;
             TTokenKind kind;
             std::string_view text;
@@ -390,7 +395,10 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord, bool classHead
                     break;
                 }
             }
-            if (nested == nullptr) SyntaxError(144);
+            if (nested == nullptr) {
+                if (!TextReadWhole()) return UnknownMethod(headingWord, name, nameAt, true);
+                SyntaxError(144);
+            }
             type = nested;
             NextToken();
         }
@@ -416,7 +424,10 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord, bool classHead
             if (headingWord != kwOperator) found = find(true);
             if (found == nullptr) found = find(false);
         }
-        if (found == nullptr) SyntaxError(145);
+        if (found == nullptr) {
+            if (!TextReadWhole()) return UnknownMethod(headingWord, name, nameAt, true);
+            SyntaxError(145);
+        }
         if (arity > 0) constrain(typeParams, declaredType);
         if (memberArity > 0) constrain(memberParams, found);
         NextToken();
@@ -424,6 +435,33 @@ TAbsSubProg* TCodeParser::FindRoutineDeclaration(int headingWord, bool classHead
     }
     Advance = false;
     return found;
+}
+
+TAbsSubProg* TCodeParser::UnknownMethod(int headingWord, std::string name, TSourceLocation at, bool atName) {
+    // The rest of the dotted name (Outer.Inner.Method, Method<T>): the current token is its last name
+    // read (name, at), else the dot after the type's name.
+    for (;;) {
+        if (!atName) {
+            ExpectIdentifier();
+            name = StripAmpersand(TokenText);
+            at = GetLocation();
+        }
+        atName = false;
+        TTokenKind kind;
+        std::string_view text;
+        PeekToken(kind, text);
+        if (kind == tkOperator && text == "<") {
+            NextToken();
+            ParseGenericParams(nullptr, true);
+            PeekToken(kind, text);
+        }
+        NextToken();
+        if (kind != tkDot) break;
+    }
+    Advance = false;
+    // A routine of its own, in no table: its parameters and body are read as any routine's.
+    if (headingWord == kwFunction || headingWord == kwOperator) return TakeFunction(name, at, Scope);
+    return TakeProcedure(name, at, Scope);
 }
 
 void TCodeParser::ParseRoutineBody(TAbsSubProg* routine, const TSourceLocation& heading) {

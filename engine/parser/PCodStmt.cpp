@@ -220,7 +220,12 @@ void TCodeParser::ParseInlineConstant() {
         ContextCode = 3;
         LastResolved = constant;
         ParseExpression(false, 0, nullptr, -1, nullptr);
-        TakeInlineType(constant, ValueRead);
+        // A literal of one character alone ('a', #65) is a Char or a string, as in a const section.
+        const bool literal = (next == tkString || next == tkCharLiteral) &&
+                             (PrevTokenKind == tkString || PrevTokenKind == tkCharLiteral);
+        TakeInlineType(constant, literal && ValueRead != nullptr && ValueRead == StringKindType(tkChar)
+                                     ? EitherType(ValueRead, StringType())
+                                     : ValueRead);
     }
     ContextCode = 3;
     DeclareInline(constant, true);

@@ -1143,12 +1143,23 @@ TAbsBaseElement* TCodeParser::LiteralType() {
     case tkCharLiteral:
         return StringKindType(tkChar);
     case tkIntegerLiteral:
-        return KnownType(FIntegerType, "Integer");
+        return IntegerLiteralType(TokenText);
     case tkReal:
         return KnownType(FExtendedType, "Extended");
     default:
         return nullptr;
     }
+}
+
+TAbsBaseElement* TCodeParser::IntegerLiteralType(std::string_view text) {
+    const std::optional<std::uint64_t> value = UnsignedLiteralValue(text);
+    if (!value) return nullptr;
+    if (*value <= INT32_MAX) return KnownType(FIntegerType, "Integer");
+    TAbsBaseElement* const int64 = KnownType(FInt64Type, "Int64");
+    // Up to 2^32 - 1 the compilers' documents give a Cardinal and an Int64.
+    if (*value <= UINT32_MAX) return EitherType(KnownType(FCardinalType, "Cardinal"), int64);
+    if (*value <= INT64_MAX) return int64;
+    return KnownType(FUInt64Type, "UInt64");
 }
 
 TCodeParser::TExpressionType::TOperator TCodeParser::OperatorOfToken() const {

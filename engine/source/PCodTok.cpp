@@ -59,9 +59,7 @@ std::size_t MultiLineQuotes(const char* p, const char* e) {
 
 }  // namespace
 
-std::optional<std::int64_t> IntegerLiteralValue(std::string_view text) {
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative) text.remove_prefix(1);
+std::optional<std::uint64_t> UnsignedLiteralValue(std::string_view text) {
     unsigned base = 10;
     if (!text.empty() && (text.front() == '$' || text.front() == '%')) {
         base = text.front() == '$' ? 16 : 2;
@@ -79,9 +77,17 @@ std::optional<std::int64_t> IntegerLiteralValue(std::string_view text) {
         value = value * base + static_cast<unsigned>(digit);
         digits = true;
     }
+    if (!digits) return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> IntegerLiteralValue(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    const std::optional<std::uint64_t> value = UnsignedLiteralValue(text);
     const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
-    if (!digits || value > limit) return std::nullopt;
-    return negative ? static_cast<std::int64_t>(0 - value) : static_cast<std::int64_t>(value);
+    if (!value || *value > limit) return std::nullopt;
+    return negative ? static_cast<std::int64_t>(0 - *value) : static_cast<std::int64_t>(*value);
 }
 
 TCodeTokenizer::TCodeTokenizer() : TCodeTokenizer(PlainCharClass.data()) {}

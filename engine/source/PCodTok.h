@@ -54,6 +54,8 @@ inline constexpr std::size_t MaxLineLength = 8192;
 // The value of an integer literal's text: decimal (after a "-" too), "$" hexadecimal or "%" binary, a "_"
 // between its digits passed over; nothing for another text or a value outside 64 bits.
 std::optional<std::int64_t> IntegerLiteralValue(std::string_view text);
+// The value of an unsigned integer literal's text, up to 2^64 - 1; nothing for another text or a larger value.
+std::optional<std::uint64_t> UnsignedLiteralValue(std::string_view text);
 
 class TCodeTokenizer {
 public:

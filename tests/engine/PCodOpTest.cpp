@@ -317,6 +317,42 @@ TEST(OperatorTypes, MixedIntegerOperandsGiveTheWiderType) {
         }
 }
 
+// An integer literal is typed by its value, for a helper's member as for an overload: an Integer, beyond
+// it an Int64 (up to 2^32 - 1 a Cardinal too, as the compilers' documents differ), beyond Int64 a UInt64;
+// so are the constants and inline declarations of such a value. Each helper's unit is the others' rival,
+// listed in both orders.
+TEST(OperatorTypes, IntegerLiteralsAreTypedByTheirValue) {
+    const struct {
+        const char* Value;
+        std::vector<std::string> Needed;
+    } cells[] = {
+        {"(10)", {"Integer"}},
+        {"(2147483647)", {"Integer"}},
+        {"(2147483648)", {"Cardinal", "Int64"}},
+        {"($FFFFFFFF)", {"Cardinal", "Int64"}},
+        {"(4294967296)", {"Int64"}},
+        {"(1000000000000)", {"Int64"}},
+        {"(1_000_000_000_000)", {"Int64"}},
+        {"($1_0000_0000)", {"Int64"}},
+        {"(%1_0000_0000_0000_0000_0000_0000_0000_0000)", {"Int64"}},
+        {"(9223372036854775807)", {"Int64"}},
+        {"(9223372036854775808)", {"UInt64"}},
+        {"($FFFFFFFFFFFFFFFF)", {"UInt64"}},
+        {"(1000000000000 + 1)", {"Int64"}},
+        {"K", {"Int64"}},
+        {"KI", {"Int64"}},
+        {"V", {"Int64"}},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.Value);
+        ExpectHelpedTypeMarks(LongStringUnit("UTypes", "", ""), {"Integer", "Cardinal", "Int64", "UInt64"},
+                              "const\r\n  K = 1000000000000;\r\nprocedure Go;\r\nvar\r\n  N: Integer;\r\n"
+                              "begin\r\n  const KI = 1_000_000_000_000;\r\n  var V := $1_0000_0000;\r\n  N := " +
+                                  std::string(c.Value) + ".Zed;\r\nend;",
+                              c.Needed);
+    }
+}
+
 // A sum of strings, characters or PChars of two kinds: each of ten units helps one string or character
 // type with the same member, every other unit is the rival, and the units are listed in both orders.
 // Both compilers convert to the wider kind: a UnicodeString beside the AnsiString family, a short string,

@@ -743,6 +743,29 @@ TEST(CodeHandlerRun, IncludeFilesNotFound) {
          "UT=1 UA=0 URival=1 UZ=1"},
         {"the program's own", "program P;\r\nuses UT, {<}UA{>}, UZ;\r\n{$I PN.inc}\r\nbegin\r\n  Take(N);\r\nend.\r\n",
          uzWhole, {}, "UT=1 UA=1 UZ=1", "UT=1 URival=1 UA=1 UZ=1", "UT=1 UA=1 URival=1 UZ=1", "UT=0 | UA=0"},
+        // The file not found may declare the types whose methods the module implements: their headings
+        // and bodies are read without the types.
+        {"UZ's interface, methods of its types", uses,
+         "unit UZ;\r\ninterface\r\nuses UT;\r\ntype\r\n  TZF = class;\r\n{$I UZN.inc}\r\nimplementation\r\n"
+         "uses UA;\r\nprocedure TZC.M;\r\nbegin\r\n  Take(N);\r\nend;\r\nclass function TZC.F(X: Integer): Integer;\r\n"
+         "begin\r\n  Result := X;\r\nend;\r\nfunction THUZ.HX: Int64;\r\nbegin\r\n  Result := N;\r\nend;\r\n"
+         "constructor TZC.TIn.Create;\r\nbegin\r\n  inherited;\r\nend;\r\nprocedure TZG<T>.Put(const V: T);\r\n"
+         "begin\r\nend;\r\nclass operator TZR.Add(const A, B: TZR): TZR;\r\nbegin\r\nend;\r\nend.\r\n",
+         {}, "UT=1(Take past UZ) UA=1(N past UZ) UZ=1 | UI=0", "UT=1(Take past UZ) URival=0 UA=1(N past UZ) UZ=1 | UI=0",
+         "UT=1(Take past UZ) UA=0 URival=1(N past UZ) UZ=1 | UI=0"},
+        {"UZ's interface, a member of a class", uses,
+         "unit UZ;\r\ninterface\r\nuses UT;\r\ntype\r\n  TZK = class\r\n  {$I UZN.inc}\r\n  end;\r\n"
+         "implementation\r\nuses UA;\r\nprocedure TZK.M;\r\nbegin\r\nend;\r\nend.\r\n",
+         {}, "UT=1(Take past UZ) UA=1(N past UZ) UZ=1 | UI=0", "UT=1(Take past UZ) URival=0 UA=1(N past UZ) UZ=1 | UI=0",
+         "UT=1(Take past UZ) UA=0 URival=1(N past UZ) UZ=1 | UI=0"},
+        {"UZ's implementation, methods of its types", uses,
+         "unit UZ;\r\ninterface\r\nuses UT;\r\nimplementation\r\nuses UA;\r\n{$I UZN.inc}\r\nprocedure TZI.M;\r\n"
+         "begin\r\n  Take(N);\r\nend;\r\nend.\r\n",
+         {}, "UT=2 UA=2 UZ=0 | UI=0", "UT=2 URival=0 UA=2 UZ=0 | UI=0", "UT=2 UA=0 URival=2 UZ=0 | UI=0"},
+        {"the program's own, a method of its type",
+         "program P;\r\nuses UT, {<}UA{>}, UZ;\r\n{$I PN.inc}\r\nprocedure TPC.M;\r\nbegin\r\n  Take(N);\r\nend;\r\n"
+         "begin\r\nend.\r\n",
+         uzWhole, {}, "UT=1 UA=1 UZ=1", "UT=1 URival=1 UA=1 UZ=1", "UT=1 UA=1 URival=1 UZ=1", "UT=0 | UA=0"},
         {"the option on", uses, uzNested, {uza}, "", "", "", "", true},
     };
     for (const TCase& c : cases) {

@@ -143,6 +143,31 @@ TEST(InlineConstants, RunTimeValuesAreReadAsExpressions) {
     }
 }
 
+// An untyped inline constant of one character alone ('a', #65) is a Char or a string, as one of a const
+// section, so both helpers are credited; a run-time value or a declared type keeps its one type. Each of
+// HChar, Hstring and HInteger is the others' rival, listed in both orders.
+TEST(InlineConstants, OneCharacterIsACharOrAString) {
+    const struct {
+        const char* Body;
+        std::vector<std::string> Needed;
+    } cells[] = {
+        {"const KI = 'a';\r\n  N := KI.Zed;", {"Char", "string"}},
+        {"const KI = #65;\r\n  N := KI.Zed;", {"Char", "string"}},
+        {"begin\r\n    const KI = 'a';\r\n    N := KI.Zed;\r\n  end;", {"Char", "string"}},
+        {"const KI = 'ab';\r\n  N := KI.Zed;", {"string"}},
+        {"const KI = 'a' + 'b';\r\n  N := KI.Zed;", {"string"}},
+        {"const KI: Char = 'a';\r\n  N := KI.Zed;", {"Char"}},
+        {"const KI = S[1];\r\n  N := KI.Zed;", {"Char"}},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.Body);
+        ExpectHelpedTypeMarks(LongStringUnit("UTypes", "", ""), {"Char", "string", "Integer"},
+                              "procedure Go(const S: string);\r\nvar\r\n  N: Integer;\r\nbegin\r\n  " +
+                                  std::string(c.Body) + "\r\nend;",
+                              c.Needed);
+    }
+}
+
 // Bounds of the typer -----------------------------------------------------------------------------
 
 std::string Calls(int count) {

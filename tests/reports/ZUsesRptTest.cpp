@@ -279,6 +279,38 @@ TEST(UsesReport, AUnitWhoseIncludeFileIsNotFoundIsNamedWithIt) {
     EXPECT_EQ(UsesLines(run.Owner, rfText, 1).Text().find("UZN.inc not found"), std::string::npos);
 }
 
+TEST(UsesReport, AModuleWhoseOwnIncludeFileIsNotFoundSaysWhyNoEntryIsAdvised) {
+    // P's own PN.inc and UY's implementation file UYI.inc are not found: each list of theirs names the file
+    // and why its entries are not advised; UA's lists (read whole) do not.
+    TUsesRun run(false);
+    run.AddModule("P", mkProgram, true, true, false, false);  // 0
+    run.AddModule("UY", mkUnit, true, true, false, false);    // 1
+    run.AddModule("UA", mkUnit, true, true, false, false);    // 2
+    run.Modules.GetModule(0)->MissingIncludes = {{2, "PN.inc"}};
+    run.Modules.GetModule(1)->MissingIncludes = {{9, "UYI.inc"}};
+    run.Modules.InterfaceEnded(1, 5);
+    run.Uses(0, true, {{"UY", 1, 1}, {"UA", 2, 1}});
+    run.Uses(1, true, {{"UA", 2, 1}});
+    run.Uses(1, false, {{"P", 0, 2}});
+    for (const int m : {2, 1, 0}) run.ParseOrder.Add(run.Modules.GetModuleName(m), m);
+    const TStringList text = UsesLines(run.Owner, rfText, 1);
+    const std::string why = " not found (none of its entries is advised to move or go)";
+    const int program = text.IndexOf("      P include file PN.inc" + why);
+    ASSERT_GE(program, 0);
+    EXPECT_EQ(text[program - 2], "  Used units:");
+    EXPECT_EQ(text[program + 1], "      UA in implementation");
+    int count = 0;
+    for (const auto& line : text.Items) count += line.Text == "      UY include file UYI.inc" + why ? 1 : 0;
+    EXPECT_EQ(count, 2);  // its interface and implementation lists
+    EXPECT_EQ(text.Text().find("UA include file"), std::string::npos);
+    EXPECT_TRUE(Has(UsesLines(run.Owner, rfHTML, 1), "P include file PN.inc" + why + "<BR>"));
+    EXPECT_NE(UsesLines(run.Owner, rfXML, 1).Text().find("<module>P</module>\r\n          <status>include file "
+                                                         "PN.inc" + why + "</status>"),
+              std::string::npos);
+    run.Owner.Handler.Options.UsesReportWarningsOnly = true;
+    EXPECT_EQ(UsesLines(run.Owner, rfText, 1).Text().find("PN.inc"), std::string::npos);
+}
+
 TEST(UsesReport, ProjectSectionsFollowTheUsedUnitsAlsoWhenUsageIsHidden) {
     TUsesRun run;
     // Sections 2 and 3 alone still gather from the module pass; section 1 stores 0.
