@@ -2655,6 +2655,18 @@ for cname, where, text, const in ONECHAR:
         shape('onechar-%s-%s' % (cname, use), {letters: value}, where, text or '{USE}', group=group, skip=M,
               rule='all' if use in ('sum', 'ord') else '', **extra)
 
+# An integer literal is of the type of its value: beyond Integer an Int64 (UR's helper for Integer is the
+# rival), also from 2^31 on, where a Cardinal may be meant too, and so is a constant of that value, of a
+# const section or inline; an inline constant of one character alone is a Char or a string, as one of a
+# const section. Free Pascal 3.2 reads no member of a number nor an inline declaration: by the rules.
+shape('int-literal-big', {'q': '(1000000000000)'}, rule='all')
+shape('int-literal-big-parts', {'q': '($1_0000_0000)'}, rule='all')
+shape('int-literal-cardinal', {'q': '($FFFFFFFF)'}, rule='all')
+shape('int-const-big', {'q': 'KBig'}, 'local', 'const\n  KBig = 1_000_000_000_000;', stmt='{USE}', rule='all')
+shape('int-inline-const-big', {'q': 'KBig'}, text='const KBig = 1000000000000;\n  {USE}', rule='all')
+shape('inline-const-onechar', {'SUC': 'KL'}, text="const KL = 'a';\n  {USE}", rule='all')
+shape('inline-const-charcode', {'SUC': 'KL'}, text='const KL = #65;\n  {USE}', rule='all')
+
 # Namesakes that hide the name: a later unit (UZ), a local, a parameter, a field of Self, a with
 # record, an exception handler's variable, a type parameter. Free Pascal must build them without
 # UA, and UA must get no mark.
@@ -3578,9 +3590,18 @@ pos('move-lib-earlier', 'move', 'move', 'intf', '', impl=MOVE_CALL, uses='UH, UQ
 # move would re-bind FMv.
 MOVE_UQ_INC = 'unit UQ;\n\ninterface\n\n{$I UQN}\n\nimplementation\n\nprocedure FMv(X: Int64);\nbegin\nend;\n\nend.\n'
 MOVE_UQ_INC_IMPL = 'unit UQ;\n\ninterface\n\nprocedure FMv(X: Int64);\n\nimplementation\n\n{$I UQN}\n\nend.\n'
+# The include file may also declare the types whose methods UQ implements (kinds mv-past-inc-types and
+# mv-past-inc-impl-types): the driver reads their headings and bodies without the types.
+MOVE_UQ_TYPES = 'type\n  TQC = class\n    procedure M;\n    class function F: Integer;\n  end;\n'
+MOVE_UQ_BODIES = ('\nprocedure TQC.M;\nbegin\nend;\n\nclass function TQC.F: Integer;\nbegin\n  Result := 0;\nend;\n'
+                  '\nend.\n')
 for kname, uq, uqn, only in (
         ('mv-past-inc', MOVE_UQ_INC, 'procedure FMv(X: Int64);\n', 'move-inc-later move-inc-earlier'),
-        ('mv-past-inc-impl', MOVE_UQ_INC_IMPL, 'procedure FMv(X: Int64);\nbegin\nend;\n', 'move-inc-impl')):
+        ('mv-past-inc-impl', MOVE_UQ_INC_IMPL, 'procedure FMv(X: Int64);\nbegin\nend;\n', 'move-inc-impl'),
+        ('mv-past-inc-types', MOVE_UQ_INC.replace('\nend.\n', MOVE_UQ_BODIES),
+         'procedure FMv(X: Int64);\n\n' + MOVE_UQ_TYPES, 'move-inc-later move-inc-earlier'),
+        ('mv-past-inc-impl-types', MOVE_UQ_INC_IMPL.replace('\nend.\n', MOVE_UQ_BODIES),
+         'procedure FMv(X: Int64);\nbegin\nend;\n\n' + MOVE_UQ_TYPES, 'move-inc-impl')):
     kind(kname, 'move', MOVE_UA + 'procedure FMv(X: Integer);\n',
          MOVE_UA_IMPL + 'procedure FMv(X: Integer);\nbegin\nend;\n', 'Integer', False, ua_uses='UH',
          units={'UQ': uq, 'UQN.inc': uqn}, only=only, driver_args='--optional-includes', **INT_BOUNDS)
