@@ -2177,9 +2177,17 @@ TPascalType* TCodeParser::DeclareUnknownType(int typeKind, std::string_view name
 void TCodeParser::ParseLabelSection() {
     ContextCode = 1;
     NextToken();
-    while (TokenKind != tkEndOfInput) {
+    for (bool first = true; TokenKind != tkEndOfInput; first = false) {
         if (TokenKind == tkIdentifier || TokenKind == tkIntegerLiteral) {
-            if (TokenKind == tkIdentifier && IsStrictReservedWord(TokenText)) SyntaxError(157);
+            if (TokenKind == tkIdentifier && IsStrictReservedWord(TokenText)) {
+                // Its labels may all stand in an include file not found.
+                if (first && !TextReadWhole()) {
+                    Advance = false;
+                    ContextCode = 0;
+                    return;
+                }
+                SyntaxError(157);
+            }
             auto* label = new TPascalLabel(TokenText, Scope, GetLocation());
             if (TPascalElements* labels = Context.Table(csLabels))
                 labels->Add(label);
@@ -2202,7 +2210,8 @@ void TCodeParser::ParseLabelSection() {
 void TCodeParser::ParseConstSection(bool resourceString, TPascalType* owner) {
     ContextCode = 1;
     NextToken();
-    if (IsStrictReserved()) SyntaxError(108);
+    // A section whose declarations all stand in an include file not found is empty.
+    if (IsStrictReserved() && TextReadWhole()) SyntaxError(108);
     while (TokenKind != tkEndOfInput) {
         Advance = true;
         if (TokenKind == tkIdentifier) {
@@ -2470,13 +2479,14 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
 // A local section ends at a strict reserved word (a nested routine's heading, another section, the
 // body) only after the ";" of its last declaration: the compilers stop at that word without it.
 void TCodeParser::RequireSemicolonBeforeSectionEnd() {
-    if (Scope == esLocal && Routines.Count > 0 && PrevTokenKind != tkSemicolon) SyntaxError(6, "\";\" expected");
+    if (Scope == esLocal && Routines.Count > 0 && PrevTokenKind != tkSemicolon && TextReadWhole())
+        SyntaxError(6, "\";\" expected");
 }
 
 void TCodeParser::ParseVarSection(bool threadVar) {
     ContextCode = 1;
     NextToken();
-    if (IsStrictReserved()) SyntaxError(254);
+    if (IsStrictReserved() && TextReadWhole()) SyntaxError(254);
     while (TokenKind != tkEndOfInput) {
         Advance = true;
         if (TokenKind == tkIdentifier) {

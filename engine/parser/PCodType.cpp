@@ -94,7 +94,8 @@ void TCodeParser::ParseTypeSection(TPascalType* owner) {
     } section{*this, std::exchange(PointerSectionFirst, PendingPointerBases.size()),
               std::exchange(TypeSectionStart, GetLocation())};
     NextToken();
-    if (IsStrictReserved()) SyntaxError(246);
+    // A section whose declarations all stand in an include file not found is empty.
+    if (IsStrictReserved() && TextReadWhole()) SyntaxError(246);
     for (;;) {
         Advance = true;
         if (TokenKind == tkEndOfInput) SyntaxError(247);

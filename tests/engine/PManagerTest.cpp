@@ -758,6 +758,12 @@ TEST(CodeHandlerRun, IncludeFilesNotFound) {
          "implementation\r\nuses UA;\r\nprocedure TZK.M;\r\nbegin\r\nend;\r\nend.\r\n",
          {}, "UT=1(Take past UZ) UA=1(N past UZ) UZ=1 | UI=0", "UT=1(Take past UZ) URival=0 UA=1(N past UZ) UZ=1 | UI=0",
          "UT=1(Take past UZ) UA=0 URival=1(N past UZ) UZ=1 | UI=0"},
+        {"UZ's interface, sections whose declarations it holds", uses,
+         "unit UZ;\r\ninterface\r\nuses UT;\r\nconst\r\n  {$I UZN.inc}\r\ntype\r\n  {$I UZT.inc}\r\nimplementation\r\n"
+         "uses UA;\r\nprocedure Q;\r\nlabel\r\n  {$I UZL.inc}\r\nconst\r\n  {$I UZK.inc}\r\nvar\r\n  {$I UZV.inc}\r\n"
+         "begin\r\n  Take(N);\r\nend;\r\nend.\r\n",
+         {}, "UT=1(Take past UZ) UA=1(N past UZ) UZ=1 | UI=0", "UT=1(Take past UZ) URival=0 UA=1(N past UZ) UZ=1 | UI=0",
+         "UT=1(Take past UZ) UA=0 URival=1(N past UZ) UZ=1 | UI=0"},
         {"UZ's implementation, methods of its types", uses,
          "unit UZ;\r\ninterface\r\nuses UT;\r\nimplementation\r\nuses UA;\r\n{$I UZN.inc}\r\nprocedure TZI.M;\r\n"
          "begin\r\n  Take(N);\r\nend;\r\nend.\r\n",
