@@ -1152,14 +1152,27 @@ TAbsBaseElement* TCodeParser::LiteralType() {
 }
 
 TAbsBaseElement* TCodeParser::IntegerLiteralType(std::string_view text) {
-    const std::optional<std::uint64_t> value = UnsignedLiteralValue(text);
+    // The tokenizer keeps a "-" before the digits in the literal (-10).
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::optional<std::uint64_t> value = UnsignedLiteralValue(negative ? text.substr(1) : text);
     if (!value) return nullptr;
+    if (negative) return NegatedLiteralType(*value);
     if (*value <= INT32_MAX) return KnownType(FIntegerType, "Integer");
     TAbsBaseElement* const int64 = KnownType(FInt64Type, "Int64");
     // Up to 2^32 - 1 the compilers' documents give a Cardinal and an Int64.
     if (*value <= UINT32_MAX) return EitherType(KnownType(FCardinalType, "Cardinal"), int64);
     if (*value <= INT64_MAX) return int64;
     return KnownType(FUInt64Type, "UInt64");
+}
+
+std::uint64_t TCodeParser::IntegerLiteralOperand() const {
+    // A literal with its "-" is typed by its value already.
+    return TokenKind == tkIntegerLiteral ? UnsignedLiteralValue(TokenText).value_or(0) : 0;
+}
+
+TAbsBaseElement* TCodeParser::NegatedLiteralType(std::uint64_t value) {
+    if (value <= std::uint64_t{1} << 31) return KnownType(FIntegerType, "Integer");
+    return value <= std::uint64_t{1} << 63 ? KnownType(FInt64Type, "Int64") : nullptr;
 }
 
 TCodeParser::TExpressionType::TOperator TCodeParser::OperatorOfToken() const {
@@ -1239,6 +1252,11 @@ TCodeParser::TExpressionType::TValue TCodeParser::TExpressionType::Combine(const
 
 TCodeParser::TExpressionType::TValue TCodeParser::TExpressionType::Unary(TOperator op, const TValue& value) const {
     if (value.State != TValue::vKnown) return value;
+    // A negative literal is typed by its value (-2147483648 an Integer).
+    if (op == opMinus && value.Literal != 0) {
+        TAbsBaseElement* const type = FParser.NegatedLiteralType(value.Literal);
+        return {type, type != nullptr ? TValue::vKnown : TValue::vUnknown};
+    }
     TAbsBaseElement* type = op == opNone ? nullptr : FParser.AlternativesCombined(value.Type, op, nullptr);
     return {type, type != nullptr ? TValue::vKnown : TValue::vUnknown};
 }
@@ -1372,8 +1390,9 @@ TAbsBaseElement* TCodeParser::TExpressionType::Close(bool operand) {
     return type;
 }
 
-void TCodeParser::TExpressionType::Operand(TAbsBaseElement* type, bool constant) {
-    Push(Innermost(), {type, type != nullptr ? TValue::vKnown : TValue::vUnknown, type != nullptr && constant});
+void TCodeParser::TExpressionType::Operand(TAbsBaseElement* type, bool constant, std::uint64_t literal) {
+    Push(Innermost(),
+         {type, type != nullptr ? TValue::vKnown : TValue::vUnknown, type != nullptr && constant, literal});
 }
 
 void TCodeParser::TExpressionType::Neutral() { Push(Innermost(), {nullptr, TValue::vNeutral}); }

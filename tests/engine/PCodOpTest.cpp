@@ -319,7 +319,8 @@ TEST(OperatorTypes, MixedIntegerOperandsGiveTheWiderType) {
 
 // An integer literal is typed by its value, for a helper's member as for an overload: an Integer, beyond
 // it an Int64 (up to 2^32 - 1 a Cardinal too, as the compilers' documents differ), beyond Int64 a UInt64;
-// so are the constants and inline declarations of such a value. Each helper's unit is the others' rival,
+// a negative one an Integer down to -2^31, an Int64 below; so are the constants and inline declarations
+// of such a value. Each helper's unit is the others' rival,
 // listed in both orders.
 TEST(OperatorTypes, IntegerLiteralsAreTypedByTheirValue) {
     const struct {
@@ -339,6 +340,13 @@ TEST(OperatorTypes, IntegerLiteralsAreTypedByTheirValue) {
         {"(9223372036854775808)", {"UInt64"}},
         {"($FFFFFFFFFFFFFFFF)", {"UInt64"}},
         {"(1000000000000 + 1)", {"Int64"}},
+        // A sign, written apart or not: the negative value's type.
+        {"(-10)", {"Integer"}},
+        {"(-2147483648)", {"Integer"}},
+        {"(- 2147483648)", {"Integer"}},
+        {"(-2147483649)", {"Int64"}},
+        {"(- 3000000000)", {"Int64"}},
+        {"(-1_000_000_000_000)", {"Int64"}},
         {"K", {"Int64"}},
         {"KI", {"Int64"}},
         {"V", {"Int64"}},

@@ -2662,6 +2662,7 @@ for cname, where, text, const in ONECHAR:
 shape('int-literal-big', {'q': '(1000000000000)'}, rule='all')
 shape('int-literal-big-parts', {'q': '($1_0000_0000)'}, rule='all')
 shape('int-literal-cardinal', {'q': '($FFFFFFFF)'}, rule='all')
+shape('int-literal-negative', {'q': '(-3000000000)'}, rule='all')
 shape('int-const-big', {'q': 'KBig'}, 'local', 'const\n  KBig = 1_000_000_000_000;', stmt='{USE}', rule='all')
 shape('int-inline-const-big', {'q': 'KBig'}, text='const KBig = 1000000000000;\n  {USE}', rule='all')
 shape('inline-const-onechar', {'SUC': 'KL'}, text="const KL = 'a';\n  {USE}", rule='all')
