@@ -775,7 +775,7 @@ bool TDirectiveHandler::EvaluateIfExpression(std::string_view expression) const 
 std::size_t TDirectiveHandler::KeptBytes() const {
     std::size_t bytes = 0;
     for (const auto& [key, result] : FIfResults) bytes += key.size();
-    for (const auto& [key, number] : FSetChanges) bytes += key.size();
+    for (const auto& [change, set] : FSetChanges) bytes += sizeof change.From + 1 + change.Symbol.size();
     return bytes;
 }
 
@@ -788,22 +788,46 @@ bool TDirectiveHandler::DeclaredValue(std::string_view name) const {
     return false;
 }
 
+std::size_t TDirectiveHandler::TSetChangeHash::operator()(const TSetChangeProbe& change) const {
+    // FNV-1a of the folded symbol after the number and the change.
+    std::uint64_t hash = 14695981039346656037ull ^ (std::uint64_t{change.From} << 1 | change.Define);
+    for (const char c : change.Symbol) hash = (hash ^ FoldByte(static_cast<unsigned char>(c))) * 1099511628211ull;
+    return static_cast<std::size_t>(hash ^ hash >> 32);
+}
+
+std::size_t TDirectiveHandler::TSetChangeHash::operator()(const TSetChange& change) const {
+    return (*this)(TSetChangeProbe{change.From, change.Define, change.Symbol});
+}
+
+bool TDirectiveHandler::TSetChangeEqual::operator()(const TSetChange& a, const TSetChange& b) const {
+    return a.From == b.From && a.Define == b.Define && a.Symbol == b.Symbol;
+}
+
+bool TDirectiveHandler::TSetChangeEqual::operator()(const TSetChangeProbe& a, const TSetChange& b) const {
+    return a.From == b.From && a.Define == b.Define && FastSameText(a.Symbol, b.Symbol);
+}
+
 void TDirectiveHandler::ChangeSymbol(std::string_view symbol, bool define) {
-    if (!(define ? FSymbols.Add(symbol) : FSymbols.Remove(symbol))) return;
-    if (FSetChanges.size() + 2 > MaxIfResults) NewSetGeneration();
-    const auto changeKey = [&symbol](std::uint32_t number, bool add) {
-        std::string key(reinterpret_cast<const char*>(&number), sizeof number);
-        key += add ? '+' : '-';
-        for (const char c : symbol) key += static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
-        return key;
-    };
-    const auto [it, added] = FSetChanges.try_emplace(changeKey(FSymbolsNumber, define), FSetNumbers);
-    const std::uint32_t next = it->second;
-    if (added) {
-        FSetChanges.try_emplace(changeKey(next, !define), FSymbolsNumber);
-        ++FSetNumbers;
+    if (const auto it = FSetChanges.find(TSetChangeProbe{FSymbolsNumber, define, symbol}); it != FSetChanges.end()) {
+        TChangedSet& to = it->second;
+        if (to.Number == FSymbolsNumber) return;
+        if (to.Symbols) {
+            FSymbols = *to.Symbols;
+        } else {
+            define ? FSymbols.Add(symbol) : FSymbols.Remove(symbol);
+            to.Symbols = FSymbols;
+        }
+        FSymbolsNumber = to.Number;
+        return;
     }
-    FSymbolsNumber = next;
+    if (FSetChanges.size() + 2 > MaxIfResults) NewSetGeneration();
+    const std::uint32_t from = FSymbolsNumber;
+    // The set changes first: a number is given to it once it holds the change.
+    if (define ? FSymbols.Add(symbol) : FSymbols.Remove(symbol)) FSymbolsNumber = FSetNumbers++;
+    std::string folded = FoldedText(symbol);
+    if (FSymbolsNumber != from)
+        FSetChanges.try_emplace(TSetChange{FSymbolsNumber, !define, folded}, TChangedSet{from, {}});
+    FSetChanges.try_emplace(TSetChange{from, define, std::move(folded)}, TChangedSet{FSymbolsNumber, {}});
 }
 
 void TDirectiveHandler::NewSetGeneration() {

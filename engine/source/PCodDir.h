@@ -169,7 +169,38 @@ private:
     // back. A number names one set, whatever the units that reach it; the same set reached by other
     // changes may have another number.
     std::uint32_t FSymbolsNumber = 0;
-    std::unordered_map<std::string, std::uint32_t> FSetChanges;
+    // A change of the set numbered From: Symbol (folded) defined or undefined. The probe is the same
+    // change with the symbol as written, found without a key built.
+    struct TSetChange {
+        std::uint32_t From;
+        bool Define;
+        std::string Symbol;
+    };
+    struct TSetChangeProbe {
+        std::uint32_t From;
+        bool Define;
+        std::string_view Symbol;
+    };
+    struct TSetChangeHash {
+        using is_transparent = void;
+        std::size_t operator()(const TSetChange& change) const;
+        std::size_t operator()(const TSetChangeProbe& change) const;
+    };
+    struct TSetChangeEqual {
+        using is_transparent = void;
+        bool operator()(const TSetChange& a, const TSetChange& b) const;
+        bool operator()(const TSetChangeProbe& a, const TSetChange& b) const;
+        bool operator()(const TSetChange& a, const TSetChangeProbe& b) const { return (*this)(b, a); }
+    };
+    // Where a change leads: the set's number, and from the second time the change is made the set too, so
+    // that from then on it costs one lookup (an include file's $DEFINEs read again after a reset). Kept
+    // the first time, a set would be shared with the handler's, whose next change would copy its path. A
+    // change that leaves the set as it was is kept too (its number the same).
+    struct TChangedSet {
+        std::uint32_t Number;
+        std::optional<TSymbolSet> Symbols;
+    };
+    std::unordered_map<TSetChange, TChangedSet, TSetChangeHash, TSetChangeEqual> FSetChanges;
     std::uint32_t FSetNumbers = 1;     // the next new number
     std::uint32_t FSetGeneration = 0;  // counts the starts of the tables: a number kept from before names nothing
     IDeclaredNames* FDeclaredNames = nullptr;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -540,6 +544,65 @@ TEST(DirectiveHandler, ManyDefinesBesideManyIfTests) {
     EXPECT_TRUE(handler.IsDefined("br100"));
     EXPECT_FALSE(handler.IsDefined("BR101"));
     EXPECT_LT(handler.KeptBytes(), 100u * count);
+}
+
+// An include file's $DEFINEs and $UNDEFs read unit after unit, a unit's own change now and then between
+// them, a scan's state saved and taken back: a change met again leads to the set it led to before, and the
+// symbols and each $IF's answer are those of the changes made, whatever their letter case.
+TEST(DirectiveHandler, ChangesMetAgainLeadWhereTheyLedBefore) {
+    std::mt19937 random(3);
+    TDirectiveHandler handler("", DefaultSwitchStates, "", 21);
+    std::string fileName;
+    const std::set<std::string> predefined = [&] {
+        const std::vector<std::string> names = handler.Symbols();
+        return std::set<std::string>(names.begin(), names.end());
+    }();
+    const char* const names[] = {"A", "B1", "C_2", "D", "EE", "F", "G", "H"};
+    const auto anyCase = [&](std::string name) {
+        if (random() % 2) std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+        return name;
+    };
+    std::vector<std::pair<bool, std::string>> file;
+    for (int i = 0; i < 40; ++i) file.emplace_back(random() % 3 != 0, names[random() % 8]);
+    std::set<std::string> defined, saved;
+    TDirectiveHandler::TScanState state;
+    bool stateSaved = false;
+    const auto change = [&](bool define, const std::string& name) {
+        handler.HandleDirective((define ? "DEFINE " : "UNDEF ") + anyCase(name), fileName);
+        if (define) {
+            defined.insert(name);
+        } else {
+            defined.erase(name);
+        }
+    };
+    const auto test = [&](const std::string& a, const std::string& b) {
+        const int result =
+            handler.HandleDirective("IF Defined(" + anyCase(a) + ") and not Defined(" + anyCase(b) + ")", fileName);
+        handler.HandleDirective("IFEND", fileName);
+        return result;
+    };
+    for (int unit = 0; unit < 120; ++unit) {
+        SCOPED_TRACE(unit);
+        handler.Reset();
+        defined.clear();
+        for (const auto& [define, name] : file) {
+            if (random() % 16 == 0) change(random() % 2 == 0, names[random() % 8]);
+            if (random() % 64 == 0) {
+                handler.SaveScanState(state);
+                saved = defined;
+                stateSaved = true;
+            } else if (random() % 64 == 0 && stateSaved) {
+                handler.RestoreScanState(state);
+                defined = saved;
+            }
+            change(define, name);
+            const std::string a = names[random() % 8], b = names[random() % 8];
+            ASSERT_EQ(test(a, b), defined.count(a) == 1 && defined.count(b) == 0 ? drInclude : drExclude);
+        }
+        std::set<std::string> all = predefined;
+        all.insert(defined.begin(), defined.end());
+        ASSERT_EQ(handler.Symbols(), std::vector<std::string>(all.begin(), all.end()));
+    }
 }
 
 // Declared(X) takes the answer of the names asked where the scan stands (none: not declared); the

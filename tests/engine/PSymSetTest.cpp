@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <random>
 #include <set>
 #include <string>
@@ -42,4 +44,35 @@ TEST(SymbolSet, CopiesKeepTheirOwnSymbols) {
         ASSERT_EQ(sets[i].Contains(symbol), expected[i].count(folded) == 1) << step;
         if (step % 1000 == 0) check();
     }
+}
+
+// Names added in rising and in falling order, then removed in either order: the set's height stays within
+// a balanced tree's bound (1.44 log2 of the count), whatever the names and their order.
+TEST(SymbolSet, HeightFollowsTheCountNotTheNames) {
+    constexpr int count = 6000;
+    const auto name = [](int k) {
+        char text[16];
+        std::snprintf(text, sizeof text, "N%05d", k);
+        return std::string(text);
+    };
+    const auto bound = [](int n) { return static_cast<int>(1.4405 * std::log2(n + 2.0)); };
+    std::vector<std::string> all;
+    for (int k = 0; k < count; ++k) all.push_back(name(k));
+    for (const bool addRising : {true, false})
+        for (const bool removeRising : {true, false}) {
+            SCOPED_TRACE(std::string(addRising ? "added rising" : "added falling") +
+                         (removeRising ? ", removed rising" : ", removed falling"));
+            TSymbolSet set;
+            for (int k = 0; k < count; ++k) {
+                ASSERT_TRUE(set.Add(name(addRising ? k : count - 1 - k)));
+                if (k % 500 == 0) ASSERT_LE(set.Height(), bound(k + 1)) << k;
+            }
+            ASSERT_LE(set.Height(), bound(count));
+            ASSERT_EQ(set.Names(), all);
+            for (int k = 0; k < count; ++k) {
+                ASSERT_TRUE(set.Remove(name(removeRising ? k : count - 1 - k)));
+                if (k % 500 == 0) ASSERT_LE(set.Height(), bound(count - 1 - k)) << k;
+            }
+            EXPECT_EQ(set.Height(), 0);
+        }
 }
