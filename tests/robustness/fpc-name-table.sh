@@ -141,7 +141,8 @@
 # Usage: tests/robustness/fpc-name-table.sh [BUILD_DIR]
 #   BUILD_DIR  build folder holding tests/vordin_analyze, relative to the current folder (default:
 #              the build folder of this checkout); another checkout's build may be given
-#   JOBS       parallel cells (default: number of processors); KEEP=1 keeps the work folder
+#   JOBS       parallel cells (default: number of processors); KEEP=1 keeps the work folder (a cell
+#              in POSITION/CELL there)
 #   ONLY       a regular expression (Python's) searched in the cell id: runs only the cells it
 #              matches (the known failures of the other cells are not checked), e.g. ONLY='^tn-'
 #              or ONLY='\.(rb|ra)$'
