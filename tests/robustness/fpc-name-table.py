@@ -3,7 +3,7 @@
 
 Usage:
   fpc-name-table.py generate WORK_DIR VERDICTS
-      Writes one folder per cell below WORK_DIR and the list WORK_DIR/cells.txt, one line per cell
+      Writes one folder per cell, WORK_DIR/POSITION/CELL, and the list WORK_DIR/cells.txt, one line per cell
       (only the cells whose id the regular expression in the environment's ONLY finds, if it is set),
       tab separated: cell id, position, kind, check (fpc: Free Pascal decides whether the unit is
       needed; asm: the same, unless Free Pascal cannot assemble the cell; code: as fpc, and a moved
@@ -33,6 +33,11 @@ Usage:
       namesake), UI (the helper that UA's helper inherits), UR (the rival) and the units a shape
       or a group of names across scopes names (UO, UQ, UD; UC, UT, UW, UG, Lib.UL), and include files;
       a cell folder may hold driver.args, the driver's further options for the cell.
+  fpc-name-table.py run WORK_DIR DRIVER JOBS
+      Runs the cells of WORK_DIR/cells.txt on JOBS threads: Free Pascal (with the options in the
+      environment's fpc_options) builds the variants that a cell's plan asks for, and the analysis
+      driver DRIVER reads the variant with/, each in 60 s at the most; writes WORK_DIR/results.txt,
+      one line per cell, as summary reads it.
   fpc-name-table.py summary WORK_DIR RESULTS KNOWN VERDICTS
       Reads the results of the runs (one line per cell, tab separated: cell id, builds with the unit
       (1/0), needed in the interface (1/0/-), needed (1/0/-), mark, error text, UR's mark or -,
@@ -417,9 +422,12 @@ generic record, a helped type and values of it in every shape, an interface alia
 UA is needed only for the name itself. The value type of an enumeration lives in UA, so UH uses UA then (and for
 the type and interface kinds, for its aliases); the user still names UA only at the position.
 """
+import concurrent.futures
 import hashlib
 import os
 import re
+import signal
+import subprocess
 import sys
 import time
 from collections import OrderedDict
@@ -4035,6 +4043,12 @@ def rival_text(p, k, subs, variant):
     return fill(p['rival'], dict(subs, NSD=subs['NSDP' if probe else 'NSD'], NSDI='' if probe else subs['NSDI']))
 
 
+def cell_folder(work, position, cell):
+    """A cell's folder. The cells of a position share one, as the driver lists every folder above the
+    file it reads: a folder of all the cells would cost each run more than the cell itself."""
+    return os.path.join(work, position, cell)
+
+
 # Hex digits of a saved verdict's key.
 KEY_LENGTH = 20
 # The fields of a verdict and the variant whose build gives each.
@@ -4042,18 +4056,14 @@ VERDICT_FIELDS = (('builds with UA', 'with'), ('needed in the interface', 'moved
                   ('read', 'probe'))
 
 
-def cell_key(folder, identity):
+def cell_key(files, identity):
     """The key of a cell's saved verdict: the compiler's identity (with the runner's command line) and
-    every file of the cell's variant folders, names and bytes, in the order of their paths."""
+    every file of the cell's folder as written (its path below the folder to its bytes), names and
+    bytes, in the order of their paths."""
     digest = hashlib.sha256(identity.encode())
-    paths = []
-    for root, _, files in os.walk(folder):
-        paths += [os.path.relpath(os.path.join(root, name), folder) for name in files]
-    for path in sorted(paths):
-        with open(os.path.join(folder, path), 'rb') as f:
-            data = f.read()
-        digest.update(b'%s\0%d\0' % (path.encode(), len(data)))
-        digest.update(data)
+    for path in sorted(files):
+        digest.update(b'%s\0%d\0' % (path.encode(), len(files[path])))
+        digest.update(files[path])
     return digest.hexdigest()[:KEY_LENGTH]
 
 
@@ -4100,11 +4110,12 @@ def generate(work, only=None, verdicts_path=None):
         user = 'P' if p['where'] == 'prog' else 'UB'
         reading = reading_of(p, k, rival)
         variants = ['with', 'moved', 'without'] if p['where'] == 'intf' else ['with', 'without']
+        written = {}
         if reading in ('ua-read', 'ur-read'):
             # Where UA's name is read, UR's would serve the builds without UA: the probe decides.
             variants = (['with'] if reading == 'ua-read' else variants) + ['probe']
         for variant in variants:
-            folder = os.path.join(work, cell, variant)
+            folder = os.path.join(cell_folder(work, p['id'], cell), variant)
             os.makedirs(folder, exist_ok=True)
             ua = k['ua_name']
             files = {ua + '.pas': ua_text(k, attrs, p['ua_impl']), 'UH.pas': uh_text(k, attrs),
@@ -4123,19 +4134,22 @@ def generate(work, only=None, verdicts_path=None):
             elif p['twin'] == 'other':
                 files['UZ.pas'] = k['other']
             for file, text in files.items():
+                data = (k['head'] + text).encode()
                 os.makedirs(os.path.dirname(os.path.join(folder, file)), exist_ok=True)
-                with open(os.path.join(folder, file), 'w') as out:
-                    out.write(k['head'] + text)
+                with open(os.path.join(folder, file), 'wb') as out:
+                    out.write(data)
+                written[os.path.normpath(os.path.join(variant, file))] = data
         if k['driver_args']:
-            with open(os.path.join(work, cell, 'driver.args'), 'w') as out:
-                out.write(k['driver_args'] + '\n')
+            written['driver.args'] = (k['driver_args'] + '\n').encode()
+            with open(os.path.join(cell_folder(work, p['id'], cell), 'driver.args'), 'wb') as out:
+                out.write(written['driver.args'])
         where = 'prog' if user == 'P' else ('intf' if p['where'] == 'intf' else 'impl')
         # A kind's rule entries name positions, or a position in one rival column (ar-ancestor.ra).
         ruled = p['id'] in k['rule'] or (rival and '%s.%s' % (p['id'], rival) in k['rule'])
         check = 'rule' if ruled or name in p['rule_kinds'] else p['check']
         key, plan, verdict = '-', '-', '-'
         if check != 'rule':
-            key = cell_key(os.path.join(work, cell), identity)
+            key = cell_key(written, identity)
             plan = plan_of(key, saved, share, slot)
             if plan != 'fresh':
                 verdict = ','.join(saved[key][0])
@@ -4256,7 +4270,7 @@ def check_verdicts(work, cell_rows, results, verdicts_path):
                 cell, key, ', timed out: ' + res[9] if timed_out else ''),
                 '  saved: ' + show_verdict(saved[key][0]), '  fresh: ' + show_verdict(verdict)]
             for variant in differ:
-                log = os.path.join(work, cell, variant, 'fpc.log')
+                log = os.path.join(cell_folder(work, row[1], cell), variant, 'fpc.log')
                 if os.path.exists(log):
                     with open(log, errors='replace') as f:
                         lines += ['  %s/fpc.log:' % variant] + ['    ' + line.rstrip('\n') for line in f]
@@ -4354,10 +4368,149 @@ def summary(work, results_path, known_path, verdicts_path):
     return 1 if failing else 0
 
 
+# The columns of cells.txt that a run reads: cell id, check, user, where, rival column, reading, plan,
+# saved verdict, UA's name.
+RUN_COLUMNS = (0, 3, 4, 5, 6, 7, 9, 10, 11)
+# A build or a driver's run that takes longer fails as timeout(1) makes it: exit status 124.
+RUN_TIMEOUT = 60
+
+
+def run_process(args, **kw):
+    """Runs a command in a session of its own and returns its exit status as the shell shows it (128
+    and the signal that ended it) and its output where it is piped. One that runs past RUN_TIMEOUT
+    has its session killed (the compiler's children too) and gives 124 with its output so far."""
+    with subprocess.Popen(args, start_new_session=True, **kw) as proc:
+        try:
+            out, _ = proc.communicate(timeout=RUN_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            out, _ = proc.communicate()
+            return 124, out
+    return (128 - proc.returncode if proc.returncode < 0 else proc.returncode), out
+
+
+def uses_mark(lines, user, unit):
+    """The mark of the driver's first USES line of module USER for UNIT (both upper case, bytes),
+    compared in ASCII upper case as awk's toupper does; None where there is no such line."""
+    for line in lines:
+        fields = line.split(b'\t')
+        if fields[0] == b'USES' and len(fields) > 3 and fields[1].upper() == user and fields[3].upper() == unit:
+            return fields[4] if len(fields) > 4 else b''
+    return None
+
+
+def run_cell(work, driver, options, row):
+    """Runs one cell (a line of cells.txt, split) and gives its line of results.txt: cell, builds with
+    UA, needed in the interface, needed, mark, driver error, UR's mark in a rival column (else -),
+    whose declaration Free Pascal reads by the probe (UA, UR or -), plan, the variants whose build
+    timed out (or -). plan: saved (the saved verdict, its four fields joined by commas, serves and
+    nothing is built), fresh or sample (built: with, probe, without, moved in that order), - (by the
+    rules: nothing is built). In ua-read cells the builds without UA need not run, as UR's name
+    would serve. The driver runs on every cell."""
+    cell, check, user, where, rival, reading, plan, saved, ua = (row[i] for i in RUN_COLUMNS)
+    folder = cell_folder(work, row[1], cell)
+    built = intf = needed = read = '-'
+    timed = []
+
+    def build(variant):
+        # Free Pascal's output stays in the variant's fpc.log.
+        out = '%s/%s/out' % (folder, variant)
+        os.makedirs(out, exist_ok=True)
+        with open('%s/%s/fpc.log' % (folder, variant), 'wb') as log:
+            status, _ = run_process(['fpc'] + options + ['-FU' + out, 'P.dpr'], cwd='%s/%s' % (folder, variant),
+                                    stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+        if status == 124:
+            timed.append(variant)
+        return status == 0
+
+    if plan == 'saved':
+        built, intf, needed, read = (saved.split(',', 3) + [''] * 3)[:4]
+    elif check != 'rule':
+        if build('with'):
+            built = '1'
+            if os.path.isdir(folder + '/probe'):
+                read = 'UA' if build('probe') else 'UR'
+            if reading != 'ua-read':
+                needed = '0' if build('without') else '1'
+                # The moved build can fail only when the name stands in the interface. Where the check
+                # is code, a moved build that gives the user unit other code (a name re-bound to another
+                # of its type) needs the interface too.
+                if where == 'intf':
+                    intf = '0' if build('moved') and (check != 'code' or same_file(
+                        '%s/with/out/%s.o' % (folder, user), '%s/moved/out/%s.o' % (folder, user))) else '1'
+                elif user == 'UB':
+                    intf = '0'
+        else:
+            built = '0'
+    # A cell's driver.args: further options of the driver, split at blanks.
+    args = []
+    if os.path.isfile(folder + '/driver.args'):
+        with open(folder + '/driver.args', 'rb') as f:
+            args = [arg for arg in re.split(rb'[ \t\n]+', f.read()) if arg]
+    rc, out = run_process([driver, '--target', '21'] + args + ['--search', folder + '/with', folder + '/with/P.dpr'],
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    lines = out.replace(b'\0', b'').split(b'\n')
+    error = next((line.split(b'\t', 1)[1].replace(b'\t', b' ') for line in lines if line.startswith(b'ERROR\t')), b'')
+    if rc > 1 and not error:
+        error = b'driver exit %d' % rc
+    mark = uses_mark(lines, user.encode(), ua.encode().upper())
+    if not mark and not error:
+        error = b'no uses line of %s for %s' % (user.encode(), ua.encode())
+    rival_mark = None
+    if rival != '-':
+        rival_mark = uses_mark(lines, user.encode(), b'UR')
+        if not rival_mark and not error:
+            error = b'no uses line of %s for UR' % user.encode()
+    mark, error, rival_mark = (value.decode('utf-8', 'surrogateescape') for value in
+                               (mark or b'-', error, rival_mark or b'-'))
+    return '\t'.join([cell, built, intf, needed, mark, error, rival_mark, read, plan, ','.join(timed) or '-']) + '\n'
+
+
+def same_file(a, b):
+    """Whether both files can be read and hold the same bytes (cmp -s)."""
+    try:
+        with open(a, 'rb') as f, open(b, 'rb') as g:
+            return f.read() == g.read()
+    except OSError:
+        return False
+
+
+def run(work, driver, jobs):
+    """Runs every cell of WORK_DIR/cells.txt on JOBS threads and writes WORK_DIR/results.txt, a line
+    per cell in the order of cells.txt. A cell whose run fails in the runner gets an error, which
+    fails it."""
+    options = os.environ.get('fpc_options', '').split()
+    with open(os.path.join(work, 'cells.txt'), encoding='utf-8', errors='surrogateescape') as f:
+        rows = [line.rstrip('\n').split('\t') for line in f if line.strip()]
+
+    def one(row):
+        try:
+            return run_cell(work, driver, options, row)
+        except Exception as e:
+            error = re.sub(r'\s+', ' ', 'runner: %s: %s' % (type(e).__name__, e))
+            return '\t'.join([row[0]] + ['-'] * 4 + [error] + ['-'] * 4) + '\n'
+
+    # JOBS 0, as for xargs -P: every cell at once.
+    pool = concurrent.futures.ThreadPoolExecutor(max_workers=jobs or max(len(rows), 1))
+    try:
+        with open(os.path.join(work, 'results.txt'), 'w', encoding='utf-8', errors='surrogateescape') as out:
+            for line in pool.map(one, rows):
+                out.write(line)
+    finally:
+        # Interrupted, the runner starts no further cell (its builds are in sessions of their own).
+        pool.shutdown(cancel_futures=True)
+    return 0
+
+
 def main(argv):
     if len(argv) == 4 and argv[1] == 'generate':
         generate(argv[2], os.environ.get('ONLY'), argv[3])
         return 0
+    if len(argv) == 5 and argv[1] == 'run':
+        return run(argv[2], argv[3], int(argv[4]))
     if len(argv) == 6 and argv[1] == 'summary':
         return summary(argv[2], argv[3], argv[4], argv[5])
     sys.stderr.write(__doc__)

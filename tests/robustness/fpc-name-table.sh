@@ -141,7 +141,8 @@
 # Usage: tests/robustness/fpc-name-table.sh [BUILD_DIR]
 #   BUILD_DIR  build folder holding tests/vordin_analyze, relative to the current folder (default:
 #              the build folder of this checkout); another checkout's build may be given
-#   JOBS       parallel cells (default: number of processors); KEEP=1 keeps the work folder
+#   JOBS       parallel cells (default: number of processors); KEEP=1 keeps the work folder (a cell
+#              in POSITION/CELL there)
 #   ONLY       a regular expression (Python's) searched in the cell id: runs only the cells it
 #              matches (the known failures of the other cells are not checked), e.g. ONLY='^tn-'
 #              or ONLY='\.(rb|ra)$'
@@ -167,7 +168,9 @@ command -v python3 >/dev/null || { echo "No python3: the name table needs it"; e
 case ${VERDICTS:=check} in check | update | replace) ;; *) echo "VERDICTS must be check, update or replace"; exit 2 ;; esac
 export VERDICTS RECHECK=${RECHECK:-} RECHECK_SLOT=${RECHECK_SLOT:-}
 verdicts=$here/fpc-name-table-verdicts.txt
-# Free Pascal's options; the output folder and the main file follow.
+# Free Pascal's options; the output folder and the main file follow. -Rintel for the asm cells; -s:
+# neither assembler nor linker, only whether it compiles counts; -Fulib: units whose source the driver
+# does not see.
 fpc_options="-Mdelphi -Rintel -B -s -Fulib"
 # The compiler's identity is part of every saved verdict's key.
 FPC_IDENTITY="fpc $(fpc -iW) $(fpc -iTP) $(fpc -iTO); fpc $fpc_options -FU<variant>/out P.dpr"
@@ -180,71 +183,9 @@ export ONLY=${ONLY:-}
 python3 "$here/fpc-name-table.py" generate "$work" "$verdicts" || exit 2
 [ -s "$work/cells.txt" ] || { echo "No cell matches ONLY=$ONLY"; exit 2; }
 
-# One cell: prints "<cell><TAB><builds with UA><TAB><needed in the interface><TAB><needed><TAB><mark>
-# <TAB><driver error><TAB><UR's mark in a rival column, else -><TAB><whose declaration Free Pascal
-# reads by the probe: UA, UR or -><TAB><plan><TAB><the variants whose build timed out, or ->";
-# Free Pascal's output stays in the variant's fpc.log. reading: ua-read and ur-read mark the cells
-# where UR declares the same name (a probe variant); in ua-read cells the builds without UA need not
-# run, as UR's name would serve. plan: saved (the saved verdict, the four fields after it joined by
-# commas, serves and nothing is built), fresh or sample (built), - (by the rules: nothing is built).
-run_cell() {
-  local cell=$1 check=$2 user=$3 where=$4 rival=$5 reading=$6 plan=$7 ua=$9 dir=$work/$1 built=- intf=- needed=- read=-
-  local mark rmark=- out error rc timed=
-  # -Rintel for the asm cells; -s: neither assembler nor linker, only whether it compiles counts;
-  # -Fulib: units whose source the driver does not see.
-  build_variant() {
-    mkdir -p "$dir/$1/out"
-    (cd "$dir/$1" && timeout 60 fpc $fpc_options -FU"$dir/$1/out" P.dpr) >"$dir/$1/fpc.log" 2>&1
-    local status=$?
-    [ "$status" != 124 ] || timed+=${timed:+,}$1
-    return $status
-  }
-  if [ "$plan" = saved ]; then
-    IFS=, read -r built intf needed read <<<"$8"
-  elif [ "$check" != rule ]; then
-    if build_variant with; then
-      built=1
-      if [ -d "$dir/probe" ]; then
-        if build_variant probe; then read=UA; else read=UR; fi
-      fi
-      if [ "$reading" != ua-read ]; then
-        if build_variant without; then needed=0; else needed=1; fi
-        # The moved build can fail only when the name stands in the interface. Where the check is code,
-        # a moved build that gives the user unit other code (a name re-bound to another of its type)
-        # needs the interface too.
-        if [ "$where" = intf ]; then
-          if build_variant moved && { [ "$check" != code ] || cmp -s "$dir/with/out/$user.o" "$dir/moved/out/$user.o"; }
-          then intf=0; else intf=1; fi
-        elif [ "$user" = UB ]; then
-          intf=0
-        fi
-      fi
-    else
-      built=0
-    fi
-  fi
-  # A cell's driver.args: further options of the driver (word split).
-  local args=
-  [ ! -f "$dir/driver.args" ] || args=$(<"$dir/driver.args")
-  # shellcheck disable=SC2086
-  out=$(timeout 60 "$driver" --target 21 $args --search "$dir/with" "$dir/with/P.dpr" 2>&1)
-  rc=$?
-  error=$(grep -m1 $'^ERROR\t' <<<"$out" | cut -f2- | tr '\t' ' ')
-  [ "$rc" -le 1 ] || [ -n "$error" ] || error="driver exit $rc"
-  mark=$(awk -F'\t' -v user="$user" -v ua="${ua^^}" '$1 == "USES" && toupper($2) == user && toupper($4) == ua { print $5; exit }' <<<"$out")
-  [ -n "$mark" ] || [ -n "$error" ] || error="no uses line of $user for $ua"
-  if [ "$rival" != - ]; then
-    rmark=$(awk -F'\t' -v user="$user" '$1 == "USES" && toupper($2) == user && toupper($4) == "UR" { print $5; exit }' <<<"$out")
-    [ -n "$rmark" ] || [ -n "$error" ] || error="no uses line of $user for UR"
-  fi
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$cell" "$built" "$intf" "$needed" "${mark:--}" "$error" \
-    "${rmark:--}" "$read" "$plan" "${timed:--}"
-}
-export -f run_cell
-export work driver
-
-cut -f1,4,5,6,7,8,10,11,12 "$work/cells.txt" | tr '\t' ' ' |
-  xargs -P "$jobs" -L 1 bash -c 'run_cell "$0" "$1" "$2" "$3" "$4" "$5" "$6" "$7" "$8"' >"$work/results.txt"
+# The cells run on $jobs threads of fpc-name-table.py (run), which writes a line per cell to
+# results.txt (its fields: run_cell there); Free Pascal's output stays in each variant's fpc.log.
+python3 "$here/fpc-name-table.py" run "$work" "$driver" "$jobs" || exit 2
 python3 "$here/fpc-name-table.py" summary "$work" "$work/results.txt" "$here/fpc-name-table-known.txt" "$verdicts"
 status=$?
 echo "Name table: $(wc -l <"$work/cells.txt") cells, $((SECONDS - start)) s"
