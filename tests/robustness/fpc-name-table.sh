@@ -98,7 +98,8 @@
 # beside rivals that stay (a generic of the same arity, a typed constant, another value), UZ after UA
 # and before it; a routine that a later unit whose source the driver does not see (lib/) declares too, that
 # unit listed after UA and before it, and so a unit whose include file the driver does not find (in its
-# interface and in its implementation; the driver runs with --optional-includes); and a test of Declared(UA) right after "implementation", right after
+# interface and in its implementation, also where the file declares the class whose methods the unit
+# implements; the driver runs with --optional-includes); and a test of Declared(UA) right after "implementation", right after
 # the implementation's uses clause and after a declaration that follows it. There the moved build must also
 # give UB's object file of the build with UA, else the interface needs UA; a mark 1 where it gives the same
 # code fails.
@@ -121,7 +122,9 @@
 # and ^ with a type named through its outer type, a generic declared forward, a plain name as a
 # parameter's type or an ancestor beside a later unit's generic namesake, System routines whose
 # result Delphi types otherwise, a helper's member through a System type in a type declaration, on
-# Ord of a constant or on a sum of constants; nil among an interface's and a class's overloads, where
+# Ord of a constant or on a sum of constants, on an integer literal or constant beyond Integer (an Int64,
+# also negative and up to 2^32 - 1) and on an inline constant of one character (a Char or a string);
+# nil among an interface's and a class's overloads, where
 # UR's mark is listed; an overloaded routine as a procedural value through @ and, named bare, before
 # a later unit's overload; asm operands it cannot assemble) are checked against the rules: the name
 # is declared only in UA, so UA is needed, in the interface when the name stands there, and not
