@@ -1667,7 +1667,7 @@ void TCodeParser::ParseExpression(bool written, int mode, TAbsSubProg* routine, 
             if (TokenKind == tkEquals) RecordBooleanComparison();
             if (TokenKind == tkIntegerLiteral || TokenKind == tkReal) {
                 NoteLiteralArgument(TokenKind, argumentIndex, routine);
-                types.Operand(LiteralType(), false, IntegerLiteralOperand());
+                types.IntegerOperand(LiteralType(), IntegerLiteralOperand());
             } else {
                 types.Operator(OperatorOfToken());
             }
@@ -2416,7 +2416,7 @@ void TCodeParser::ParseValueExpression(TAbsElement* target, TAbsElement* type, b
             break;
         case tkIntegerLiteral:
             if (typed != nullptr) typed->TypeKind = tkInteger;
-            types.Operand(LiteralType(), false, IntegerLiteralOperand());
+            types.IntegerOperand(LiteralType(), IntegerLiteralOperand());
             break;
         case tkReal:
             if (typed != nullptr) typed->TypeKind = tkFloat;

@@ -598,9 +598,13 @@ private:
         // constructor the type of its items where one is known, ItemsConstant whether they are constants.
         TAbsBaseElement* Close(bool operand);
         bool ItemsConstant = false;
-        // constant: a literal or an untyped constant, whose type a string operand beside it decides;
-        // literal: an integer literal's value (0 for any other operand), which a sign before it types anew.
-        void Operand(TAbsBaseElement* type, bool constant = false, std::uint64_t literal = 0);
+        // What a sign before an integer literal beyond Integer makes of it: an Integer (2^31), an Int64, a
+        // value of no known type; nothing for any other operand.
+        enum TNegated : std::uint8_t { ngNone, ngInteger, ngInt64, ngUnknown };
+        // constant: a literal or an untyped constant, whose type a string operand beside it decides.
+        void Operand(TAbsBaseElement* type, bool constant = false);
+        // An integer literal; negated: what a sign before it makes of it.
+        void IntegerOperand(TAbsBaseElement* type, TNegated negated);
         void Neutral();  // nil, a set constructor: the other operands decide
         // A binary operator after an operand; before one, a sign or "not" of the next operand.
         void Operator(TOperator op);
@@ -620,7 +624,7 @@ private:
             TAbsBaseElement* Type = nullptr;
             TState State = vNone;
             bool Constant = false;  // a string or character literal or untyped constant, or made of them
-            std::uint64_t Literal = 0;  // an integer literal's value, alone (0: another value)
+            TNegated Negated = ngNone;  // of an integer literal beyond Integer, alone
         };
         struct TGroup {
             // The left operands waiting at each level of precedence, with their operators.
@@ -1008,10 +1012,14 @@ private:
     // The type of an integer literal by its value: an Integer, beyond it an Int64 (to 2^32 - 1 or a
     // Cardinal), a UInt64; null beyond 64 bits.
     TAbsBaseElement* IntegerLiteralType(std::string_view text);
-    // The value of the current integer literal token for the typer, 0 where it has none.
-    std::uint64_t IntegerLiteralOperand() const;
-    // The type of the negated integer literal of that value: an Integer down to -2^31, an Int64 below.
-    TAbsBaseElement* NegatedLiteralType(std::uint64_t value);
+    // What a sign makes of the current token, an integer literal beyond Integer (ngNone for another one);
+    // eight characters hold none.
+    TExpressionType::TNegated IntegerLiteralOperand() const {
+        return TokenKind == tkIntegerLiteral && TokenText.size() > 8 ? LargeLiteralOperand() : TExpressionType::ngNone;
+    }
+    TExpressionType::TNegated LargeLiteralOperand() const;
+    // What a sign makes of a literal of that value, 2^31 or more.
+    static TExpressionType::TNegated NegatedKind(std::uint64_t value);
     // The default array property of a type: that of its helper in force (or of a helper it inherits)
     // first, whose unit is credited; null when none is known.
     TAbsBaseElement* DefaultArrayProperty(const TAbsElement* type);

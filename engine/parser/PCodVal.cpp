@@ -1143,7 +1143,8 @@ TAbsBaseElement* TCodeParser::LiteralType() {
     case tkCharLiteral:
         return StringKindType(tkChar);
     case tkIntegerLiteral:
-        return IntegerLiteralType(TokenText);
+        // Eight characters ("-", "$" or "%" and digits) hold no value beyond Integer.
+        return TokenText.size() <= 8 ? KnownType(FIntegerType, "Integer") : IntegerLiteralType(TokenText);
     case tkReal:
         return KnownType(FExtendedType, "Extended");
     default:
@@ -1151,28 +1152,49 @@ TAbsBaseElement* TCodeParser::LiteralType() {
     }
 }
 
+namespace {
+
+// Whether an integer literal's text (without its "-") is too short to reach 2^31: a decimal of nine
+// digits at most, a hexadecimal of seven, a binary of 31 ("_" between them counted).
+bool BelowTwoPower31(std::string_view text) {
+    if (text.empty()) return true;
+    if (text.front() == '$') return text.size() <= 8;
+    if (text.front() == '%') return text.size() <= 32;
+    return text.size() <= 9;
+}
+
+}  // namespace
+
+TCodeParser::TExpressionType::TNegated TCodeParser::NegatedKind(std::uint64_t value) {
+    using E = TExpressionType;
+    return value <= std::uint64_t{1} << 31 ? E::ngInteger : value <= std::uint64_t{1} << 63 ? E::ngInt64 : E::ngUnknown;
+}
+
 TAbsBaseElement* TCodeParser::IntegerLiteralType(std::string_view text) {
+    using E = TExpressionType;
     // The tokenizer keeps a "-" before the digits in the literal (-10).
     const bool negative = !text.empty() && text.front() == '-';
-    const std::optional<std::uint64_t> value = UnsignedLiteralValue(negative ? text.substr(1) : text);
-    if (!value) return nullptr;
-    if (negative) return NegatedLiteralType(*value);
+    if (negative) text.remove_prefix(1);
+    if (BelowTwoPower31(text)) return KnownType(FIntegerType, "Integer");
+    const std::optional<std::uint64_t> value = UnsignedLiteralValue(text);
+    if (!value) return nullptr;  // beyond 64 bits
     if (*value <= INT32_MAX) return KnownType(FIntegerType, "Integer");
     TAbsBaseElement* const int64 = KnownType(FInt64Type, "Int64");
+    if (negative) {
+        const E::TNegated negated = NegatedKind(*value);
+        return negated == E::ngInteger ? KnownType(FIntegerType, "Integer") : negated == E::ngInt64 ? int64 : nullptr;
+    }
     // Up to 2^32 - 1 the compilers' documents give a Cardinal and an Int64.
     if (*value <= UINT32_MAX) return EitherType(KnownType(FCardinalType, "Cardinal"), int64);
     if (*value <= INT64_MAX) return int64;
     return KnownType(FUInt64Type, "UInt64");
 }
 
-std::uint64_t TCodeParser::IntegerLiteralOperand() const {
+TCodeParser::TExpressionType::TNegated TCodeParser::LargeLiteralOperand() const {
     // A literal with its "-" is typed by its value already.
-    return TokenKind == tkIntegerLiteral ? UnsignedLiteralValue(TokenText).value_or(0) : 0;
-}
-
-TAbsBaseElement* TCodeParser::NegatedLiteralType(std::uint64_t value) {
-    if (value <= std::uint64_t{1} << 31) return KnownType(FIntegerType, "Integer");
-    return value <= std::uint64_t{1} << 63 ? KnownType(FInt64Type, "Int64") : nullptr;
+    if (BelowTwoPower31(TokenText)) return TExpressionType::ngNone;
+    const std::optional<std::uint64_t> value = UnsignedLiteralValue(TokenText);
+    return value && *value > INT32_MAX ? NegatedKind(*value) : TExpressionType::ngNone;
 }
 
 TCodeParser::TExpressionType::TOperator TCodeParser::OperatorOfToken() const {
@@ -1253,8 +1275,10 @@ TCodeParser::TExpressionType::TValue TCodeParser::TExpressionType::Combine(const
 TCodeParser::TExpressionType::TValue TCodeParser::TExpressionType::Unary(TOperator op, const TValue& value) const {
     if (value.State != TValue::vKnown) return value;
     // A negative literal is typed by its value (-2147483648 an Integer).
-    if (op == opMinus && value.Literal != 0) {
-        TAbsBaseElement* const type = FParser.NegatedLiteralType(value.Literal);
+    if (op == opMinus && value.Negated != ngNone) {
+        TAbsBaseElement* const type = value.Negated == ngInteger ? FParser.KnownType(FParser.FIntegerType, "Integer")
+                                      : value.Negated == ngInt64 ? FParser.KnownType(FParser.FInt64Type, "Int64")
+                                                                 : nullptr;
         return {type, type != nullptr ? TValue::vKnown : TValue::vUnknown};
     }
     TAbsBaseElement* type = op == opNone ? nullptr : FParser.AlternativesCombined(value.Type, op, nullptr);
@@ -1390,9 +1414,12 @@ TAbsBaseElement* TCodeParser::TExpressionType::Close(bool operand) {
     return type;
 }
 
-void TCodeParser::TExpressionType::Operand(TAbsBaseElement* type, bool constant, std::uint64_t literal) {
-    Push(Innermost(),
-         {type, type != nullptr ? TValue::vKnown : TValue::vUnknown, type != nullptr && constant, literal});
+void TCodeParser::TExpressionType::Operand(TAbsBaseElement* type, bool constant) {
+    Push(Innermost(), {type, type != nullptr ? TValue::vKnown : TValue::vUnknown, type != nullptr && constant});
+}
+
+void TCodeParser::TExpressionType::IntegerOperand(TAbsBaseElement* type, TNegated negated) {
+    Push(Innermost(), {type, type != nullptr ? TValue::vKnown : TValue::vUnknown, false, negated});
 }
 
 void TCodeParser::TExpressionType::Neutral() { Push(Innermost(), {nullptr, TValue::vNeutral}); }
