@@ -132,7 +132,7 @@ struct TFindCacheRec {
 
 inline constexpr int FindCacheSize = 512;
 
-class TCodeFinder : public INestedScope {
+class TCodeFinder final : public INestedScope {
 public:
     TCodeFinder(TTargetVersion target, int moduleIndex, const TStringList* aliasTargets,
                 const TStringList* aliasNames, const TStringList* interfaceNames,

@@ -372,6 +372,20 @@ TEST(CodeLinesScan, MemoryRunningOutNamesTheRow) {
 
 namespace {
 
+// Under a sanitizer the shadow memory of a longer line costs more than in proportion: there the ratio
+// of two times tells nothing, and only the scanned lines are checked.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool TimesInProportion = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool TimesInProportion = false;
+#else
+constexpr bool TimesInProportion = true;
+#endif
+#else
+constexpr bool TimesInProportion = true;
+#endif
+
 // The processor time of the calling thread: other work on the machine does not count.
 double ThreadSeconds() {
     timespec t{};
@@ -405,7 +419,9 @@ TEST(CodeLinesScan, IncludeDirectivesOnOneLineTakeTimeInProportion) {
     };
     const double quarter = fastest(25000);
     const double whole = fastest(100000);
-    EXPECT_LT(whole, 8 * quarter) << "25,000 directives " << quarter << " s, 100,000 " << whole << " s";
+    if (TimesInProportion) {
+        EXPECT_LT(whole, 8 * quarter) << "25,000 directives " << quarter << " s, 100,000 " << whole << " s";
+    }
 }
 
 // A line of many comments, directives or short strings takes time in proportion to its length: a cut or
@@ -439,8 +455,10 @@ TEST(CodeLinesScan, ManyCutsOnOneLineTakeTimeInProportion) {
         };
         const double quarter = fastest(c.quarter);
         const double whole = fastest(4 * c.quarter);
-        EXPECT_LT(whole, 8 * quarter) << c.piece << ": " << c.quarter << " " << quarter << " s, " << 4 * c.quarter
-                                      << " " << whole << " s";
+        if (TimesInProportion) {
+            EXPECT_LT(whole, 8 * quarter) << c.piece << ": " << c.quarter << " " << quarter << " s, "
+                                          << 4 * c.quarter << " " << whole << " s";
+        }
     }
 }
 

@@ -65,13 +65,17 @@ TEST(SymbolSet, HeightFollowsTheCountNotTheNames) {
             TSymbolSet set;
             for (int k = 0; k < count; ++k) {
                 ASSERT_TRUE(set.Add(name(addRising ? k : count - 1 - k)));
-                if (k % 500 == 0) ASSERT_LE(set.Height(), bound(k + 1)) << k;
+                if (k % 500 == 0) {
+                    ASSERT_LE(set.Height(), bound(k + 1)) << k;
+                }
             }
             ASSERT_LE(set.Height(), bound(count));
             ASSERT_EQ(set.Names(), all);
             for (int k = 0; k < count; ++k) {
                 ASSERT_TRUE(set.Remove(name(removeRising ? k : count - 1 - k)));
-                if (k % 500 == 0) ASSERT_LE(set.Height(), bound(count - 1 - k)) << k;
+                if (k % 500 == 0) {
+                    ASSERT_LE(set.Height(), bound(count - 1 - k)) << k;
+                }
             }
             EXPECT_EQ(set.Height(), 0);
         }
