@@ -1018,8 +1018,9 @@ private:
         return TokenKind == tkIntegerLiteral && TokenText.size() > 8 ? LargeLiteralOperand() : TExpressionType::ngNone;
     }
     TExpressionType::TNegated LargeLiteralOperand() const;
-    // What a sign makes of a literal of that value, 2^31 or more.
+    // What a sign makes of a literal of that value, 2^31 or more, and the type that is (null: not known).
     static TExpressionType::TNegated NegatedKind(std::uint64_t value);
+    TAbsBaseElement* NegatedType(TExpressionType::TNegated negated);
     // The default array property of a type: that of its helper in force (or of a helper it inherits)
     // first, whose unit is credited; null when none is known.
     TAbsBaseElement* DefaultArrayProperty(const TAbsElement* type);

@@ -1170,8 +1170,14 @@ TCodeParser::TExpressionType::TNegated TCodeParser::NegatedKind(std::uint64_t va
     return value <= std::uint64_t{1} << 31 ? E::ngInteger : value <= std::uint64_t{1} << 63 ? E::ngInt64 : E::ngUnknown;
 }
 
-TAbsBaseElement* TCodeParser::IntegerLiteralType(std::string_view text) {
+TAbsBaseElement* TCodeParser::NegatedType(TExpressionType::TNegated negated) {
     using E = TExpressionType;
+    return negated == E::ngInteger ? KnownType(FIntegerType, "Integer")
+           : negated == E::ngInt64 ? KnownType(FInt64Type, "Int64")
+                                   : nullptr;
+}
+
+TAbsBaseElement* TCodeParser::IntegerLiteralType(std::string_view text) {
     // The tokenizer keeps a "-" before the digits in the literal (-10).
     const bool negative = !text.empty() && text.front() == '-';
     if (negative) text.remove_prefix(1);
@@ -1179,11 +1185,8 @@ TAbsBaseElement* TCodeParser::IntegerLiteralType(std::string_view text) {
     const std::optional<std::uint64_t> value = UnsignedLiteralValue(text);
     if (!value) return nullptr;  // beyond 64 bits
     if (*value <= INT32_MAX) return KnownType(FIntegerType, "Integer");
+    if (negative) return NegatedType(NegatedKind(*value));
     TAbsBaseElement* const int64 = KnownType(FInt64Type, "Int64");
-    if (negative) {
-        const E::TNegated negated = NegatedKind(*value);
-        return negated == E::ngInteger ? KnownType(FIntegerType, "Integer") : negated == E::ngInt64 ? int64 : nullptr;
-    }
     // Up to 2^32 - 1 the compilers' documents give a Cardinal and an Int64.
     if (*value <= UINT32_MAX) return EitherType(KnownType(FCardinalType, "Cardinal"), int64);
     if (*value <= INT64_MAX) return int64;
@@ -1276,9 +1279,7 @@ TCodeParser::TExpressionType::TValue TCodeParser::TExpressionType::Unary(TOperat
     if (value.State != TValue::vKnown) return value;
     // A negative literal is typed by its value (-2147483648 an Integer).
     if (op == opMinus && value.Negated != ngNone) {
-        TAbsBaseElement* const type = value.Negated == ngInteger ? FParser.KnownType(FParser.FIntegerType, "Integer")
-                                      : value.Negated == ngInt64 ? FParser.KnownType(FParser.FInt64Type, "Int64")
-                                                                 : nullptr;
+        TAbsBaseElement* const type = FParser.NegatedType(value.Negated);
         return {type, type != nullptr ? TValue::vKnown : TValue::vUnknown};
     }
     TAbsBaseElement* type = op == opNone ? nullptr : FParser.AlternativesCombined(value.Type, op, nullptr);
